@@ -1,0 +1,68 @@
+#pragma once
+
+#include "graphics/Canvas.h"
+#include "graphics/Color.h"
+#include "graphics/Rect.h"
+
+// The dot raster: the sign's 128 x 32 dots as 8 x 8-pixel cells of a
+// 1026 x 258 bitmap. Every reading and drawing of a dot goes through here.
+namespace raster {
+
+inline constexpr int Columns = 128;
+inline constexpr int Rows = 32;
+inline constexpr int CellSize = 8;
+inline constexpr int Width = 1026;
+inline constexpr int Height = 258;
+
+enum ColorIndex : int { Green = 0, Red = 1, Orange = 2, Off = 3, StartMarker = 4, EndMarker = 5 };
+
+// Indexed by colour index. Index 4 is also what any colour that is none of
+// the four dot colours reads as.
+inline constexpr TColor DotColors[6] = {0x00EE00, 0x0000FF, 0x0099FF, 0x000000, 0xFF0000, 0x666666};
+
+// 0..3 for an exact dot colour, else 4 (markers, grid, clInvalid, near misses).
+constexpr int ColorToIndex(TColor c) {
+    for (int i = 0; i <= Off; ++i)
+        if (DotColors[i] == c)
+            return i;
+    return StartMarker;
+}
+
+// The pixels a dot's drawing covers: 8c+1..8c+7 by 8r+1..8r+7 (right and
+// bottom excluded from the rectangle). Pixel column 8c and row 8r carry the
+// grid.
+constexpr TRect CellRect(int column, int row) {
+    return {column * CellSize + 1, row * CellSize + 1, column * CellSize + CellSize,
+            row * CellSize + CellSize};
+}
+
+// The pixel a dot is read from.
+constexpr TPoint SamplePoint(int column, int row) {
+    return {column * CellSize + 3, row * CellSize + 3};
+}
+
+// A mouse coordinate to a dot column or row: truncates toward zero and does
+// not clamp, so -7..7 give 0, -8 gives -1 and 1024 gives 128.
+constexpr int PixelToDot(int pixel) { return pixel / CellSize; }
+
+inline TColor ReadDot(const TCanvas& canvas, int column, int row) {
+    const TPoint p = SamplePoint(column, row);
+    return canvas.Pixel(p.X, p.Y);
+}
+
+enum DotShape : int { Square = 0, Circle = 1 };
+
+// Draws the dot whose cell rectangle is `cell` with the canvas's brush and
+// pen: a filled square, a circle in the 6 x 6 box inside the cell, or
+// nothing for any other dot type.
+void DrawDot(TCanvas& canvas, const TRect& cell, int dotType);
+
+// The whole grid: 1-pixel cell lines, 2-pixel block and band borders and
+// frame. Leaves the pen at the grid colour and width 2.
+void DrawCellGrid(TCanvas& canvas);
+
+// Only the inner block borders and the band border, 2 pixels wide, over
+// the full height and width. Leaves the pen at the grid colour and width 2.
+void DrawBlockGrid(TCanvas& canvas);
+
+} // namespace raster

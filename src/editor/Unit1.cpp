@@ -1,0 +1,435 @@
+#include "editor/Unit1.h"
+
+#include "editor/FileNames.h"
+#include "editor/Raster.h"
+#include "editor/Region.h"
+#include "signfile/DotFile.h"
+#include "signfile/HexTable.h"
+#include "signfile/Percent.h"
+#include "signfile/Picture.h"
+#include "toolkit/Application.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cstdlib>
+
+using raster::DotColors;
+using signfile::Dot;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The dot of the last press on the raster in the "Move or Copy" mode.
+int ClickColumn = 0;
+int ClickRow = 0;
+
+Dot dotOf(TColor c) {
+    switch (raster::ColorToIndex(c)) {
+    case raster::Green:
+        return Dot::Green;
+    case raster::Red:
+        return Dot::Red;
+    case raster::Orange:
+        return Dot::Orange;
+    default:
+        return Dot::Off;
+    }
+}
+
+TColor colorOf(Dot d) {
+    switch (d) {
+    case Dot::Green:
+        return DotColors[raster::Green];
+    case Dot::Red:
+        return DotColors[raster::Red];
+    case Dot::Orange:
+        return DotColors[raster::Orange];
+    default:
+        return DotColors[raster::Off];
+    }
+}
+
+// Visits every dot in the order of the dot data file: band, block, column
+// within the block, row group, then the eight rows of the group.
+template <class Visit> void forEachDotInFileOrder(Visit&& visit) {
+    for (int band = 0; band < 2; ++band)
+        for (int column = 0; column < raster::Columns; ++column)
+            for (int group = 0; group < 2; ++group)
+                for (int m = 0; m < 8; ++m)
+                    visit(column, 16 * band + 8 * group + m);
+}
+
+template <class Visit> void forEachDot(Visit&& visit) {
+    for (int row = 0; row < raster::Rows; ++row)
+        for (int column = 0; column < raster::Columns; ++column)
+            visit(column, row);
+}
+
+} // namespace
+
+TForm1::TForm1(TApplication* Owner) : TForm(Owner) { loadFormDescription(); }
+
+// ---- Start-up and exit ---------------------------------------------------
+
+void TForm1::Exit1Click(TObject*) { std::exit(0); }
+
+void TForm1::Timer1Timer(TObject*) {
+    Timer1->SetEnabled(false);
+    TCanvas& canvas = raster();
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect({0, 0, 1079, 269});
+    raster::DrawCellGrid(canvas);
+
+    // The swatches beside the colour choice are lighter than the dots.
+    constexpr TColor swatches[3] = {0x00AA00, 0x0000FF, 0x22AAFF};
+    TCanvas& swatch = *Image2->Canvas();
+    for (int i = 0; i < 3; ++i) {
+        swatch.Brush.Color = swatches[i];
+        swatch.FillRect({2, 4 + 34 * i, 20, 20 + 34 * i});
+    }
+    canvas.Pen.Width = 1;
+}
+
+// ---- Drawing helpers -----------------------------------------------------
+
+void TForm1::setBrushAndPen(TColor c) {
+    raster().Brush.Color = c;
+    raster().Pen.Color = c;
+}
+
+void TForm1::DrawDot() { raster::DrawDot(raster(), CellRect, DotType); }
+
+void TForm1::drawCell(int column, int row, TColor c) {
+    setBrushAndPen(c);
+    CellRect = raster::CellRect(column, row);
+    DrawDot();
+}
+
+// ---- Painting and modes --------------------------------------------------
+
+void TForm1::Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                             int Y) {
+    if (Mode == 0) {
+        Painting = 1;
+        int index = raster::Off;
+        if (Button == TMouseButton::mbLeft) {
+            index = RadioGroup1->ItemIndex();
+            if (index < raster::Green || index > raster::Orange)
+                index = raster::Green;
+        }
+        StrokeColor = index;
+        SampleColor = index;
+        Image1MouseMove(Sender, Shift, X, Y);
+        return;
+    }
+    if (Mode != 1)
+        return;
+
+    const int column = raster::PixelToDot(X), row = raster::PixelToDot(Y);
+    ClickColumn = column;
+    ClickRow = row;
+    if (Button != TMouseButton::mbLeft) {
+        repaintMarkers();
+        return;
+    }
+    const int which = MarkerCount == 0 ? 0 : 1;
+    MarkerColor[which] = raster().Pixel(column * 8 + 4, row * 8 + 4);
+    MarkerX[which] = static_cast<std::int8_t>(column);
+    MarkerY[which] = static_cast<std::int8_t>(row);
+    MarkerCount = which == 0 ? 1 : 0;
+    (which == 0 ? Edit2 : Edit3)->SetText(QString::number(column));
+    (which == 0 ? Edit4 : Edit5)->SetText(QString::number(row));
+    drawCell(column, row, DotColors[which == 0 ? raster::StartMarker : raster::EndMarker]);
+    MarkersShown = 1;
+}
+
+void TForm1::Image1MouseMove(TObject*, TShiftState, int X, int Y) {
+    const int column = raster::PixelToDot(X), row = raster::PixelToDot(Y);
+    Edit8->SetText(QString::number(column));
+    Edit9->SetText(QString::number(row));
+    if (Painting == 0)
+        return;
+    drawCell(column, row, DotColors[StrokeColor]);
+}
+
+void TForm1::Image1MouseUp(TObject*, TMouseButton, TShiftState, int, int) { Painting = 0; }
+
+void TForm1::Edit10Click(TObject*) {
+    Mode = 0;
+    MarkersShown = 0;
+    Edit10->SetChecked(true);
+    Move1->SetChecked(false);
+}
+
+void TForm1::Move1Click(TObject*) {
+    Mode = 1;
+    MarkerCount = 0;
+    MarkersShown = 1;
+    Edit10->SetChecked(false);
+    Move1->SetChecked(true);
+}
+
+// ---- Region move, copy and undo --------------------------------------------
+
+void TForm1::repaintMarkers() {
+    for (int i = 0; i < 2; ++i)
+        drawCell(MarkerX[i], MarkerY[i], MarkerColor[i]);
+}
+
+Region TForm1::readRegion() const {
+    auto field = [](const TEdit* edit) {
+        return static_cast<int>(ParseRegionField(edit->Text().toStdString()));
+    };
+    Region r;
+    r.startColumn = field(Edit2);
+    r.endColumn = field(Edit3);
+    r.startRow = field(Edit4);
+    r.endRow = field(Edit5);
+    r.columnOffset = field(Edit6);
+    r.rowOffset = field(Edit7);
+    return r;
+}
+
+// Every source and destination cell is read before anything is drawn, so
+// a move onto an overlapping destination still carries the whole source.
+void TForm1::sampleRegion(const Region& region) {
+    region.ForEachCell([&](int column, int row, int i, int j) {
+        SampleColor = static_cast<std::int32_t>(raster::ReadDot(raster(), column, row));
+        SampleColor2 = static_cast<std::int32_t>(raster::ReadDot(
+            raster(), column + region.columnOffset, row + region.rowOffset));
+        Snapshot[i][j] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor));
+        DestSnapshot[i][j] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor2));
+    });
+}
+
+// Round dots are erased with a circle in the whole cell rectangle, one
+// pixel larger than DrawDot's, which takes every trace of the old circle.
+void TForm1::eraseRegion(const Region& region) {
+    region.ForEachCell([&](int column, int row, int, int) {
+        CellRect = raster::CellRect(column, row);
+        setBrushAndPen(DotColors[raster::Off]);
+        if (DotType == raster::Square)
+            raster().FillRect(CellRect);
+        else if (DotType == raster::Circle)
+            raster().Ellipse(CellRect);
+    });
+}
+
+void TForm1::drawRegion(const Region& region) {
+    region.ForEachCell([&](int column, int row, int i, int j) {
+        drawCell(column + region.columnOffset, row + region.rowOffset, DotColors[Snapshot[i][j]]);
+    });
+}
+
+void TForm1::SpeedButton1Click(TObject*) {
+    RegionUndoValid = 1;
+    if (MarkersShown == 1) {
+        MarkersShown = 0;
+        repaintMarkers();
+    }
+    const Region region = readRegion();
+    sampleRegion(region);
+    eraseRegion(region);
+    drawRegion(region);
+    raster::DrawBlockGrid(raster());
+}
+
+void TForm1::SpeedButton2Click(TObject*) {
+    RegionUndoValid = 1;
+    const Region region = readRegion();
+    sampleRegion(region);
+    drawRegion(region);
+    raster::DrawBlockGrid(raster());
+}
+
+void TForm1::SpeedButton3Click(TObject*) {
+    if (RegionUndoValid != 0) {
+        const Region region = readRegion();
+        region.ForEachCell([&](int column, int row, int i, int j) {
+            SampleColor2 = DestSnapshot[i][j];
+            drawCell(column + region.columnOffset, row + region.rowOffset,
+                     DotColors[SampleColor2]);
+            SampleColor = Snapshot[i][j];
+            drawCell(column, row, DotColors[SampleColor]);
+        });
+    }
+    RegionUndoValid = 0;
+    raster::DrawBlockGrid(raster());
+}
+
+// ---- Clear, restore and dot type -------------------------------------------
+
+void TForm1::N2Click(TObject*) {
+    forEachDot([&](int column, int row) {
+        SampleColor = static_cast<std::int32_t>(raster::ReadDot(raster(), column, row));
+        Snapshot[row][column] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor));
+    });
+    raster().Brush.Color = clBlack;
+    raster().FillRect({0, 0, 1079, 269});
+    raster::DrawCellGrid(raster());
+}
+
+void TForm1::N7Click(TObject*) {
+    forEachDot([&](int column, int row) { drawCell(column, row, DotColors[Snapshot[row][column]]); });
+    raster::DrawCellGrid(raster());
+}
+
+void TForm1::N8Click(TObject* Sender) {
+    N8->SetChecked(true);
+    N9->SetChecked(false);
+    DotType = raster::Square;
+    N2Click(Sender);
+    N7Click(Sender);
+}
+
+void TForm1::N9Click(TObject* Sender) {
+    N8->SetChecked(false);
+    N9->SetChecked(true);
+    DotType = raster::Circle;
+    N2Click(Sender);
+    N7Click(Sender);
+}
+
+// ---- Files -----------------------------------------------------------------
+
+void TForm1::drawPicture(const signfile::Picture& picture) {
+    TCanvas& preview = *PaintBox1->Canvas();
+    forEachDotInFileOrder([&](int column, int row) {
+        const TColor c = colorOf(picture.at(column, row));
+        SampleColor = static_cast<std::int32_t>(c);
+        drawCell(column, row, c);
+        preview.SetPixel(16 + column, 16 + row, c);
+    });
+}
+
+signfile::Picture TForm1::readPicture() {
+    signfile::Picture picture;
+    TCanvas& preview = *PaintBox1->Canvas();
+    forEachDotInFileOrder([&](int column, int row) {
+        const TColor c = raster::ReadDot(raster(), column, row);
+        SampleColor = static_cast<std::int32_t>(c);
+        picture.set(column, row, dotOf(c));
+        // The preview shows what the raster holds, markers included.
+        preview.SetPixel(16 + column, 16 + row, c);
+    });
+    return picture;
+}
+
+void TForm1::open1Click(TObject* Sender) {
+    if (!OpenDialog1->Execute())
+        return;
+    const QString path = OpenDialog1->FileName;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        toolkit::ShowErrorBox(tr("Cannot open \"%1\": %2").arg(path, file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.read(signfile::DotFileSize);
+    if (file.error() != QFileDevice::NoError) {
+        toolkit::ShowErrorBox(tr("Cannot read \"%1\": %2").arg(path, file.errorString()));
+        return;
+    }
+    if (bytes.size() < static_cast<qsizetype>(signfile::DotFileSize)) {
+        toolkit::ShowErrorBox(
+            tr("\"%1\" is not a dot data file: it holds %2 bytes, and a dot data file holds %3.")
+                .arg(path)
+                .arg(bytes.size())
+                .arg(signfile::DotFileSize));
+        return;
+    }
+    FileName = path;
+    Edit1->SetText(FileName);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    drawPicture(signfile::decodeDotFile(std::span<const std::uint8_t, signfile::DotFileSize>(
+        data, signfile::DotFileSize)));
+    raster::DrawCellGrid(raster());
+    N5Click(Sender);
+}
+
+void TForm1::save2Click(TObject*) {
+    FileName = CutExtension(FileName);
+    SaveDotData(FileName);
+}
+
+void TForm1::save1Click(TObject*) {
+    if (!SaveDialog1->Execute())
+        return;
+    SaveDotData(SaveDialog1->FileName);
+}
+
+namespace {
+
+// Opens, fills and flushes the temporary file behind `file`; the target is
+// replaced only by commit().
+QString writeWhole(QSaveFile& file, const char* data, qsizetype size) {
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(data, size) != size || !file.flush())
+        return file.errorString();
+    return {};
+}
+
+} // namespace
+
+bool TForm1::SaveDotData(const QString& base) {
+    const signfile::Picture picture = readPicture();
+    const auto dat = signfile::encodeDotFile(picture);
+    const std::string txt = signfile::hexTable(picture);
+
+    QSaveFile txtFile(base + QStringLiteral(".txt"));
+    QSaveFile datFile(base + QStringLiteral(".dat"));
+    auto fail = [](const QSaveFile& file, const QString& reason) {
+        toolkit::ShowErrorBox(tr("Cannot save \"%1\": %2").arg(file.fileName(), reason));
+        return false;
+    };
+    // Both files are complete on disk before either replaces its target; a
+    // failure leaves both targets as they were and no temporary behind.
+    QString reason = writeWhole(txtFile, txt.data(), static_cast<qsizetype>(txt.size()));
+    if (!reason.isEmpty())
+        return fail(txtFile, reason);
+    reason = writeWhole(datFile, reinterpret_cast<const char*>(dat.data()),
+                        static_cast<qsizetype>(dat.size()));
+    if (!reason.isEmpty())
+        return fail(datFile, reason);
+    if (!txtFile.commit())
+        return fail(txtFile, txtFile.errorString());
+    if (!datFile.commit())
+        return fail(datFile, datFile.errorString());
+    return true;
+}
+
+// ---- Statistics --------------------------------------------------------------
+
+void TForm1::showPercent(TEdit* edit, int count) {
+    edit->SetText(QString::fromStdString(signfile::percentText(count)));
+}
+
+void TForm1::N4Click(TObject*) {
+    int green = 0, red = 0;
+    forEachDot([&](int column, int row) {
+        const TColor c = raster::ReadDot(raster(), column, row);
+        SampleColor = static_cast<std::int32_t>(c);
+        // An orange dot lights both LEDs.
+        green += c == DotColors[raster::Green] || c == DotColors[raster::Orange];
+        red += c == DotColors[raster::Red] || c == DotColors[raster::Orange];
+    });
+    showPercent(Edit11, green);
+    showPercent(Edit12, red);
+    Edit13->SetText(QStringLiteral("0"));
+    ProgressBar1->SetPosition(signfile::percentBarPosition(green + red));
+    showPercent(Edit14, green + red);
+}
+
+void TForm1::N5Click(TObject*) {
+    int counts[3] = {0, 0, 0};
+    forEachDot([&](int column, int row) {
+        const TColor c = raster::ReadDot(raster(), column, row);
+        SampleColor = static_cast<std::int32_t>(c);
+        for (int i = raster::Green; i <= raster::Orange; ++i)
+            counts[i] += c == DotColors[i];
+    });
+    showPercent(Edit11, counts[raster::Green]);
+    showPercent(Edit12, counts[raster::Red]);
+    showPercent(Edit13, counts[raster::Orange]);
+}

@@ -1,0 +1,14 @@
+#include "editor/Unit1.h"
+#include "toolkit/Application.h"
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    try {
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Application->Run();
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    }
+    return 0;
+}

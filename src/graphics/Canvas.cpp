@@ -1,0 +1,146 @@
+#include "graphics/Canvas.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Whether the pixel centre (2x+1)/2 lies inside the ellipse with doubled
+// centre (cx2, cy2) and doubled semi-axes (a2, b2). All in integers so the
+// shape never depends on rounding.
+bool insideEllipse(long long x, long long y, long long cx2, long long cy2, long long a2,
+                   long long b2) {
+    if (a2 <= 0 || b2 <= 0)
+        return false;
+    const long long dx = 2 * x + 1 - cx2;
+    const long long dy = 2 * y + 1 - cy2;
+    return dx * dx * b2 * b2 + dy * dy * a2 * a2 <= a2 * a2 * b2 * b2;
+}
+
+} // namespace
+
+void TCanvas::changed(const TRect& r) {
+    if (OnChange && !r.IsEmpty())
+        OnChange(r);
+}
+
+void TCanvas::FillRect(const TRect& r) {
+    const TRect clip = r.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()});
+    if (clip.IsEmpty())
+        return;
+    const std::uint32_t c = ColorToRGB(Brush.Color);
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        std::uint32_t* row = bitmap_.Row(y);
+        for (int x = clip.Left; x < clip.Right; ++x)
+            row[x] = c;
+    }
+    changed(clip);
+}
+
+const TCanvas::EllipseMask& TCanvas::maskFor(int width, int height, int penWidth) {
+    for (const EllipseMask& m : masks_)
+        if (m.width == width && m.height == height && m.penWidth == penWidth)
+            return m;
+
+    EllipseMask m;
+    m.width = width;
+    m.height = height;
+    m.penWidth = penWidth;
+    m.grow = penWidth / 2;
+    const int side = 2 * m.grow;
+    const int mw = width + side, mh = height + side;
+    m.cells.assign(static_cast<std::size_t>(mw) * mh, 0);
+    // Box coordinates with the box's left/top at (grow, grow) of the mask.
+    const long long cx2 = 2LL * m.grow + width, cy2 = 2LL * m.grow + height;
+    const long long outerA = width + 2LL * m.grow, outerB = height + 2LL * m.grow;
+    const long long innerA = outerA - 2LL * penWidth, innerB = outerB - 2LL * penWidth;
+    for (int y = 0; y < mh; ++y)
+        for (int x = 0; x < mw; ++x) {
+            if (!insideEllipse(x, y, cx2, cy2, outerA, outerB))
+                continue;
+            m.cells[static_cast<std::size_t>(y) * mw + x] =
+                insideEllipse(x, y, cx2, cy2, innerA, innerB) ? 1 : 2;
+        }
+    // The few shapes a program draws repeat endlessly; keep them.
+    if (masks_.size() >= 16)
+        masks_.erase(masks_.begin());
+    masks_.push_back(std::move(m));
+    return masks_.back();
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    const int width = x2 - x1, height = y2 - y1;
+    if (width <= 0 || height <= 0)
+        return;
+    const int penWidth = Pen.Width < 1 ? 1 : Pen.Width;
+    const EllipseMask& m = maskFor(width, height, penWidth);
+    const std::uint32_t brush = ColorToRGB(Brush.Color);
+    const std::uint32_t pen = ColorToRGB(Pen.Color);
+    const int mw = width + 2 * m.grow, mh = height + 2 * m.grow;
+    const int left = x1 - m.grow, top = y1 - m.grow;
+    const TRect clip =
+        TRect{left, top, left + mw, top + mh}.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()});
+    if (clip.IsEmpty())
+        return;
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        const std::uint8_t* cells = m.cells.data() + static_cast<std::size_t>(y - top) * mw - left;
+        std::uint32_t* row = bitmap_.Row(y);
+        for (int x = clip.Left; x < clip.Right; ++x) {
+            if (cells[x] == 1)
+                row[x] = brush;
+            else if (cells[x] == 2)
+                row[x] = pen;
+        }
+    }
+    changed(clip);
+}
+
+void TCanvas::LineTo(int x, int y) {
+    const TPoint from = pos_;
+    pos_ = {x, y};
+    const int dx = std::abs(x - from.X), dy = std::abs(y - from.Y);
+    const int sx = from.X < x ? 1 : -1, sy = from.Y < y ? 1 : -1;
+    const bool shallow = dx >= dy;
+    const int extra = Pen.Width < 1 ? 0 : Pen.Width - 1;
+    const std::uint32_t c = ColorToRGB(Pen.Color);
+    const TRect bounds{0, 0, bitmap_.Width(), bitmap_.Height()};
+    TRect touched;
+
+    auto plot = [&](int px, int py) {
+        for (int i = 0; i <= extra; ++i) {
+            const int qx = shallow ? px : px + i;
+            const int qy = shallow ? py + i : py;
+            if (bitmap_.Contains(qx, qy))
+                bitmap_.Row(qy)[qx] = c;
+        }
+        touched = touched.United({px, py, px + (shallow ? 1 : 1 + extra),
+                                  py + (shallow ? 1 + extra : 1)});
+    };
+
+    // Bresenham, stopping one pixel short of the end point.
+    int px = from.X, py = from.Y;
+    int err = dx - dy;
+    while (px != x || py != y) {
+        plot(px, py);
+        const int e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            px += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            py += sy;
+        }
+    }
+    changed(touched.Intersected(bounds));
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+    if (!bitmap_.Contains(x, y))
+        return;
+    bitmap_.Row(y)[x] = ColorToRGB(c);
+    changed({x, y, x + 1, y + 1});
+}

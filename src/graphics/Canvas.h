@@ -1,0 +1,89 @@
+#pragma once
+
+#include "graphics/Bitmap.h"
+#include "graphics/Color.h"
+#include "graphics/Rect.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct TBrush {
+    TColor Color = clWhite;
+};
+
+struct TPen {
+    TColor Color = clBlack;
+    int Width = 1;
+};
+
+// Draws on a TBitmap with fixed, documented pixel rules. Brush and pen
+// persist between calls; a window-system colour is turned into RGB
+// (ColorToRGB) at the moment it is used. Everything outside the bitmap is
+// clipped away silently.
+class TCanvas {
+public:
+    explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+
+    TBrush Brush;
+    TPen Pen;
+
+    // Called with the bounding rectangle of the pixels each operation set,
+    // already clipped to the bitmap, so a view can repaint just that.
+    std::function<void(const TRect&)> OnChange;
+
+    // Sets Left <= x < Right, Top <= y < Bottom to the brush colour. The pen
+    // is not used.
+    void FillRect(const TRect& r);
+
+    // The ellipse inscribed in the box X1 <= x < X2, Y1 <= y < Y2 (corners
+    // given in either order; an empty box draws nothing). A pixel belongs to
+    // it when its centre lies inside the ellipse through the box's edges.
+    // The outline is a band of Pen.Width pixels along that edge, drawn with
+    // the pen; the rest inside is drawn with the brush.
+    //   Width 1: the band lies inside the box, so the right and bottom
+    //            edges of the box are never touched.
+    //   Width 2: the band is centred on the edge and reaches one pixel
+    //            beyond the box on every side.
+    // The 6 x 6 box (2,2)-(8,8) at width 1, '#' pen, '+' brush:
+    //     x: 2 3 4 5 6 7
+    //   y=2    # # # #
+    //   y=3  # # + + # #
+    //   y=4  # + + + + #
+    //   y=5  # + + + + #
+    //   y=6  # # + + # #
+    //   y=7    # # # #
+    void Ellipse(int x1, int y1, int x2, int y2);
+    void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+
+    void MoveTo(int x, int y) { pos_ = {x, y}; }
+    // A straight line from the current position to (x, y), which becomes
+    // the current position. The end pixel itself is not drawn. At width 2
+    // every pixel of that same path gets a second pixel beside it: below
+    // for a line that runs more across than down, to the right otherwise.
+    void LineTo(int x, int y);
+    TPoint PenPos() const { return pos_; }
+
+    // clInvalid outside the bitmap.
+    TColor Pixel(int x, int y) const {
+        return bitmap_.Contains(x, y) ? TColor{bitmap_.Row(y)[x]} : clInvalid;
+    }
+    void SetPixel(int x, int y, TColor c);
+
+    TBitmap& Bitmap() { return bitmap_; }
+    const TBitmap& Bitmap() const { return bitmap_; }
+
+private:
+    // Per pixel of an ellipse's bounding box: 0 untouched, 1 brush, 2 pen.
+    struct EllipseMask {
+        int width = 0, height = 0, penWidth = 0;
+        int grow = 0; // pixels the mask reaches beyond the box on each side
+        std::vector<std::uint8_t> cells;
+    };
+    const EllipseMask& maskFor(int width, int height, int penWidth);
+    void changed(const TRect& r);
+
+    TBitmap& bitmap_;
+    TPoint pos_;
+    std::vector<EllipseMask> masks_;
+};

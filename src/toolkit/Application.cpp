@@ -1,0 +1,59 @@
+#include "toolkit/Application.h"
+
+#include "toolkit/Events.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv) : app_(argc, argv) { Application = this; }
+
+TApplication::~TApplication() {
+    forms_.clear();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    QApplication::setApplicationName(QStringLiteral("dotsign-editor"));
+    QApplication::setOrganizationName(QStringLiteral("dotsign"));
+}
+
+void TApplication::adopt(std::unique_ptr<QWidget> form) {
+    if (!mainForm_)
+        mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
+
+int TApplication::Run() {
+    if (!mainForm_)
+        return 0;
+    mainForm_->show();
+    return QApplication::exec();
+}
+
+void TApplication::ShowException(const std::exception& e) {
+    toolkit::ShowErrorBox(QString::fromUtf8(e.what()));
+}
+
+namespace toolkit {
+
+void ShowErrorBox(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("An unexpected error occurred."));
+    }
+}
+
+} // namespace toolkit

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+// The application object: owns the forms, shows the first one created as
+// the main window and runs the event loop.
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize();
+
+    // Creates a form owned by the application and stores it in `ref`.
+    template <class Form> void CreateForm(Form*& ref) {
+        auto form = std::make_unique<Form>(this);
+        ref = form.get();
+        adopt(std::move(form));
+    }
+
+    // Shows the main form and runs the event loop until it is closed.
+    int Run();
+
+    // The standard error box with the exception's message.
+    void ShowException(const std::exception& e);
+
+    QWidget* MainForm() const { return mainForm_; }
+
+private:
+    void adopt(std::unique_ptr<QWidget> form);
+
+    QApplication app_;
+    std::vector<std::unique_ptr<QWidget>> forms_;
+    QWidget* mainForm_ = nullptr;
+};
+
+// The one application object while the program runs; null in tests that
+// make forms without one.
+extern TApplication* Application;
+
+namespace toolkit {
+// Shows the standard error box; used where no application object exists.
+void ShowErrorBox(const QString& message);
+} // namespace toolkit

@@ -1,0 +1,113 @@
+#include "toolkit/Image.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+std::optional<TMouseButton> buttonOf(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton:
+        return TMouseButton::mbLeft;
+    case Qt::RightButton:
+        return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+        return TMouseButton::mbMiddle;
+    default:
+        return std::nullopt;
+    }
+}
+
+TShiftState shiftOf(const QMouseEvent* e) {
+    TShiftState s = 0;
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (m & Qt::ShiftModifier)
+        s |= ssShift;
+    if (m & Qt::AltModifier)
+        s |= ssAlt;
+    if (m & Qt::ControlModifier)
+        s |= ssCtrl;
+    const Qt::MouseButtons b = e->buttons();
+    if (b & Qt::LeftButton)
+        s |= ssLeft;
+    if (b & Qt::RightButton)
+        s |= ssRight;
+    if (b & Qt::MiddleButton)
+        s |= ssMiddle;
+    return s;
+}
+
+// The pixel under the pointer: positions left of or above the widget are
+// negative, so round down rather than toward zero.
+int pixelOf(double coordinate) { return static_cast<int>(std::floor(coordinate)); }
+
+} // namespace
+
+TBitmapView::TBitmapView(QWidget* parent, TColor initialFill)
+    : QWidget(parent), initialFill_(initialFill) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+TCanvas* TBitmapView::Canvas() {
+    if (!canvas_) {
+        bitmap_ = std::make_unique<TBitmap>(width(), height(), ColorToRGB(initialFill_));
+        canvas_ = std::make_unique<TCanvas>(*bitmap_);
+        canvas_->OnChange = [this](const TRect& r) { noteChanged(r); };
+        noteChanged({0, 0, width(), height()});
+    }
+    return canvas_.get();
+}
+
+void TBitmapView::noteChanged(const TRect& r) {
+    pending_ = pending_.United(r);
+    if (flushQueued_)
+        return;
+    // One repaint request per handler: the queued call runs once the
+    // handler has returned to the event loop.
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+}
+
+void TBitmapView::flush() {
+    flushQueued_ = false;
+    if (pending_.IsEmpty())
+        return;
+    lastRepaint_ = pending_;
+    update(QRect(pending_.Left, pending_.Top, pending_.Width(), pending_.Height()));
+    pending_ = {};
+}
+
+void TBitmapView::paintEvent(QPaintEvent* event) {
+    if (!bitmap_)
+        return;
+    const QImage image(reinterpret_cast<const uchar*>(bitmap_->Data()), bitmap_->Width(),
+                       bitmap_->Height(), bitmap_->Width() * 4, QImage::Format_RGBX8888);
+    QPainter painter(this);
+    const QRect r = event->rect();
+    painter.drawImage(r.topLeft(), image, r);
+}
+
+TImage::TImage(QWidget* parent) : TBitmapView(parent, clWhite) { setMouseTracking(true); }
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+    if (const auto button = buttonOf(event->button()))
+        toolkit::Fire(OnMouseDown, this, *button, shiftOf(event), pixelOf(event->position().x()),
+                      pixelOf(event->position().y()));
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event) {
+    toolkit::Fire(OnMouseMove, this, shiftOf(event), pixelOf(event->position().x()),
+                  pixelOf(event->position().y()));
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+    if (const auto button = buttonOf(event->button()))
+        toolkit::Fire(OnMouseUp, this, *button, shiftOf(event), pixelOf(event->position().x()),
+                      pixelOf(event->position().y()));
+}
+
+TPaintBox::TPaintBox(QWidget* parent) : TBitmapView(parent, clBtnFace) {}
