@@ -16,7 +16,7 @@ using Handler = void (TForm1::*)(TObject*);
 inline constexpr int NoTab = -1;
 inline constexpr TColor NoColor = clInvalid;
 
-struct ControlSpec {
+struct ControlRow {
     Field field;
     const char* name;
     int left, top, width, height;
@@ -29,7 +29,7 @@ struct ControlSpec {
 };
 
 // clang-format off
-const ControlSpec ControlTable[] = {
+const ControlRow ControlTable[] = {
     {&TForm1::Image1,       "Image1",       8,   72,  1026, 258, "",                   0,   NoColor,   NoTab},
     {&TForm1::PaintBox1,    "PaintBox1",    224, 344, 145,  49,  "",                   0,   NoColor,   NoTab},
     {&TForm1::Label1,       "Label1",       24,  16,  134,  16,  "読み込みファイル名", -16, clBtnFace, NoTab},
@@ -66,7 +66,7 @@ const ControlSpec ControlTable[] = {
     {&TForm1::Edit14,       "Edit14",       272, 456, 41,   20,  "",                   0,   NoColor,   14},
 };
 
-struct MenuSpec {
+struct MenuRow {
     TMenuItem* TForm1::*field;
     const char* name;
     const char* caption;
@@ -75,7 +75,7 @@ struct MenuSpec {
     Handler onClick;
 };
 
-const MenuSpec MenuTable[] = {
+const MenuRow MenuTable[] = {
     {&TForm1::File1,     "File1",     "File",                          true,  false, nullptr},
     {&TForm1::open1,     "open1",     "open(方向幕データを読み込む)",  false, false, &TForm1::open1Click},
     {&TForm1::N3,        "N3",        "-",                             false, false, nullptr},
@@ -99,20 +99,20 @@ const MenuSpec MenuTable[] = {
 };
 // clang-format on
 
-template <class Control> void configure(Control*, const ControlSpec&) {}
+template <class Control> void configure(Control*, const ControlRow&) {}
 
-void configure(TLabel* label, const ControlSpec& spec) {
-    label->SetCaption(QString::fromUtf8(spec.caption));
-    if (spec.color != NoColor)
-        label->SetColor(spec.color);
+void configure(TLabel* label, const ControlRow& row) {
+    label->SetCaption(QString::fromUtf8(row.caption));
+    if (row.color != NoColor)
+        label->SetColor(row.color);
 }
 
-void configure(TEdit* edit, const ControlSpec& spec) {
-    edit->SetText(QString::fromUtf8(spec.caption));
+void configure(TEdit* edit, const ControlRow& row) {
+    edit->SetText(QString::fromUtf8(row.caption));
 }
 
-void configure(TRadioGroup* group, const ControlSpec& spec) {
-    QStringList lines = QString::fromUtf8(spec.caption).split(QLatin1Char('\n'));
+void configure(TRadioGroup* group, const ControlRow& row) {
+    QStringList lines = QString::fromUtf8(row.caption).split(QLatin1Char('\n'));
     group->setTitle(lines.takeFirst());
     group->SetItems(lines);
     group->SetItemIndex(0);
@@ -127,34 +127,34 @@ void TForm1::loadFormDescription() {
     move(190, 138);
 
     std::vector<std::pair<int, QWidget*>> tabOrder;
-    for (const ControlSpec& spec : ControlTable) {
+    for (const ControlRow& row : ControlTable) {
         std::visit(
             [&]<class Control>(Control* TForm1::*member) {
                 auto* control = new Control(ClientArea());
-                control->setObjectName(QString::fromLatin1(spec.name));
+                control->setObjectName(QString::fromLatin1(row.name));
                 this->*member = control;
-                if (spec.fontHeight != 0) {
+                if (row.fontHeight != 0) {
                     TFont font = Font();
-                    font.Height = spec.fontHeight;
+                    font.Height = row.fontHeight;
                     control->setFont(toolkit::toQFont(font));
                 }
-                configure(control, spec);
+                configure(control, row);
                 if constexpr (std::is_same_v<Control, TSpeedButton>) {
-                    control->setText(QString::fromUtf8(spec.caption));
-                    control->SetGlyph(ButtonGlyph(spec.name), 2, ButtonGlyphTransparent);
-                    control->OnClick = [this, handler = spec.onClick](TObject* sender) {
+                    control->setText(QString::fromUtf8(row.caption));
+                    control->SetGlyph(ButtonGlyph(row.name), 2, ButtonGlyphTransparent);
+                    control->OnClick = [this, handler = row.onClick](TObject* sender) {
                         (this->*handler)(sender);
                     };
                 }
-                Place(control, spec.left, spec.top, spec.width, spec.height, spec.anchors);
+                Place(control, row.left, row.top, row.width, row.height, row.anchors);
                 if constexpr (std::is_same_v<Control, TLabel>)
                     control->FitWidth();
-                if (spec.tabOrder == NoTab)
+                if (row.tabOrder == NoTab)
                     control->setFocusPolicy(Qt::NoFocus);
                 else
-                    tabOrder.emplace_back(spec.tabOrder, control);
+                    tabOrder.emplace_back(row.tabOrder, control);
             },
-            spec.field);
+            row.field);
     }
     std::sort(tabOrder.begin(), tabOrder.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -164,20 +164,20 @@ void TForm1::loadFormDescription() {
     MainMenu1 = Menu();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     TMenuItem* current = nullptr;
-    for (const MenuSpec& spec : MenuTable) {
-        const QString name = QString::fromLatin1(spec.name);
-        const QString caption = QString::fromUtf8(spec.caption);
-        TMenuItem* item = spec.topLevel ? MainMenu1->AddMenu(name, caption)
+    for (const MenuRow& row : MenuTable) {
+        const QString name = QString::fromLatin1(row.name);
+        const QString caption = QString::fromUtf8(row.caption);
+        TMenuItem* item = row.topLevel ? MainMenu1->AddMenu(name, caption)
                                         : MainMenu1->AddItem(current, name, caption);
-        if (spec.topLevel)
+        if (row.topLevel)
             current = item;
-        if (spec.checked)
+        if (row.checked)
             item->SetChecked(true);
-        if (spec.onClick)
-            item->OnClick = [this, handler = spec.onClick](TObject* sender) {
+        if (row.onClick)
+            item->OnClick = [this, handler = row.onClick](TObject* sender) {
                 (this->*handler)(sender);
             };
-        this->*spec.field = item;
+        this->*row.field = item;
     }
 
     // The menu bar's height is known only once it holds its menus.
