@@ -293,7 +293,7 @@ void TForm1::N9Click(TObject* Sender) {
 
 // ---- Files -----------------------------------------------------------------
 
-void TForm1::drawPicture(const signfile::Picture& picture) {
+void TForm1::DrawPicture(const signfile::Picture& picture) {
     TCanvas& preview = *PaintBox1->Canvas();
     forEachDotInFileOrder([&](int column, int row) {
         const TColor c = colorOf(picture.at(column, row));
@@ -303,7 +303,7 @@ void TForm1::drawPicture(const signfile::Picture& picture) {
     });
 }
 
-signfile::Picture TForm1::readPicture() {
+signfile::Picture TForm1::ReadPicture() {
     signfile::Picture picture;
     TCanvas& preview = *PaintBox1->Canvas();
     forEachDotInFileOrder([&](int column, int row) {
@@ -317,18 +317,20 @@ signfile::Picture TForm1::readPicture() {
 }
 
 void TForm1::open1Click(TObject* Sender) {
-    if (!OpenDialog1->Execute())
-        return;
-    const QString path = OpenDialog1->FileName;
+    if (OpenDialog1->Execute())
+        OpenDotFile(OpenDialog1->FileName, Sender);
+}
+
+bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         toolkit::ShowErrorBox(tr("Cannot open \"%1\": %2").arg(path, file.errorString()));
-        return;
+        return false;
     }
     const QByteArray bytes = file.read(signfile::DotFileSize);
     if (file.error() != QFileDevice::NoError) {
         toolkit::ShowErrorBox(tr("Cannot read \"%1\": %2").arg(path, file.errorString()));
-        return;
+        return false;
     }
     if (bytes.size() < static_cast<qsizetype>(signfile::DotFileSize)) {
         toolkit::ShowErrorBox(
@@ -336,15 +338,16 @@ void TForm1::open1Click(TObject* Sender) {
                 .arg(path)
                 .arg(bytes.size())
                 .arg(signfile::DotFileSize));
-        return;
+        return false;
     }
     FileName = path;
     Edit1->SetText(FileName);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    drawPicture(signfile::decodeDotFile(std::span<const std::uint8_t, signfile::DotFileSize>(
-        data, signfile::DotFileSize)));
+    DrawPicture(signfile::decodeDotFile(
+        std::span<const std::uint8_t, signfile::DotFileSize>(data, signfile::DotFileSize)));
     raster::DrawCellGrid(raster());
     N5Click(Sender);
+    return true;
 }
 
 void TForm1::save2Click(TObject*) {
@@ -373,7 +376,7 @@ QString writeWhole(QSaveFile& file, const char* data, qsizetype size) {
 } // namespace
 
 bool TForm1::SaveDotData(const QString& base) {
-    const signfile::Picture picture = readPicture();
+    const signfile::Picture picture = ReadPicture();
     const auto dat = signfile::encodeDotFile(picture);
     const std::string txt = signfile::hexTable(picture);
 

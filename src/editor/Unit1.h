@@ -108,6 +108,15 @@ public:
     // preview. Answers whether both files were written; on failure it has
     // shown why and left both files as they were.
     bool SaveDotData(const QString& base);
+    // Open without its dialog: reads `path` and shows it. Answers whether
+    // the picture was replaced; on failure it has shown why and changed
+    // nothing.
+    bool OpenDotFile(const QString& path, TObject* Sender = nullptr);
+    // Draws every dot of `picture` in the current dot type, and the preview.
+    void DrawPicture(const signfile::Picture& picture);
+    // Reads every dot from the raster (markers and other colours read as
+    // off) and draws the preview from what the raster shows.
+    signfile::Picture ReadPicture();
 
     // The state fields, public so that tests can see what the commands
     // leave behind.
@@ -142,8 +151,6 @@ private:
     void sampleRegion(const Region& region);
     void eraseRegion(const Region& region);
     void drawRegion(const Region& region);
-    void drawPicture(const signfile::Picture& picture);
-    signfile::Picture readPicture();
     void showPercent(TEdit* edit, int count);
 };
 

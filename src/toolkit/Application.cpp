@@ -39,7 +39,22 @@ void TApplication::ShowException(const std::exception& e) {
 
 namespace toolkit {
 
+namespace {
+std::function<void(const QString&)>& errorReporter() {
+    static std::function<void(const QString&)> reporter;
+    return reporter;
+}
+} // namespace
+
+void SetErrorReporter(std::function<void(const QString&)> reporter) {
+    errorReporter() = std::move(reporter);
+}
+
 void ShowErrorBox(const QString& message) {
+    if (errorReporter()) {
+        errorReporter()(message);
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,10 @@ private:
 extern TApplication* Application;
 
 namespace toolkit {
-// Shows the standard error box; used where no application object exists.
+// Shows the standard error box, or hands the message to the handler set
+// with SetErrorReporter.
 void ShowErrorBox(const QString& message);
+// Replaces the modal error box, for runs with nobody to close it (fuzzing,
+// benchmarks). An empty function restores the box.
+void SetErrorReporter(std::function<void(const QString&)> reporter);
 } // namespace toolkit
