@@ -1,5 +1,6 @@
 #include "graphics/Canvas.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -23,23 +24,16 @@ void TCanvas::changed(const TRect& r) {
         OnChange(r);
 }
 
-void TCanvas::FillRect(const TRect& r) {
-    const TRect clip = r.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()});
-    if (clip.IsEmpty())
-        return;
-    const std::uint32_t c = ColorToRGB(Brush.Color);
-    for (int y = clip.Top; y < clip.Bottom; ++y) {
-        std::uint32_t* row = bitmap_.Row(y);
-        for (int x = clip.Left; x < clip.Right; ++x)
-            row[x] = c;
-    }
-    changed(clip);
-}
+void TCanvas::FillRect(const TRect& r) { fillClipped(r, ColorToRGB(Brush.Color)); }
 
 const TCanvas::EllipseMask& TCanvas::maskFor(int width, int height, int penWidth) {
-    for (const EllipseMask& m : masks_)
-        if (m.width == width && m.height == height && m.penWidth == penWidth)
-            return m;
+    for (EllipseMask& m : masks_)
+        if (m.width == width && m.height == height && m.penWidth == penWidth) {
+            // Dots are drawn thousands of times in a row: keep the latest first.
+            if (&m != &masks_.front())
+                std::swap(m, masks_.front());
+            return masks_.front();
+        }
 
     EllipseMask m;
     m.width = width;
@@ -53,18 +47,25 @@ const TCanvas::EllipseMask& TCanvas::maskFor(int width, int height, int penWidth
     const long long cx2 = 2LL * m.grow + width, cy2 = 2LL * m.grow + height;
     const long long outerA = width + 2LL * m.grow, outerB = height + 2LL * m.grow;
     const long long innerA = outerA - 2LL * penWidth, innerB = outerB - 2LL * penWidth;
-    for (int y = 0; y < mh; ++y)
+    m.runs.assign(static_cast<std::size_t>(mh), {0, 0});
+    for (int y = 0; y < mh; ++y) {
+        int first = mw, last = 0;
         for (int x = 0; x < mw; ++x) {
             if (!insideEllipse(x, y, cx2, cy2, outerA, outerB))
                 continue;
             m.cells[static_cast<std::size_t>(y) * mw + x] =
                 insideEllipse(x, y, cx2, cy2, innerA, innerB) ? 1 : 2;
+            first = std::min(first, x);
+            last = x + 1;
         }
+        if (first < last)
+            m.runs[static_cast<std::size_t>(y)] = {first, last};
+    }
     // The few shapes a program draws repeat endlessly; keep them.
     if (masks_.size() >= 16)
-        masks_.erase(masks_.begin());
-    masks_.push_back(std::move(m));
-    return masks_.back();
+        masks_.pop_back();
+    masks_.insert(masks_.begin(), std::move(m));
+    return masks_.front();
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
@@ -86,8 +87,16 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (clip.IsEmpty())
         return;
     for (int y = clip.Top; y < clip.Bottom; ++y) {
-        const std::uint8_t* cells = m.cells.data() + static_cast<std::size_t>(y - top) * mw - left;
         std::uint32_t* row = bitmap_.Row(y);
+        if (brush == pen) {
+            // One colour inside and out: fill the row's run.
+            const auto [first, last] = m.runs[static_cast<std::size_t>(y - top)];
+            const int from = std::max(clip.Left, left + first), to = std::min(clip.Right, left + last);
+            for (int x = from; x < to; ++x)
+                row[x] = brush;
+            continue;
+        }
+        const std::uint8_t* cells = m.cells.data() + static_cast<std::size_t>(y - top) * mw - left;
         for (int x = clip.Left; x < clip.Right; ++x) {
             if (cells[x] == 1)
                 row[x] = brush;
@@ -95,6 +104,15 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
                 row[x] = pen;
         }
     }
+    changed(clip);
+}
+
+void TCanvas::fillClipped(const TRect& r, std::uint32_t c) {
+    const TRect clip = r.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()});
+    if (clip.IsEmpty())
+        return;
+    for (int y = clip.Top; y < clip.Bottom; ++y)
+        std::fill_n(bitmap_.Row(y) + clip.Left, clip.Width(), c);
     changed(clip);
 }
 
@@ -106,9 +124,20 @@ void TCanvas::LineTo(int x, int y) {
     const bool shallow = dx >= dy;
     const int extra = Pen.Width < 1 ? 0 : Pen.Width - 1;
     const std::uint32_t c = ColorToRGB(Pen.Color);
-    const TRect bounds{0, 0, bitmap_.Width(), bitmap_.Height()};
-    TRect touched;
 
+    // Grid lines are all straight across or down: fill them as rectangles.
+    if (dy == 0 && dx > 0) {
+        const int left = sx > 0 ? from.X : x + 1;
+        fillClipped({left, from.Y, left + dx, from.Y + 1 + extra}, c);
+        return;
+    }
+    if (dx == 0 && dy > 0) {
+        const int top = sy > 0 ? from.Y : y + 1;
+        fillClipped({from.X, top, from.X + 1 + extra, top + dy}, c);
+        return;
+    }
+
+    TRect touched;
     auto plot = [&](int px, int py) {
         for (int i = 0; i <= extra; ++i) {
             const int qx = shallow ? px : px + i;
@@ -135,7 +164,7 @@ void TCanvas::LineTo(int x, int y) {
             py += sy;
         }
     }
-    changed(touched.Intersected(bounds));
+    changed(touched.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()}));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c) {

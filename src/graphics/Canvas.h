@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 struct TBrush {
@@ -79,9 +80,13 @@ private:
         int width = 0, height = 0, penWidth = 0;
         int grow = 0; // pixels the mask reaches beyond the box on each side
         std::vector<std::uint8_t> cells;
+        // Per mask row, the covered cells [first, last): an ellipse is
+        // convex, so they are one run.
+        std::vector<std::pair<int, int>> runs;
     };
     const EllipseMask& maskFor(int width, int height, int penWidth);
     void changed(const TRect& r);
+    void fillClipped(const TRect& r, std::uint32_t c);
 
     TBitmap& bitmap_;
     TPoint pos_;

@@ -1,0 +1,263 @@
+// Speed of every whole-picture command on the real window, beside the
+// limit (one fill of the whole raster, one read of every sample point) and
+// a peer (the same dots and grid drawn with QPainter).
+#include "editor/Raster.h"
+#include "editor/Unit1.h"
+#include "signfile/DotFile.h"
+#include "signfile/HexTable.h"
+#include "toolkit/Application.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+
+namespace {
+
+// One window for the whole run, with its start-up paint done; main()
+// destroys it before the application object goes.
+std::unique_ptr<TForm1> window;
+
+TForm1& form() {
+    if (!window) {
+        window = std::make_unique<TForm1>(nullptr);
+        window->show();
+        while (window->Timer1->Enabled())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+        toolkit::SetErrorReporter([](const QString&) {});
+    }
+    return *window;
+}
+
+signfile::Picture randomPicture() {
+    std::mt19937 random(12345);
+    signfile::Picture p;
+    for (auto& d : p.dots)
+        d = static_cast<signfile::Dot>(random() % 4);
+    return p;
+}
+
+void wholeRegion(TForm1& f) {
+    f.Edit2->SetText(QStringLiteral("0"));
+    f.Edit3->SetText(QStringLiteral("127"));
+    f.Edit4->SetText(QStringLiteral("0"));
+    f.Edit5->SetText(QStringLiteral("31"));
+    f.Edit6->SetText(QStringLiteral("0"));
+    f.Edit7->SetText(QStringLiteral("0"));
+}
+
+// ---- The limit ---------------------------------------------------------
+
+void Limit_FillWholeRaster(benchmark::State& state) {
+    TCanvas& c = *form().Image1->Canvas();
+    for (auto _ : state) {
+        c.Brush.Color = clBlack;
+        c.FillRect({0, 0, raster::Width, raster::Height});
+    }
+}
+BENCHMARK(Limit_FillWholeRaster);
+
+void Limit_ReadAllSamplePoints(benchmark::State& state) {
+    TCanvas& c = *form().Image1->Canvas();
+    for (auto _ : state) {
+        unsigned sum = 0;
+        for (int r = 0; r < raster::Rows; ++r)
+            for (int col = 0; col < raster::Columns; ++col)
+                sum += raster::ReadDot(c, col, r);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(Limit_ReadAllSamplePoints);
+
+// ---- Whole-picture commands in memory ------------------------------------
+
+void Command_StartupPaint(benchmark::State& state) {
+    TForm1& f = form();
+    for (auto _ : state)
+        f.Timer1Timer(nullptr);
+}
+BENCHMARK(Command_StartupPaint);
+
+void Command_OpenDraw(benchmark::State& state) {
+    TForm1& f = form();
+    const signfile::Picture p = randomPicture();
+    for (auto _ : state) {
+        f.DrawPicture(p);
+        raster::DrawCellGrid(*f.Image1->Canvas());
+    }
+}
+BENCHMARK(Command_OpenDraw);
+
+template <void (TForm1::*Command)(TObject*)> void runCommand(benchmark::State& state) {
+    TForm1& f = form();
+    f.DrawPicture(randomPicture());
+    for (auto _ : state)
+        (f.*Command)(nullptr);
+}
+BENCHMARK(runCommand<&TForm1::N2Click>)->Name("Command_Clear");
+BENCHMARK(runCommand<&TForm1::N7Click>)->Name("Command_Restore");
+BENCHMARK(runCommand<&TForm1::N8Click>)->Name("Command_SquareDots");
+BENCHMARK(runCommand<&TForm1::N9Click>)->Name("Command_CircleDots");
+BENCHMARK(runCommand<&TForm1::N4Click>)->Name("Command_PhysicalCount");
+BENCHMARK(runCommand<&TForm1::N5Click>)->Name("Command_VisualCount");
+
+void Command_MoveWholeRegion(benchmark::State& state) {
+    TForm1& f = form();
+    f.DrawPicture(randomPicture());
+    wholeRegion(f);
+    for (auto _ : state)
+        f.SpeedButton1Click(nullptr);
+}
+BENCHMARK(Command_MoveWholeRegion);
+
+void Command_CopyWholeRegion(benchmark::State& state) {
+    TForm1& f = form();
+    f.DrawPicture(randomPicture());
+    wholeRegion(f);
+    for (auto _ : state)
+        f.SpeedButton2Click(nullptr);
+}
+BENCHMARK(Command_CopyWholeRegion);
+
+void Command_UndoWholeRegion(benchmark::State& state) {
+    TForm1& f = form();
+    f.DrawPicture(randomPicture());
+    wholeRegion(f);
+    for (auto _ : state) {
+        f.RegionUndoValid = 1;
+        f.SpeedButton3Click(nullptr);
+    }
+}
+BENCHMARK(Command_UndoWholeRegion);
+
+void Command_SaveEncode(benchmark::State& state) {
+    TForm1& f = form();
+    f.DrawPicture(randomPicture());
+    for (auto _ : state) {
+        const signfile::Picture p = f.ReadPicture();
+        auto dat = signfile::encodeDotFile(p);
+        std::string txt = signfile::hexTable(p);
+        benchmark::DoNotOptimize(dat);
+        benchmark::DoNotOptimize(txt);
+    }
+}
+BENCHMARK(Command_SaveEncode);
+
+// ---- End to end with files -------------------------------------------------
+
+void File_Save(benchmark::State& state) {
+    TForm1& f = form();
+    f.DrawPicture(randomPicture());
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("bench"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.SaveDotData(base));
+}
+BENCHMARK(File_Save);
+
+void File_Open(benchmark::State& state) {
+    TForm1& f = form();
+    f.DrawPicture(randomPicture());
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("bench"));
+    f.SaveDotData(base);
+    const QString path = base + QStringLiteral(".dat");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.OpenDotFile(path));
+}
+BENCHMARK(File_Open);
+
+// ---- One painted pointer move --------------------------------------------
+
+void Pointer_PaintedMove(benchmark::State& state) {
+    TForm1& f = form();
+    f.N9Click(nullptr);
+    QWidget* image = f.Image1;
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, image->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(image, &e);
+    };
+    send(QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton, Qt::LeftButton);
+    QApplication::processEvents();
+    int i = 0;
+    TRect repainted;
+    for (auto _ : state) {
+        const int c = i % raster::Columns, r = (i / raster::Columns) % raster::Rows;
+        ++i;
+        send(QEvent::MouseMove, {8.0 * c + 4, 8.0 * r + 4}, Qt::NoButton, Qt::LeftButton);
+        state.PauseTiming();
+        repainted = f.Image1->PendingRepaint();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    send(QEvent::MouseButtonRelease, {4, 4}, Qt::LeftButton, Qt::NoButton);
+    state.counters["repaint_w"] = repainted.Width();
+    state.counters["repaint_h"] = repainted.Height();
+}
+BENCHMARK(Pointer_PaintedMove);
+
+// ---- The peer: the same picture drawn with QPainter ------------------------
+
+void Peer_QPainterCircleDots(benchmark::State& state) {
+    QImage image(raster::Width, raster::Height, QImage::Format_RGBX8888);
+    image.fill(Qt::black);
+    const signfile::Picture p = randomPicture();
+    const QColor colours[4] = {QColor(0, 0, 0), QColor(0, 238, 0), QColor(255, 0, 0),
+                               QColor(255, 153, 0)};
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(171, 171, 171), 2));
+        for (int r = 0; r < raster::Rows; ++r)
+            for (int c = 0; c < raster::Columns; ++c) {
+                const QColor& colour = colours[static_cast<int>(p.at(c, r))];
+                painter.setPen(QPen(colour, 2));
+                painter.setBrush(colour);
+                painter.drawEllipse(QRect(8 * c + 2, 8 * r + 2, 6, 6));
+            }
+        painter.setPen(QPen(QColor(171, 171, 171), 1));
+        for (int k = 0; k <= 128; ++k)
+            painter.drawLine(8 * k, 0, 8 * k, 256);
+        for (int k = 0; k <= 32; ++k)
+            painter.drawLine(0, 8 * k, 1024, 8 * k);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(Peer_QPainterCircleDots);
+
+void Ours_CanvasCircleDots(benchmark::State& state) {
+    TBitmap bitmap(raster::Width, raster::Height, clBlack);
+    TCanvas canvas(bitmap);
+    const signfile::Picture p = randomPicture();
+    canvas.Pen.Width = 2;
+    for (auto _ : state) {
+        for (int r = 0; r < raster::Rows; ++r)
+            for (int c = 0; c < raster::Columns; ++c) {
+                const TColor colour = raster::DotColors[(static_cast<int>(p.at(c, r)) + 3) % 4];
+                canvas.Brush.Color = colour;
+                canvas.Pen.Color = colour;
+                raster::DrawDot(canvas, raster::CellRect(c, r), raster::Circle);
+            }
+        raster::DrawCellGrid(canvas);
+        benchmark::DoNotOptimize(bitmap.Data());
+    }
+}
+BENCHMARK(Ours_CanvasCircleDots);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window.reset();
+    return 0;
+}
