@@ -23,11 +23,13 @@ constexpr unsigned GetRValue(TColor c) { return c & 0xFFu; }
 constexpr unsigned GetGValue(TColor c) { return (c >> 8) & 0xFFu; }
 constexpr unsigned GetBValue(TColor c) { return (c >> 16) & 0xFFu; }
 
-constexpr bool isSystemColor(TColor c) { return (c >> 24) == 0xFF && c != clInvalid; }
+constexpr bool isSystemColor(TColor c) { return (c >> 24) == 0xFF; }
 
 // The RGB value a colour stands for when a pen or brush is made from it.
 // Window-system colours get fixed values, so a picture never depends on the
-// desktop theme it was painted under.
+// desktop theme it was painted under. A number the window system does not
+// know, clInvalid's among them, stands for black: a colour sampled from
+// outside a bitmap and drawn back shows as nothing lit.
 constexpr TColor ColorToRGB(TColor c) {
     if (!isSystemColor(c))
         return c & 0x00FFFFFFu;
@@ -40,6 +42,6 @@ constexpr TColor ColorToRGB(TColor c) {
     case 12: // application workspace: the grid
         return RGB(171, 171, 171);
     default:
-        return RGB(128, 128, 128);
+        return RGB(0, 0, 0);
     }
 }
