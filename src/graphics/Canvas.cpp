@@ -86,6 +86,9 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         TRect{left, top, left + mw, top + mh}.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()});
     if (clip.IsEmpty())
         return;
+    // Only the pixels the ellipse sets count as changed: where no more than
+    // an empty corner of its box overlaps the bitmap, that is none at all.
+    TRect touched;
     for (int y = clip.Top; y < clip.Bottom; ++y) {
         std::uint32_t* row = bitmap_.Row(y);
         if (brush == pen) {
@@ -94,17 +97,19 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
             const int from = std::max(clip.Left, left + first), to = std::min(clip.Right, left + last);
             for (int x = from; x < to; ++x)
                 row[x] = brush;
+            touched = touched.United({from, y, to, y + 1});
             continue;
         }
-        const std::uint8_t* cells = m.cells.data() + static_cast<std::size_t>(y - top) * mw - left;
+        const std::uint8_t* cells = m.cells.data() + static_cast<std::size_t>(y - top) * mw;
         for (int x = clip.Left; x < clip.Right; ++x) {
-            if (cells[x] == 1)
-                row[x] = brush;
-            else if (cells[x] == 2)
-                row[x] = pen;
+            const std::uint8_t cell = cells[x - left];
+            if (cell == 0)
+                continue;
+            row[x] = cell == 1 ? brush : pen;
+            touched = touched.United({x, y, x + 1, y + 1});
         }
     }
-    changed(clip);
+    changed(touched);
 }
 
 void TCanvas::fillClipped(const TRect& r, std::uint32_t c) {
@@ -121,7 +126,8 @@ void TCanvas::LineTo(int x, int y) {
     pos_ = {x, y};
     const int dx = std::abs(x - from.X), dy = std::abs(y - from.Y);
     const int sx = from.X < x ? 1 : -1, sy = from.Y < y ? 1 : -1;
-    const bool shallow = dx >= dy;
+    // A 45-degree line runs no more across than down, so it counts as steep.
+    const bool shallow = dx > dy;
     const int extra = Pen.Width < 1 ? 0 : Pen.Width - 1;
     const std::uint32_t c = ColorToRGB(Pen.Color);
 
@@ -137,16 +143,18 @@ void TCanvas::LineTo(int x, int y) {
         return;
     }
 
+    // Only pixels that land on the bitmap count as changed, so a line that
+    // passes beside it reports nothing.
     TRect touched;
     auto plot = [&](int px, int py) {
         for (int i = 0; i <= extra; ++i) {
             const int qx = shallow ? px : px + i;
             const int qy = shallow ? py + i : py;
-            if (bitmap_.Contains(qx, qy))
+            if (bitmap_.Contains(qx, qy)) {
                 bitmap_.Row(qy)[qx] = c;
+                touched = touched.United({qx, qy, qx + 1, qy + 1});
+            }
         }
-        touched = touched.United({px, py, px + (shallow ? 1 : 1 + extra),
-                                  py + (shallow ? 1 + extra : 1)});
     };
 
     // Bresenham, stopping one pixel short of the end point.
@@ -164,7 +172,7 @@ void TCanvas::LineTo(int x, int y) {
             py += sy;
         }
     }
-    changed(touched.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()}));
+    changed(touched);
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c) {

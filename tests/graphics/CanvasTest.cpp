@@ -1,1 +1,987 @@
-// Tests are being written for this file.
+#include "graphics/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Failure messages show rectangles as coordinates rather than bytes.
+static void PrintTo(const TRect& r, std::ostream* os) {
+    *os << "{" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << "}";
+}
+
+namespace {
+
+// Failure messages name a table's case rather than dumping its bytes.
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr TColor Background = 0x000000;
+constexpr TColor PenColor = 0x0000FF;
+constexpr TColor BrushColor = 0x00EE00;
+
+// Dots are drawn with brush and pen of one colour, other shapes with two.
+enum class Ink { PenAndBrush, OneColour };
+
+void UseInk(TCanvas& canvas, Ink ink) {
+    canvas.Brush.Color = ink == Ink::OneColour ? PenColor : BrushColor;
+}
+
+// A bitmap with a canvas on it that records every change the canvas reports.
+struct Sheet {
+    TBitmap bitmap;
+    TCanvas canvas{bitmap};
+    std::vector<TRect> changes;
+
+    Sheet(int width, int height, TColor fill = Background) : bitmap(width, height, fill) {
+        canvas.Pen.Color = PenColor;
+        canvas.Brush.Color = BrushColor;
+        canvas.OnChange = [this](const TRect& r) { changes.push_back(r); };
+    }
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+};
+
+char Legend(TColor c) {
+    switch (c) {
+    case Background:
+        return '.';
+    case PenColor:
+        return '#';
+    case BrushColor:
+        return '+';
+    default:
+        return '?';
+    }
+}
+
+// The bitmap as text, one line per pixel row: '.' background, '#' pen,
+// '+' brush, '?' anything else. Multi-line strings make gtest print a diff.
+std::string Picture(const TBitmap& b) {
+    std::string text;
+    for (int y = 0; y < b.Height(); ++y) {
+        for (int x = 0; x < b.Width(); ++x)
+            text += Legend(b.Row(y)[x]);
+        text += '\n';
+    }
+    return text;
+}
+
+// The smallest rectangle holding every pixel that differs between a and b.
+TRect DiffBounds(const TBitmap& a, const TBitmap& b) {
+    TRect bounds;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Row(y)[x] != b.Row(y)[x])
+                bounds = bounds.United({x, y, x + 1, y + 1});
+    return bounds;
+}
+
+// ---- FillRect ---------------------------------------------------------
+
+struct FillCase {
+    const char* name;
+    TRect rect;
+    const char* picture; // 6 x 5
+    std::optional<TRect> change;
+};
+
+class FillRectTest : public testing::TestWithParam<FillCase> {};
+
+TEST_P(FillRectTest, SetsExactlyTheHalfOpenRectangleInsideTheBitmap) {
+    const FillCase& c = GetParam();
+    Sheet sheet(6, 5);
+    sheet.canvas.FillRect(c.rect);
+    EXPECT_EQ(Picture(sheet.bitmap), c.picture);
+    if (c.change) {
+        ASSERT_EQ(sheet.changes.size(), 1u);
+        EXPECT_EQ(sheet.changes[0], *c.change);
+    } else {
+        EXPECT_TRUE(sheet.changes.empty());
+    }
+}
+
+const FillCase FillCases[] = {
+    {"Inside",
+     {1, 1, 4, 3},
+     "......\n"
+     ".+++..\n"
+     ".+++..\n"
+     "......\n"
+     "......\n",
+     TRect{1, 1, 4, 3}},
+    {"SinglePixel",
+     {2, 3, 3, 4},
+     "......\n"
+     "......\n"
+     "......\n"
+     "..+...\n"
+     "......\n",
+     TRect{2, 3, 3, 4}},
+    {"NegativeLeftAndTopClipped",
+     {-2, -3, 2, 1},
+     "++....\n"
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n",
+     TRect{0, 0, 2, 1}},
+    {"RightAndBottomClipped",
+     {4, 3, 9, 9},
+     "......\n"
+     "......\n"
+     "......\n"
+     "....++\n"
+     "....++\n",
+     TRect{4, 3, 6, 5}},
+    {"EndsExactlyAtTheBitmapEdges",
+     {3, 2, 6, 5},
+     "......\n"
+     "......\n"
+     "...+++\n"
+     "...+++\n"
+     "...+++\n",
+     TRect{3, 2, 6, 5}},
+    {"LargerThanTheBitmap",
+     {-10, -10, 100, 100},
+     "++++++\n"
+     "++++++\n"
+     "++++++\n"
+     "++++++\n"
+     "++++++\n",
+     TRect{0, 0, 6, 5}},
+    {"WhollyRightOfTheBitmap",
+     {6, 0, 9, 5},
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n",
+     std::nullopt},
+    {"WhollyBelowTheBitmap",
+     {0, 5, 6, 8},
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n",
+     std::nullopt},
+    {"WhollyAtNegativeCoordinates",
+     {-5, -5, 0, 0},
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n",
+     std::nullopt},
+    {"ZeroWidth",
+     {2, 1, 2, 4},
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n",
+     std::nullopt},
+    {"ZeroHeight",
+     {1, 2, 5, 2},
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n",
+     std::nullopt},
+    {"Reversed",
+     {4, 3, 1, 1},
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n",
+     std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillRectTest, testing::ValuesIn(FillCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Ellipse pictures ------------------------------------------------
+
+struct EllipseCase {
+    const char* name;
+    int x1, y1, x2, y2;
+    int penWidth;
+    const char* picture; // 10 x 10
+};
+
+class EllipsePictureTest : public testing::TestWithParam<EllipseCase> {};
+
+TEST_P(EllipsePictureTest, DrawsTheExactPixels) {
+    const EllipseCase& c = GetParam();
+    Sheet sheet(10, 10);
+    sheet.canvas.Pen.Width = c.penWidth;
+    sheet.canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(Picture(sheet.bitmap), c.picture);
+}
+
+TEST_P(EllipsePictureTest, RectangleOverloadDrawsTheSame) {
+    const EllipseCase& c = GetParam();
+    Sheet byCoordinates(10, 10), byRect(10, 10);
+    byCoordinates.canvas.Pen.Width = byRect.canvas.Pen.Width = c.penWidth;
+    byCoordinates.canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
+    byRect.canvas.Ellipse(TRect{c.x1, c.y1, c.x2, c.y2});
+    EXPECT_EQ(Picture(byRect.bitmap), Picture(byCoordinates.bitmap));
+    EXPECT_EQ(byRect.changes, byCoordinates.changes);
+}
+
+TEST_P(EllipsePictureTest, CornersInAnyOrderDrawTheSame) {
+    const EllipseCase& c = GetParam();
+    const std::pair<TPoint, TPoint> orders[] = {
+        {{c.x2, c.y2}, {c.x1, c.y1}},
+        {{c.x2, c.y1}, {c.x1, c.y2}},
+        {{c.x1, c.y2}, {c.x2, c.y1}},
+    };
+    for (const auto& [a, b] : orders) {
+        Sheet sheet(10, 10);
+        sheet.canvas.Pen.Width = c.penWidth;
+        sheet.canvas.Ellipse(a.X, a.Y, b.X, b.Y);
+        EXPECT_EQ(Picture(sheet.bitmap), c.picture)
+            << "Ellipse(" << a.X << ", " << a.Y << ", " << b.X << ", " << b.Y << ")";
+    }
+}
+
+// The picture drawn over a picture of another colour replaces only the
+// ellipse's own pixels.
+TEST_P(EllipsePictureTest, LeavesPixelsOutsideTheEllipseAlone) {
+    const EllipseCase& c = GetParam();
+    Sheet plain(10, 10);
+    plain.canvas.Pen.Width = c.penWidth;
+    plain.canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
+
+    constexpr TColor under = 0x123456;
+    Sheet over(10, 10, under);
+    over.canvas.Pen.Width = c.penWidth;
+    over.canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const TColor drawn = plain.bitmap.Row(y)[x];
+            const TColor expected = drawn == Background ? under : drawn;
+            EXPECT_EQ(over.bitmap.Row(y)[x], expected) << "at (" << x << ", " << y << ")";
+        }
+}
+
+// Dots are drawn with brush and pen of one colour; that must cover exactly
+// the pixels that outline and inside cover together.
+TEST_P(EllipsePictureTest, OneColourCoversOutlineAndInsideTogether) {
+    const EllipseCase& c = GetParam();
+    Sheet sheet(10, 10);
+    sheet.canvas.Pen.Width = c.penWidth;
+    sheet.canvas.Pen.Color = PenColor;
+    sheet.canvas.Brush.Color = PenColor;
+    sheet.canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
+    std::string expected = c.picture;
+    std::replace(expected.begin(), expected.end(), '+', '#');
+    EXPECT_EQ(Picture(sheet.bitmap), expected);
+}
+
+const EllipseCase EllipseCases[] = {
+    {"Box6Width1", 2, 2, 8, 8, 1,
+     "..........\n"
+     "..........\n"
+     "...####...\n"
+     "..##++##..\n"
+     "..#++++#..\n"
+     "..#++++#..\n"
+     "..##++##..\n"
+     "...####...\n"
+     "..........\n"
+     "..........\n"},
+    {"Box6Width2", 2, 2, 8, 8, 2,
+     "..........\n"
+     "...####...\n"
+     "..######..\n"
+     ".###++###.\n"
+     ".##++++##.\n"
+     ".##++++##.\n"
+     ".###++###.\n"
+     "..######..\n"
+     "...####...\n"
+     "..........\n"},
+    {"Box7Width1", 1, 1, 8, 8, 1,
+     "..........\n"
+     "...###....\n"
+     "..#+++#...\n"
+     ".#+++++#..\n"
+     ".#+++++#..\n"
+     ".#+++++#..\n"
+     "..#+++#...\n"
+     "...###....\n"
+     "..........\n"
+     "..........\n"},
+    {"Box7Width2", 1, 1, 8, 8, 2,
+     "..#####...\n"
+     ".#######..\n"
+     "###+++###.\n"
+     "##+++++##.\n"
+     "##+++++##.\n"
+     "##+++++##.\n"
+     "###+++###.\n"
+     ".#######..\n"
+     "..#####...\n"
+     "..........\n"},
+    {"SinglePixelBox", 4, 4, 5, 5, 1,
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "....#.....\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"},
+    {"SinglePixelBoxWidth2", 4, 4, 5, 5, 2,
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "...###....\n"
+     "...###....\n"
+     "...###....\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EllipsePictureTest, testing::ValuesIn(EllipseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Ellipse coverage over many box sizes -------------------------------
+
+struct Coverage {
+    TRect bounds; // of every drawn pixel
+    bool mirrored = true;
+};
+
+Coverage DrawAndMeasure(int width, int height, int penWidth) {
+    constexpr int origin = 10;
+    Sheet sheet(40, 40);
+    sheet.canvas.Pen.Width = penWidth;
+    sheet.canvas.Ellipse(origin, origin, origin + width, origin + height);
+    Coverage result;
+    // The shape must be the same seen from either side of the box.
+    const int lo = origin - 1, hiX = origin + width, hiY = origin + height;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const TColor c = sheet.bitmap.Row(y)[x];
+            if (c != Background)
+                result.bounds = result.bounds.United({x, y, x + 1, y + 1});
+            if (x >= lo && x <= hiX && y >= lo && y <= hiY) {
+                const int mx = lo + hiX - x, my = lo + hiY - y;
+                if (sheet.bitmap.Row(y)[mx] != c || sheet.bitmap.Row(my)[x] != c)
+                    result.mirrored = false;
+            }
+        }
+    return result;
+}
+
+TEST(EllipseCoverageTest, WidthOneStaysInsideTheBoxAndWidthTwoAtMostOnePixelBeyond) {
+    for (int w = 1; w <= 12; ++w)
+        for (int h = 1; h <= 12; ++h) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h);
+            const TRect box{10, 10, 10 + w, 10 + h};
+            const TRect grown{9, 9, 11 + w, 11 + h};
+
+            const Coverage thin = DrawAndMeasure(w, h, 1);
+            EXPECT_FALSE(thin.bounds.IsEmpty());
+            EXPECT_EQ(thin.bounds.Intersected(box), thin.bounds) << "width 1 left the box";
+            EXPECT_TRUE(thin.mirrored);
+
+            const Coverage thick = DrawAndMeasure(w, h, 2);
+            EXPECT_EQ(thick.bounds.Intersected(grown), thick.bounds)
+                << "width 2 went more than one pixel beyond the box";
+            EXPECT_TRUE(thick.mirrored);
+        }
+}
+
+TEST(EllipseTest, EmptyBoxDrawsNothing) {
+    const TRect boxes[] = {{2, 2, 2, 8}, {2, 2, 8, 2}, {5, 5, 5, 5}, {8, 3, 8, 1}};
+    for (int penWidth : {1, 2})
+        for (const TRect& box : boxes) {
+            Sheet sheet(10, 10);
+            sheet.canvas.Pen.Width = penWidth;
+            sheet.canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
+            sheet.canvas.Ellipse(box);
+            EXPECT_EQ(Picture(sheet.bitmap), Picture(TBitmap(10, 10, Background)))
+                << "box " << box.Left << "," << box.Top << "," << box.Right << "," << box.Bottom
+                << " pen width " << penWidth;
+            EXPECT_TRUE(sheet.changes.empty());
+        }
+}
+
+// ---- Ellipse clipped at the bitmap's edges --------------------------------
+
+struct ClipCase {
+    const char* name;
+    TRect box;
+    int penWidth;
+    Ink ink = Ink::PenAndBrush;
+};
+
+class EllipseClipTest : public testing::TestWithParam<ClipCase> {};
+
+// Drawn on a small bitmap, an ellipse must show exactly the part of itself
+// that falls inside, as cut out of the same ellipse drawn whole.
+TEST_P(EllipseClipTest, ShowsTheSamePixelsAsAnUnclippedDrawing) {
+    const ClipCase& c = GetParam();
+    constexpr int margin = 20;
+    Sheet whole(10 + 2 * margin, 10 + 2 * margin);
+    whole.canvas.Pen.Width = c.penWidth;
+    UseInk(whole.canvas, c.ink);
+    whole.canvas.Ellipse(c.box.Left + margin, c.box.Top + margin, c.box.Right + margin,
+                         c.box.Bottom + margin);
+
+    Sheet clipped(10, 10);
+    clipped.canvas.Pen.Width = c.penWidth;
+    UseInk(clipped.canvas, c.ink);
+    clipped.canvas.Ellipse(c.box);
+
+    TBitmap window(10, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            window.Row(y)[x] = whole.bitmap.Row(y + margin)[x + margin];
+    EXPECT_EQ(Picture(clipped.bitmap), Picture(window));
+}
+
+const ClipCase ClipCases[] = {
+    {"OffTheTopLeft", {-3, -2, 4, 5}, 1},
+    {"OffTheTopLeftWidth2", {-3, -2, 4, 5}, 2},
+    {"OffTheBottomRight", {6, 7, 13, 12}, 1},
+    {"OffTheBottomRightWidth2", {6, 7, 13, 12}, 2},
+    {"CoveringTheBitmap", {-4, -6, 14, 16}, 1},
+    {"CoveringTheBitmapWidth2", {-4, -6, 14, 16}, 2},
+    {"JustLeftOfTheBitmap", {-6, 2, 0, 8}, 1},
+    {"JustLeftOfTheBitmapWidth2", {-6, 2, 0, 8}, 2},
+    {"FarOutside", {30, 30, 36, 36}, 2},
+    {"OneColourOffTheTopLeft", {-3, -2, 4, 5}, 1, Ink::OneColour},
+    {"OneColourOffTheTopLeftWidth2", {-3, -2, 4, 5}, 2, Ink::OneColour},
+    {"OneColourOffTheBottomRight", {6, 7, 13, 12}, 1, Ink::OneColour},
+    {"OneColourOffTheBottomRightWidth2", {6, 7, 13, 12}, 2, Ink::OneColour},
+    {"OneColourCoveringTheBitmap", {-4, -6, 14, 16}, 2, Ink::OneColour},
+    {"OneColourJustLeftOfTheBitmapWidth2", {-6, 2, 0, 8}, 2, Ink::OneColour},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EllipseClipTest, testing::ValuesIn(ClipCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- LineTo ----------------------------------------------------------
+
+struct LineCase {
+    const char* name;
+    TPoint from, to;
+    int penWidth;
+    const char* picture; // 8 x 6
+};
+
+class LineToTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineToTest, DrawsTheExactPixels) {
+    const LineCase& c = GetParam();
+    Sheet sheet(8, 6);
+    sheet.canvas.Pen.Width = c.penWidth;
+    sheet.canvas.MoveTo(c.from.X, c.from.Y);
+    sheet.canvas.LineTo(c.to.X, c.to.Y);
+    EXPECT_EQ(Picture(sheet.bitmap), c.picture);
+    EXPECT_EQ(sheet.canvas.PenPos(), c.to);
+}
+
+const LineCase LineCases[] = {
+    {"RightwardEndNotDrawn",
+     {1, 2},
+     {5, 2},
+     1,
+     "........\n"
+     "........\n"
+     ".####...\n"
+     "........\n"
+     "........\n"
+     "........\n"},
+    {"LeftwardEndNotDrawn",
+     {5, 2},
+     {1, 2},
+     1,
+     "........\n"
+     "........\n"
+     "..####..\n"
+     "........\n"
+     "........\n"
+     "........\n"},
+    {"DownwardEndNotDrawn",
+     {3, 1},
+     {3, 4},
+     1,
+     "........\n"
+     "...#....\n"
+     "...#....\n"
+     "...#....\n"
+     "........\n"
+     "........\n"},
+    {"UpwardEndNotDrawn",
+     {3, 4},
+     {3, 1},
+     1,
+     "........\n"
+     "........\n"
+     "...#....\n"
+     "...#....\n"
+     "...#....\n"
+     "........\n"},
+    {"DiagonalEndNotDrawn",
+     {1, 1},
+     {5, 5},
+     1,
+     "........\n"
+     ".#......\n"
+     "..#.....\n"
+     "...#....\n"
+     "....#...\n"
+     "........\n"},
+    {"ToItsOwnStartDrawsNothing",
+     {3, 3},
+     {3, 3},
+     1,
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"},
+    {"HorizontalWidth2AddsTheRowBelow",
+     {1, 2},
+     {5, 2},
+     2,
+     "........\n"
+     "........\n"
+     ".####...\n"
+     ".####...\n"
+     "........\n"
+     "........\n"},
+    {"LeftwardWidth2AddsTheRowBelow",
+     {5, 2},
+     {1, 2},
+     2,
+     "........\n"
+     "........\n"
+     "..####..\n"
+     "..####..\n"
+     "........\n"
+     "........\n"},
+    {"VerticalWidth2AddsTheColumnToTheRight",
+     {3, 1},
+     {3, 4},
+     2,
+     "........\n"
+     "...##...\n"
+     "...##...\n"
+     "...##...\n"
+     "........\n"
+     "........\n"},
+    {"UpwardWidth2AddsTheColumnToTheRight",
+     {3, 4},
+     {3, 1},
+     2,
+     "........\n"
+     "........\n"
+     "...##...\n"
+     "...##...\n"
+     "...##...\n"
+     "........\n"},
+    // A 45-degree line runs no more across than down, so it counts as steep.
+    {"DiagonalWidth2AddsThePixelToTheRight",
+     {1, 1},
+     {5, 5},
+     2,
+     "........\n"
+     ".##.....\n"
+     "..##....\n"
+     "...##...\n"
+     "....##..\n"
+     "........\n"},
+    {"ClippedAtTheLeft",
+     {-3, 2},
+     {4, 2},
+     1,
+     "........\n"
+     "........\n"
+     "####....\n"
+     "........\n"
+     "........\n"
+     "........\n"},
+    {"ClippedAtTheRight",
+     {5, 1},
+     {12, 1},
+     1,
+     "........\n"
+     ".....###\n"
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"},
+    {"SecondRowClippedAtTheBottom",
+     {2, 5},
+     {6, 5},
+     2,
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"
+     "..####..\n"},
+    {"SecondColumnClippedAtTheRight",
+     {7, 0},
+     {7, 3},
+     2,
+     ".......#\n"
+     ".......#\n"
+     ".......#\n"
+     "........\n"
+     "........\n"
+     "........\n"},
+    {"AboveTheBitmapWidth2ShowsOnlyItsSecondRow",
+     {1, -1},
+     {5, -1},
+     2,
+     ".####...\n"
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"},
+    {"WhollyOutside",
+     {-5, 3},
+     {-1, 3},
+     2,
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"
+     "........\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineToTest, testing::ValuesIn(LineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- LineTo along arbitrary slopes ---------------------------------------
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet DrawnPixels(TPoint from, TPoint to, int penWidth) {
+    Sheet sheet(30, 30);
+    sheet.canvas.Pen.Width = penWidth;
+    sheet.canvas.MoveTo(from.X, from.Y);
+    sheet.canvas.LineTo(to.X, to.Y);
+    PixelSet drawn;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            if (sheet.bitmap.Row(y)[x] != Background)
+                drawn.insert({x, y});
+    return drawn;
+}
+
+struct SlopeCase {
+    const char* name;
+    TPoint from, to;
+};
+
+class LineSlopeTest : public testing::TestWithParam<SlopeCase> {};
+
+// One pixel per step along the longer axis, from the start up to but not
+// including the end, never more than half a pixel off the ideal line.
+TEST_P(LineSlopeTest, WidthOneIsAStraightLineWithoutItsEndPixel) {
+    const SlopeCase& c = GetParam();
+    const PixelSet drawn = DrawnPixels(c.from, c.to, 1);
+    const int dx = c.to.X - c.from.X, dy = c.to.Y - c.from.Y;
+    const bool shallow = std::abs(dx) > std::abs(dy);
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+
+    EXPECT_EQ(drawn.size(), static_cast<std::size_t>(steps));
+    EXPECT_TRUE(drawn.count({c.from.X, c.from.Y}));
+    EXPECT_FALSE(drawn.count({c.to.X, c.to.Y}));
+    std::set<int> majors;
+    for (const auto& [x, y] : drawn) {
+        const int major = shallow ? x - c.from.X : y - c.from.Y;
+        const int majorSpan = shallow ? dx : dy;
+        majors.insert(major);
+        // major / majorSpan of the way along, and inside the segment.
+        EXPECT_GE(major * majorSpan, 0) << x << "," << y;
+        EXPECT_LT(std::abs(major), std::abs(majorSpan)) << x << "," << y;
+        // Twice the offset from the ideal line, measured along the minor axis.
+        const long off = shallow ? 2L * ((y - c.from.Y) * dx - (x - c.from.X) * dy)
+                                 : 2L * ((x - c.from.X) * dy - (y - c.from.Y) * dx);
+        EXPECT_LE(std::abs(off), std::abs(majorSpan)) << x << "," << y;
+    }
+    EXPECT_EQ(majors.size(), drawn.size()) << "two pixels on one step";
+}
+
+TEST_P(LineSlopeTest, WidthTwoDoublesTheSamePath) {
+    const SlopeCase& c = GetParam();
+    const PixelSet thin = DrawnPixels(c.from, c.to, 1);
+    const bool shallow = std::abs(c.to.X - c.from.X) > std::abs(c.to.Y - c.from.Y);
+    PixelSet expected = thin;
+    for (const auto& [x, y] : thin)
+        expected.insert(shallow ? std::pair{x, y + 1} : std::pair{x + 1, y});
+    EXPECT_EQ(DrawnPixels(c.from, c.to, 2), expected);
+}
+
+const SlopeCase SlopeCases[] = {
+    {"ShallowDownRight", {3, 4}, {20, 9}},
+    {"ShallowUpLeft", {20, 9}, {3, 4}},
+    {"ShallowUpRight", {2, 20}, {25, 12}},
+    {"SteepDownRight", {4, 2}, {9, 22}},
+    {"SteepUpLeft", {9, 22}, {4, 2}},
+    {"SteepDownLeft", {20, 3}, {13, 25}},
+    {"Diagonal", {2, 2}, {15, 15}},
+    {"AntiDiagonal", {20, 3}, {5, 18}},
+    {"OneStepAcrossFarDown", {10, 2}, {11, 20}},
+    {"Horizontal", {2, 7}, {21, 7}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineSlopeTest, testing::ValuesIn(SlopeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Pen position ----------------------------------------------------
+
+TEST(PenPositionTest, MoveToDrawsNothingAndSetsThePosition) {
+    Sheet sheet(8, 6);
+    sheet.canvas.Pen.Width = 2;
+    sheet.canvas.MoveTo(3, 2);
+    sheet.canvas.MoveTo(-4, 9);
+    EXPECT_EQ(sheet.canvas.PenPos(), (TPoint{-4, 9}));
+    EXPECT_EQ(Picture(sheet.bitmap), Picture(TBitmap(8, 6, Background)));
+    EXPECT_TRUE(sheet.changes.empty());
+}
+
+TEST(PenPositionTest, ConsecutiveLinesContinueFromTheLastEnd) {
+    Sheet sheet(8, 6);
+    sheet.canvas.MoveTo(1, 1);
+    sheet.canvas.LineTo(5, 1);
+    sheet.canvas.LineTo(5, 4);
+    sheet.canvas.LineTo(1, 4);
+    EXPECT_EQ(sheet.canvas.PenPos(), (TPoint{1, 4}));
+    // Each line leaves out its end, which the next line starts with.
+    EXPECT_EQ(Picture(sheet.bitmap), "........\n"
+                                     ".#####..\n"
+                                     ".....#..\n"
+                                     ".....#..\n"
+                                     "..####..\n"
+                                     "........\n");
+}
+
+TEST(PenPositionTest, LineEndingOutsideStillMovesThePen) {
+    Sheet sheet(8, 6);
+    sheet.canvas.MoveTo(2, 2);
+    sheet.canvas.LineTo(40, -7);
+    EXPECT_EQ(sheet.canvas.PenPos(), (TPoint{40, -7}));
+}
+
+// ---- Pixel and SetPixel ------------------------------------------------
+
+TEST(PixelTest, ReadsBackWhatWasWritten) {
+    Sheet sheet(4, 3);
+    sheet.canvas.SetPixel(0, 0, 0x010203);
+    sheet.canvas.SetPixel(3, 2, 0xFEDCBA);
+    sheet.canvas.SetPixel(2, 1, 0x00EE00);
+    EXPECT_EQ(sheet.canvas.Pixel(0, 0), 0x010203u);
+    EXPECT_EQ(sheet.canvas.Pixel(3, 2), 0xFEDCBAu);
+    EXPECT_EQ(sheet.canvas.Pixel(2, 1), 0x00EE00u);
+    EXPECT_EQ(sheet.canvas.Pixel(1, 1), Background);
+    EXPECT_EQ(sheet.changes, (std::vector<TRect>{{0, 0, 1, 1}, {3, 2, 4, 3}, {2, 1, 3, 2}}));
+}
+
+const TPoint OutsidePoints[] = {
+    {-1, 0},  {0, -1},      {4, 0},       {0, 3},       {4, 3},       {-1, -1},          {100, 1},
+    {1, 100}, {INT_MIN, 0}, {0, INT_MIN}, {INT_MAX, 0}, {0, INT_MAX}, {INT_MIN, INT_MIN}};
+
+TEST(PixelTest, OutsideTheBitmapAnswersTheInvalidColour) {
+    Sheet sheet(4, 3, 0xFFFFFF);
+    for (const TPoint& p : OutsidePoints)
+        EXPECT_EQ(sheet.canvas.Pixel(p.X, p.Y), 0xFFFFFFFFu) << p.X << "," << p.Y;
+    // The invalid colour is no colour a pixel can hold, even a white one.
+    EXPECT_EQ(sheet.canvas.Pixel(0, 0), 0xFFFFFFu);
+}
+
+TEST(PixelTest, SetPixelOutsideIsIgnored) {
+    Sheet sheet(4, 3);
+    for (const TPoint& p : OutsidePoints)
+        sheet.canvas.SetPixel(p.X, p.Y, 0x00EE00);
+    EXPECT_EQ(Picture(sheet.bitmap), Picture(TBitmap(4, 3, Background)));
+    EXPECT_TRUE(sheet.changes.empty());
+}
+
+// ---- Canvas state and window-system colours -----------------------------
+
+TEST(CanvasStateTest, BrushAndPenPersistAcrossOperations) {
+    Sheet sheet(10, 10);
+    sheet.canvas.Brush.Color = clAppWorkSpace;
+    sheet.canvas.Pen.Color = clWindowText;
+    sheet.canvas.Pen.Width = 2;
+    sheet.canvas.FillRect({0, 0, 2, 2});
+    sheet.canvas.Ellipse(2, 2, 8, 8);
+    sheet.canvas.MoveTo(0, 9);
+    sheet.canvas.LineTo(9, 9);
+    sheet.canvas.SetPixel(9, 0, clMenu);
+    // Drawing resolves a window-system colour for its own use only.
+    EXPECT_EQ(sheet.canvas.Brush.Color, clAppWorkSpace);
+    EXPECT_EQ(sheet.canvas.Pen.Color, clWindowText);
+    EXPECT_EQ(sheet.canvas.Pen.Width, 2);
+    // A later operation still draws with them.
+    sheet.canvas.FillRect({9, 5, 10, 6});
+    EXPECT_EQ(sheet.canvas.Pixel(9, 5), 0xABABABu);
+    EXPECT_EQ(sheet.canvas.Pixel(5, 5), 0xABABABu); // ellipse inside
+    EXPECT_EQ(sheet.canvas.Pixel(1, 4), 0x000000u); // ellipse outline, window text
+}
+
+struct SystemColorCase {
+    const char* name;
+    std::function<void(TCanvas&)> draw;
+    TPoint probe;
+};
+
+class SystemColorTest : public testing::TestWithParam<SystemColorCase> {};
+
+TEST_P(SystemColorTest, AppWorkSpaceDrawsItsRGBValue) {
+    const SystemColorCase& c = GetParam();
+    Sheet sheet(10, 10);
+    sheet.canvas.Pen.Color = clAppWorkSpace;
+    sheet.canvas.Brush.Color = clAppWorkSpace;
+    c.draw(sheet.canvas);
+    EXPECT_EQ(sheet.canvas.Pixel(c.probe.X, c.probe.Y), 0xABABABu);
+}
+
+const SystemColorCase SystemColorCases[] = {
+    {"FillRect",
+     [](TCanvas& c) {
+         c.FillRect({1, 1, 3, 3});
+     },
+     {2, 2}},
+    {"EllipseOutline", [](TCanvas& c) { c.Ellipse(2, 2, 8, 8); }, {2, 4}},
+    {"EllipseInside", [](TCanvas& c) { c.Ellipse(2, 2, 8, 8); }, {4, 4}},
+    {"LineTo",
+     [](TCanvas& c) {
+         c.MoveTo(0, 5);
+         c.LineTo(9, 5);
+     },
+     {4, 5}},
+    {"SetPixel", [](TCanvas& c) { c.SetPixel(7, 7, clAppWorkSpace); }, {7, 7}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SystemColorTest, testing::ValuesIn(SystemColorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SystemColorTest, UnknownWindowColourAndTheInvalidColourDrawBlack) {
+    Sheet sheet(4, 3, 0xFFFFFF);
+    sheet.canvas.SetPixel(0, 0, 0xFF000063);
+    sheet.canvas.SetPixel(1, 0, clInvalid);
+    sheet.canvas.Pen.Color = 0xFF0000FE;
+    sheet.canvas.MoveTo(0, 2);
+    sheet.canvas.LineTo(4, 2);
+    EXPECT_EQ(sheet.canvas.Pixel(0, 0), 0x000000u);
+    EXPECT_EQ(sheet.canvas.Pixel(1, 0), 0x000000u);
+    EXPECT_EQ(sheet.canvas.Pixel(3, 2), 0x000000u);
+    EXPECT_EQ(sheet.canvas.Pixel(2, 0), 0xFFFFFFu);
+}
+
+// ---- OnChange --------------------------------------------------------
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(TCanvas&)> draw;
+};
+
+class OnChangeTest : public testing::TestWithParam<ChangeCase> {};
+
+// The view repaints only what OnChange names, so the rectangle must hold
+// every pixel the operation set, and ought to hold nothing more.
+TEST_P(OnChangeTest, ReportsExactlyTheBoundsOfTheChangedPixels) {
+    constexpr TColor fill = 0x010101; // a colour no operation here draws
+    Sheet sheet(10, 10, fill);
+    const TBitmap before = sheet.bitmap;
+    GetParam().draw(sheet.canvas);
+    const TRect changed = DiffBounds(before, sheet.bitmap);
+    if (changed.IsEmpty()) {
+        EXPECT_TRUE(sheet.changes.empty());
+    } else {
+        ASSERT_EQ(sheet.changes.size(), 1u);
+        EXPECT_EQ(sheet.changes[0], changed);
+    }
+}
+
+auto Line(int x1, int y1, int x2, int y2, int width) {
+    return [=](TCanvas& c) {
+        c.Pen.Width = width;
+        c.MoveTo(x1, y1);
+        c.LineTo(x2, y2);
+    };
+}
+
+auto Oval(int x1, int y1, int x2, int y2, int width, Ink ink = Ink::PenAndBrush) {
+    return [=](TCanvas& c) {
+        c.Pen.Width = width;
+        UseInk(c, ink);
+        c.Ellipse(x1, y1, x2, y2);
+    };
+}
+
+const ChangeCase ChangeCases[] = {
+    {"FillInside",
+     [](TCanvas& c) {
+         c.FillRect({2, 3, 5, 7});
+     }},
+    {"FillClipped",
+     [](TCanvas& c) {
+         c.FillRect({-3, 8, 4, 20});
+     }},
+    {"HorizontalLine", Line(1, 4, 8, 4, 1)},
+    {"HorizontalLineWidth2", Line(1, 4, 8, 4, 2)},
+    {"VerticalLineWidth2", Line(6, 8, 6, 1, 2)},
+    {"SlopedLine", Line(0, 9, 9, 2, 1)},
+    {"LineWidth2AlongTheBottomEdge", Line(0, 9, 10, 9, 2)},
+    {"LineWidth2AlongTheRightEdge", Line(9, 0, 9, 10, 2)},
+    {"LineClippedAtBothEnds", Line(-5, 3, 15, 6, 1)},
+    // The pixels (-1, 0) and (0, -1) lie just outside two edges; the line's
+    // bounding box overlaps the bitmap although no pixel of it does.
+    {"DiagonalPassingOutsideTheCorner", Line(-4, 3, 3, -4, 1)},
+    {"LineJustBelowTheBitmap", Line(0, 10, 9, 10, 2)},
+    {"EllipseInside", Oval(2, 2, 8, 8, 1)},
+    {"EllipseInsideWidth2", Oval(2, 2, 8, 8, 2)},
+    {"EllipseOffTheTopLeft", Oval(-3, -3, 4, 4, 2)},
+    {"EllipseOffTheBottomRight", Oval(7, 6, 14, 13, 1)},
+    // Only the box's empty corner overlaps the bitmap.
+    {"EllipseCornerOnlyOverlaps", Oval(-6, -6, 1, 1, 1)},
+    {"EllipseCornerAndOnePixelOverlap", Oval(-6, -6, 2, 2, 1)},
+    {"EllipseBottomRightCornerOnly", Oval(9, 9, 16, 16, 1)},
+    {"EllipseWidth2ReachesIn", Oval(10, 2, 16, 8, 2)},
+    {"OneColourEllipseInside", Oval(2, 2, 8, 8, 2, Ink::OneColour)},
+    {"OneColourEllipseOffTheTopLeft", Oval(-3, -3, 4, 4, 1, Ink::OneColour)},
+    {"OneColourEllipseCornerOnlyOverlaps", Oval(-6, -6, 1, 1, 1, Ink::OneColour)},
+    {"OneColourEllipseCornerAndOnePixelOverlap", Oval(-6, -6, 2, 2, 1, Ink::OneColour)},
+    {"OneColourEllipseWidth2ReachesIn", Oval(10, 2, 16, 8, 2, Ink::OneColour)},
+    {"OneColourEllipseBelowTheBitmap", Oval(2, 11, 8, 17, 2, Ink::OneColour)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OnChangeTest, testing::ValuesIn(ChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
