@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   libx11-dev libxcb1-dev
   locales
+  libfreetype-dev xfonts-shinonome
 )
 
 missing=()
