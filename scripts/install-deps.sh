@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick
-  libx11-dev libxcb1-dev
+  libx11-dev libxtst-dev libxcb1-dev
   locales
   libfreetype-dev xfonts-shinonome
 )

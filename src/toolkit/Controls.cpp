@@ -22,8 +22,15 @@ void TLabel::SetColor(TColor background) {
 
 void TLabel::FitWidth() {
     const int needed = sizeHint().width();
-    if (needed > width())
-        resize(needed, height());
+    if (needed <= width())
+        return;
+    QFont condensed = font();
+    for (int stretch = 100 * width() / needed; stretch > 1; --stretch) {
+        condensed.setStretch(stretch);
+        setFont(condensed);
+        if (sizeHint().width() <= width())
+            return;
+    }
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}

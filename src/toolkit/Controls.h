@@ -24,8 +24,9 @@ public:
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
     void SetColor(TColor background);
-    // Widens the label where the stand-in font draws its caption wider
-    // than the designed width, so no caption is cut off.
+    // Narrows the caption's letters where the stand-in font draws it wider
+    // than the designed width, so no caption is cut off and the label keeps
+    // its designed place and size.
     void FitWidth();
 };
 

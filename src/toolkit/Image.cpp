@@ -84,11 +84,20 @@ void TBitmapView::flush() {
 void TBitmapView::paintEvent(QPaintEvent* event) {
     if (!bitmap_)
         return;
-    const QImage image(reinterpret_cast<const uchar*>(bitmap_->Data()), bitmap_->Width(),
-                       bitmap_->Height(), bitmap_->Width() * 4, QImage::Format_RGBX8888);
+    // The bitmap's fourth byte is 0, where Qt's RGBX format wants 255: a
+    // target with an alpha channel (a grab of the widget, a translucent
+    // backing store) would take every pixel as transparent. So the exposed
+    // part is copied into an opaque image first.
+    const QRect r = event->rect() & QRect(0, 0, bitmap_->Width(), bitmap_->Height());
+    QImage part(r.size(), QImage::Format_RGB32);
+    for (int y = 0; y < r.height(); ++y) {
+        const std::uint32_t* from = bitmap_->Row(r.top() + y) + r.left();
+        auto* to = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < r.width(); ++x)
+            to[x] = qRgb(GetRValue(from[x]), GetGValue(from[x]), GetBValue(from[x]));
+    }
     QPainter painter(this);
-    const QRect r = event->rect();
-    painter.drawImage(r.topLeft(), image, r);
+    painter.drawImage(r.topLeft(), part);
 }
 
 TImage::TImage(QWidget* parent) : TBitmapView(parent, clWhite) { setMouseTracking(true); }

@@ -1,1 +1,405 @@
-// Tests are being written for this file.
+// The real program as its own process on a real X server: it must end
+// with status 0 both when "Exit" is chosen from its menu and when a window
+// manager asks its window to close. The test brings its own Xvfb and
+// drives it through the XTEST extension, as real input would arrive.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Xlib defines macros such as None, Bool and Status that clash with names
+// in other headers, so it comes last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+// RGB as an X server with a 24-bit TrueColor visual reads it: 0xRRGGBB.
+constexpr unsigned long GridPixel = 0xABABAB;
+constexpr unsigned long BlackPixel = 0x000000;
+constexpr unsigned long GreenPixel = 0x00EE00;
+
+constexpr int ClientHeight = 484;
+// Where the raster sits in the client area.
+constexpr int RasterLeft = 8;
+constexpr int RasterTop = 72;
+
+bool waitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// An empty string if `program` is on PATH, else why the test cannot run.
+std::string missingTool(const char* program, const char* package) {
+    if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+        return {};
+    return std::string(program) + " is not installed: install the Debian package " + package +
+           " (scripts/install-deps.sh does)";
+}
+
+QString readLog(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+// A private Xvfb on the first free display number; it ends with the
+// object, whatever the test did.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const QString& logDir) : log_(logDir + QStringLiteral("/xvfb.log")) {
+        server_.setStandardErrorFile(log_);
+        // -displayfd makes the server pick a free number and write it to
+        // our end of its stdout, so parallel tests never collide.
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                               QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("1600x1000x24")});
+        if (!server_.waitForStarted(5000))
+            return;
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains('\n') && clock.elapsed() < 10000 &&
+               server_.state() == QProcess::Running) {
+            server_.waitForReadyRead(200);
+            out += server_.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int number = out.trimmed().toInt(&ok);
+        if (ok)
+            name_ = QStringLiteral(":%1").arg(number);
+    }
+    ~VirtualDisplay() {
+        if (server_.state() == QProcess::NotRunning)
+            return;
+        server_.terminate();
+        if (!server_.waitForFinished(3000)) {
+            server_.kill();
+            server_.waitForFinished(3000);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // Empty when the server did not come up.
+    const QString& Name() const { return name_; }
+    QString Log() const { return readLog(log_); }
+
+private:
+    QString log_;
+    QProcess server_;
+    QString name_;
+};
+
+// The editor binary on `display`, killed with the object if still running.
+class EditorProcess {
+public:
+    EditorProcess(const QString& display, const QString& logDir)
+        : log_(logDir + QStringLiteral("/editor.log")) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.setStandardOutputFile(log_);
+        process_.start(QStringLiteral(DOTSIGN_EDITOR_PATH), {});
+        started_ = process_.waitForStarted(5000);
+    }
+    ~EditorProcess() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+    EditorProcess(const EditorProcess&) = delete;
+    EditorProcess& operator=(const EditorProcess&) = delete;
+
+    bool Started() const { return started_; }
+    bool Running() const { return process_.state() != QProcess::NotRunning; }
+    bool WaitForEnd(int ms) { return process_.waitForFinished(ms); }
+    QProcess::ExitStatus HowItEnded() const { return process_.exitStatus(); }
+    int ExitCode() const { return process_.exitCode(); }
+    std::string Output() const { return "editor output:\n" + readLog(log_).toStdString(); }
+
+private:
+    QString log_;
+    QProcess process_;
+    bool started_ = false;
+};
+
+// Windows come and go while we look at them; a request about one that is
+// gone must not end the test process.
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// A client of our own on the virtual display: finds windows, reads their
+// pixels and sends input through XTEST.
+class XClient {
+public:
+    explicit XClient(const QString& display) {
+        XSetErrorHandler(ignoreXErrors);
+        dpy_ = XOpenDisplay(display.toLatin1().constData());
+        if (!dpy_)
+            return;
+        int event = 0, error = 0, major = 0, minor = 0;
+        hasXTest_ = XTestQueryExtension(dpy_, &event, &error, &major, &minor);
+    }
+    ~XClient() {
+        if (dpy_)
+            XCloseDisplay(dpy_);
+    }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool Connected() const { return dpy_ != nullptr; }
+    bool HasXTest() const { return hasXTest_; }
+
+    // The mapped top-level window titled `title`, or 0.
+    Window FindWindow(const std::string& title) {
+        for (Window w : mappedTopLevels())
+            if (titleOf(w) == title)
+                return w;
+        return 0;
+    }
+
+    // A mapped override-redirect window other than `main`: an open menu.
+    bool PopupShown(Window main) {
+        for (Window w : mappedTopLevels()) {
+            XWindowAttributes a;
+            if (w != main && XGetWindowAttributes(dpy_, w, &a) && a.override_redirect)
+                return true;
+        }
+        return false;
+    }
+
+    std::optional<QRect> Geometry(Window w) {
+        XWindowAttributes a;
+        Window child = 0;
+        int x = 0, y = 0;
+        if (!XGetWindowAttributes(dpy_, w, &a) ||
+            !XTranslateCoordinates(dpy_, w, a.root, 0, 0, &x, &y, &child))
+            return std::nullopt;
+        return QRect(x, y, a.width, a.height);
+    }
+
+    // The pixel at (x, y) of window `w` as 0xRRGGBB, or nullopt.
+    std::optional<unsigned long> Pixel(Window w, int x, int y) {
+        XImage* image = XGetImage(dpy_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return std::nullopt;
+        const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return p;
+    }
+
+    void Click(int rootX, int rootY) {
+        XTestFakeMotionEvent(dpy_, -1, rootX, rootY, CurrentTime);
+        settle();
+        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+        settle();
+        XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+        settle();
+    }
+
+    void PressKey(KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(dpy_, symbol);
+        XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+        settle();
+        XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+        settle();
+    }
+
+    // What a window manager does when the user clicks the close box: ask
+    // the client to close through WM_PROTOCOLS, provided the client said it
+    // takes part in that protocol.
+    bool RequestClose(Window w) {
+        const Atom protocols = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+        const Atom deleteWindow = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
+        Atom* supported = nullptr;
+        int count = 0;
+        bool takesPart = false;
+        if (XGetWMProtocols(dpy_, w, &supported, &count)) {
+            for (int i = 0; i < count; ++i)
+                takesPart = takesPart || supported[i] == deleteWindow;
+            XFree(supported);
+        }
+        if (!takesPart)
+            return false;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy_, w, False, NoEventMask, &event);
+        XFlush(dpy_);
+        return true;
+    }
+
+private:
+    // Lets the server and the client take in one input event before the
+    // next, as a person's hand would.
+    void settle() {
+        XSync(dpy_, False);
+        QThread::msleep(50);
+    }
+
+    std::vector<Window> mappedTopLevels() {
+        std::vector<Window> found;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count))
+            return found;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
+                found.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    std::string titleOf(Window w) {
+        const Atom netName = XInternAtom(dpy_, "_NET_WM_NAME", False);
+        for (Atom property : {netName, static_cast<Atom>(XA_WM_NAME)}) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(dpy_, w, property, 0, 256, False, AnyPropertyType, &type,
+                                   &format, &items, &after, &data) == Success &&
+                data) {
+                std::string title(reinterpret_cast<char*>(data), items);
+                XFree(data);
+                if (format == 8)
+                    return title;
+            }
+        }
+        return {};
+    }
+
+    Display* dpy_ = nullptr;
+    bool hasXTest_ = false;
+};
+
+enum class Ending { ExitFromMenu, CloseWindow };
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+    bool paintFirst; // paint a dot just before ending, as a user might
+    friend void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ProcessTest : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(ProcessTest, EndsWithStatusZero) {
+    const EndingCase& c = GetParam();
+    const std::string missing = missingTool("Xvfb", "xvfb");
+    ASSERT_TRUE(missing.empty()) << missing;
+
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    VirtualDisplay display(logs.path());
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start:\n"
+                                           << display.Log().toStdString();
+    XClient x(display.Name());
+    ASSERT_TRUE(x.Connected()) << "cannot connect to Xvfb on " << display.Name().toStdString();
+    ASSERT_TRUE(x.HasXTest()) << "Xvfb offers no XTEST extension";
+
+    EditorProcess editor(display.Name(), logs.path());
+    ASSERT_TRUE(editor.Started()) << "cannot start " << DOTSIGN_EDITOR_PATH;
+
+    Window window = 0;
+    ASSERT_TRUE(
+        waitUntil([&] { return (window = x.FindWindow("Form1")) != 0 || !editor.Running(); },
+                  30000) &&
+        window != 0)
+        << "no window \"Form1\" appeared\n"
+        << editor.Output();
+    std::optional<QRect> frame;
+    ASSERT_TRUE(waitUntil([&] { return (frame = x.Geometry(window)).has_value(); }, 5000));
+
+    // The menu bar takes what the window has above its client area.
+    const int menuBar = frame->height() - ClientHeight;
+    ASSERT_GT(menuBar, 0) << "window is only " << frame->height() << " pixels high";
+    ASSERT_LT(menuBar, 80) << "window is " << frame->height() << " pixels high";
+    const QPoint raster(RasterLeft, menuBar + RasterTop);
+
+    // The window is on the screen with its start-up paint done before any
+    // input is sent.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return x.Pixel(window, raster.x(), raster.y()) == GridPixel &&
+                   x.Pixel(window, raster.x() + 3, raster.y() + 3) == BlackPixel;
+        },
+        15000))
+        << "the raster was never painted\n"
+        << editor.Output();
+
+    if (c.paintFirst) {
+        const QPoint dot = raster + QPoint(8 * 5 + 4, 8 * 6 + 4);
+        x.Click(frame->x() + dot.x(), frame->y() + dot.y());
+        ASSERT_TRUE(
+            waitUntil([&] { return x.Pixel(window, dot.x(), dot.y()) == GreenPixel; }, 5000))
+            << "the click painted no dot\n"
+            << editor.Output();
+    }
+
+    switch (c.ending) {
+    case Ending::ExitFromMenu:
+        // "File" is the first title of the menu bar; in the open menu "E"
+        // is the access key of "Exit".
+        x.Click(frame->x() + 20, frame->y() + menuBar / 2);
+        ASSERT_TRUE(waitUntil([&] { return x.PopupShown(window); }, 5000))
+            << "clicking \"File\" opened no menu\n"
+            << editor.Output();
+        x.PressKey(XK_e);
+        break;
+    case Ending::CloseWindow:
+        ASSERT_TRUE(x.RequestClose(window)) << "the window does not take WM_DELETE_WINDOW";
+        break;
+    }
+
+    ASSERT_TRUE(editor.WaitForEnd(15000)) << "the editor did not end\n" << editor.Output();
+    EXPECT_EQ(editor.HowItEnded(), QProcess::NormalExit) << editor.Output();
+    EXPECT_EQ(editor.ExitCode(), 0) << editor.Output();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Endings, ProcessTest, ::testing::Values(
+    EndingCase{"ExitFromMenu",              Ending::ExitFromMenu, false},
+    EndingCase{"ExitFromMenuAfterPainting", Ending::ExitFromMenu, true},
+    EndingCase{"CloseWindow",               Ending::CloseWindow,  false},
+    EndingCase{"CloseWindowAfterPainting",  Ending::CloseWindow,  true}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+} // namespace
