@@ -6,8 +6,8 @@
 #include <vector>
 
 // A width x height buffer of 0x00BBGGRR pixels, row by row from the top.
-// In memory each pixel is the bytes R, G, B, 0, so a view toolkit can show
-// the buffer as it stands without converting it.
+// A pixel holds exactly the colour last written to it: every dot the
+// editor reads back depends on that.
 class TBitmap {
 public:
     TBitmap() = default;
