@@ -1,1 +1,852 @@
-// Tests are being written for this file.
+#include "FormFixture.h"
+
+#include "signfile/DotFile.h"
+#include "signfile/HexTable.h"
+#include "signfile/Picture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <linux/capability.h>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using signfile::Dot;
+using signfile::Picture;
+
+// ---- Pictures ----------------------------------------------------------------
+
+TColor colourOf(Dot d) {
+    switch (d) {
+    case Dot::Green:
+        return raster::DotColors[raster::Green];
+    case Dot::Red:
+        return raster::DotColors[raster::Red];
+    case Dot::Orange:
+        return raster::DotColors[raster::Orange];
+    case Dot::Off:
+        break;
+    }
+    return raster::DotColors[raster::Off];
+}
+
+int colourIndexOf(Dot d) {
+    return raster::ColorToIndex(colourOf(d));
+}
+
+Picture singleDot(int column, int row, Dot d) {
+    Picture p;
+    p.set(column, row, d);
+    return p;
+}
+
+// Every dot off, green, red or orange at random: all four bit pairs at
+// every bit position of the file.
+Picture randomPicture(unsigned seed) {
+    std::mt19937 engine(seed);
+    std::uniform_int_distribution<int> colour(0, 3);
+    Picture p;
+    for (Dot& d : p.dots)
+        d = static_cast<Dot>(colour(engine));
+    return p;
+}
+
+// 41 green, 384 red and 512 orange dots scattered over the sign, so the
+// visible colours count 1 %, 9.38 % and 12.5 %.
+Picture scatteredPicture() {
+    std::vector<int> places(signfile::DotCount);
+    std::iota(places.begin(), places.end(), 0);
+    std::shuffle(places.begin(), places.end(), std::mt19937(7));
+    Picture p;
+    auto it = places.begin();
+    for (const auto& [dot, count] :
+         {std::pair{Dot::Green, 41}, {Dot::Red, 384}, {Dot::Orange, 512}})
+        for (int i = 0; i < count; ++i)
+            p.dots[static_cast<std::size_t>(*it++)] = dot;
+    return p;
+}
+
+const QString ScatteredCounts[3] = {QStringLiteral("1"), QStringLiteral("9.38"),
+                                    QStringLiteral("12.5")};
+
+// ---- Files -------------------------------------------------------------------
+
+std::string readBytes(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const QString& path, const std::string& bytes) {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path.toStdString();
+}
+
+std::string datBytes(const Picture& p) {
+    const auto bytes = signfile::encodeDotFile(p);
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Every entry under `root` with its bytes ("<folder>" for a folder): two
+// equal trees hold the same files with the same contents, and nothing else.
+std::map<std::string, std::string> treeOf(const QString& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root.toStdString())) {
+        const std::string name = fs::relative(entry.path(), root.toStdString()).string();
+        tree[name] = entry.is_directory()
+                         ? std::string("<folder>")
+                         : readBytes(QString::fromStdString(entry.path().string()));
+    }
+    return tree;
+}
+
+std::set<std::string> namesIn(const QString& root) {
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : treeOf(root))
+        names.insert(name);
+    return names;
+}
+
+std::string reason(int error) {
+    return std::strerror(error);
+}
+
+// Changes a file's mode and puts the old one back on leaving, so the
+// temporary folder can be removed afterwards.
+class ModeChange {
+public:
+    ModeChange(const QString& path, mode_t mode) : path_(path.toStdString()) {
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) == 0 && ::chmod(path_.c_str(), mode) == 0)
+            old_ = st.st_mode & 07777;
+    }
+    ~ModeChange() {
+        if (old_)
+            ::chmod(path_.c_str(), *old_);
+    }
+    ModeChange(const ModeChange&) = delete;
+    ModeChange& operator=(const ModeChange&) = delete;
+
+private:
+    std::string path_;
+    std::optional<mode_t> old_;
+};
+
+// Root (as in CI) bypasses file modes through two capabilities. This drops
+// them from the calling thread's effective set while it lives, so a mode
+// that refuses access refuses root too. File commands run on this thread.
+class PermissionChecks {
+public:
+    PermissionChecks() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionChecks() {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionChecks(const PermissionChecks&) = delete;
+    PermissionChecks& operator=(const PermissionChecks&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+bool readRefused(const QString& path) {
+    const int fd = ::open(path.toStdString().c_str(), O_RDONLY);
+    if (fd >= 0)
+        ::close(fd);
+    return fd < 0 && errno == EACCES;
+}
+
+bool createRefused(const QString& folder) {
+    const std::string probe = (folder + QStringLiteral("/probe")).toStdString();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+    }
+    return fd < 0 && errno == EACCES;
+}
+
+const char* const NoPermissionChecks =
+    "this process bypasses file modes and cannot drop the capabilities that let it, "
+    "so a refused access cannot be staged here";
+
+// The current folder for the life of the object.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& path) : old_(QDir::currentPath()) {
+        EXPECT_TRUE(QDir::setCurrent(path)) << path.toStdString();
+    }
+    ~CurrentFolder() { QDir::setCurrent(old_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString old_;
+};
+
+// ---- Fixture -----------------------------------------------------------------
+
+// What a failed command must leave exactly as it was.
+struct Screen {
+    std::vector<TColor> raster, preview;
+    QString edit1, fileName, edit11, edit12, edit13, edit14;
+    int bar = 0;
+};
+
+std::vector<TColor> pixelsOf(const TBitmap& b) {
+    return {b.Data(), b.Data() + static_cast<std::size_t>(b.Width()) * b.Height()};
+}
+
+class FileCommands : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    QString at(const QString& name) const { return dir.filePath(name); }
+
+    TCanvas& preview() { return *form->PaintBox1->Canvas(); }
+    TColor previewDot(int c, int r) { return preview().Pixel(16 + c, 16 + r); }
+
+    // Save through the menu; an error box fails the test.
+    void save() {
+        const auto error = closeErrorBox();
+        choose(form->save2);
+        EXPECT_FALSE(error->seen) << error->text.toStdString();
+        error->stop();
+    }
+
+    // Every dot's sample point and preview pixel against `expected`.
+    void expectShows(const Picture& expected, bool checkPreview = true) {
+        int wrongDots = 0, wrongPreview = 0;
+        std::string first;
+        for (int r = 0; r < raster::Rows; ++r)
+            for (int c = 0; c < raster::Columns; ++c) {
+                const TColor want = colourOf(expected.at(c, r));
+                const TColor got = raster::ReadDot(raster(), c, r);
+                if (got != want && wrongDots++ == 0)
+                    first = "dot (" + std::to_string(c) + ", " + std::to_string(r) + ")";
+                if (checkPreview && previewDot(c, r) != want && wrongPreview++ == 0)
+                    first += " preview (" + std::to_string(c) + ", " + std::to_string(r) + ")";
+            }
+        EXPECT_EQ(wrongDots, 0) << "first wrong " << first;
+        EXPECT_EQ(wrongPreview, 0) << "first wrong " << first;
+    }
+
+    void expectFilesHold(const QString& base, const Picture& expected) {
+        EXPECT_EQ(readBytes(base + ".dat"), datBytes(expected)) << base.toStdString() << ".dat";
+        EXPECT_EQ(readBytes(base + ".txt"), signfile::hexTable(expected))
+            << base.toStdString() << ".txt";
+    }
+
+    Screen screen() {
+        return {pixelsOf(raster().Bitmap()),   pixelsOf(preview().Bitmap()),
+                form->Edit1->Text(),           form->FileName,
+                form->Edit11->Text(),          form->Edit12->Text(),
+                form->Edit13->Text(),          form->Edit14->Text(),
+                form->ProgressBar1->Position()};
+    }
+
+    void expectSameScreen(const Screen& before) {
+        const Screen now = screen();
+        EXPECT_TRUE(now.raster == before.raster) << "the raster changed";
+        EXPECT_TRUE(now.preview == before.preview) << "the preview changed";
+        EXPECT_EQ(now.edit1, before.edit1);
+        EXPECT_EQ(now.fileName, before.fileName);
+        EXPECT_EQ(now.edit11, before.edit11);
+        EXPECT_EQ(now.edit12, before.edit12);
+        EXPECT_EQ(now.edit13, before.edit13);
+        EXPECT_EQ(now.edit14, before.edit14);
+        EXPECT_EQ(now.bar, before.bar);
+    }
+
+    // Runs `command` with `path` chosen in its dialog and answers the error
+    // box that must follow; gives back its text.
+    QString failingCommand(TMenuItem* command, const QString& dialog, const QString& path,
+                           std::function<void()> onAccepted = {}) {
+        const auto files = acceptFileDialog(dialog, path, std::move(onAccepted));
+        const auto error = closeErrorBox();
+        choose(command);
+        EXPECT_TRUE(files->accepted) << "the dialog did not take " << path.toStdString();
+        EXPECT_TRUE(error->seen) << "no error box for " << path.toStdString();
+        files->stop();
+        error->stop();
+        return error->text;
+    }
+
+    QTemporaryDir dir;
+};
+
+// ---- Open --------------------------------------------------------------------
+
+struct ShapeCase {
+    const char* name;
+    TMenuItem* TForm1::*command;
+    int dotType;
+    friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const ShapeCase shapeCases[] = {
+    {"Square", &TForm1::N8, raster::Square},
+    {"Circle", &TForm1::N9, raster::Circle},
+};
+
+class FileOpenShape : public FileCommands, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(FileOpenShape, DrawsEveryDotPreviewAndReadouts) {
+    choose(form.get()->*GetParam().command);
+    ASSERT_EQ(form->DotType, GetParam().dotType);
+    // An earlier LED count, which Open must leave alone.
+    Picture row;
+    for (int c = 0; c < raster::Columns; ++c)
+        row.set(c, 31, Dot::Orange);
+    openPicture(at("row.dat"), row);
+    choose(form->N4);
+    ASSERT_EQ(form->Edit14->Text(), QStringLiteral("6.25"));
+    choose(form->N2); // black again, so the shape test below sees fresh cells
+
+    const Picture picture = scatteredPicture();
+    const QString path = at("sign.dat");
+    openPicture(path, picture);
+
+    expectShows(picture);
+    EXPECT_EQ(form->Edit1->Text(), path);
+    EXPECT_EQ(form->FileName, path);
+    EXPECT_EQ(form->Edit11->Text(), ScatteredCounts[0]);
+    EXPECT_EQ(form->Edit12->Text(), ScatteredCounts[1]);
+    EXPECT_EQ(form->Edit13->Text(), ScatteredCounts[2]);
+    EXPECT_EQ(form->Edit14->Text(), QStringLiteral("6.25"));
+    EXPECT_EQ(form->ProgressBar1->Position(), 6);
+
+    // A square fills its cell up to the corner; a circle leaves the corner
+    // as it was (black). Block borders cover the corner pixel of the first
+    // column of a block and of the lower band's first row.
+    const TColor grid = ColorToRGB(clAppWorkSpace);
+    int wrongShape = 0, wrongGrid = 0;
+    for (int r = 0; r < raster::Rows; ++r)
+        for (int c = 0; c < raster::Columns; ++c) {
+            const TColor colour = colourOf(picture.at(c, r));
+            if (pixel(8 * c + 4, 8 * r + 4) != colour)
+                ++wrongShape;
+            if (c % 16 != 0 && r != 16) {
+                const TColor corner = pixel(8 * c + 1, 8 * r + 1);
+                const TColor want = GetParam().dotType == raster::Square ? colour : clBlack;
+                wrongShape += corner != want;
+            }
+            wrongGrid += pixel(8 * c, 8 * r + 3) != grid;
+            wrongGrid += pixel(8 * c + 3, 8 * r) != grid;
+        }
+    EXPECT_EQ(wrongShape, 0);
+    EXPECT_EQ(wrongGrid, 0) << "the cell grid was not drawn again";
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileOpenShape, testing::ValuesIn(shapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommands, OpenFirstByte80GivesOneGreenDot) {
+    std::string bytes(signfile::DotFileSize, '\0');
+    bytes[0] = '\x80';
+    writeBytes(at("one.dat"), bytes);
+    openFile(at("one.dat"));
+    expectShows(singleDot(0, 0, Dot::Green));
+    EXPECT_EQ(preview().Pixel(16, 16), raster::DotColors[raster::Green]);
+    EXPECT_EQ(preview().Pixel(17, 16), clBlack);
+    EXPECT_EQ(preview().Pixel(16, 17), clBlack);
+    EXPECT_EQ(form->Edit11->Text(), QStringLiteral("0.0244"));
+}
+
+TEST_F(FileCommands, OpenReadsOnlyTheFirst1024BytesOfALongerFile) {
+    const Picture picture = randomPicture(11);
+    writeBytes(at("long.dat"), datBytes(picture) + std::string(500, '\xFF'));
+    openFile(at("long.dat"));
+    expectShows(picture);
+}
+
+TEST_F(FileCommands, OpenLeavesModeMarkersAndUndoAlone) {
+    openPicture(at("first.dat"), randomPicture(3));
+    choose(form->Move1);
+    clickDot(3, 4);
+    clickDot(10, 6);
+    type(form->Edit6, QStringLiteral("2"));
+    type(form->Edit7, QStringLiteral("1"));
+    pressButton(form->SpeedButton2); // copy, which arms the undo
+    ASSERT_EQ(form->RegionUndoValid, 1);
+
+    struct State {
+        int mode, markersShown, markerCount, undo;
+        std::vector<std::int8_t> snapshots;
+        std::vector<std::int8_t> markers;
+        TColor markerColours[2];
+        QString fields[6];
+        bool editChecked, moveChecked;
+    };
+    auto state = [&] {
+        State s{form->Mode,
+                form->MarkersShown,
+                form->MarkerCount,
+                form->RegionUndoValid,
+                {},
+                {form->MarkerX[0], form->MarkerX[1], form->MarkerY[0], form->MarkerY[1]},
+                {form->MarkerColor[0], form->MarkerColor[1]},
+                {form->Edit2->Text(), form->Edit3->Text(), form->Edit4->Text(), form->Edit5->Text(),
+                 form->Edit6->Text(), form->Edit7->Text()},
+                form->Edit10->Checked(),
+                form->Move1->Checked()};
+        const auto* a = &form->Snapshot[0][0];
+        const auto* b = &form->DestSnapshot[0][0];
+        s.snapshots.assign(a, a + sizeof form->Snapshot);
+        s.snapshots.insert(s.snapshots.end(), b, b + sizeof form->DestSnapshot);
+        return s;
+    };
+    const State before = state();
+    const Picture second = randomPicture(4);
+    openPicture(at("second.dat"), second);
+    expectShows(second);
+    const State after = state();
+    EXPECT_EQ(after.mode, before.mode);
+    EXPECT_EQ(after.markersShown, before.markersShown);
+    EXPECT_EQ(after.markerCount, before.markerCount);
+    EXPECT_EQ(after.undo, before.undo);
+    EXPECT_TRUE(after.snapshots == before.snapshots) << "the undo buffers changed";
+    EXPECT_EQ(after.markers, before.markers);
+    EXPECT_EQ(after.markerColours[0], before.markerColours[0]);
+    EXPECT_EQ(after.markerColours[1], before.markerColours[1]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(after.fields[i], before.fields[i]) << "Edit" << i + 2;
+    EXPECT_EQ(after.editChecked, before.editChecked);
+    EXPECT_EQ(after.moveChecked, before.moveChecked);
+}
+
+// ---- Save and Save as --------------------------------------------------------
+
+TEST_F(FileCommands, SaveWritesBesideTheOpenedFileUnderItsBaseName) {
+    const QString path = at("route.dat");
+    openPicture(path, randomPicture(21));
+    paintDot(0, 0, raster::Red); // the saved picture is the raster's, not the file's
+    Picture expected = randomPicture(21);
+    expected.set(0, 0, Dot::Red);
+
+    save();
+    expectFilesHold(at("route"), expected);
+    EXPECT_EQ(form->FileName, at("route"));
+    EXPECT_EQ(form->Edit1->Text(), path);
+    expectShows(expected);
+
+    // The second Save finds no extension left and writes the same files.
+    paintDot(1, 0, raster::Orange);
+    expected.set(1, 0, Dot::Orange);
+    save();
+    expectFilesHold(at("route"), expected);
+    EXPECT_EQ(form->FileName, at("route"));
+    EXPECT_EQ(form->Edit1->Text(), path);
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"route.dat", "route.txt"}));
+}
+
+TEST_F(FileCommands, SaveBeforeAnyOpenWritesNoNameInTheCurrentFolder) {
+    const CurrentFolder here(dir.path());
+    paintDot(127, 31, raster::Orange);
+    save();
+    expectFilesHold(at("NoName"), singleDot(127, 31, Dot::Orange));
+    EXPECT_EQ(form->FileName, QStringLiteral("NoName"));
+    EXPECT_EQ(form->Edit1->Text(), QStringLiteral("NoName"));
+}
+
+TEST_F(FileCommands, SaveAsAppendsToTheChosenNameAndLaterSaveKeepsTheOpenedOne) {
+    const QString opened = at("first.dat");
+    const Picture picture = randomPicture(5);
+    openPicture(opened, picture);
+    saveAs(at("route.dat"));
+    expectFilesHold(at("route.dat"), picture);
+    EXPECT_EQ(form->FileName, opened);
+    EXPECT_EQ(form->Edit1->Text(), opened);
+
+    paintDot(64, 16, raster::Green);
+    Picture changed = picture;
+    changed.set(64, 16, Dot::Green);
+    save();
+    expectFilesHold(at("first"), changed);
+    expectFilesHold(at("route.dat"), picture);
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::set<std::string>{"first.dat", "first.txt", "route.dat.dat", "route.dat.txt"}));
+}
+
+struct NameCase {
+    const char* name;
+    const char* folder; // made under the temporary folder
+    const char* file;
+    const char* base; // what Save writes under, relative to the folder
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const NameCase nameCases[] = {
+    {"PlainExtension", "", "route.dat", "route"},
+    {"LastDotOfTheFileName", "", "route.v2.dat", "route.v2"},
+    {"NoDotWritesTheWholeName", "", "route", "route"},
+    {"DotInAFolderIsNoCut", "x.y", "route", "route"},
+    {"DotInAFolderAndTheName", "x.y", "route.dat", "route"},
+    {"Spaces", "my signs", "route 12 east.dat", "route 12 east"},
+    {"Japanese", "方向幕", "行先表示.dat", "行先表示"},
+    {"LongPath",
+     "a_folder_name_of_fifty_characters_for_a_deep_path_/"
+     "a_folder_name_of_fifty_characters_for_a_deep_path_/"
+     "a_folder_name_of_fifty_characters_for_a_deep_path_/"
+     "a_folder_name_of_fifty_characters_for_a_deep_path_/"
+     "a_folder_name_of_fifty_characters_for_a_deep_path_",
+     "and a long file name for the sign.dat", "and a long file name for the sign"},
+};
+
+class FileNames : public FileCommands, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(FileNames, OpenSaveAndSaveAsWork) {
+    const NameCase& c = GetParam();
+    const QString folder = at(QString::fromUtf8(c.folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + '/' + QString::fromUtf8(c.file);
+    const QString base = folder + '/' + QString::fromUtf8(c.base);
+    if (std::string_view(c.name) == "LongPath") {
+        ASSERT_GT(path.toUtf8().size(), 255);
+    }
+
+    const Picture picture = randomPicture(31);
+    openPicture(path, picture);
+    expectShows(picture);
+    EXPECT_EQ(form->Edit1->Text(), path);
+
+    paintDot(2, 3, raster::Green);
+    Picture changed = picture;
+    changed.set(2, 3, Dot::Green);
+    save();
+    EXPECT_EQ(form->FileName, base);
+    expectFilesHold(base, changed);
+
+    saveAs(base + QStringLiteral(" copy"));
+    expectFilesHold(base + QStringLiteral(" copy"), changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileNames, testing::ValuesIn(nameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Round trips -------------------------------------------------------------
+
+class FileRoundTrip : public FileCommands, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(FileRoundTrip, PaintedPictureSavesAndOpensAsItself) {
+    choose(form.get()->*GetParam().command);
+    const Picture expected = randomPicture(GetParam().dotType == raster::Square ? 41 : 42);
+    DotPicture painting{};
+    for (int r = 0; r < raster::Rows; ++r)
+        for (int c = 0; c < raster::Columns; ++c)
+            painting[r][c] = colourIndexOf(expected.at(c, r));
+    paintPicture(painting);
+    ASSERT_EQ(dots(), painting) << "painting the picture went wrong";
+
+    saveAs(at("painted"));
+    expectFilesHold(at("painted"), expected);
+    expectShows(expected); // the preview shows what was saved
+
+    choose(form->N2);
+    ASSERT_EQ(dot(0, 0), raster::Off);
+    openFile(at("painted.dat"));
+    expectShows(expected);
+    EXPECT_EQ(form->DotType, GetParam().dotType);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileRoundTrip, testing::ValuesIn(shapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommands, MarkersSaveAsOffAndShowInThePreviewInTheirColour) {
+    paintDot(5, 5, raster::Green);
+    paintDot(6, 5, raster::Red);
+    paintDot(20, 10, raster::Orange);
+    choose(form->Move1);
+    clickDot(5, 5);   // start marker
+    clickDot(20, 10); // end marker
+    ASSERT_EQ(raster::ReadDot(raster(), 5, 5), raster::DotColors[raster::StartMarker]);
+
+    saveAs(at("marked"));
+    expectFilesHold(at("marked"), singleDot(6, 5, Dot::Red));
+    EXPECT_EQ(previewDot(5, 5), raster::DotColors[raster::StartMarker]);
+    EXPECT_EQ(previewDot(20, 10), raster::DotColors[raster::EndMarker]);
+    EXPECT_EQ(previewDot(6, 5), raster::DotColors[raster::Red]);
+    EXPECT_EQ(previewDot(7, 5), clBlack);
+}
+
+// The preview used to live only on the window's surface and was lost when
+// the window system asked for it again.
+TEST_F(FileCommands, PreviewKeepsItsPixelsWhenTheWindowIsRepainted) {
+    const Picture picture = randomPicture(51);
+    openPicture(at("sign.dat"), picture);
+    form->hide();
+    QApplication::processEvents();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->PaintBox1->repaint();
+    QApplication::processEvents();
+
+    expectShows(picture);
+    const QImage shown = form->PaintBox1->grab().toImage();
+    int wrong = 0;
+    for (int r = 0; r < raster::Rows; ++r)
+        for (int c = 0; c < raster::Columns; ++c) {
+            const TColor want = colourOf(picture.at(c, r));
+            const QColor got = shown.pixelColor(16 + c, 16 + r);
+            wrong +=
+                got != QColor(static_cast<int>(GetRValue(want)), static_cast<int>(GetGValue(want)),
+                              static_cast<int>(GetBValue(want)));
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the preview on screen differ from the picture";
+}
+
+// ---- Cancel ------------------------------------------------------------------
+
+TEST_F(FileCommands, OpenCancelledAtFirstChangesNothing) {
+    const Screen before = screen();
+    const auto dialog = cancelFileDialog(QStringLiteral("OpenDialog1"));
+    const auto error = closeErrorBox();
+    choose(form->open1);
+    EXPECT_TRUE(dialog->seen);
+    EXPECT_FALSE(error->seen) << error->text.toStdString();
+    error->stop();
+    expectSameScreen(before);
+    EXPECT_EQ(form->FileName, QStringLiteral("NoName"));
+    EXPECT_EQ(form->Edit1->Text(), QStringLiteral("NoName"));
+}
+
+TEST_F(FileCommands, OpenCancelledAfterAnOpenRereadsNothing) {
+    const QString path = at("sign.dat");
+    openPicture(path, randomPicture(61));
+    paintDot(0, 0, raster::Orange);
+    writeBytes(path, datBytes(randomPicture(62))); // a re-read would show this
+    const Screen before = screen();
+
+    const auto dialog = cancelFileDialog(QStringLiteral("OpenDialog1"));
+    choose(form->open1);
+    EXPECT_TRUE(dialog->seen);
+    expectSameScreen(before);
+    EXPECT_EQ(form->FileName, path);
+    EXPECT_EQ(form->Edit1->Text(), path);
+}
+
+TEST_F(FileCommands, SaveAsCancelledWritesNothing) {
+    const CurrentFolder here(dir.path());
+    openPicture(at("sign.dat"), randomPicture(71));
+    saveAs(at("copy"));
+    paintDot(9, 9, raster::Red); // a write now would differ from what is on disk
+    const auto tree = treeOf(dir.path());
+
+    const auto dialog = cancelFileDialog(QStringLiteral("SaveDialog1"));
+    choose(form->save1);
+    EXPECT_TRUE(dialog->seen);
+    EXPECT_EQ(treeOf(dir.path()), tree);
+}
+
+// ---- Open faults -------------------------------------------------------------
+
+struct OpenFault {
+    const char* name;
+    // Makes the file and answers its path.
+    std::function<QString(const QString& folder)> make;
+    // Runs as the dialog closes, between the choice and the read.
+    std::function<void(const QString& path)> onAccepted;
+    bool needsPermissionChecks;
+    // What the error box must say besides the path.
+    std::string says;
+    friend void PrintTo(const OpenFault& c, std::ostream* os) { *os << c.name; }
+};
+
+const OpenFault openFaults[] = {
+    {"FileRemovedAfterTheChoice",
+     [](const QString& folder) {
+         const QString p = folder + "/gone.dat";
+         writeBytes(p, std::string(1024, '\0'));
+         return p;
+     },
+     [](const QString& p) { QFile::remove(p); }, false, reason(ENOENT)},
+    {"Folder",
+     [](const QString& folder) {
+         const QString p = folder + "/folder.dat";
+         writeBytes(p, std::string(1024, '\0'));
+         return p;
+     },
+     // The open dialog steps into a folder instead of choosing it, so the
+     // folder takes the chosen file's place.
+     [](const QString& p) {
+         QFile::remove(p);
+         QDir().mkdir(p);
+     },
+     false, "directory"},
+    {"Unreadable",
+     [](const QString& folder) {
+         const QString p = folder + "/locked.dat";
+         writeBytes(p, std::string(1024, '\0'));
+         ::chmod(p.toStdString().c_str(), 0);
+         return p;
+     },
+     {},
+     true,
+     reason(EACCES)},
+    {"ReadError",
+     // Reading a process's own memory at address 0 fails with an I/O error.
+     [](const QString&) {
+         return QStringLiteral("/proc/%1/mem").arg(QCoreApplication::applicationPid());
+     },
+     {},
+     false,
+     reason(EIO)},
+    {"Empty",
+     [](const QString& folder) {
+         const QString p = folder + "/empty.dat";
+         writeBytes(p, "");
+         return p;
+     },
+     {},
+     false,
+     " 0 bytes"},
+    {"Short1000Bytes",
+     [](const QString& folder) {
+         const QString p = folder + "/short.dat";
+         writeBytes(p, std::string(1000, '\0'));
+         return p;
+     },
+     {},
+     false,
+     " 1000 bytes"},
+    {"Short1023Bytes",
+     [](const QString& folder) {
+         const QString p = folder + "/short.dat";
+         writeBytes(p, std::string(1023, '\0'));
+         return p;
+     },
+     {},
+     false,
+     " 1023 bytes"},
+};
+
+class FileOpenFault : public FileCommands, public testing::WithParamInterface<OpenFault> {};
+
+TEST_P(FileOpenFault, ShowsWhyAndChangesNothing) {
+    const OpenFault& c = GetParam();
+    openPicture(at("before.dat"), scatteredPicture());
+    choose(form->N4);
+    const QString path = c.make(dir.path());
+    const Screen before = screen();
+
+    std::optional<PermissionChecks> checks;
+    if (c.needsPermissionChecks) {
+        checks.emplace();
+        if (!readRefused(path)) {
+            GTEST_SKIP() << NoPermissionChecks;
+        }
+    }
+    const QString text =
+        failingCommand(form->open1, QStringLiteral("OpenDialog1"), path,
+                       c.onAccepted ? [&] { c.onAccepted(path); } : std::function<void()>{});
+    checks.reset();
+    EXPECT_TRUE(text.contains(path)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(c.says), Qt::CaseInsensitive))
+        << text.toStdString() << "\nshould say " << c.says;
+    expectSameScreen(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileOpenFault, testing::ValuesIn(openFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Save faults -------------------------------------------------------------
+
+struct SaveFault {
+    const char* name;
+    // Lays out the folder and answers the base name to save as.
+    std::function<QString(const QString& folder)> make;
+    // The folder whose mode refuses the save, relative to the temporary one.
+    const char* readOnlyFolder;
+    const char* failingSuffix;
+    std::string says;
+    friend void PrintTo(const SaveFault& c, std::ostream* os) { *os << c.name; }
+};
+
+const SaveFault saveFaults[] = {
+    {"FolderDoesNotExist", [](const QString& folder) { return folder + "/missing/route"; }, nullptr,
+     ".txt", reason(ENOENT)},
+    {"ThroughARegularFile",
+     [](const QString& folder) {
+         writeBytes(folder + "/a", "a file, not a folder");
+         return folder + "/a/route";
+     },
+     nullptr, ".txt", reason(ENOTDIR)},
+    {"ReadOnlyFolder",
+     [](const QString& folder) {
+         QDir().mkdir(folder + "/ro");
+         writeBytes(folder + "/ro/route.txt", "old table");
+         writeBytes(folder + "/ro/route.dat", std::string(1024, '\x55'));
+         return folder + "/ro/route";
+     },
+     "ro", ".txt", reason(EACCES)},
+    // The table is written completely before the data file fails, and must
+    // not replace the old table.
+    {"DataFileNameIsAFolder",
+     [](const QString& folder) {
+         writeBytes(folder + "/route.txt", "old table");
+         QDir().mkdir(folder + "/route.dat");
+         return folder + "/route";
+     },
+     nullptr, ".dat", "directory"},
+};
+
+class FileSaveFault : public FileCommands, public testing::WithParamInterface<SaveFault> {};
+
+TEST_P(FileSaveFault, ShowsWhyAndKeepsBothFiles) {
+    const SaveFault& c = GetParam();
+    const QString base = c.make(dir.path());
+    paintDot(3, 3, raster::Orange);
+    const auto tree = treeOf(dir.path());
+
+    std::optional<ModeChange> mode;
+    std::optional<PermissionChecks> checks;
+    if (c.readOnlyFolder) {
+        mode.emplace(at(c.readOnlyFolder), 0555);
+        checks.emplace();
+        if (!createRefused(at(c.readOnlyFolder))) {
+            GTEST_SKIP() << NoPermissionChecks;
+        }
+    }
+    const QString text = failingCommand(form->save1, QStringLiteral("SaveDialog1"), base);
+    checks.reset();
+    mode.reset();
+    EXPECT_TRUE(text.contains(base + c.failingSuffix)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(c.says), Qt::CaseInsensitive))
+        << text.toStdString() << "\nshould say " << c.says;
+    EXPECT_EQ(treeOf(dir.path()), tree) << "files changed or temporaries left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileSaveFault, testing::ValuesIn(saveFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
