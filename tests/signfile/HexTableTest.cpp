@@ -147,7 +147,7 @@ TEST_P(SingleDot, OnlyItsHexTableLineDiffers) {
     EXPECT_EQ(hexTableLine(c.column, c.row), c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Part32Table, SingleDot, testing::ValuesIn(singleDotCases),
+INSTANTIATE_TEST_SUITE_P(SingleDotTable, SingleDot, testing::ValuesIn(singleDotCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HexTable, LineAndSlotOfEveryColumnEntry) {

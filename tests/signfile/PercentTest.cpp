@@ -32,13 +32,13 @@ const PercentCase percentCases[] = {
     {4096, "100"}, {4608, "112"}, {8192, "200"},
 };
 
-void expectPart41Examples() {
+void expectExampleTable() {
     for (const PercentCase& c : percentCases)
         EXPECT_EQ(percentText(c.count), c.text) << "count " << c.count;
 }
 
-TEST(PercentText, Part41Examples) {
-    expectPart41Examples();
+TEST(PercentText, ExampleTable) {
+    expectExampleTable();
 }
 
 TEST(PercentText, MatchesPrintfInTheCLocaleForEveryCount) {
@@ -74,7 +74,7 @@ TEST(PercentText, WritesAPointUnderACommaLocale) {
     char viaPrintf[32];
     std::snprintf(viaPrintf, sizeof viaPrintf, "%.3g", 3.125);
     EXPECT_STREQ(viaPrintf, "3,12") << "the locale should really bite printf";
-    expectPart41Examples();
+    expectExampleTable();
 }
 
 TEST(PercentBarPosition, TruncatesTowardZero) {
