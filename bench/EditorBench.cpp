@@ -204,7 +204,8 @@ BENCHMARK(Pointer_PaintedMove);
 // ---- The peer: the same picture drawn with QPainter ------------------------
 
 void Peer_QPainterCircleDots(benchmark::State& state) {
-    QImage image(raster::Width, raster::Height, QImage::Format_RGBX8888);
+    // RGB32 is QPainter's fastest target, so the peer gets its best case.
+    QImage image(raster::Width, raster::Height, QImage::Format_RGB32);
     image.fill(Qt::black);
     const signfile::Picture p = randomPicture();
     const QColor colours[4] = {QColor(0, 0, 0), QColor(0, 238, 0), QColor(255, 0, 0),
