@@ -309,19 +309,21 @@ protected:
             if (index != raster::Off)
                 selectColour(index);
             bool pressed = false;
+            QPoint at;
             for (int r = 0; r < raster::Rows; ++r)
                 for (int c = 0; c < raster::Columns; ++c) {
                     if (picture[r][c] != index)
                         continue;
+                    at = QPoint(8 * c + 4, 8 * r + 4);
                     if (pressed) {
-                        move(8 * c + 4, 8 * r + 4);
+                        move(at.x(), at.y());
                     } else {
-                        press(8 * c + 4, 8 * r + 4, b);
+                        press(at.x(), at.y(), b);
                         pressed = true;
                     }
                 }
             if (pressed)
-                release(0, 0, b);
+                release(at.x(), at.y(), b);
         }
     }
     // Paints one dot (index 0 to 3) by a click in the Edit mode.
