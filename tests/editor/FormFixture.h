@@ -2,6 +2,7 @@
 
 #include "editor/Raster.h"
 #include "editor/Unit1.h"
+#include "Printers.h"
 #include "signfile/DotFile.h"
 
 #include <QAbstractItemView>
@@ -32,9 +33,6 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 // And geometry as numbers rather than bytes.
-inline void PrintTo(const TRect& r, std::ostream* os) {
-    *os << "(" << r.Left << ", " << r.Top << ")-(" << r.Right << ", " << r.Bottom << ")";
-}
 inline void PrintTo(const QRect& r, std::ostream* os) {
     *os << r.width() << " x " << r.height() << " at (" << r.x() << ", " << r.y() << ")";
 }

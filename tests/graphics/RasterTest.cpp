@@ -1,5 +1,7 @@
 #include "editor/Raster.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -12,21 +14,7 @@
 #include <utility>
 #include <vector>
 
-// Failure messages show rectangles as coordinates rather than bytes.
-static void PrintTo(const TRect& r, std::ostream* os) {
-    *os << "{" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << "}";
-}
-
 namespace {
-
-// Failure messages name a table's case rather than dumping its bytes.
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
 
 using raster::CellRect;
 using raster::ColorToIndex;
