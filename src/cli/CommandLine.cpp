@@ -1,0 +1,211 @@
+#include "cli/CommandLine.h"
+
+#include "signfile/DotFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+const QString HelpOption = QStringLiteral("help");
+
+QString displayName(const QString& path) {
+    return isStandardStream(path) ? QStringLiteral("standard input") : path;
+}
+
+// Reads until `limit` bytes or the end; a pipe may hand over less per read.
+QByteArray readUpTo(QFile& file, qint64 limit) {
+    QByteArray bytes;
+    while (bytes.size() < limit) {
+        const QByteArray chunk = file.read(std::min<qint64>(limit - bytes.size(), 1 << 16));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    return bytes;
+}
+
+// Opens `path` (or standard input) for reading; Failure when it cannot.
+void openForReading(QFile& file, const QString& path) {
+    if (isStandardStream(path)) {
+        if (!file.open(stdin, QIODevice::ReadOnly))
+            throw Failure(QStringLiteral("cannot read standard input: %1").arg(file.errorString()));
+        return;
+    }
+    if (QFileInfo(path).isDir())
+        throw Failure(QStringLiteral("cannot read %1: it is a folder").arg(path));
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+}
+
+void failOnReadError(const QFile& file, const QString& path) {
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(
+            QStringLiteral("cannot read %1: %2").arg(displayName(path), file.errorString()));
+}
+
+// Breaks each line of `text` at spaces to fit a terminal of 80 columns;
+// a broken line goes on at its own indentation. Qt prints a description as
+// it is given.
+QString wrapped(const QString& text) {
+    constexpr qsizetype Width = 79;
+    QStringList out;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        qsizetype indent = 0;
+        while (indent < line.size() && line[indent] == QLatin1Char(' '))
+            ++indent;
+        const QString prefix(indent, QLatin1Char(' '));
+        while (line.size() > Width) {
+            const qsizetype cut = line.lastIndexOf(QLatin1Char(' '), Width);
+            if (cut <= indent)
+                break;
+            out << line.left(cut);
+            line = prefix + line.mid(cut + 1);
+        }
+        out << line;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+CommandLine::CommandLine(QString name, QString arguments, QString description)
+    : name_(std::move(name)), arguments_(std::move(arguments)) {
+    parser_.setApplicationDescription(wrapped(description));
+    parser_.addOption({{QStringLiteral("h"), HelpOption}, QStringLiteral("Show this help.")});
+}
+
+bool CommandLine::parse(const QStringList& args, int minPositional, int maxPositional) {
+    // The parser takes the first element as the program's name.
+    if (!parser_.parse(QStringList{QStringLiteral("dotsign")} + args))
+        throw UsageError(parser_.errorText());
+    if (parser_.isSet(HelpOption)) {
+        printText(helpText());
+        return false;
+    }
+    const auto count = parser_.positionalArguments().size();
+    if (count < minPositional)
+        throw UsageError(QStringLiteral("missing %1").arg(arguments_));
+    if (count > maxPositional)
+        throw UsageError(
+            QStringLiteral("too many arguments: %1 takes %2")
+                .arg(name_, arguments_.isEmpty() ? QStringLiteral("none") : arguments_));
+    return true;
+}
+
+QString CommandLine::choice(const QString& option, const QStringList& choices) const {
+    const QString value = parser_.value(option);
+    if (!choices.contains(value))
+        throw UsageError(QStringLiteral("--%1 takes %2, not '%3'")
+                             .arg(option, choices.join(QStringLiteral(", ")), value));
+    return value;
+}
+
+int CommandLine::number(const QString& option, int min, int max) const {
+    return parseNumber(parser_.value(option), min, max, QStringLiteral("--") + option);
+}
+
+QString CommandLine::helpText() const {
+    // The parser's usage line names the executable by its path; ours names
+    // the command as it is typed.
+    QString text = parser_.helpText();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    const QString usage =
+        QStringLiteral("Usage: dotsign %1 [options] %2").arg(name_, arguments_).trimmed();
+    return lineEnd < 0 ? usage + QLatin1Char('\n') : usage + QLatin1Char('\n') + text.mid(lineEnd);
+}
+
+int parseNumber(const QString& text, int min, int max, const QString& what) {
+    bool ok = false;
+    const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const qlonglong value = hex ? text.mid(2).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
+    if (!ok || value < min || value > max)
+        throw UsageError(QStringLiteral("%1 must be a whole number from %2 to %3, not '%4'")
+                             .arg(what)
+                             .arg(min)
+                             .arg(max)
+                             .arg(text));
+    return static_cast<int>(value);
+}
+
+bool isStandardStream(const QString& path) {
+    return path == QLatin1String("-");
+}
+
+QByteArray readInput(const QString& path, qint64 limit) {
+    QFile file;
+    openForReading(file, path);
+    const QByteArray bytes = readUpTo(file, limit + 1);
+    failOnReadError(file, path);
+    if (bytes.size() > limit)
+        throw Failure(QStringLiteral("%1 is too large: more than %2 bytes")
+                          .arg(displayName(path))
+                          .arg(limit));
+    return bytes;
+}
+
+signfile::Picture readDotFile(const QString& path) {
+    constexpr auto size = static_cast<qint64>(signfile::DotFileSize);
+    QFile file;
+    openForReading(file, path);
+    const QByteArray bytes = readUpTo(file, size);
+    failOnReadError(file, path);
+    if (bytes.size() < size)
+        throw Failure(
+            QStringLiteral("%1 is not a dot data file: it holds %2 bytes, and a dot data file "
+                           "holds %3")
+                .arg(displayName(path))
+                .arg(bytes.size())
+                .arg(size));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    return signfile::decodeDotFile(
+        std::span<const std::uint8_t, signfile::DotFileSize>(data, signfile::DotFileSize));
+}
+
+void writeOutput(const QString& path, const QByteArray& bytes) {
+    if (isStandardStream(path)) {
+        const auto size = static_cast<std::size_t>(bytes.size());
+        if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+            throw Failure(QStringLiteral("cannot write standard output"));
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+}
+
+void writeDotFile(const QString& path, const signfile::Picture& picture) {
+    const auto bytes = signfile::encodeDotFile(picture);
+    writeOutput(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                 static_cast<qsizetype>(bytes.size())));
+}
+
+void printText(const QString& text) {
+    writeOutput(QStringLiteral("-"), text.toUtf8());
+}
+
+QString defaultBinaryOutput(const QString& input, const QString& extension) {
+    if (isStandardStream(input)) {
+        if (isatty(STDOUT_FILENO))
+            throw UsageError(QStringLiteral("dot data is binary: give -o OUT.dat, or send "
+                                            "standard output to a file or a pipe"));
+        return input;
+    }
+    const qsizetype nameStart = input.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = input.lastIndexOf(QLatin1Char('.'));
+    const QString output = (dot > nameStart ? input.left(dot) : input) + extension;
+    if (output == input)
+        throw UsageError(
+            QStringLiteral("the output would replace the input %1: give -o OUT.dat").arg(input));
+    return output;
+}
+
+} // namespace cli

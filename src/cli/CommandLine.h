@@ -1,0 +1,94 @@
+#pragma once
+
+#include "signfile/Picture.h"
+
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// What every subcommand shares: its parser and help, its errors, and
+// reading and writing files the way the editor does.
+namespace cli {
+
+// A command line that cannot be run as given; the program exits with 2.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// A command that could not do its work; the program exits with 1.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// One subcommand's options on top of QCommandLineParser, which parses but
+// never prints or exits by itself here.
+class CommandLine {
+public:
+    // `arguments` names the positional arguments for the usage line
+    // ("IN.dat"); `description` follows the usage line in the help.
+    CommandLine(QString name, QString arguments, QString description);
+
+    QCommandLineParser& parser() { return parser_; }
+    void addOption(const QCommandLineOption& option) { parser_.addOption(option); }
+
+    // Parses `args` (what follows the subcommand's name). Answers false when
+    // --help was given: the help has then been printed and the command has
+    // nothing more to do. Throws UsageError for unknown options, missing
+    // values and a count of positional arguments outside min..max.
+    bool parse(const QStringList& args, int minPositional, int maxPositional);
+
+    QStringList positional() const { return parser_.positionalArguments(); }
+    QString value(const QString& option) const { return parser_.value(option); }
+    QStringList values(const QString& option) const { return parser_.values(option); }
+    bool isSet(const QString& option) const { return parser_.isSet(option); }
+
+    // The option's value, one of `choices`; UsageError otherwise. Given the
+    // option's default when it is not set.
+    QString choice(const QString& option, const QStringList& choices) const;
+    // The option's value as a whole number within min..max; UsageError
+    // otherwise.
+    int number(const QString& option, int min, int max) const;
+
+    QString helpText() const;
+
+private:
+    QString name_;
+    QString arguments_;
+    QCommandLineParser parser_;
+};
+
+// A whole number within min..max in decimal or 0x hexadecimal, `what`
+// naming it for the UsageError otherwise.
+int parseNumber(const QString& text, int min, int max, const QString& what);
+
+// "-" is standard input or standard output.
+bool isStandardStream(const QString& path);
+
+// The whole of a file or of standard input, refused (Failure) when it holds
+// more than `limit` bytes.
+QByteArray readInput(const QString& path, qint64 limit);
+
+// A dot data file: the first 1024 bytes of one that holds at least that
+// many, as the editor reads it.
+signfile::Picture readDotFile(const QString& path);
+
+// Writes `bytes` to standard output, or to `path` the editor's safe way:
+// into a temporary file beside it that replaces `path` only once it is
+// complete, so a failure leaves any earlier file as it was.
+void writeOutput(const QString& path, const QByteArray& bytes);
+void writeDotFile(const QString& path, const signfile::Picture& picture);
+
+// Text on standard output, UTF-8.
+void printText(const QString& text);
+
+// The output a converter writes when no -o is given: beside its input,
+// with the input's extension replaced by `extension`, or standard output
+// for standard input. Dot data is binary, so a terminal on standard output
+// is refused.
+QString defaultBinaryOutput(const QString& input, const QString& extension);
+
+} // namespace cli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+// The subcommands. Each takes the arguments after its name, answers the
+// exit status of success (0), and throws UsageError or Failure otherwise.
+namespace cli {
+
+int runTxt(const QStringList& args);
+int runImport(const QStringList& args);
+int runRender(const QStringList& args);
+int runPng(const QStringList& args);
+int runText(const QStringList& args);
+int runWhere(const QStringList& args);
+int runStats(const QStringList& args);
+int runPattern(const QStringList& args);
+
+} // namespace cli

@@ -1,0 +1,261 @@
+#include "cli/FontStack.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <iconv.h>
+#include <string>
+
+#ifndef DOTSIGN_FONT_DIR
+#define DOTSIGN_FONT_DIR "/usr/share/fonts/X11/misc"
+#endif
+
+namespace cli {
+
+namespace {
+
+constexpr int LinePixels = 16;
+
+// The codes a face's glyphs are indexed by.
+enum class Charset { Unicode, JisX0208, JisX0201 };
+
+// One direction of the C library's converter, from UTF-32LE to `to`.
+class Converter {
+public:
+    explicit Converter(const char* to) : cd_(iconv_open(to, "UTF-32LE")) {}
+    ~Converter() {
+        if (valid())
+            iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // The bytes of `c` in the target character set; empty when it has none.
+    std::string convert(char32_t c) {
+        if (!valid())
+            return {};
+        std::array<char, 4> in = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
+                                  static_cast<char>((c >> 16) & 0xFF),
+                                  static_cast<char>((c >> 24) & 0xFF)};
+        std::array<char, 16> out{};
+        char* inPtr = in.data();
+        char* outPtr = out.data();
+        std::size_t inLeft = in.size();
+        std::size_t outLeft = out.size();
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+            return {};
+        return std::string(out.data(), outPtr);
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// Unicode to the row-and-cell codes (0x2121..0x7E7E) that JIS X 0208 fonts
+// are indexed by. EUC-JP carries them with the top bit of both bytes set.
+// Its Microsoft variant is asked second, for the few characters (such as
+// the full-width tilde) that the two map differently.
+class JisX0208Map {
+public:
+    std::optional<unsigned> code(char32_t c) {
+        for (Converter* converter : {&standard_, &microsoft_}) {
+            const std::string bytes = converter->convert(c);
+            if (bytes.size() != 2)
+                continue;
+            const auto high = static_cast<unsigned char>(bytes[0]);
+            const auto low = static_cast<unsigned char>(bytes[1]);
+            if (high >= 0xA1 && high <= 0xFE && low >= 0xA1 && low <= 0xFE)
+                return ((high & 0x7Fu) << 8) | (low & 0x7Fu);
+        }
+        return std::nullopt;
+    }
+
+private:
+    Converter standard_{"EUC-JP"};
+    Converter microsoft_{"EUC-JP-MS"};
+};
+
+// JIS X 0201: ASCII with the yen sign and overline in place of backslash
+// and tilde, and half-width katakana at 0xA1..0xDF.
+std::optional<unsigned> jisX0201Code(char32_t c) {
+    if (c >= 0x20 && c < 0x7F && c != 0x5C && c != 0x7E)
+        return c;
+    if (c == 0xA5)
+        return 0x5C;
+    if (c == 0x203E)
+        return 0x7E;
+    if (c >= 0xFF61 && c <= 0xFF9F)
+        return c - 0xFF61 + 0xA1;
+    return std::nullopt;
+}
+
+// Control characters are never drawn, even where an old font has pictures
+// at their codes.
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::optional<Glyph> glyphFromSlot(FT_GlyphSlot slot) {
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return std::nullopt;
+    Glyph glyph;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.advance = static_cast<int>(slot->advance.x >> 6);
+    glyph.ink.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
+    for (int y = 0; y < glyph.rows; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        for (int x = 0; x < glyph.width; ++x) {
+            const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                 ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0
+                                 : row[x] >= 128;
+            glyph.ink[static_cast<std::size_t>(y) * glyph.width + x] = ink ? 1 : 0;
+        }
+    }
+    return glyph;
+}
+
+} // namespace
+
+struct FontStack::Library {
+    FT_Library freetype = nullptr;
+    JisX0208Map jis;
+
+    Library() {
+        if (FT_Init_FreeType(&freetype) != 0)
+            throw FontError("FreeType cannot start");
+    }
+    ~Library() { FT_Done_FreeType(freetype); }
+};
+
+struct FontStack::Face {
+    FT_Face face = nullptr;
+    Charset charset = Charset::Unicode;
+
+    ~Face() {
+        if (face)
+            FT_Done_Face(face);
+    }
+};
+
+namespace {
+
+// Bitmap fonts keep their own sizes: take the largest that fits a band.
+void chooseSize(FT_Face face, const std::string& path) {
+    if (FT_IS_SCALABLE(face)) {
+        if (FT_Set_Pixel_Sizes(face, 0, LinePixels) != 0)
+            throw FontError(path + ": FreeType cannot scale it to 16 pixels");
+        return;
+    }
+    int best = -1;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        const int height = face->available_sizes[i].height;
+        if (height <= LinePixels && (best < 0 || height > face->available_sizes[best].height))
+            best = i;
+    }
+    if (best < 0)
+        throw FontError(path + ": it has no size of 16 pixels or less");
+    if (FT_Select_Size(face, best) != 0)
+        throw FontError(path + ": FreeType cannot select its size");
+}
+
+Charset chooseCharset(FT_Face face, const std::string& path) {
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    const bool bdf = FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry && encoding;
+    const std::string charset = bdf ? upper(registry) + "-" + upper(encoding) : std::string();
+    // FreeType gives these bitmap fonts their one character map, indexed by
+    // the font's own codes, without naming an encoding.
+    if (charset.starts_with("JISX0208") || charset.starts_with("JISX0201")) {
+        if (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0)
+            throw FontError(path + ": it has no character map");
+        return charset.starts_with("JISX0208") ? Charset::JisX0208 : Charset::JisX0201;
+    }
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
+        return Charset::Unicode;
+    if (bdf)
+        throw FontError(path + ": its character set " + charset +
+                        " cannot be reached from Unicode");
+    throw FontError(path + ": it has no Unicode character map");
+}
+
+} // namespace
+
+FontStack::FontStack(const std::vector<std::string>& paths)
+    : library_(std::make_unique<Library>()) {
+    if (paths.empty())
+        throw FontError("no font given");
+    for (const std::string& path : paths) {
+        auto face = std::make_unique<Face>();
+        const FT_Error error = FT_New_Face(library_->freetype, path.c_str(), 0, &face->face);
+        if (error != 0) {
+            face->face = nullptr;
+            std::error_code ignored;
+            if (!std::filesystem::exists(path, ignored))
+                throw FontError(path + ": no such file");
+            throw FontError(path + ": FreeType cannot read it as a font (error " +
+                            std::to_string(error) + ")");
+        }
+        chooseSize(face->face, path);
+        face->charset = chooseCharset(face->face, path);
+        const FT_Size_Metrics& metrics = face->face->size->metrics;
+        ascent_ = std::max(ascent_, static_cast<int>(metrics.ascender >> 6));
+        descent_ = std::max(descent_, static_cast<int>(-(metrics.descender >> 6)));
+        faces_.push_back(std::move(face));
+    }
+}
+
+FontStack::~FontStack() = default;
+
+std::optional<Glyph> FontStack::glyph(char32_t c) {
+    if (isControl(c))
+        return std::nullopt;
+    for (const auto& face : faces_) {
+        std::optional<unsigned> code;
+        switch (face->charset) {
+        case Charset::Unicode:
+            code = c;
+            break;
+        case Charset::JisX0208:
+            code = library_->jis.code(c);
+            break;
+        case Charset::JisX0201:
+            code = jisX0201Code(c);
+            break;
+        }
+        if (!code)
+            continue;
+        const FT_UInt index = FT_Get_Char_Index(face->face, *code);
+        if (index == 0)
+            continue;
+        if (FT_Load_Glyph(face->face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+            continue;
+        if (std::optional<Glyph> glyph = glyphFromSlot(face->face->glyph))
+            return glyph;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> defaultFontPaths() {
+    const std::string dir = DOTSIGN_FONT_DIR;
+    return {dir + "/shnm8x16a.pcf.gz", dir + "/shnm8x16r.pcf.gz", dir + "/shnmk16.pcf.gz"};
+}
+
+} // namespace cli

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "cli/TextLayout.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// A font file that cannot be used, with the reason.
+class FontError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Glyphs from font files through FreeType: bitmap fonts (PCF, BDF, also
+// gzipped) at their largest size of at most 16 pixels, outline fonts at
+// 16 pixels. Each character comes from the first font that has it, so a
+// half-width font can stand before a kanji font. Bitmap fonts in the JIS X
+// 0208 and JIS X 0201 character sets are reached from Unicode by the
+// system's character set converter.
+class FontStack : public GlyphSource {
+public:
+    // Throws FontError naming the first file that cannot be used and why.
+    explicit FontStack(const std::vector<std::string>& paths);
+    ~FontStack() override;
+    FontStack(const FontStack&) = delete;
+    FontStack& operator=(const FontStack&) = delete;
+
+    std::optional<Glyph> glyph(char32_t c) override;
+    int ascent() const override { return ascent_; }
+    int height() const override { return ascent_ + descent_; }
+
+private:
+    struct Library;
+    struct Face;
+    std::unique_ptr<Library> library_;
+    std::vector<std::unique_ptr<Face>> faces_;
+    int ascent_ = 0;
+    int descent_ = 0;
+};
+
+// The 16-dot Japanese Gothic faces: Latin-1, then half-width katakana, then
+// the JIS X 0208 kanji font.
+std::vector<std::string> defaultFontPaths();
+
+} // namespace cli

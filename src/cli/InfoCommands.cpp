@@ -1,0 +1,138 @@
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "signfile/DotFile.h"
+#include "signfile/HexTable.h"
+#include "signfile/HexTablePlace.h"
+#include "signfile/Percent.h"
+
+namespace cli {
+
+namespace {
+
+using signfile::Dot;
+using signfile::Plane;
+
+const QString OffsetOption = QStringLiteral("offset");
+const QString BitOption = QStringLiteral("bit");
+
+QString byteBit(std::uint8_t value) {
+    int bit = 0;
+    while ((1u << bit) != value)
+        ++bit;
+    return QStringLiteral("bit 0x%1 (bit %2)").arg(value, 2, 16, QLatin1Char('0')).arg(bit);
+}
+
+// Everything about one dot's place in the two files.
+QString dotPlaces(int column, int row) {
+    const int band = row / 16;
+    QString text = QStringLiteral("dot (%1, %2): %3 band, block %4, column %5 of the block, row "
+                                  "%6 of the band\n")
+                       .arg(column)
+                       .arg(row)
+                       .arg(band == 0 ? QStringLiteral("upper") : QStringLiteral("lower"))
+                       .arg(column / 16)
+                       .arg(column % 16)
+                       .arg(row % 16);
+    text += QStringLiteral("dot data file: green byte at offset %1, red byte at offset %2, %3\n")
+                .arg(signfile::greenByteOffset(column, row))
+                .arg(signfile::redByteOffset(column, row))
+                .arg(byteBit(signfile::dotFileBit(row)));
+    const bool first = signfile::hexTableSlot(column) == signfile::LineSlot::First;
+    text += QStringLiteral("hex table file: line %1, entry %2 of the line, red in value %3, green "
+                           "in value %4, %5\n")
+                .arg(signfile::hexTableLine(column, row))
+                .arg(first ? 1 : 2)
+                .arg(signfile::hexTableValueIndex(Plane::Red, row) + 1)
+                .arg(signfile::hexTableValueIndex(Plane::Green, row) + 1)
+                .arg(byteBit(signfile::hexTableBit(row)));
+    return text;
+}
+
+} // namespace
+
+int runWhere(const QStringList& args) {
+    CommandLine command(
+        QStringLiteral("where"), QStringLiteral("COLUMN ROW"),
+        QStringLiteral("Shows where dot (COLUMN, ROW) stands in the two files: the offsets of "
+                       "its green and red bytes and its bit in the dot data file, and its line, "
+                       "column entry, values and bit in the hex table. Columns run 0 to 127 "
+                       "from the left, rows 0 to 31 from the top.\n"
+                       "With --offset and --bit instead, shows which LED that bit of the dot "
+                       "data file lights."));
+    command.addOption({OffsetOption,
+                       QStringLiteral("A byte of the dot data file, 0 to 1023 (or 0x0 to "
+                                      "0x3ff)."),
+                       QStringLiteral("N")});
+    command.addOption({BitOption,
+                       QStringLiteral("A bit of that byte, 0 (the least significant, 0x01) to 7 "
+                                      "(0x80)."),
+                       QStringLiteral("B")});
+    if (!command.parse(args, 0, 2))
+        return 0;
+    const QStringList positional = command.positional();
+    if (command.isSet(OffsetOption) || command.isSet(BitOption)) {
+        if (!command.isSet(OffsetOption) || !command.isSet(BitOption))
+            throw UsageError(QStringLiteral("--offset and --bit go together"));
+        if (!positional.isEmpty())
+            throw UsageError(QStringLiteral("give either COLUMN ROW or --offset and --bit"));
+        const int offset =
+            command.number(OffsetOption, 0, static_cast<int>(signfile::DotFileSize) - 1);
+        const int bit = command.number(BitOption, 0, 7);
+        const signfile::DotFileBitPlace place =
+            signfile::dotFileBitPlace(static_cast<std::size_t>(offset), bit);
+        printText(
+            QStringLiteral("byte %1, bit %2: the %3 LED of dot (%4, %5)\n")
+                .arg(offset)
+                .arg(bit)
+                .arg(place.plane == Plane::Green ? QStringLiteral("green") : QStringLiteral("red"))
+                .arg(place.column)
+                .arg(place.row) +
+            dotPlaces(place.column, place.row));
+        return 0;
+    }
+    if (positional.size() != 2)
+        throw UsageError(QStringLiteral("missing COLUMN ROW, or --offset and --bit"));
+    const int column =
+        parseNumber(positional.at(0), 0, signfile::Columns - 1, QStringLiteral("COLUMN"));
+    const int row = parseNumber(positional.at(1), 0, signfile::Rows - 1, QStringLiteral("ROW"));
+    printText(dotPlaces(column, row));
+    return 0;
+}
+
+int runStats(const QStringList& args) {
+    CommandLine command(
+        QStringLiteral("stats"), QStringLiteral("IN.dat"),
+        QStringLiteral("Shows how much of the sign a dot data file lights, in percent of its "
+                       "4096 dots, with the texts of the editor's DotCheck fields: per LED "
+                       "colour (an orange dot lights a green and a red LED, so the total reaches "
+                       "200) with the position of the editor's bar, and per visible colour.\n"
+                       "IN.dat may be - for standard input."));
+    if (!command.parse(args, 1, 1))
+        return 0;
+    const signfile::Picture picture = readDotFile(command.positional().at(0));
+    int greenLeds = 0, redLeds = 0, green = 0, red = 0, orange = 0;
+    for (Dot dot : picture.dots) {
+        greenLeds += signfile::greenLit(dot);
+        redLeds += signfile::redLit(dot);
+        green += dot == Dot::Green;
+        red += dot == Dot::Red;
+        orange += dot == Dot::Orange;
+    }
+    auto percent = [](int count) { return QString::fromStdString(signfile::percentText(count)); };
+    printText(QStringLiteral("LEDs lit (physical colour), percent of 4096 dots:\n"
+                             "  green   %1\n"
+                             "  red     %2\n"
+                             "  orange  0\n"
+                             "  total   %3\n"
+                             "  bar     %4\n"
+                             "dots (visual colour), percent of 4096 dots:\n"
+                             "  green   %5\n"
+                             "  red     %6\n"
+                             "  orange  %7\n")
+                  .arg(percent(greenLeds), percent(redLeds), percent(greenLeds + redLeds))
+                  .arg(signfile::percentBarPosition(greenLeds + redLeds))
+                  .arg(percent(green), percent(red), percent(orange)));
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,72 @@
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "signfile/HexTable.h"
+#include "signfile/HexTableParser.h"
+
+#include <string_view>
+
+namespace cli {
+
+namespace {
+
+const QString OutputOption = QStringLiteral("o");
+
+// Far beyond any hex table, however spaced out and commented.
+constexpr qint64 MaxTableBytes = 64 << 20;
+
+} // namespace
+
+int runTxt(const QStringList& args) {
+    CommandLine command(
+        QStringLiteral("txt"), QStringLiteral("IN.dat"),
+        QStringLiteral("Writes the hex table of a dot data file, byte for byte the .txt that the "
+                       "editor's Save writes beside the .dat: 146 lines with CR LF line ends.\n"
+                       "IN.dat may be - for standard input; of a file longer than 1024 bytes "
+                       "the first 1024 are read."));
+    command.addOption({{OutputOption, QStringLiteral("output")},
+                       QStringLiteral("Write the table to OUT (- for standard output, the "
+                                      "default)."),
+                       QStringLiteral("OUT.txt"),
+                       QStringLiteral("-")});
+    if (!command.parse(args, 1, 1))
+        return 0;
+    const std::string table = signfile::hexTable(readDotFile(command.positional().at(0)));
+    writeOutput(command.value(OutputOption),
+                QByteArray(table.data(), static_cast<qsizetype>(table.size())));
+    return 0;
+}
+
+int runImport(const QStringList& args) {
+    CommandLine command(
+        QStringLiteral("import"), QStringLiteral("IN.txt"),
+        QStringLiteral("Reads a hex table back into a dot data file. The table is 16 blocks of "
+                       "16 column entries of four values 0x0 to 0xff, grouped in braces as the "
+                       "editor writes them; any white space, line ends and // comments may stand "
+                       "between them. A table that is not is refused with the line and column "
+                       "of the first problem.\n"
+                       "IN.txt may be - for standard input."));
+    command.addOption({{OutputOption, QStringLiteral("output")},
+                       QStringLiteral("Write the dot data to OUT (- for standard output). "
+                                      "Without it, IN.txt's name with .dat in place of its "
+                                      "extension."),
+                       QStringLiteral("OUT.dat")});
+    if (!command.parse(args, 1, 1))
+        return 0;
+    const QString input = command.positional().at(0);
+    const QString output = command.isSet(OutputOption)
+                               ? command.value(OutputOption)
+                               : defaultBinaryOutput(input, QStringLiteral(".dat"));
+    const QByteArray text = readInput(input, MaxTableBytes);
+    const signfile::HexTableParse table = signfile::parseHexTable(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (!table.picture)
+        throw Failure(QStringLiteral("%1:%2:%3: %4")
+                          .arg(isStandardStream(input) ? QStringLiteral("standard input") : input)
+                          .arg(table.error.line)
+                          .arg(table.error.column)
+                          .arg(QString::fromStdString(table.error.message)));
+    writeDotFile(output, *table.picture);
+    return 0;
+}
+
+} // namespace cli

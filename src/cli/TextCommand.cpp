@@ -1,0 +1,167 @@
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/FontStack.h"
+#include "cli/TextLayout.h"
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+const QString OutputOption = QStringLiteral("o");
+const QString BandOption = QStringLiteral("band");
+const QString FontOption = QStringLiteral("font");
+const QString AlignOption = QStringLiteral("align");
+const QString ColourOption = QStringLiteral("colour");
+
+signfile::Dot dotNamed(const QString& name) {
+    if (name == QLatin1String("green"))
+        return signfile::Dot::Green;
+    if (name == QLatin1String("red"))
+        return signfile::Dot::Red;
+    if (name == QLatin1String("orange"))
+        return signfile::Dot::Orange;
+    throw UsageError(QStringLiteral("--colour takes green, red or orange, not '%1'").arg(name));
+}
+
+Align alignment(const CommandLine& command) {
+    const QString value =
+        command.choice(AlignOption, {QStringLiteral("left"), QStringLiteral("centre"),
+                                     QStringLiteral("center"), QStringLiteral("right")});
+    if (value == QLatin1String("left"))
+        return Align::Left;
+    if (value == QLatin1String("right"))
+        return Align::Right;
+    return Align::Centre;
+}
+
+// The bands of the lines, in order. Two lines always take one band each.
+std::vector<Band> bands(const CommandLine& command, qsizetype lines) {
+    const QString value = command.choice(
+        BandOption, {QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("both")});
+    if (lines == 2) {
+        if (value != QLatin1String("both") && command.isSet(BandOption))
+            throw UsageError(QStringLiteral("two lines take one band each: leave out --band, or "
+                                            "give --band both"));
+        return {Band::Upper, Band::Lower};
+    }
+    if (value == QLatin1String("lower"))
+        return {Band::Lower};
+    if (value == QLatin1String("both"))
+        return {Band::Both};
+    return {Band::Upper};
+}
+
+// One colour for every line, or one per line.
+std::vector<signfile::Dot> colours(const CommandLine& command, qsizetype lines) {
+    const QStringList names = command.values(ColourOption);
+    if (names.size() > 1 && names.size() != lines)
+        throw UsageError(QStringLiteral("%1 colours for %2 line(s): give one, or one per line")
+                             .arg(names.size())
+                             .arg(lines));
+    std::vector<signfile::Dot> result;
+    for (qsizetype i = 0; i < lines; ++i)
+        result.push_back(names.isEmpty()     ? signfile::Dot::Orange
+                         : names.size() == 1 ? dotNamed(names.at(0))
+                                             : dotNamed(names.at(i)));
+    return result;
+}
+
+QString characterName(char32_t c) {
+    QString name =
+        QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return name + QStringLiteral(" (a control character)");
+    return name + QStringLiteral(" '") + QString::fromUcs4(&c, 1) + QLatin1Char('\'');
+}
+
+QString describe(const LineFault& fault, qsizetype line, Band band) {
+    const QString which = QStringLiteral("line %1").arg(line + 1);
+    if (const auto* missing = std::get_if<MissingGlyphs>(&fault)) {
+        QStringList names;
+        for (char32_t c : missing->characters)
+            names << characterName(c);
+        return QStringLiteral("%1: the font has no glyph for %2")
+            .arg(which, names.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("%1 is %2 dots wide%3; the sign is 128 dots wide")
+        .arg(which)
+        .arg(std::get<TooWide>(fault).dots)
+        .arg(band == Band::Both ? QStringLiteral(" at double size") : QString());
+}
+
+} // namespace
+
+int runText(const QStringList& args) {
+    CommandLine command(
+        QStringLiteral("text"), QStringLiteral("TEXT [TEXT2]"),
+        QStringLiteral(
+            "Lays out one or two lines of text (UTF-8, Japanese included) in a 16-dot bitmap "
+            "font. One line goes into the upper or lower band, or fills both bands at double "
+            "size; two lines take the upper and the lower band. A line wider than the sign's "
+            "128 dots is refused with its width, and a character the font lacks is named.\n"
+            "Put -- before a TEXT that begins with '-'."));
+    command.addOption({{OutputOption, QStringLiteral("output")},
+                       QStringLiteral("Write the dot data to OUT (- for standard output). "
+                                      "Required."),
+                       QStringLiteral("OUT.dat")});
+    command.addOption({BandOption,
+                       QStringLiteral("Where one line goes: the upper band (the default), the "
+                                      "lower band, or both at double size."),
+                       QStringLiteral("upper|lower|both"), QStringLiteral("upper")});
+    command.addOption({FontOption,
+                       QStringLiteral("A font file for FreeType (PCF, BDF, also gzipped). Give "
+                                      "it more than once to fall back from one font to the next "
+                                      "per character. The default is the Shinonome Gothic 16-dot "
+                                      "half-width, katakana and kanji faces."),
+                       QStringLiteral("PATH")});
+    command.addOption({AlignOption,
+                       QStringLiteral("Place each line at the left, centre (the default) or "
+                                      "right of the sign."),
+                       QStringLiteral("left|centre|right"), QStringLiteral("centre")});
+    command.addOption({{ColourOption, QStringLiteral("color")},
+                       QStringLiteral("The colour of the lines (default orange); give it once "
+                                      "per line for a colour each."),
+                       QStringLiteral("green|red|orange")});
+    if (!command.parse(args, 1, 2))
+        return 0;
+    if (!command.isSet(OutputOption))
+        throw UsageError(QStringLiteral("give the dot data file's name with -o OUT.dat"));
+
+    const QStringList lines = command.positional();
+    const std::vector<Band> lineBands = bands(command, lines.size());
+    const std::vector<signfile::Dot> lineColours = colours(command, lines.size());
+    const Align align = alignment(command);
+
+    std::vector<std::string> fontPaths;
+    for (const QString& path : command.values(FontOption))
+        fontPaths.push_back(path.toStdString());
+    const bool defaultFonts = fontPaths.empty();
+    if (defaultFonts)
+        fontPaths = defaultFontPaths();
+
+    signfile::Picture picture;
+    try {
+        FontStack fonts(fontPaths);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const std::u32string text = lines.at(i).toStdU32String();
+            const TextLine line{text, lineBands[static_cast<std::size_t>(i)], align,
+                                lineColours[static_cast<std::size_t>(i)]};
+            if (const auto fault = drawTextLine(picture, line, fonts))
+                throw Failure(describe(*fault, i, line.band));
+        }
+    } catch (const FontError& error) {
+        QString message =
+            QStringLiteral("cannot use the font %1").arg(QString::fromStdString(error.what()));
+        if (defaultFonts)
+            message += QStringLiteral(" (the default fonts come with the Debian package "
+                                      "xfonts-shinonome)");
+        throw Failure(message);
+    }
+    writeDotFile(command.value(OutputOption), picture);
+    return 0;
+}
+
+} // namespace cli

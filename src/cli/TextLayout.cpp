@@ -1,0 +1,96 @@
+#include "cli/TextLayout.h"
+
+#include <algorithm>
+
+namespace cli {
+
+namespace {
+
+constexpr int BandRows = 16;
+
+struct PlacedGlyph {
+    Glyph glyph;
+    int pen = 0;
+};
+
+struct LaidOut {
+    std::vector<PlacedGlyph> glyphs;
+    int left = 0;  // leftmost pixel, relative to the first pen position
+    int right = 0; // one past the rightmost pixel
+};
+
+std::variant<LaidOut, MissingGlyphs> layOut(std::u32string_view text, GlyphSource& glyphs) {
+    LaidOut line;
+    MissingGlyphs missing;
+    int pen = 0;
+    for (char32_t c : text) {
+        std::optional<Glyph> glyph = glyphs.glyph(c);
+        if (!glyph) {
+            if (std::find(missing.characters.begin(), missing.characters.end(), c) ==
+                missing.characters.end())
+                missing.characters.push_back(c);
+            continue;
+        }
+        if (glyph->width > 0 && glyph->rows > 0) {
+            line.left = std::min(line.left, pen + glyph->left);
+            line.right = std::max(line.right, pen + glyph->left + glyph->width);
+        }
+        const int advance = glyph->advance;
+        line.glyphs.push_back({std::move(*glyph), pen});
+        pen += advance;
+        line.right = std::max(line.right, pen);
+    }
+    if (!missing.characters.empty())
+        return missing;
+    return line;
+}
+
+int firstColumn(Align align, int width) {
+    switch (align) {
+    case Align::Left:
+        return 0;
+    case Align::Right:
+        return signfile::Columns - width;
+    case Align::Centre:
+        break;
+    }
+    return (signfile::Columns - width) / 2;
+}
+
+} // namespace
+
+std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine& line,
+                                      GlyphSource& glyphs) {
+    auto laidOut = layOut(line.text, glyphs);
+    if (auto* missing = std::get_if<MissingGlyphs>(&laidOut))
+        return *missing;
+    const LaidOut& text = std::get<LaidOut>(laidOut);
+
+    const int scale = line.band == Band::Both ? 2 : 1;
+    const int width = (text.right - text.left) * scale;
+    if (width > signfile::Columns)
+        return TooWide{width};
+
+    const int bandTop = line.band == Band::Lower ? BandRows : 0;
+    const int bandBottom = bandTop + BandRows * scale; // one past the last row
+    const int baseline = bandTop + scale * ((BandRows - glyphs.height()) / 2 + glyphs.ascent());
+    const int origin = firstColumn(line.align, width) - text.left * scale;
+
+    for (const PlacedGlyph& placed : text.glyphs) {
+        const Glyph& g = placed.glyph;
+        for (int y = 0; y < g.rows; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                if (!g.inked(x, y))
+                    continue;
+                const int column = origin + scale * (placed.pen + g.left + x);
+                const int row = baseline + scale * (y - g.top);
+                for (int dy = 0; dy < scale; ++dy)
+                    if (row + dy >= bandTop && row + dy < bandBottom)
+                        for (int dx = 0; dx < scale; ++dx)
+                            picture.set(column + dx, row + dy, line.colour);
+            }
+    }
+    return std::nullopt;
+}
+
+} // namespace cli

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "signfile/Picture.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// Lines of text laid out on the sign from a bitmap font.
+namespace cli {
+
+// One character's pixels as a bitmap font holds them: `rows` rows of
+// `width` pixels whose top row stands `top` pixels above the baseline and
+// whose left column stands `left` pixels right of the pen; the pen then
+// moves on by `advance`.
+struct Glyph {
+    int width = 0;
+    int rows = 0;
+    int left = 0;
+    int top = 0;
+    int advance = 0;
+    std::vector<std::uint8_t> ink; // rows x width, row by row; nonzero is ink
+
+    bool inked(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x] != 0; }
+};
+
+// Where glyphs come from: one font, or several tried in turn.
+class GlyphSource {
+public:
+    virtual ~GlyphSource() = default;
+    // The glyph of `c`, or nothing when the font has none.
+    virtual std::optional<Glyph> glyph(char32_t c) = 0;
+    // Pixels from the top of a line to its baseline, and from the top to the
+    // bottom of a line.
+    virtual int ascent() const = 0;
+    virtual int height() const = 0;
+};
+
+// Upper and Lower: one band of 16 rows, the font at its own size. Both: one
+// line over all 32 rows, every font pixel drawn as 2 x 2 dots.
+enum class Band { Upper, Lower, Both };
+enum class Align { Left, Centre, Right };
+
+struct TextLine {
+    std::u32string_view text;
+    Band band = Band::Upper;
+    Align align = Align::Centre;
+    signfile::Dot colour = signfile::Dot::Orange;
+};
+
+// Why a line was not drawn: the characters the font lacks (each once, in
+// order of appearance), or the width in dots of a line that does not fit.
+struct MissingGlyphs {
+    std::vector<char32_t> characters;
+};
+struct TooWide {
+    int dots = 0;
+};
+using LineFault = std::variant<MissingGlyphs, TooWide>;
+
+// Draws the line's ink into `picture` in its colour, leaving every other
+// dot as it was. The line's width runs from its leftmost to its rightmost
+// pixel, ink or advance; it is aligned within the sign's 128 columns and the
+// font's line is centred in the band's height. Ink above or below the band
+// (a font taller than 16 pixels) is cut off. Nothing is drawn when the line
+// has a fault.
+std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine& line,
+                                      GlyphSource& glyphs);
+
+} // namespace cli

@@ -1,0 +1,118 @@
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+
+#include <QCoreApplication>
+#include <array>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+struct Subcommand {
+    const char* name;
+    const char* synopsis;
+    const char* summary;
+    int (*run)(const QStringList&);
+};
+
+constexpr std::array<Subcommand, 8> Subcommands = {{
+    {"txt", "IN.dat [-o OUT.txt]", "the hex table of a dot data file, as the editor saves it",
+     cli::runTxt},
+    {"import", "IN.txt [-o OUT.dat]", "a hex table back to a dot data file", cli::runImport},
+    {"render", "IN.dat -o OUT.png", "a PNG that looks like the lit sign", cli::runRender},
+    {"png", "IN.png [-o OUT.dat]", "an image of the sign to a dot data file", cli::runPng},
+    {"text", "TEXT [TEXT2] -o OUT.dat", "one or two lines of text in a 16-dot font", cli::runText},
+    {"where", "COLUMN ROW | --offset N --bit B", "a dot's place in the two files", cli::runWhere},
+    {"stats", "IN.dat", "the percentages of the editor's DotCheck fields", cli::runStats},
+    {"pattern", "NAME -o OUT.dat", "a test picture for wiring a sign", cli::runPattern},
+}};
+
+QString overview() {
+    QString text = QStringLiteral(
+        "Usage: dotsign COMMAND [options] [arguments]\n\n"
+        "The command-line companion of the dotsign editor, for the dot pictures of a 128 x 32 "
+        "two-colour LED destination sign.\n\nCommands:\n");
+    for (const Subcommand& command : Subcommands)
+        text += QStringLiteral("  %1 %2\n      %3\n")
+                    .arg(QLatin1String(command.name), -7)
+                    .arg(QLatin1String(command.synopsis), QLatin1String(command.summary));
+    text += QStringLiteral("\nRun 'dotsign COMMAND --help' for a command's options. Every file "
+                           "is written whole to a temporary file first and then put in place.\n");
+    return text;
+}
+
+void printError(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+const Subcommand* find(const QString& name) {
+    for (const Subcommand& command : Subcommands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
+int run(const Subcommand& command, const QStringList& args) {
+    const QString prefix = QStringLiteral("dotsign %1: ").arg(QLatin1String(command.name));
+    // Nothing may leave a command as an exception: every fault ends in a
+    // message and an exit status.
+    try {
+        return command.run(args);
+    } catch (const cli::UsageError& error) {
+        printError(prefix + QString::fromStdString(error.what()) +
+                   QStringLiteral("\nTry 'dotsign %1 --help'.\n").arg(QLatin1String(command.name)));
+        return 2;
+    } catch (const cli::Failure& error) {
+        printError(prefix + QString::fromStdString(error.what()) + QLatin1Char('\n'));
+        return 1;
+    } catch (const std::exception& error) {
+        printError(prefix + QString::fromLocal8Bit(error.what()) + QLatin1Char('\n'));
+        return 1;
+    } catch (...) {
+        printError(prefix + QStringLiteral("unexpected error\n"));
+        return 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("dotsign"));
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+
+    if (args.isEmpty()) {
+        printError(overview());
+        return 2;
+    }
+    const QString first = args.takeFirst();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") ||
+        first == QLatin1String("help")) {
+        if (!args.isEmpty()) {
+            if (const Subcommand* command = find(args.first()))
+                return run(*command, {QStringLiteral("--help")});
+            printError(QStringLiteral("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
+                           .arg(args.first()));
+            return 2;
+        }
+        try {
+            cli::printText(overview());
+        } catch (const cli::Failure&) {
+            return 1;
+        }
+        return 0;
+    }
+    if (first == QLatin1String("--version")) {
+        std::printf("dotsign %s\n", DOTSIGN_VERSION);
+        return 0;
+    }
+    const Subcommand* command = find(first);
+    if (!command) {
+        printError(QStringLiteral("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
+                       .arg(first));
+        return 2;
+    }
+    return run(*command, args);
+}

@@ -1,0 +1,264 @@
+#include "signfile/HexTableParser.h"
+
+#include "signfile/HexTablePlace.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace signfile {
+
+namespace {
+
+constexpr int Blocks = 16;
+constexpr int BlocksPerBand = 8;
+constexpr int EntriesPerBlock = 16;
+constexpr int Entries = Blocks * EntriesPerBlock;
+constexpr int ValuesPerEntry = 4;
+
+using Entry = std::array<std::uint8_t, ValuesPerEntry>;
+
+// Thrown inside the parser only, to leave the nested loops at the first
+// problem; parseHexTable turns it into its result.
+struct Refusal {
+    HexTableError error;
+};
+
+std::string bandName(int band) {
+    return band == 0 ? "upper band" : "lower band";
+}
+
+std::string blockName(int block) {
+    return "block " + std::to_string(block % BlocksPerBand) + " of the " +
+           bandName(block / BlocksPerBand);
+}
+
+std::string entryName(int entry) {
+    return "the entry of column " + std::to_string(entry % Columns) + " of the " +
+           bandName(entry / Columns);
+}
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int hexDigitValue(char c) {
+    if (c <= '9')
+        return c - '0';
+    return (c | 0x20) - 'a' + 10;
+}
+
+// A cursor over the text that knows its line and column. Columns count
+// characters, so a UTF-8 comment before a fault does not shift the column.
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {
+        // Editors on some systems start UTF-8 text with a byte order mark.
+        if (text_.starts_with("\xEF\xBB\xBF"))
+            pos_ = 3;
+    }
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek(std::size_t ahead = 0) const {
+        return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
+    }
+
+    void advance() {
+        const char c = text_[pos_++];
+        if (c == '\n' || (c == '\r' && peek() != '\n')) {
+            ++line_;
+            column_ = 1;
+        } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++column_;
+        }
+    }
+
+    // Skips white space, line ends and "//" comments.
+    void skipLayout() {
+        while (!atEnd()) {
+            const char c = peek();
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+                advance();
+            } else if (c == '/' && peek(1) == '/') {
+                while (!atEnd() && peek() != '\n' && peek() != '\r')
+                    advance();
+            } else {
+                return;
+            }
+        }
+    }
+
+    [[noreturn]] void refuse(std::string message) const {
+        throw Refusal{{line_, column_, std::move(message)}};
+    }
+
+    // What stands at the cursor, for a message.
+    std::string describeNext() const {
+        if (atEnd())
+            return "the end of the text";
+        const auto c = static_cast<unsigned char>(peek());
+        if (c >= 0x20 && c < 0x7F)
+            return std::string("'") + static_cast<char>(c) + "'";
+        std::array<char, 16> code{};
+        std::snprintf(code.data(), code.size(), "U+%04X", codePointAtCursor());
+        return "the character " + std::string(code.data());
+    }
+
+private:
+    unsigned codePointAtCursor() const {
+        const auto lead = static_cast<unsigned char>(peek());
+        int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        unsigned value = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+        for (int i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(peek(i));
+            if ((next & 0xC0) != 0x80)
+                return lead; // not UTF-8: show the byte itself
+            value = (value << 6) | (next & 0x3Fu);
+        }
+        return value;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    int column_ = 1;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : in_(text) {}
+
+    Picture parse() {
+        for (int block = 0; block < Blocks; ++block)
+            parseBlock(block);
+        in_.skipLayout();
+        if (!in_.atEnd())
+            in_.refuse("the table goes on after its 256 column entries: found " +
+                       in_.describeNext());
+        return picture_;
+    }
+
+private:
+    void parseBlock(int block) {
+        expect('{', "'{' to open " + blockName(block));
+        for (int k = 0; k < EntriesPerBlock; ++k) {
+            const int entry = EntriesPerBlock * block + k;
+            parseEntry(entry);
+            if (k == EntriesPerBlock - 1)
+                break;
+            if (nextIs('}'))
+                in_.refuse(blockName(block) + " ends after " + std::to_string(k + 1) +
+                           " column entries; a block holds 16");
+            expect(',', "',' after " + entryName(entry));
+        }
+        if (nextIs(','))
+            in_.refuse(blockName(block) + " has more than 16 column entries");
+        expect('}', "'}' to close " + blockName(block));
+        if (block < Blocks - 1)
+            expect(',', "',' after " + blockName(block));
+        else if (nextIs(','))
+            in_.advance();
+    }
+
+    void parseEntry(int entry) {
+        entryOpen_ = false;
+        expect('{', "'{' to open " + entryName(entry));
+        entryOpen_ = true;
+        currentEntry_ = entry;
+        Entry values{};
+        for (int v = 0; v < ValuesPerEntry; ++v) {
+            if (nextIs('}'))
+                in_.refuse(entryName(entry) + " has only " + std::to_string(v) +
+                           " values; it needs four");
+            values[v] = parseValue(entry);
+            if (v == ValuesPerEntry - 1)
+                break;
+            if (nextIs('}'))
+                in_.refuse(entryName(entry) + " has only " + std::to_string(v + 1) +
+                           " values; it needs four");
+            expect(',', "',' after value " + std::to_string(v + 1) + " of " + entryName(entry));
+        }
+        if (nextIs(','))
+            in_.refuse(entryName(entry) + " has more than four values");
+        expect('}', "'}' to close " + entryName(entry));
+        entryOpen_ = false;
+        store(entry, values);
+    }
+
+    std::uint8_t parseValue(int entry) {
+        in_.skipLayout();
+        if (in_.peek() != '0' || (in_.peek(1) != 'x' && in_.peek(1) != 'X'))
+            refuseHere("a value such as 0x1f in " + entryName(entry));
+        const Scanner start = in_;
+        in_.advance();
+        in_.advance();
+        if (!isHexDigit(in_.peek()))
+            refuseHere("hexadecimal digits after '0x'");
+        unsigned value = 0;
+        std::string digits;
+        while (isHexDigit(in_.peek())) {
+            // Saturates, so a run of digits cannot overflow the value.
+            value = std::min(value * 16 + static_cast<unsigned>(hexDigitValue(in_.peek())), 0x100u);
+            digits += in_.peek();
+            in_.advance();
+        }
+        if (value > 0xFF)
+            start.refuse("0x" + (digits.size() > 10 ? digits.substr(0, 10) + "..." : digits) +
+                         " in " + entryName(entry) + " does not fit in a byte (0x0 to 0xff)");
+        return static_cast<std::uint8_t>(value);
+    }
+
+    bool nextIs(char c) {
+        in_.skipLayout();
+        return !in_.atEnd() && in_.peek() == c;
+    }
+
+    void expect(char c, const std::string& what) {
+        if (!nextIs(c))
+            refuseHere(what);
+        in_.advance();
+    }
+
+    [[noreturn]] void refuseHere(const std::string& what) {
+        in_.skipLayout();
+        if (!in_.atEnd())
+            in_.refuse("expected " + what + ", found " + in_.describeNext());
+        if (entryOpen_)
+            in_.refuse("the text ends inside " + entryName(currentEntry_));
+        in_.refuse("the text ends after " + std::to_string(entriesRead_) +
+                   " of the table's 256 column entries");
+    }
+
+    void store(int entry, const Entry& values) {
+        const int column = entry % Columns;
+        const int bandTop = 16 * (entry / Columns);
+        for (int row = bandTop; row < bandTop + 16; ++row) {
+            const std::uint8_t bit = hexTableBit(row);
+            const bool red = (values[hexTableValueIndex(Plane::Red, row)] & bit) != 0;
+            const bool green = (values[hexTableValueIndex(Plane::Green, row)] & bit) != 0;
+            picture_.set(column, row, dotFromLeds(green, red));
+        }
+        entriesRead_ = entry + 1;
+    }
+
+    Scanner in_;
+    Picture picture_;
+    int entriesRead_ = 0;
+    int currentEntry_ = 0;
+    bool entryOpen_ = false;
+};
+
+static_assert(Entries == 2 * Columns);
+
+} // namespace
+
+HexTableParse parseHexTable(std::string_view text) {
+    try {
+        return {Parser(text).parse(), {}};
+    } catch (const Refusal& refusal) {
+        return {std::nullopt, refusal.error};
+    }
+}
+
+} // namespace signfile

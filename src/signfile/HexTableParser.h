@@ -1,0 +1,33 @@
+#pragma once
+
+#include "signfile/Picture.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace signfile {
+
+// Why a hex table was refused, at the first place where it goes wrong:
+// 1-based line and column, the column counted in characters.
+struct HexTableError {
+    int line = 0;
+    int column = 0;
+    std::string message;
+};
+
+// Either the picture or why there is none.
+struct HexTableParse {
+    std::optional<Picture> picture;
+    HexTableError error;
+};
+
+// Reads a hex table back into its picture: exactly 16 blocks, each of 16
+// column entries of four values 0x0 to 0xff, grouped in braces as
+// hexTable() writes them. Between any two tokens it takes any white space,
+// any line ends (CR LF, LF or CR) and "//" comments to the end of a line;
+// values may have upper-case digits and leading zeros. The comma after the
+// last block may be left out.
+HexTableParse parseHexTable(std::string_view text);
+
+} // namespace signfile

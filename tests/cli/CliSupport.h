@@ -1,0 +1,125 @@
+#pragma once
+
+#include "signfile/DotFile.h"
+#include "signfile/Picture.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <random>
+#include <span>
+#include <string>
+
+// Lets test failures print a QString as text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+// Running the real dotsign executable, and the pictures the tests feed it.
+namespace clitest {
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+
+    std::string errText() const { return err.toStdString(); }
+    std::string outText() const { return out.toStdString(); }
+};
+
+// Runs dotsign with `args`, feeding `input` to its standard input. A crash
+// or a hang is a test failure, not an exit code.
+inline Outcome dotsign(const QStringList& args, const QByteArray& input = {},
+                       const QString& workingDirectory = {}) {
+    QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
+    Outcome run;
+    if (!process.waitForStarted(30000)) {
+        ADD_FAILURE() << "dotsign did not start: " << process.errorString().toStdString();
+        return run;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "dotsign " << args.join(' ').toStdString() << " did not finish";
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
+        << "dotsign " << args.join(' ').toStdString() << " crashed";
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+inline QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return file.readAll();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+inline QByteArray dotFileBytes(const signfile::Picture& picture) {
+    const auto bytes = signfile::encodeDotFile(picture);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+inline signfile::Picture pictureOf(const QByteArray& bytes) {
+    EXPECT_EQ(bytes.size(), static_cast<qsizetype>(signfile::DotFileSize));
+    QByteArray whole =
+        bytes.leftJustified(static_cast<qsizetype>(signfile::DotFileSize), '\0', true);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(whole.constData());
+    return signfile::decodeDotFile(
+        std::span<const std::uint8_t, signfile::DotFileSize>(data, signfile::DotFileSize));
+}
+
+inline signfile::Picture randomPicture(std::uint32_t seed) {
+    std::mt19937 engine(seed);
+    std::uniform_int_distribution<int> colour(0, 3);
+    signfile::Picture picture;
+    for (signfile::Dot& dot : picture.dots)
+        dot = static_cast<signfile::Dot>(colour(engine));
+    return picture;
+}
+
+inline signfile::Picture singleDot(int column, int row, signfile::Dot dot) {
+    signfile::Picture picture;
+    picture.set(column, row, dot);
+    return picture;
+}
+
+// The first few dots where two pictures differ; empty when none does.
+inline std::string differences(const signfile::Picture& want, const signfile::Picture& got) {
+    std::string out;
+    int total = 0;
+    for (int row = 0; row < signfile::Rows; ++row)
+        for (int column = 0; column < signfile::Columns; ++column) {
+            const auto w = static_cast<int>(want.at(column, row));
+            const auto g = static_cast<int>(got.at(column, row));
+            if (w == g)
+                continue;
+            if (total++ < 8)
+                out += "(" + std::to_string(column) + "," + std::to_string(row) + ") is " +
+                       std::to_string(g) + ", want " + std::to_string(w) + "; ";
+        }
+    if (total > 0)
+        out += std::to_string(total) + " dots differ";
+    return out;
+}
+
+} // namespace clitest

@@ -1,0 +1,151 @@
+#include "CliSupport.h"
+
+#include "cli/DotImage.h"
+
+#include <string>
+
+namespace {
+
+using cli::DotShape;
+using cli::OffDots;
+using cli::Rgb;
+using signfile::Dot;
+
+struct NearestCase {
+    const char* name;
+    Rgb colour;
+    Dot dot;
+};
+
+const NearestCase nearestCases[] = {
+    {"ExactGreen", cli::GreenRgb, Dot::Green},
+    {"ExactRed", cli::RedRgb, Dot::Red},
+    {"ExactOrange", cli::OrangeRgb, Dot::Orange},
+    {"Black", 0x000000, Dot::Off},
+    {"TheRenderingsDimOff", cli::DimOffRgb, Dot::Off},
+    {"PaleGreen", 0x30D030, Dot::Green},
+    {"DarkRed", 0xA00000, Dot::Red},
+    {"Amber", 0xFFB000, Dot::Orange},
+    // Nearer orange (255, 153, 0) than red or green.
+    {"Yellow", 0xFFFF00, Dot::Orange},
+    {"Blue", 0x0000FF, Dot::Off},
+    // Halfway from black to green: the tie goes to off.
+    {"TieGoesToOff", 0x007700, Dot::Off},
+    // Halfway from red to orange (153 / 2 is not whole, so one step either side).
+    {"JustOnTheRedSide", 0xFF4C00, Dot::Red},
+    {"JustOnTheOrangeSide", 0xFF4D00, Dot::Orange},
+};
+
+class Nearest : public ::testing::TestWithParam<NearestCase> {};
+
+TEST_P(Nearest, MapsToTheNearestDotColour) {
+    EXPECT_EQ(cli::nearestDot(GetParam().colour), GetParam().dot);
+}
+
+INSTANTIATE_TEST_SUITE_P(DotImage, Nearest, ::testing::ValuesIn(nearestCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SizeCase {
+    const char* name;
+    int width, height;
+    int scale; // 0 for a size that is refused
+};
+
+const SizeCase sizeCases[] = {
+    {"OnePixelPerDot", 128, 32, 1},
+    {"Double", 256, 64, 2},
+    {"Triple", 384, 96, 3},
+    {"Large", 8192, 2048, 64},
+    {"Empty", 0, 0, 0},
+    {"OneColumnShort", 127, 32, 0},
+    {"TallerThanWide", 128, 64, 0},
+    {"WiderThanTall", 256, 32, 0},
+    {"NotAMultiple", 200, 50, 0},
+};
+
+class ImageSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(ImageSize, IsTheSignOrAnExactMultiple) {
+    const SizeCase& c = GetParam();
+    const std::optional<int> scale = cli::imageScale(c.width, c.height);
+    if (c.scale == 0)
+        EXPECT_FALSE(scale.has_value()) << *scale;
+    else
+        EXPECT_EQ(scale, c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(DotImage, ImageSize, ::testing::ValuesIn(sizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every scale and shape: read back at the cell centres, a rendering is the
+// picture it was made from.
+class RenderRoundTrip : public ::testing::TestWithParam<std::tuple<int, DotShape, OffDots>> {};
+
+TEST_P(RenderRoundTrip, CellCentresHoldTheDots) {
+    const auto [scale, shape, off] = GetParam();
+    const signfile::Picture picture = clitest::randomPicture(static_cast<std::uint32_t>(scale));
+    const cli::RgbImage image = cli::renderPicture(picture, {scale, shape, off});
+    ASSERT_EQ(image.width, 128 * scale);
+    ASSERT_EQ(image.height, 32 * scale);
+    const signfile::Picture back =
+        cli::pictureFromImage(scale, [&](int x, int y) { return image.at(x, y); });
+    EXPECT_EQ(clitest::differences(picture, back), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(DotImage, RenderRoundTrip,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4, 5, 7, 8, 12, 17, 64),
+                                            ::testing::Values(DotShape::Square, DotShape::Circle),
+                                            ::testing::Values(OffDots::Dim, OffDots::Black)),
+                         [](const auto& info) {
+                             return "Scale" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == DotShape::Square ? "Square"
+                                                                                 : "Circle") +
+                                    (std::get<2>(info.param) == OffDots::Dim ? "Dim" : "Black");
+                         });
+
+// One 8 x 8 cell of an orange dot, '#' orange and '.' the black face.
+std::string cellAt8(DotShape shape) {
+    signfile::Picture picture;
+    picture.set(1, 1, Dot::Orange);
+    const cli::RgbImage image = cli::renderPicture(picture, {8, shape, OffDots::Black});
+    std::string cell;
+    for (int y = 8; y < 16; ++y) {
+        for (int x = 8; x < 16; ++x)
+            cell += image.at(x, y) == cli::OrangeRgb ? '#' : image.at(x, y) == 0 ? '.' : '?';
+        cell += '\n';
+    }
+    return cell;
+}
+
+TEST(DotImage, SquareDotLeavesAOnePixelGapAtScale8) {
+    EXPECT_EQ(cellAt8(DotShape::Square), "#######.\n"
+                                         "#######.\n"
+                                         "#######.\n"
+                                         "#######.\n"
+                                         "#######.\n"
+                                         "#######.\n"
+                                         "#######.\n"
+                                         "........\n");
+}
+
+TEST(DotImage, CircleDotIsRoundAtScale8) {
+    EXPECT_EQ(cellAt8(DotShape::Circle), "........\n"
+                                         "..####..\n"
+                                         ".######.\n"
+                                         ".######.\n"
+                                         ".######.\n"
+                                         ".######.\n"
+                                         "..####..\n"
+                                         "........\n");
+}
+
+TEST(DotImage, UnlitDotsAreDimOrBlackOnABlackFace) {
+    const signfile::Picture off;
+    const cli::RgbImage dim = cli::renderPicture(off, {8, DotShape::Square, OffDots::Dim});
+    const cli::RgbImage black = cli::renderPicture(off, {8, DotShape::Square, OffDots::Black});
+    EXPECT_EQ(dim.at(3, 3), cli::DimOffRgb);
+    EXPECT_EQ(dim.at(7, 7), cli::OffRgb) << "the gap between dots is the sign's black face";
+    EXPECT_EQ(black.at(3, 3), cli::OffRgb);
+}
+
+} // namespace

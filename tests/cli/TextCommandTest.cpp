@@ -1,0 +1,182 @@
+#include "CliSupport.h"
+
+#include <QTemporaryDir>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clitest::dotsign;
+using signfile::Dot;
+using signfile::Picture;
+
+const std::string FontDir = DOTSIGN_FONT_DIR;
+const std::string Latin = FontDir + "/shnm8x16a.pcf.gz";    // ISO 8859-1
+const std::string Katakana = FontDir + "/shnm8x16r.pcf.gz"; // JIS X 0201
+const std::string Kanji = FontDir + "/shnmk16.pcf.gz";      // JIS X 0208
+
+// A glyph as the font file holds it, read here without the program's code:
+// looked up by the font's own code, not through any Unicode mapping.
+struct FontGlyph {
+    int width = 0, rows = 0, left = 0, top = 0;
+    std::vector<bool> ink;
+};
+
+class FontFile {
+public:
+    explicit FontFile(const std::string& path) {
+        if (FT_Init_FreeType(&library_) != 0 ||
+            FT_New_Face(library_, path.c_str(), 0, &face_) != 0 || FT_Select_Size(face_, 0) != 0 ||
+            FT_Set_Charmap(face_, face_->charmaps[0]) != 0)
+            ADD_FAILURE() << "cannot open " << path << " (install xfonts-shinonome)";
+    }
+    ~FontFile() {
+        if (face_)
+            FT_Done_Face(face_);
+        FT_Done_FreeType(library_);
+    }
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+
+    bool open() const { return face_ != nullptr; }
+    int ascent() const { return static_cast<int>(face_->size->metrics.ascender >> 6); }
+    int height() const { return ascent() - static_cast<int>(face_->size->metrics.descender >> 6); }
+
+    FontGlyph glyph(unsigned code) const {
+        FontGlyph g;
+        const FT_UInt index = FT_Get_Char_Index(face_, code);
+        EXPECT_NE(index, 0u) << "no glyph at code 0x" << std::hex << code;
+        if (index == 0 || FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+            return g;
+        const FT_GlyphSlot slot = face_->glyph;
+        g.width = static_cast<int>(slot->bitmap.width);
+        g.rows = static_cast<int>(slot->bitmap.rows);
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        for (int y = 0; y < g.rows; ++y)
+            for (int x = 0; x < g.width; ++x)
+                g.ink.push_back(
+                    ((slot->bitmap.buffer[y * slot->bitmap.pitch + x / 8] >> (7 - x % 8)) & 1) !=
+                    0);
+        return g;
+    }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// One glyph of the font drawn at a place worked out by hand: its pen at
+// column `pen` of a line whose top is row `top`, `scale` dots per pixel.
+struct Placed {
+    const std::string* font;
+    unsigned code;
+    int pen;
+    int top;
+    int scale;
+    Dot colour;
+};
+
+struct TextCase {
+    const char* name;
+    QStringList args;
+    std::vector<Placed> glyphs;
+};
+
+const TextCase textCases[] = {
+    {"LatinAtTheLeft",
+     {"--align", "left", "Ab"},
+     {{&Latin, 'A', 0, 0, 1, Dot::Orange}, {&Latin, 'b', 8, 0, 1, Dot::Orange}}},
+    {"KanjiAtTheRightOfTheLowerBand",
+     {"--band", "lower", "--align", "right", "--colour", "red", "東京"},
+     {{&Kanji, 0x456C, 96, 16, 1, Dot::Red}, {&Kanji, 0x357E, 112, 16, 1, Dot::Red}}},
+    {"HalfWidthKatakanaCentred",
+     {"ｶﾀ"},
+     {{&Katakana, 0xB6, 56, 0, 1, Dot::Orange}, {&Katakana, 0xC0, 64, 0, 1, Dot::Orange}}},
+    {"DoubledOverBothBands",
+     {"--band", "both", "--align", "left", "--colour", "green", "快速"},
+     {{&Kanji, 0x3277, 0, 0, 2, Dot::Green}, {&Kanji, 0x422E, 32, 0, 2, Dot::Green}}},
+    // "東 A" is 16 + 8 + 8 dots wide, centred at column 48; the blank draws nothing.
+    {"TwoLinesInTwoColours",
+     {"--colour", "orange", "--colour", "green", "東 A", "ｱ"},
+     {{&Kanji, 0x456C, 48, 0, 1, Dot::Orange},
+      {&Latin, 'A', 72, 0, 1, Dot::Orange},
+      {&Katakana, 0xB1, 60, 16, 1, Dot::Green}}},
+    {"FullWidthPunctuation",
+     {"--align", "left", "（～）"},
+     {{&Kanji, 0x214A, 0, 0, 1, Dot::Orange},
+      {&Kanji, 0x2141, 16, 0, 1, Dot::Orange},
+      {&Kanji, 0x214B, 32, 0, 1, Dot::Orange}}},
+    // Fonts given with --font replace the default ones and are asked in
+    // their order: the full-width Ａ comes from the kanji font, the 1 from
+    // the Latin one.
+    {"FontsGivenAreAskedInTurn",
+     {"--font", QString::fromStdString(Kanji), "--font", QString::fromStdString(Latin), "--align",
+      "left", "Ａ1"},
+     {{&Kanji, 0x2341, 0, 0, 1, Dot::Orange}, {&Latin, '1', 16, 0, 1, Dot::Orange}}},
+};
+
+class TextCommand : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextCommand, PlacesTheFontsOwnGlyphPixels) {
+    const TextCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("text.dat"));
+    const clitest::Outcome run = dotsign(QStringList{"text", "-o", out} + c.args);
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+
+    Picture want;
+    int inked = 0;
+    for (const Placed& p : c.glyphs) {
+        const FontFile font(*p.font);
+        ASSERT_TRUE(font.open());
+        // The Shinonome faces are 16 dots high with the baseline 14 down.
+        ASSERT_EQ(font.ascent(), 14);
+        ASSERT_EQ(font.height(), 16);
+        const FontGlyph g = font.glyph(p.code);
+        for (int y = 0; y < g.rows; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                if (!g.ink[static_cast<std::size_t>(y * g.width + x)])
+                    continue;
+                ++inked;
+                for (int dy = 0; dy < p.scale; ++dy)
+                    for (int dx = 0; dx < p.scale; ++dx)
+                        want.set(p.pen + p.scale * (g.left + x) + dx,
+                                 p.top + p.scale * (14 - g.top + y) + dy, p.colour);
+            }
+    }
+    ASSERT_GT(inked, 0) << "the case draws nothing";
+    EXPECT_EQ(clitest::differences(want, clitest::pictureOf(clitest::readFile(out))), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, TextCommand, ::testing::ValuesIn(textCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextCommandFonts, TheKanjiFontAloneHasNoAsciiLetters) {
+    // A font given with --font replaces the defaults; what it lacks is
+    // named, not drawn as a box.
+    QTemporaryDir dir;
+    const clitest::Outcome run = dotsign({"text", "--font", QString::fromStdString(Kanji), "-o",
+                                          dir.filePath(QStringLiteral("a.dat")), "東A"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText(), "dotsign text: line 1: the font has no glyph for U+0041 'A'\n");
+}
+
+TEST(TextCommandFonts, AFileThatIsNoFontIsRefused) {
+    QTemporaryDir dir;
+    const QString notAFont = dir.filePath(QStringLiteral("font.pcf"));
+    clitest::writeFile(notAFont, "not a font at all");
+    const clitest::Outcome run =
+        dotsign({"text", "--font", notAFont, "-o", dir.filePath(QStringLiteral("a.dat")), "a"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errText().find("cannot use the font " + notAFont.toStdString() +
+                                 ": FreeType cannot read it as a font"),
+              std::string::npos)
+        << run.errText();
+}
+
+} // namespace

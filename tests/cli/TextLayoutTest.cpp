@@ -1,0 +1,232 @@
+#include "CliSupport.h"
+
+#include "cli/TextLayout.h"
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using cli::Align;
+using cli::Band;
+using cli::Glyph;
+using cli::TextLine;
+using signfile::Dot;
+using signfile::Picture;
+
+// A glyph from rows of '#' (ink) and '.'.
+Glyph glyphOf(std::initializer_list<const char*> rows, int top, int left, int advance) {
+    Glyph g;
+    g.rows = static_cast<int>(rows.size());
+    g.width = g.rows == 0 ? 0 : static_cast<int>(std::string(*rows.begin()).size());
+    g.top = top;
+    g.left = left;
+    g.advance = advance;
+    for (const char* row : rows)
+        for (const char* c = row; *c; ++c)
+            g.ink.push_back(*c == '#' ? 1 : 0);
+    return g;
+}
+
+// A font of a few made-up glyphs whose dots are easy to work out by hand.
+class FakeFont : public cli::GlyphSource {
+public:
+    FakeFont(int ascent, int height) : ascent_(ascent), height_(height) {
+        glyphs_['a'] = glyphOf({"##", "##"}, 14, 0, 4); // a square at the top
+        glyphs_['b'] = glyphOf({"#"}, 1, 1, 3);         // a dot just above the baseline
+        glyphs_['m'] = glyphOf({"########"}, 1, 0, 8);  // a full-width bar
+        glyphs_['n'] = glyphOf({"#"}, 14, -2, 2);       // ink left of the pen
+        glyphs_[' '] = glyphOf({}, 0, 0, 5);            // blank
+        glyphs_['s'] = glyphOf({"#"}, 6, 0, 2);         // the top of a short font
+    }
+    std::optional<Glyph> glyph(char32_t c) override {
+        const auto found = glyphs_.find(c);
+        if (found == glyphs_.end())
+            return std::nullopt;
+        return found->second;
+    }
+    int ascent() const override { return ascent_; }
+    int height() const override { return height_; }
+
+private:
+    int ascent_;
+    int height_;
+    std::map<char32_t, Glyph> glyphs_;
+};
+
+using Dots = std::vector<std::pair<int, int>>; // (column, row)
+
+struct LayoutCase {
+    const char* name;
+    std::u32string text;
+    Band band;
+    Align align;
+    int ascent;
+    int height;
+    Dots lit;
+};
+
+const LayoutCase layoutCases[] = {
+    // "ab" is 7 wide: a's advance 4, then b's advance 3.
+    {"LeftAligned",
+     U"ab",
+     Band::Upper,
+     Align::Left,
+     14,
+     16,
+     {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {5, 13}}},
+    {"RightAligned",
+     U"ab",
+     Band::Upper,
+     Align::Right,
+     14,
+     16,
+     {{121, 0}, {122, 0}, {121, 1}, {122, 1}, {126, 13}}},
+    {"CentredRoundsLeft",
+     U"ab",
+     Band::Upper,
+     Align::Centre,
+     14,
+     16,
+     {{60, 0}, {61, 0}, {60, 1}, {61, 1}, {65, 13}}},
+    {"LowerBand",
+     U"ab",
+     Band::Lower,
+     Align::Left,
+     14,
+     16,
+     {{0, 16}, {1, 16}, {0, 17}, {1, 17}, {5, 29}}},
+    {"BothBandsDoubleEveryPixel",
+     U"ab",
+     Band::Both,
+     Align::Left,
+     14,
+     16,
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1},   {3, 1},   {0, 2},   {1, 2},
+      {2, 2}, {3, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {10, 26}, {11, 26}, {10, 27}, {11, 27}}},
+    {"BlankGlyphsAdvance",
+     U"a a",
+     Band::Upper,
+     Align::Left,
+     14,
+     16,
+     {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {9, 0}, {10, 0}, {9, 1}, {10, 1}}},
+    // The line begins at its leftmost ink, not at the pen.
+    {"InkLeftOfThePenStaysOnTheSign",
+     U"na",
+     Band::Upper,
+     Align::Left,
+     14,
+     16,
+     {{0, 0}, {4, 0}, {5, 0}, {4, 1}, {5, 1}}},
+    // An 8-pixel font stands in the middle of the 16 rows: baseline at 4 + 6.
+    {"ShortFontIsCentredInTheBand", U"s", Band::Upper, Align::Left, 6, 8, {{0, 4}}},
+    {"ShortFontInTheLowerBand", U"s", Band::Lower, Align::Left, 6, 8, {{0, 20}}},
+};
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, LightsExactlyTheGlyphDots) {
+    const LayoutCase& c = GetParam();
+    FakeFont font(c.ascent, c.height);
+    Picture picture;
+    const auto fault =
+        cli::drawTextLine(picture, TextLine{c.text, c.band, c.align, Dot::Red}, font);
+    ASSERT_FALSE(fault.has_value());
+    Picture want;
+    for (const auto& [column, row] : c.lit)
+        want.set(column, row, Dot::Red);
+    EXPECT_EQ(clitest::differences(want, picture), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(TextLayout, Layout, ::testing::ValuesIn(layoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WidthCase {
+    const char* name;
+    int bars; // glyphs 'm', 8 pixels each
+    Band band;
+    int tooWide; // the reported width in dots, 0 when the line fits
+};
+
+const WidthCase widthCases[] = {
+    {"SixteenBarsFillTheBand", 16, Band::Upper, 0},
+    {"SeventeenBarsAreTooWide", 17, Band::Upper, 136},
+    {"EightDoubledBarsFillTheSign", 8, Band::Both, 0},
+    {"NineDoubledBarsAreTooWide", 9, Band::Both, 144},
+};
+
+class Width : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(Width, FitsExactlyTheSignsWidth) {
+    const WidthCase& c = GetParam();
+    FakeFont font(14, 16);
+    const std::u32string text(static_cast<std::size_t>(c.bars), U'm');
+    Picture picture;
+    const auto fault =
+        cli::drawTextLine(picture, TextLine{text, c.band, Align::Centre, Dot::Green}, font);
+    if (c.tooWide != 0) {
+        ASSERT_TRUE(fault.has_value());
+        ASSERT_TRUE(std::holds_alternative<cli::TooWide>(*fault));
+        EXPECT_EQ(std::get<cli::TooWide>(*fault).dots, c.tooWide);
+        EXPECT_EQ(clitest::differences(Picture{}, picture), "") << "a refused line drew dots";
+        return;
+    }
+    ASSERT_FALSE(fault.has_value());
+    // The bar's row: one above the baseline, doubled for both bands.
+    const int row = c.band == Band::Both ? 26 : 13;
+    for (int column = 0; column < signfile::Columns; ++column)
+        EXPECT_EQ(picture.at(column, row), Dot::Green) << "column " << column;
+}
+
+INSTANTIATE_TEST_SUITE_P(TextLayout, Width, ::testing::ValuesIn(widthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextLayout, NamesEveryMissingCharacterOnceInOrderAndDrawsNothing) {
+    FakeFont font(14, 16);
+    Picture picture;
+    const auto fault =
+        cli::drawTextLine(picture, TextLine{U"a?b東?c", Band::Upper, Align::Left, Dot::Red}, font);
+    ASSERT_TRUE(fault.has_value());
+    ASSERT_TRUE(std::holds_alternative<cli::MissingGlyphs>(*fault));
+    EXPECT_EQ(std::get<cli::MissingGlyphs>(*fault).characters,
+              (std::vector<char32_t>{U'?', U'東', U'c'}));
+    EXPECT_EQ(clitest::differences(Picture{}, picture), "");
+}
+
+TEST(TextLayout, LeavesTheOtherBandAsItWas) {
+    FakeFont font(14, 16);
+    Picture picture;
+    for (int column = 0; column < signfile::Columns; ++column)
+        picture.set(column, 31, Dot::Orange);
+    Picture want = picture;
+    ASSERT_FALSE(
+        cli::drawTextLine(picture, TextLine{U"b", Band::Upper, Align::Left, Dot::Green}, font));
+    want.set(1, 13, Dot::Green);
+    EXPECT_EQ(clitest::differences(want, picture), "");
+}
+
+TEST(TextLayout, FontTallerThanTheBandIsCutAtTheBandsEdge) {
+    // A 20-pixel font: its line starts two rows above the band, so ink in
+    // those rows is lost rather than drawn into the other band.
+    class TallFont : public cli::GlyphSource {
+    public:
+        std::optional<Glyph> glyph(char32_t) override {
+            return glyphOf({"#", "#", "#", "#", "#", "#", "#", "#", "#", "#",
+                            "#", "#", "#", "#", "#", "#", "#", "#", "#", "#"},
+                           16, 0, 1);
+        }
+        int ascent() const override { return 16; }
+        int height() const override { return 20; }
+    } font;
+    Picture picture;
+    ASSERT_FALSE(
+        cli::drawTextLine(picture, TextLine{U"|", Band::Lower, Align::Left, Dot::Red}, font));
+    for (int row = 0; row < signfile::Rows; ++row)
+        EXPECT_EQ(picture.at(0, row), row >= 16 ? Dot::Red : Dot::Off) << "row " << row;
+}
+
+} // namespace
