@@ -2,10 +2,31 @@
 
 #include "toolkit/Events.h"
 
+#include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 #include <QWidget>
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// The name of the installed desktop entry and of the icon in the icon
+// theme. Desktops match the window to its menu entry by it.
+QString desktopId() {
+    return QStringLiteral("io.github.dotsign.Editor");
+}
+
+// The icon the executable carries in its resources, one PNG per size, for
+// a run where the icon theme lacks it, such as one from the build tree.
+QIcon builtInIcon() {
+    QIcon icon;
+    for (const QFileInfo& png : QDir(QStringLiteral(":/app-icon")).entryInfoList(QDir::Files))
+        icon.addFile(png.filePath());
+    return icon;
+}
+
+} // namespace
 
 TApplication::TApplication(int& argc, char** argv) : app_(argc, argv) { Application = this; }
 
@@ -18,6 +39,8 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
     QApplication::setApplicationName(QStringLiteral("dotsign-editor"));
     QApplication::setOrganizationName(QStringLiteral("dotsign"));
+    QApplication::setDesktopFileName(desktopId());
+    QApplication::setWindowIcon(QIcon::fromTheme(desktopId(), builtInIcon()));
 }
 
 void TApplication::adopt(std::unique_ptr<QWidget> form) {
