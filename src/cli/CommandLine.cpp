@@ -208,4 +208,17 @@ QString defaultBinaryOutput(const QString& input, const QString& extension) {
     return output;
 }
 
+void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
+    addOption({{OutputOption, QStringLiteral("output")},
+               QStringLiteral("Write the dot data to OUT (- for standard output). Without it, "
+                              "%1's name with .dat in place of its extension.")
+                   .arg(inputName),
+               QStringLiteral("OUT.dat")});
+}
+
+QString CommandLine::dotDataOutput(const QString& input) const {
+    return isSet(OutputOption) ? value(OutputOption)
+                               : defaultBinaryOutput(input, QStringLiteral(".dat"));
+}
+
 } // namespace cli

@@ -26,6 +26,9 @@ public:
 
 // One subcommand's options on top of QCommandLineParser, which parses but
 // never prints or exits by itself here.
+// -o, --output: where a command writes.
+inline const QString OutputOption = QStringLiteral("o");
+
 class CommandLine {
 public:
     // `arguments` names the positional arguments for the usage line
@@ -45,6 +48,13 @@ public:
     QString value(const QString& option) const { return parser_.value(option); }
     QStringList values(const QString& option) const { return parser_.values(option); }
     bool isSet(const QString& option) const { return parser_.isSet(option); }
+
+    // For commands that turn a file into dot data: -o names the output, and
+    // without it the dot data goes beside the input, named like it with .dat
+    // in place of its extension. `inputName` is the input as the help calls
+    // it ("IN.txt").
+    void addDotDataOutputBesideInput(const QString& inputName);
+    QString dotDataOutput(const QString& input) const;
 
     // The option's value, one of `choices`; UsageError otherwise. Given the
     // option's default when it is not set.

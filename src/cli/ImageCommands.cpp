@@ -10,7 +10,6 @@ namespace cli {
 
 namespace {
 
-const QString OutputOption = QStringLiteral("o");
 const QString ScaleOption = QStringLiteral("scale");
 const QString ShapeOption = QStringLiteral("shape");
 const QString OffOption = QStringLiteral("off-colour");
@@ -84,17 +83,11 @@ int runPng(const QStringList& args) {
                        "centre of each dot's square. Each dot becomes the nearest of off, green, "
                        "red and orange; transparent pixels count as black.\n"
                        "IN.png may be - for standard input; any format Qt reads will do."));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       QStringLiteral("Write the dot data to OUT (- for standard output). "
-                                      "Without it, IN.png's name with .dat in place of its "
-                                      "extension."),
-                       QStringLiteral("OUT.dat")});
+    command.addDotDataOutputBesideInput(QStringLiteral("IN.png"));
     if (!command.parse(args, 1, 1))
         return 0;
     const QString input = command.positional().at(0);
-    const QString output = command.isSet(OutputOption)
-                               ? command.value(OutputOption)
-                               : defaultBinaryOutput(input, QStringLiteral(".dat"));
+    const QString output = command.dotDataOutput(input);
     const QString name = isStandardStream(input) ? QStringLiteral("standard input") : input;
 
     QByteArray bytes = readInput(input, MaxImageBytes);

@@ -6,7 +6,6 @@ namespace cli {
 
 namespace {
 
-const QString OutputOption = QStringLiteral("o");
 
 QString patternList(const QString& separator, bool withPurpose) {
     QStringList items;

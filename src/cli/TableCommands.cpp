@@ -9,8 +9,6 @@ namespace cli {
 
 namespace {
 
-const QString OutputOption = QStringLiteral("o");
-
 // Far beyond any hex table, however spaced out and commented.
 constexpr qint64 MaxTableBytes = 64 << 20;
 
@@ -45,17 +43,11 @@ int runImport(const QStringList& args) {
                        "between them. A table that is not is refused with the line and column "
                        "of the first problem.\n"
                        "IN.txt may be - for standard input."));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       QStringLiteral("Write the dot data to OUT (- for standard output). "
-                                      "Without it, IN.txt's name with .dat in place of its "
-                                      "extension."),
-                       QStringLiteral("OUT.dat")});
+    command.addDotDataOutputBesideInput(QStringLiteral("IN.txt"));
     if (!command.parse(args, 1, 1))
         return 0;
     const QString input = command.positional().at(0);
-    const QString output = command.isSet(OutputOption)
-                               ? command.value(OutputOption)
-                               : defaultBinaryOutput(input, QStringLiteral(".dat"));
+    const QString output = command.dotDataOutput(input);
     const QByteArray text = readInput(input, MaxTableBytes);
     const signfile::HexTableParse table = signfile::parseHexTable(
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())));

@@ -10,7 +10,6 @@ namespace cli {
 
 namespace {
 
-const QString OutputOption = QStringLiteral("o");
 const QString BandOption = QStringLiteral("band");
 const QString FontOption = QStringLiteral("font");
 const QString AlignOption = QStringLiteral("align");
