@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "WaitFor.h"
 
 #include "cli/DotImage.h"
 #include "editor/Raster.h"
@@ -20,17 +21,7 @@ using clitest::readFile;
 using signfile::Dot;
 using signfile::Picture;
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qWait(1);
-    }
-    return true;
-}
+using testing_support::waitFor;
 
 int indexOf(Dot dot) {
     switch (dot) {

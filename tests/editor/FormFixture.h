@@ -3,6 +3,7 @@
 #include "editor/Raster.h"
 #include "editor/Unit1.h"
 #include "Printers.h"
+#include "WaitFor.h"
 #include "signfile/DotFile.h"
 
 #include <QAbstractItemView>
@@ -40,19 +41,6 @@ inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << " x 
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
 
 namespace testing_support {
-
-// Processes events until `done` holds or `ms` pass; answers whether it held.
-inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qWait(1);
-    }
-    return true;
-}
 
 // Runs `handle` on the next modal dialog that opens (a file dialog, an
 // error box) while the code under test is blocked in it. The dialog must
