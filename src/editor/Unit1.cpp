@@ -20,10 +20,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The dot of the last press on the raster in the "Move or Copy" mode.
-int ClickColumn = 0;
-int ClickRow = 0;
-
 Dot dotOf(TColor c) {
     switch (raster::ColorToIndex(c)) {
     case raster::Green:
@@ -110,31 +106,35 @@ void TForm1::drawCell(int column, int row, TColor c) {
 
 void TForm1::Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
                              int Y) {
-    if (Mode == 0) {
-        Painting = 1;
-        int index = raster::Off;
-        if (Button == TMouseButton::mbLeft) {
-            index = RadioGroup1->ItemIndex();
-            if (index < raster::Green || index > raster::Orange)
-                index = raster::Green;
-        }
-        StrokeColor = index;
-        SampleColor = index;
-        Image1MouseMove(Sender, Shift, X, Y);
-        return;
-    }
-    if (Mode != 1)
-        return;
+    if (Mode == 0)
+        startStroke(Sender, Button, Shift, X, Y);
+    else if (Mode == 1)
+        markerClick(Button, X, Y);
+}
 
+void TForm1::startStroke(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    Painting = 1;
+    int index = raster::Off;
+    if (Button == TMouseButton::mbLeft) {
+        index = RadioGroup1->ItemIndex();
+        if (index < raster::Green || index > raster::Orange)
+            index = raster::Green;
+    }
+    StrokeColor = index;
+    SampleColor = index;
+    Image1MouseMove(Sender, Shift, X, Y);
+}
+
+void TForm1::markerClick(TMouseButton Button, int X, int Y) {
     const int column = raster::PixelToDot(X), row = raster::PixelToDot(Y);
-    ClickColumn = column;
-    ClickRow = row;
     if (Button != TMouseButton::mbLeft) {
         repaintMarkers();
         return;
     }
     const int which = MarkerCount == 0 ? 0 : 1;
     MarkerColor[which] = raster().Pixel(column * 8 + 4, row * 8 + 4);
+    // The records hold one byte each: column 128 of the right margin is
+    // kept as -128, and its repaint lands outside the raster.
     MarkerX[which] = static_cast<std::int8_t>(column);
     MarkerY[which] = static_cast<std::int8_t>(row);
     MarkerCount = which == 0 ? 1 : 0;

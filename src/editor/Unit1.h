@@ -142,6 +142,8 @@ public:
 
 private:
     void loadFormDescription();
+    void startStroke(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void markerClick(TMouseButton Button, int X, int Y);
     TCanvas& raster() { return *Image1->Canvas(); }
     void setBrushAndPen(TColor c);
     void drawCell(int column, int row, TColor c);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -42,8 +43,12 @@ TShiftState shiftOf(const QMouseEvent* e) {
 }
 
 // The pixel under the pointer: positions left of or above the widget are
-// negative, so round down rather than toward zero.
-int pixelOf(double coordinate) { return static_cast<int>(std::floor(coordinate)); }
+// negative, so round down rather than toward zero. No screen is 2^24 pixels
+// wide; the bound keeps the handlers' pixel arithmetic inside int.
+int pixelOf(double coordinate) {
+    constexpr double bound = 1 << 24;
+    return static_cast<int>(std::floor(std::clamp(coordinate, -bound, bound)));
+}
 
 } // namespace
 
