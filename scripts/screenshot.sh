@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Starts the editor in a virtual X display, waits for its window to paint
-# and saves a screenshot of the whole screen.
-#   scripts/screenshot.sh [EDITOR_BINARY] [OUTPUT_PNG]
+# and saves a screenshot of the whole screen. Given a dot data file, it
+# first opens it through the File menu with real X input (xdotool).
+#   scripts/screenshot.sh [EDITOR_BINARY] [OUTPUT_PNG] [FILE.dat]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 editor=${1:-$here/build/default/src/editor/dotsign-editor}
 out=${2:-$here/build/default/screenshot.png}
+open_file=${3:-}
 
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (apt-get install xvfb)" >&2; exit 1; }
 command -v import >/dev/null || { echo "ImageMagick is missing (apt-get install imagemagick)" >&2; exit 1; }
@@ -18,5 +20,17 @@ sleep 1
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$editor" &
 editor_pid=$!
 sleep "${SCREENSHOT_DELAY:-2}"
+if [ -n "$open_file" ]; then
+  command -v xdotool >/dev/null || { echo "xdotool is missing (apt-get install xdotool)" >&2; exit 1; }
+  # With no window manager the window sits at its own position (190, 138):
+  # "File" is the first menu, "open" its first item.
+  DISPLAY=$display xdotool mousemove 210 146 click 1
+  sleep 0.5
+  DISPLAY=$display xdotool mousemove 260 166 click 1
+  sleep 1
+  DISPLAY=$display xdotool type --delay 20 "$(realpath "$open_file")"
+  DISPLAY=$display xdotool key Return
+  sleep 1
+fi
 DISPLAY=$display import -window root "$out"
 echo "$out"
