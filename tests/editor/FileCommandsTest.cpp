@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "TestPictures.h"
 
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
@@ -60,14 +61,7 @@ Picture singleDot(int column, int row, Dot d) {
 
 // Every dot off, green, red or orange at random: all four bit pairs at
 // every bit position of the file.
-Picture randomPicture(unsigned seed) {
-    std::mt19937 engine(seed);
-    std::uniform_int_distribution<int> colour(0, 3);
-    Picture p;
-    for (Dot& d : p.dots)
-        d = static_cast<Dot>(colour(engine));
-    return p;
-}
+using signfile::test::randomPicture;
 
 // 41 green, 384 red and 512 orange dots scattered over the sign, so the
 // visible colours count 1 %, 9.38 % and 12.5 %.

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Some tests drive the real editor window, so the tests need an application
-// object; without a display they run on the offscreen platform.
+// The GUI tests drive the real window, so they need an application object;
+// without a display they run on Qt's offscreen platform.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
