@@ -1,0 +1,490 @@
+// dotsign's files under faults: a write that cannot finish, a special file
+// where a file goes or is read, and an output that names its own input.
+// Every case runs the real program and looks at the disk afterwards.
+#include "CliSupport.h"
+
+#include "signfile/HexTable.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using clitest::Outcome;
+using clitest::readFile;
+
+const QByteArray OldContent = "the earlier file, which must survive\n";
+
+// Runs dotsign in `folder`, with `prepare` run in the child before the
+// program starts (limits, umask). A run that does not end within 20 s is
+// killed and fails the test: a FIFO must never make dotsign wait.
+Outcome run(const QStringList& args, const QString& folder,
+            std::function<void()> prepare = {}) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    if (prepare)
+        process.setChildProcessModifier(prepare);
+    process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
+    Outcome outcome;
+    if (!process.waitForStarted(30000)) {
+        ADD_FAILURE() << "dotsign did not start";
+        return outcome;
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "dotsign " << args.join(' ').toStdString() << " hung";
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
+        << "dotsign " << args.join(' ').toStdString() << " was killed";
+    outcome.exitCode = process.exitCode();
+    outcome.out = process.readAllStandardOutput();
+    outcome.err = process.readAllStandardError();
+    return outcome;
+}
+
+// Every name in a folder with what it is: the bytes of a regular file, or
+// its type for anything else (a FIFO's "content" is never read).
+std::map<std::string, std::string> folderState(const QString& folder) {
+    std::map<std::string, std::string> state;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                QDir::NoDotAndDotDot)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            state[name.toStdString()] = "<vanished>";
+            continue;
+        }
+        std::string& entry = state[name.toStdString()];
+        if (S_ISREG(st.st_mode))
+            entry = readFile(path).toStdString();
+        else if (S_ISDIR(st.st_mode))
+            entry = "<folder>";
+        else if (S_ISFIFO(st.st_mode))
+            entry = "<fifo>";
+        else if (S_ISCHR(st.st_mode))
+            entry = "<device " + std::to_string(major(st.st_rdev)) + "," +
+                    std::to_string(minor(st.st_rdev)) + ">";
+        else if (S_ISLNK(st.st_mode))
+            entry = "<link to " + QFile::symLinkTarget(path).toStdString() + ">";
+        else
+            entry = "<other>";
+    }
+    return state;
+}
+
+QByteArray pngBytes() {
+    QImage image(128, 32, QImage::Format_RGB32);
+    image.fill(0xFF00FF00u);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The inputs every writing command can take: a dot data file, its hex
+// table and an image of the sign.
+void writeInputs(const QString& folder) {
+    const signfile::Picture picture = clitest::randomPicture(5);
+    clitest::writeFile(folder + "/in.dat", clitest::dotFileBytes(picture));
+    clitest::writeFile(folder + "/in.txt", QByteArray::fromStdString(signfile::hexTable(picture)));
+    clitest::writeFile(folder + "/in.png", pngBytes());
+}
+
+// One subcommand that writes a file, and its command line for an output.
+struct Writer {
+    const char* name;
+    std::function<QStringList(const QString& out)> args;
+    friend void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+};
+
+const Writer writers[] = {
+    {"txt", [](const QString& out) { return QStringList{"txt", "in.dat", "-o", out}; }},
+    {"import", [](const QString& out) { return QStringList{"import", "in.txt", "-o", out}; }},
+    {"png", [](const QString& out) { return QStringList{"png", "in.png", "-o", out}; }},
+    {"text", [](const QString& out) { return QStringList{"text", "-o", out, "AB"}; }},
+    {"pattern", [](const QString& out) { return QStringList{"pattern", "checker", "-o", out}; }},
+    {"render", [](const QString& out) { return QStringList{"render", "in.dat", "-o", out}; }},
+};
+
+// ---- A write that cannot finish ----------------------------------------------
+
+enum class WriteFault { FileSizeLimit, FullDisk };
+
+void PrintTo(WriteFault fault, std::ostream* os) {
+    *os << (fault == WriteFault::FileSizeLimit ? "file-size limit" : "full disk");
+}
+
+std::string reasonOf(WriteFault fault) {
+    return std::strerror(fault == WriteFault::FileSizeLimit ? EFBIG : ENOSPC);
+}
+
+// A tiny tmpfs that is full but for a few bytes; it can be mounted only
+// where the tests run as root (as in CI).
+class FullFileSystem {
+public:
+    explicit FullFileSystem(const QString& at) : at_(QFile::encodeName(at).toStdString()) {
+        QDir().mkpath(at);
+        if (::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            why_ = std::string("cannot mount a tmpfs to fill up: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+    }
+    // Fills what is left, after the earlier files went in.
+    void fill() {
+        const std::string filler = at_ + "/filler";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        const std::string block(512, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        const int error = errno;
+        ::close(fd);
+        ASSERT_EQ(error, ENOSPC) << std::strerror(error);
+    }
+    ~FullFileSystem() {
+        if (mounted_)
+            ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    FullFileSystem(const FullFileSystem&) = delete;
+    FullFileSystem& operator=(const FullFileSystem&) = delete;
+
+    const std::string& whyNot() const { return why_; }
+
+private:
+    std::string at_;
+    std::string why_;
+    bool mounted_ = false;
+};
+
+class FailedWrite
+    : public ::testing::TestWithParam<std::tuple<Writer, WriteFault>> {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QTemporaryDir dir;
+};
+
+TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
+    const auto& [writer, fault] = GetParam();
+    writeInputs(dir.path());
+    QString out = "out";
+    std::optional<FullFileSystem> full;
+    std::function<void()> prepare;
+    if (fault == WriteFault::FullDisk) {
+        full.emplace(dir.filePath("full"));
+        if (!full->whyNot().empty())
+            GTEST_SKIP() << full->whyNot();
+        out = "full/out";
+    } else {
+        // Smaller than any output; the signal's default action would kill
+        // the program, so the program itself must not let it.
+        prepare = [] {
+            const rlimit limit{512, 512};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_DFL);
+        };
+    }
+    clitest::writeFile(dir.filePath(out), OldContent);
+    if (full)
+        full->fill();
+    const QString watched = fault == WriteFault::FullDisk ? dir.filePath("full") : dir.path();
+    const auto before = folderState(watched);
+
+    const Outcome outcome = run(writer.args(out), dir.path(), prepare);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
+    const std::string says =
+        std::string("dotsign ") + writer.name + ": cannot write " + out.toStdString() + ": " +
+        reasonOf(fault) + "\n";
+    EXPECT_EQ(outcome.errText(), says);
+    EXPECT_EQ(readFile(dir.filePath(out)), OldContent);
+    EXPECT_EQ(folderState(watched), before) << "files changed or a temporary was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, FailedWrite,
+    ::testing::Combine(::testing::ValuesIn(writers),
+                       ::testing::Values(WriteFault::FileSizeLimit, WriteFault::FullDisk)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == WriteFault::FileSizeLimit ? "UnderAFileSizeLimit"
+                                                                     : "OnAFullDisk");
+    });
+
+// ---- Special files where a file is written or read ---------------------------
+
+struct SpecialFile {
+    const char* name;
+    // Makes it at `path`; an empty answer, or why it cannot be made here.
+    std::function<std::string(const std::string& path)> make;
+    const char* reason;
+    // Folders and missing files are refused as inputs with words of their
+    // own (CommandTest); the rest the same way as outputs.
+    bool asInput;
+    friend void PrintTo(const SpecialFile& f, std::ostream* os) { *os << f.name; }
+};
+
+std::string made(int result) {
+    return result == 0 ? std::string{} : std::strerror(errno);
+}
+
+const SpecialFile specialFiles[] = {
+    {"Fifo", [](const std::string& p) { return made(::mkfifo(p.c_str(), 0644)); },
+     "it is a FIFO (named pipe), not a regular file", true},
+    // A node like /dev/zero: endless bytes to read, anything accepted on
+    // write. Only root may make one.
+    {"Device",
+     [](const std::string& p) {
+         return made(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5)));
+     },
+     "it is a device, not a regular file", true},
+    {"Socket",
+     [](const std::string& p) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         if (p.size() >= sizeof address.sun_path)
+             return std::string("the path is too long for a socket");
+         std::strcpy(address.sun_path, p.c_str());
+         const int result = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+         const std::string why = made(result);
+         ::close(fd);
+         return why;
+     },
+     "it is a socket, not a regular file", true},
+    {"Folder", [](const std::string& p) { return made(::mkdir(p.c_str(), 0755)); },
+     "Is a directory", false},
+    {"LinkToAFifo",
+     [](const std::string& p) {
+         const std::string fifo = p + ".fifo";
+         if (::mkfifo(fifo.c_str(), 0644) != 0)
+             return std::string(std::strerror(errno));
+         return made(::symlink(fifo.c_str(), p.c_str()));
+     },
+     "it is a FIFO (named pipe), not a regular file", true},
+    // A link to nothing would create a file under another name than the
+    // one given.
+    {"LinkToNothing",
+     [](const std::string& p) { return made(::symlink((p + ".missing").c_str(), p.c_str())); },
+     "it is a symbolic link to a file that does not exist", false},
+};
+
+std::vector<SpecialFile> specialInputs() {
+    std::vector<SpecialFile> inputs;
+    for (const SpecialFile& special : specialFiles)
+        if (special.asInput)
+            inputs.push_back(special);
+    return inputs;
+}
+
+class SpecialOutput
+    : public ::testing::TestWithParam<std::tuple<Writer, SpecialFile>> {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QTemporaryDir dir;
+};
+
+TEST_P(SpecialOutput, IsRefusedAndLeftAsItWas) {
+    const auto& [writer, special] = GetParam();
+    writeInputs(dir.path());
+    if (const std::string why = special.make(QFile::encodeName(dir.filePath("out")).toStdString());
+        !why.empty())
+        GTEST_SKIP() << "cannot make a " << special.name << " here: " << why;
+    const auto before = folderState(dir.path());
+
+    const Outcome outcome = run(writer.args("out"), dir.path());
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
+    EXPECT_EQ(outcome.errText(), std::string("dotsign ") + writer.name +
+                                     ": cannot write out: " + special.reason + "\n");
+    EXPECT_EQ(folderState(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, SpecialOutput,
+                         ::testing::Combine(::testing::ValuesIn(writers),
+                                            ::testing::ValuesIn(specialFiles)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "Onto" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// One subcommand that reads a file.
+struct Reader {
+    const char* name;
+    std::function<QStringList(const QString& in)> args;
+    friend void PrintTo(const Reader& r, std::ostream* os) { *os << r.name; }
+};
+
+const Reader readers[] = {
+    {"txt", [](const QString& in) { return QStringList{"txt", in, "-o", "out"}; }},
+    {"import", [](const QString& in) { return QStringList{"import", in, "-o", "out"}; }},
+    {"png", [](const QString& in) { return QStringList{"png", in, "-o", "out"}; }},
+    {"render", [](const QString& in) { return QStringList{"render", in, "-o", "out"}; }},
+    {"stats", [](const QString& in) { return QStringList{"stats", in}; }},
+};
+
+class SpecialInput
+    : public ::testing::TestWithParam<std::tuple<Reader, SpecialFile>> {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QTemporaryDir dir;
+};
+
+TEST_P(SpecialInput, IsRefusedWithoutWaiting) {
+    const auto& [reader, special] = GetParam();
+    if (const std::string why = special.make(QFile::encodeName(dir.filePath("in")).toStdString());
+        !why.empty())
+        GTEST_SKIP() << "cannot make a " << special.name << " here: " << why;
+    const auto before = folderState(dir.path());
+
+    const Outcome outcome = run(reader.args("in"), dir.path());
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
+    EXPECT_EQ(outcome.errText(),
+              std::string("dotsign ") + reader.name + ": cannot read in: " + special.reason + "\n");
+    EXPECT_EQ(folderState(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, SpecialInput,
+                         ::testing::Combine(::testing::ValuesIn(readers),
+                                            ::testing::ValuesIn(specialInputs())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "From" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---- What a replaced file keeps ----------------------------------------------
+
+class Replacing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        writeInputs(dir.path());
+    }
+    mode_t modeOf(const QString& name) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st), 0);
+        return st.st_mode & 07777;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Replacing, ANewFileGetsTheModeOfAnOrdinaryCreate) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        const Outcome outcome =
+            run({"pattern", "planes", "-o", "new.dat"}, dir.path(), [mask] { ::umask(mask); });
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errText();
+        EXPECT_EQ(modeOf("new.dat"), 0666 & ~mask);
+        QFile::remove(dir.filePath("new.dat"));
+    }
+}
+
+TEST_F(Replacing, AnExistingFileKeepsItsMode) {
+    clitest::writeFile(dir.filePath("kept.dat"), OldContent);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("kept.dat")).constData(), 0640), 0);
+    const Outcome outcome = run({"pattern", "planes", "-o", "kept.dat"}, dir.path());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errText();
+    EXPECT_EQ(readFile(dir.filePath("kept.dat")).size(), 1024);
+    EXPECT_EQ(modeOf("kept.dat"), mode_t{0640});
+}
+
+TEST_F(Replacing, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
+    // The link points into another folder: the temporary goes beside the
+    // file it names, so the rename never crosses file systems.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    clitest::writeFile(dir.filePath("real/route.dat"), OldContent);
+    ASSERT_EQ(::symlink("real/route.dat", QFile::encodeName(dir.filePath("route.dat")).constData()),
+              0);
+    const Outcome outcome = run({"pattern", "checker", "-o", "route.dat"}, dir.path());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errText();
+    EXPECT_EQ(QFile::symLinkTarget(dir.filePath("route.dat")), dir.filePath("real/route.dat"));
+    EXPECT_EQ(readFile(dir.filePath("real/route.dat")).size(), 1024);
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden |
+                                                   QDir::NoDotAndDotDot),
+              QStringList{"route.dat"});
+}
+
+TEST_F(Replacing, StandardOutputIsStillAStream) {
+    const Outcome outcome = run({"pattern", "planes", "-o", "-"}, dir.path());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errText();
+    EXPECT_EQ(outcome.out.size(), 1024);
+}
+
+// ---- An output that names its own input --------------------------------------
+
+struct SelfOverwrite {
+    const char* name;
+    // Makes any second name for the input.
+    std::function<void(const QString& folder)> prepare;
+    QStringList args;
+    const char* input;
+    friend void PrintTo(const SelfOverwrite& c, std::ostream* os) { *os << c.name; }
+};
+
+const SelfOverwrite selfOverwrites[] = {
+    {"PngOntoItself", {}, {"png", "in.png", "-o", "in.png"}, "in.png"},
+    {"ImportOntoItself", {}, {"import", "in.txt", "-o", "in.txt"}, "in.txt"},
+    {"TxtOntoItself", {}, {"txt", "in.dat", "-o", "in.dat"}, "in.dat"},
+    {"RenderOntoAnotherSpelling", {}, {"render", "in.dat", "-o", "./in.dat"}, "in.dat"},
+    {"TxtOntoAHardLink",
+     [](const QString& folder) {
+         ASSERT_EQ(::link(QFile::encodeName(folder + "/in.dat").constData(),
+                          QFile::encodeName(folder + "/hard.dat").constData()),
+                   0);
+     },
+     {"txt", "in.dat", "-o", "hard.dat"},
+     "in.dat"},
+    {"PngOntoASymbolicLink",
+     [](const QString& folder) {
+         ASSERT_EQ(::symlink("in.png", QFile::encodeName(folder + "/soft.png").constData()), 0);
+     },
+     {"png", "in.png", "-o", "soft.png"},
+     "in.png"},
+    {"TextOntoItsFont",
+     [](const QString& folder) { clitest::writeFile(folder + "/font.pcf", "not a font"); },
+     {"text", "--font", "font.pcf", "-o", "font.pcf", "AB"},
+     "font.pcf"},
+};
+
+class OutputOverInput : public ::testing::TestWithParam<SelfOverwrite> {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QTemporaryDir dir;
+};
+
+TEST_P(OutputOverInput, IsRefusedAndTheInputKept) {
+    const SelfOverwrite& c = GetParam();
+    writeInputs(dir.path());
+    if (c.prepare)
+        c.prepare(dir.path());
+    const auto before = folderState(dir.path());
+    const Outcome outcome = run(c.args, dir.path());
+    EXPECT_EQ(outcome.exitCode, 2) << outcome.errText();
+    EXPECT_NE(outcome.errText().find(std::string("would replace the input ") + c.input),
+              std::string::npos)
+        << outcome.errText();
+    EXPECT_EQ(folderState(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, OutputOverInput, ::testing::ValuesIn(selfOverwrites),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
