@@ -1,13 +1,18 @@
 // File commands under faults the user cannot see coming: a disk that fills
-// up half-way through a save, and a file whose read fails part-way.
+// up half-way through a save, a file whose read fails part-way, and the
+// second file of a save that cannot go into place after the first did.
 #include "FormFixture.h"
 
+#include "fileio/FaultInjection.h"
 #include "signfile/DotFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <map>
 #include <sys/resource.h>
 
 namespace {
@@ -105,3 +110,80 @@ TEST_F(EditorTest, ReadErrorDuringOpenChangesNothing) {
     EXPECT_EQ(dot(7, 2), raster::Green);
     EXPECT_EQ(dot(0, 0), raster::Off);
 }
+
+// ---- The pair of files, when the second cannot follow the first ------------
+
+namespace {
+
+struct CommitFault {
+    const char* name;
+    int failingCommit; // 1: the table's, 2: the data file's
+    bool oldTable, oldData;
+    const char* failingSuffix;
+    friend void PrintTo(const CommitFault& c, std::ostream* os) { *os << c.name; }
+};
+
+const CommitFault commitFaults[] = {
+    // The table is already in place when the data file fails: the old
+    // table must come back.
+    {"SecondCommitFailsAfterTheTableIsInPlace", 2, true, true, ".dat"},
+    {"FirstCommitFails", 1, true, true, ".txt"},
+    // Nothing to put back: the new table goes again.
+    {"SecondCommitOfANewPairFails", 2, false, false, ".dat"},
+    {"SecondCommitFailsBesideAnOldTableAlone", 2, true, false, ".dat"},
+    {"SecondCommitFailsBesideAnOldDataFileAlone", 2, false, true, ".dat"},
+};
+
+// Every name in `folder`, hidden ones too, with its bytes.
+std::map<QString, QByteArray> folderContents(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        files[name] = contents(folder + QLatin1Char('/') + name);
+    return files;
+}
+
+class PairCommit : public EditorTest, public testing::WithParamInterface<CommitFault> {
+protected:
+    void TearDown() override {
+        fileio::faults::failCommit(0, 0);
+        EditorTest::TearDown();
+    }
+};
+
+TEST_P(PairCommit, FailureLeavesBothOldFilesAndNothingElse) {
+    const CommitFault& c = GetParam();
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("route"));
+    if (c.oldTable)
+        writeFile(base + ".txt", "old table\r\n");
+    if (c.oldData)
+        writeFile(base + ".dat", QByteArray(1024, '\x5a'));
+    clickDot(3, 3);
+    const auto before = folderContents(dir.path());
+
+    fileio::faults::failCommit(c.failingCommit, EIO);
+    const auto files = acceptFileDialog(QStringLiteral("SaveDialog1"), base);
+    const auto error = closeErrorBox();
+    choose(form->save1);
+    EXPECT_TRUE(files->accepted);
+    ASSERT_TRUE(error->seen) << "the failed save showed no error box";
+    EXPECT_TRUE(error->text.contains(base + c.failingSuffix)) << error->text.toStdString();
+    EXPECT_TRUE(error->text.contains(QString::fromLocal8Bit(std::strerror(EIO))))
+        << error->text.toStdString();
+    EXPECT_EQ(folderContents(dir.path()), before)
+        << "a file changed, or a temporary or backup was left";
+
+    // The fault is spent: the same save now goes through.
+    saveAs(base);
+    const QByteArray dat = contents(base + ".dat");
+    ASSERT_EQ(dat.size(), 1024);
+    // Column 3's record, its green byte of rows 0-7: row 3 is bit 4.
+    EXPECT_EQ(static_cast<unsigned char>(dat[3 * 4]), 0x80 >> 3) << "dot (3, 3) is green";
+    EXPECT_EQ(folderContents(dir.path()).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PairCommit, testing::ValuesIn(commitFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
