@@ -8,4 +8,8 @@ namespace fileio::faults {
 // files of a pair. 0 turns it off. Counting stops at the fault.
 void failCommit(int nth, int error);
 
+// While true, a backup cannot be a hard link (EPERM, as on a file system
+// without links) and is made as a copy.
+void refuseLinks(bool refuse);
+
 } // namespace fileio::faults

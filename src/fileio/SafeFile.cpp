@@ -20,6 +20,7 @@ namespace {
 
 int commitsUntilFault = 0;
 int injectedError = 0;
+bool linksRefused = false;
 
 std::string reasonOf(int error) {
     return std::strerror(error);
@@ -187,11 +188,13 @@ int copyToBackup(Replacement& r) {
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
     ::close(in);
-    const int out = createBeside(r.target, ".bak", r.old.st_mode & 07777, r.backup);
+    const int out = createBeside(r.target, ".bak", 0600, r.backup);
     if (out < 0) {
         r.backup.clear();
         return errno;
     }
+    // Put back, the copy is the file: it keeps the mode too.
+    (void)::fchmod(out, r.old.st_mode & 07777);
     const int error = finish(out, bytes);
     if (error != 0) {
         ::unlink(r.backup.c_str());
@@ -204,6 +207,8 @@ int copyToBackup(Replacement& r) {
 std::string keepBackup(Replacement& r) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         r.backup = besideName(r.target, ".bak");
+        if (linksRefused)
+            break;
         if (::link(r.target.c_str(), r.backup.c_str()) == 0)
             return {};
         if (errno != EEXIST)
@@ -338,6 +343,10 @@ namespace faults {
 void failCommit(int nth, int error) {
     commitsUntilFault = nth;
     injectedError = error;
+}
+
+void refuseLinks(bool refuse) {
+    linksRefused = refuse;
 }
 
 } // namespace faults

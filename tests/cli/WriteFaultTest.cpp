@@ -2,6 +2,7 @@
 // where a file goes or is read, and an output that names its own input.
 // Every case runs the real program and looks at the disk afterwards.
 #include "CliSupport.h"
+#include "FullFileSystem.h"
 
 #include "signfile/HexTable.h"
 
@@ -17,7 +18,6 @@
 #include <map>
 #include <string>
 #include <vector>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -139,44 +139,7 @@ std::string reasonOf(WriteFault fault) {
     return std::strerror(fault == WriteFault::FileSizeLimit ? EFBIG : ENOSPC);
 }
 
-// A tiny tmpfs that is full but for a few bytes; it can be mounted only
-// where the tests run as root (as in CI).
-class FullFileSystem {
-public:
-    explicit FullFileSystem(const QString& at) : at_(QFile::encodeName(at).toStdString()) {
-        QDir().mkpath(at);
-        if (::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") != 0) {
-            why_ = std::string("cannot mount a tmpfs to fill up: ") + std::strerror(errno);
-            return;
-        }
-        mounted_ = true;
-    }
-    // Fills what is left, after the earlier files went in.
-    void fill() {
-        const std::string filler = at_ + "/filler";
-        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(fd, 0) << std::strerror(errno);
-        const std::string block(512, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        const int error = errno;
-        ::close(fd);
-        ASSERT_EQ(error, ENOSPC) << std::strerror(error);
-    }
-    ~FullFileSystem() {
-        if (mounted_)
-            ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    FullFileSystem(const FullFileSystem&) = delete;
-    FullFileSystem& operator=(const FullFileSystem&) = delete;
-
-    const std::string& whyNot() const { return why_; }
-
-private:
-    std::string at_;
-    std::string why_;
-    bool mounted_ = false;
-};
+using testing_support::FullFileSystem;
 
 class FailedWrite
     : public ::testing::TestWithParam<std::tuple<Writer, WriteFault>> {
@@ -192,7 +155,7 @@ TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
     std::optional<FullFileSystem> full;
     std::function<void()> prepare;
     if (fault == WriteFault::FullDisk) {
-        full.emplace(dir.filePath("full"));
+        full.emplace(QFile::encodeName(dir.filePath("full")).toStdString());
         if (!full->whyNot().empty())
             GTEST_SKIP() << full->whyNot();
         out = "full/out";

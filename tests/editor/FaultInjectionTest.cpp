@@ -2,6 +2,7 @@
 // up half-way through a save, a file whose read fails part-way, and the
 // second file of a save that cannot go into place after the first did.
 #include "FormFixture.h"
+#include "FullFileSystem.h"
 
 #include "fileio/FaultInjection.h"
 #include "signfile/DotFile.h"
@@ -84,6 +85,31 @@ TEST_F(EditorTest, DiskFullDuringSaveKeepsBothExistingFiles) {
               QStringList({QStringLiteral("route.dat"), QStringLiteral("route.txt")}));
 }
 
+TEST_F(EditorTest, SaveOnAFullDiskKeepsBothExistingFiles) {
+    QTemporaryDir dir;
+    testing_support::FullFileSystem disk(QFile::encodeName(dir.filePath("disk")).toStdString());
+    if (!disk.whyNot().empty())
+        GTEST_SKIP() << disk.whyNot();
+    const QString base = dir.filePath(QStringLiteral("disk/route"));
+    writeFile(base + ".txt", "old table");
+    writeFile(base + ".dat", QByteArray(1024, '\x5a'));
+    disk.fill();
+    clickDot(3, 3);
+
+    const auto files = acceptFileDialog(QStringLiteral("SaveDialog1"), base);
+    const auto error = closeErrorBox();
+    choose(form->save1);
+    ASSERT_TRUE(error->seen) << "the failed save showed no error box";
+    EXPECT_TRUE(error->text.contains(base + ".txt")) << error->text.toStdString();
+    EXPECT_TRUE(error->text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << error->text.toStdString();
+    EXPECT_EQ(contents(base + ".txt"), QByteArray("old table"));
+    EXPECT_EQ(contents(base + ".dat"), QByteArray(1024, '\x5a'));
+    EXPECT_EQ(QDir(dir.filePath("disk")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("filler"), QStringLiteral("route.dat"),
+                           QStringLiteral("route.txt")}));
+}
+
 TEST_F(EditorTest, SaveThatFitsUnderTheLimitStillWorks) {
     // The same seam with room to spare: the limit itself breaks nothing.
     QTemporaryDir dir;
@@ -120,6 +146,8 @@ struct CommitFault {
     int failingCommit; // 1: the table's, 2: the data file's
     bool oldTable, oldData;
     const char* failingSuffix;
+    // The old table is kept as a copy, as where hard links are refused.
+    bool copiedBackup = false;
     friend void PrintTo(const CommitFault& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -132,6 +160,7 @@ const CommitFault commitFaults[] = {
     {"SecondCommitOfANewPairFails", 2, false, false, ".dat"},
     {"SecondCommitFailsBesideAnOldTableAlone", 2, true, false, ".dat"},
     {"SecondCommitFailsBesideAnOldDataFileAlone", 2, false, true, ".dat"},
+    {"SecondCommitFailsWithoutHardLinks", 2, true, true, ".dat", true},
 };
 
 // Every name in `folder`, hidden ones too, with its bytes.
@@ -147,6 +176,7 @@ class PairCommit : public EditorTest, public testing::WithParamInterface<CommitF
 protected:
     void TearDown() override {
         fileio::faults::failCommit(0, 0);
+        fileio::faults::refuseLinks(false);
         EditorTest::TearDown();
     }
 };
@@ -163,6 +193,7 @@ TEST_P(PairCommit, FailureLeavesBothOldFilesAndNothingElse) {
     const auto before = folderContents(dir.path());
 
     fileio::faults::failCommit(c.failingCommit, EIO);
+    fileio::faults::refuseLinks(c.copiedBackup);
     const auto files = acceptFileDialog(QStringLiteral("SaveDialog1"), base);
     const auto error = closeErrorBox();
     choose(form->save1);
