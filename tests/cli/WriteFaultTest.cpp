@@ -129,37 +129,56 @@ const Writer writers[] = {
 
 // ---- A write that cannot finish ----------------------------------------------
 
-enum class WriteFault { FileSizeLimit, FullDisk };
+enum class WriteFault { FileSizeLimit, FullDisk, ReadOnlyFolder };
+
+const char* nameOf(WriteFault fault) {
+    switch (fault) {
+    case WriteFault::FileSizeLimit:
+        return "UnderAFileSizeLimit";
+    case WriteFault::FullDisk:
+        return "OnAFullDisk";
+    case WriteFault::ReadOnlyFolder:
+        break;
+    }
+    return "InAReadOnlyFolder";
+}
 
 void PrintTo(WriteFault fault, std::ostream* os) {
-    *os << (fault == WriteFault::FileSizeLimit ? "file-size limit" : "full disk");
+    *os << nameOf(fault);
 }
 
 std::string reasonOf(WriteFault fault) {
-    return std::strerror(fault == WriteFault::FileSizeLimit ? EFBIG : ENOSPC);
+    switch (fault) {
+    case WriteFault::FileSizeLimit:
+        return std::strerror(EFBIG);
+    case WriteFault::FullDisk:
+        return std::strerror(ENOSPC);
+    case WriteFault::ReadOnlyFolder:
+        break;
+    }
+    return std::strerror(EACCES);
 }
 
 using testing_support::FullFileSystem;
 
-class FailedWrite
-    : public ::testing::TestWithParam<std::tuple<Writer, WriteFault>> {
+class FailedWrite : public ::testing::TestWithParam<std::tuple<Writer, WriteFault>> {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override {
+        // Lets the temporary folder go again.
+        ::chmod(QFile::encodeName(dir.filePath("ro")).constData(), 0755);
+    }
     QTemporaryDir dir;
 };
 
 TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
     const auto& [writer, fault] = GetParam();
     writeInputs(dir.path());
-    QString out = "out";
+    QString folder = dir.path();
     std::optional<FullFileSystem> full;
     std::function<void()> prepare;
-    if (fault == WriteFault::FullDisk) {
-        full.emplace(QFile::encodeName(dir.filePath("full")).toStdString());
-        if (!full->whyNot().empty())
-            GTEST_SKIP() << full->whyNot();
-        out = "full/out";
-    } else {
+    switch (fault) {
+    case WriteFault::FileSizeLimit:
         // Smaller than any output; the signal's default action would kill
         // the program, so the program itself must not let it.
         prepare = [] {
@@ -167,31 +186,49 @@ TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
             ::setrlimit(RLIMIT_FSIZE, &limit);
             std::signal(SIGXFSZ, SIG_DFL);
         };
+        break;
+    case WriteFault::FullDisk:
+        folder = dir.filePath("full");
+        full.emplace(QFile::encodeName(folder).toStdString());
+        if (!full->whyNot().empty())
+            GTEST_SKIP() << full->whyNot();
+        break;
+    case WriteFault::ReadOnlyFolder:
+        folder = dir.filePath("ro");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        // Root writes into any folder: run as nobody, who may still read
+        // the inputs.
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        prepare = [] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(99);
+        };
+        break;
     }
+    const QString out = QDir(dir.path()).relativeFilePath(folder + "/out");
     clitest::writeFile(dir.filePath(out), OldContent);
     if (full)
         full->fill();
-    const QString watched = fault == WriteFault::FullDisk ? dir.filePath("full") : dir.path();
-    const auto before = folderState(watched);
+    if (fault == WriteFault::ReadOnlyFolder) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    }
+    const auto before = folderState(folder);
 
     const Outcome outcome = run(writer.args(out), dir.path(), prepare);
     EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
-    const std::string says =
-        std::string("dotsign ") + writer.name + ": cannot write " + out.toStdString() + ": " +
-        reasonOf(fault) + "\n";
-    EXPECT_EQ(outcome.errText(), says);
+    EXPECT_EQ(outcome.errText(), std::string("dotsign ") + writer.name + ": cannot write " +
+                                     out.toStdString() + ": " + reasonOf(fault) + "\n");
     EXPECT_EQ(readFile(dir.filePath(out)), OldContent);
-    EXPECT_EQ(folderState(watched), before) << "files changed or a temporary was left";
+    EXPECT_EQ(folderState(folder), before) << "files changed or a temporary was left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, FailedWrite,
     ::testing::Combine(::testing::ValuesIn(writers),
-                       ::testing::Values(WriteFault::FileSizeLimit, WriteFault::FullDisk)),
+                       ::testing::Values(WriteFault::FileSizeLimit, WriteFault::FullDisk,
+                                         WriteFault::ReadOnlyFolder)),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == WriteFault::FileSizeLimit ? "UnderAFileSizeLimit"
-                                                                     : "OnAFullDisk");
+        return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param));
     });
 
 // ---- Special files where a file is written or read ---------------------------
