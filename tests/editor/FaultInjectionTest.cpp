@@ -79,6 +79,8 @@ TEST_F(EditorTest, DiskFullDuringSaveKeepsBothExistingFiles) {
     }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(shown->contains(base + ".txt")) << shown->toStdString();
+    EXPECT_TRUE(shown->contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << shown->toStdString();
     EXPECT_EQ(contents(base + ".txt"), QByteArray("old table"));
     EXPECT_EQ(contents(base + ".dat"), QByteArray(1024, '\x5a'));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
