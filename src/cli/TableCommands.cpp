@@ -30,8 +30,7 @@ int runTxt(const QStringList& args) {
         return 0;
     const QString output = command.outputBeside(command.positional().at(0));
     const std::string table = signfile::hexTable(readDotFile(command.positional().at(0)));
-    writeOutput(output,
-                QByteArray(table.data(), static_cast<qsizetype>(table.size())));
+    writeOutput(output, QByteArray(table.data(), static_cast<qsizetype>(table.size())));
     return 0;
 }
 

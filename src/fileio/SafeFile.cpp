@@ -4,11 +4,11 @@
 
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +61,7 @@ std::string nameOf(const std::string& path) {
 
 // A name beside `target` that nothing uses: hidden, and marked as ours.
 std::string besideName(const std::string& target, const char* kind) {
-    static std::mt19937 engine{std::random_device{}()};
+    thread_local std::mt19937 engine{std::random_device{}()};
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string suffix(8, 'x');
     for (char& c : suffix)
@@ -138,10 +138,11 @@ std::string examine(Replacement& r) {
         if (::stat(path.c_str(), &r.old) != 0)
             return errno == ENOENT ? "it is a symbolic link to a file that does not exist"
                                    : reasonOf(errno);
-        std::array<char, PATH_MAX> resolved{};
-        if (!::realpath(path.c_str(), resolved.data()))
+        const std::unique_ptr<char, decltype(&std::free)> resolved(
+            ::realpath(path.c_str(), nullptr), &std::free);
+        if (!resolved)
             return reasonOf(errno);
-        r.target = resolved.data();
+        r.target = resolved.get();
     } else {
         r.old = link;
     }
@@ -333,7 +334,8 @@ Reading openForReading(const std::string& path) {
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -17,13 +17,13 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,42 +32,19 @@ using clitest::readFile;
 
 const QByteArray OldContent = "the earlier file, which must survive\n";
 
-// Runs dotsign in `folder`, with `prepare` run in the child before the
-// program starts (limits, umask). A run that does not end within 20 s is
-// killed and fails the test: a FIFO must never make dotsign wait.
+// dotsign in `folder`; `inChild` prepares its process. A FIFO must never
+// make it wait: a hang fails the test.
 Outcome run(const QStringList& args, const QString& folder,
-            std::function<void()> prepare = {}) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    if (prepare)
-        process.setChildProcessModifier(prepare);
-    process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
-    Outcome outcome;
-    if (!process.waitForStarted(30000)) {
-        ADD_FAILURE() << "dotsign did not start";
-        return outcome;
-    }
-    process.closeWriteChannel();
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "dotsign " << args.join(' ').toStdString() << " hung";
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
-        << "dotsign " << args.join(' ').toStdString() << " was killed";
-    outcome.exitCode = process.exitCode();
-    outcome.out = process.readAllStandardOutput();
-    outcome.err = process.readAllStandardError();
-    return outcome;
+            const std::function<void()>& inChild = {}) {
+    return clitest::dotsign(args, {}, folder, inChild);
 }
 
 // Every name in a folder with what it is: the bytes of a regular file, or
 // its type for anything else (a FIFO's "content" is never read).
 std::map<std::string, std::string> folderState(const QString& folder) {
     std::map<std::string, std::string> state;
-    for (const QString& name :
-         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                QDir::NoDotAndDotDot)) {
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                      QDir::System | QDir::NoDotAndDotDot)) {
         const QString path = folder + QLatin1Char('/') + name;
         struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
@@ -111,20 +88,36 @@ void writeInputs(const QString& folder) {
     clitest::writeFile(folder + "/in.png", pngBytes());
 }
 
-// One subcommand that writes a file, and its command line for an output.
-struct Writer {
+// One subcommand and its command line, FILE standing for the file under
+// test (the output of a writer, the input of a reader).
+struct Command {
     const char* name;
-    std::function<QStringList(const QString& out)> args;
-    friend void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+    QStringList args;
+    QStringList on(const QString& file) const {
+        QStringList line = args;
+        line.replaceInStrings(QStringLiteral("FILE"), file);
+        return line;
+    }
+    friend void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
 };
 
-const Writer writers[] = {
-    {"txt", [](const QString& out) { return QStringList{"txt", "in.dat", "-o", out}; }},
-    {"import", [](const QString& out) { return QStringList{"import", "in.txt", "-o", out}; }},
-    {"png", [](const QString& out) { return QStringList{"png", "in.png", "-o", out}; }},
-    {"text", [](const QString& out) { return QStringList{"text", "-o", out, "AB"}; }},
-    {"pattern", [](const QString& out) { return QStringList{"pattern", "checker", "-o", out}; }},
-    {"render", [](const QString& out) { return QStringList{"render", "in.dat", "-o", out}; }},
+// Every subcommand that writes a file.
+const Command writers[] = {
+    {"txt", {"txt", "in.dat", "-o", "FILE"}},
+    {"import", {"import", "in.txt", "-o", "FILE"}},
+    {"png", {"png", "in.png", "-o", "FILE"}},
+    {"text", {"text", "-o", "FILE", "AB"}},
+    {"pattern", {"pattern", "checker", "-o", "FILE"}},
+    {"render", {"render", "in.dat", "-o", "FILE"}},
+};
+
+// Every subcommand that reads a file.
+const Command readers[] = {
+    {"txt", {"txt", "FILE", "-o", "out"}},
+    {"import", {"import", "FILE", "-o", "out"}},
+    {"png", {"png", "FILE", "-o", "out"}},
+    {"render", {"render", "FILE", "-o", "out"}},
+    {"stats", {"stats", "FILE"}},
 };
 
 // ---- A write that cannot finish ----------------------------------------------
@@ -161,7 +154,7 @@ std::string reasonOf(WriteFault fault) {
 
 using testing_support::FullFileSystem;
 
-class FailedWrite : public ::testing::TestWithParam<std::tuple<Writer, WriteFault>> {
+class FailedWrite : public ::testing::TestWithParam<std::tuple<Command, WriteFault>> {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void TearDown() override {
@@ -214,7 +207,7 @@ TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
     }
     const auto before = folderState(folder);
 
-    const Outcome outcome = run(writer.args(out), dir.path(), prepare);
+    const Outcome outcome = run(writer.on(out), dir.path(), prepare);
     EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
     EXPECT_EQ(outcome.errText(), std::string("dotsign ") + writer.name + ": cannot write " +
                                      out.toStdString() + ": " + reasonOf(fault) + "\n");
@@ -222,14 +215,15 @@ TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(folderState(folder), before) << "files changed or a temporary was left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cli, FailedWrite,
-    ::testing::Combine(::testing::ValuesIn(writers),
-                       ::testing::Values(WriteFault::FileSizeLimit, WriteFault::FullDisk,
-                                         WriteFault::ReadOnlyFolder)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Cli, FailedWrite,
+                         ::testing::Combine(::testing::ValuesIn(writers),
+                                            ::testing::Values(WriteFault::FileSizeLimit,
+                                                              WriteFault::FullDisk,
+                                                              WriteFault::ReadOnlyFolder)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    nameOf(std::get<1>(info.param));
+                         });
 
 // ---- Special files where a file is written or read ---------------------------
 
@@ -254,9 +248,7 @@ const SpecialFile specialFiles[] = {
     // A node like /dev/zero: endless bytes to read, anything accepted on
     // write. Only root may make one.
     {"Device",
-     [](const std::string& p) {
-         return made(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5)));
-     },
+     [](const std::string& p) { return made(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5))); },
      "it is a device, not a regular file", true},
     {"Socket",
      [](const std::string& p) {
@@ -297,8 +289,7 @@ std::vector<SpecialFile> specialInputs() {
     return inputs;
 }
 
-class SpecialOutput
-    : public ::testing::TestWithParam<std::tuple<Writer, SpecialFile>> {
+class SpecialOutput : public ::testing::TestWithParam<std::tuple<Command, SpecialFile>> {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QTemporaryDir dir;
@@ -312,7 +303,7 @@ TEST_P(SpecialOutput, IsRefusedAndLeftAsItWas) {
         GTEST_SKIP() << "cannot make a " << special.name << " here: " << why;
     const auto before = folderState(dir.path());
 
-    const Outcome outcome = run(writer.args("out"), dir.path());
+    const Outcome outcome = run(writer.on("out"), dir.path());
     EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
     EXPECT_EQ(outcome.errText(), std::string("dotsign ") + writer.name +
                                      ": cannot write out: " + special.reason + "\n");
@@ -327,23 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, SpecialOutput,
                                     std::get<1>(info.param).name;
                          });
 
-// One subcommand that reads a file.
-struct Reader {
-    const char* name;
-    std::function<QStringList(const QString& in)> args;
-    friend void PrintTo(const Reader& r, std::ostream* os) { *os << r.name; }
-};
-
-const Reader readers[] = {
-    {"txt", [](const QString& in) { return QStringList{"txt", in, "-o", "out"}; }},
-    {"import", [](const QString& in) { return QStringList{"import", in, "-o", "out"}; }},
-    {"png", [](const QString& in) { return QStringList{"png", in, "-o", "out"}; }},
-    {"render", [](const QString& in) { return QStringList{"render", in, "-o", "out"}; }},
-    {"stats", [](const QString& in) { return QStringList{"stats", in}; }},
-};
-
-class SpecialInput
-    : public ::testing::TestWithParam<std::tuple<Reader, SpecialFile>> {
+class SpecialInput : public ::testing::TestWithParam<std::tuple<Command, SpecialFile>> {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QTemporaryDir dir;
@@ -356,7 +331,7 @@ TEST_P(SpecialInput, IsRefusedWithoutWaiting) {
         GTEST_SKIP() << "cannot make a " << special.name << " here: " << why;
     const auto before = folderState(dir.path());
 
-    const Outcome outcome = run(reader.args("in"), dir.path());
+    const Outcome outcome = run(reader.on("in"), dir.path());
     EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
     EXPECT_EQ(outcome.errText(),
               std::string("dotsign ") + reader.name + ": cannot read in: " + special.reason + "\n");
@@ -417,8 +392,8 @@ TEST_F(Replacing, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errText();
     EXPECT_EQ(QFile::symLinkTarget(dir.filePath("route.dat")), dir.filePath("real/route.dat"));
     EXPECT_EQ(readFile(dir.filePath("real/route.dat")).size(), 1024);
-    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden |
-                                                   QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir.filePath("real"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"route.dat"});
 }
 
