@@ -60,6 +60,8 @@ std::string nameOf(const std::string& path) {
 }
 
 // A name beside `target` that nothing uses: hidden, and marked as ours.
+// The target's name is cut short enough that the whole stays within the
+// 255 bytes a file name may have.
 std::string besideName(const std::string& target, const char* kind) {
     thread_local std::mt19937 engine{std::random_device{}()};
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -67,7 +69,8 @@ std::string besideName(const std::string& target, const char* kind) {
     for (char& c : suffix)
         c = Letters[engine() % (sizeof Letters - 1)];
     const std::string folder = folderOf(target);
-    return (folder == "/" ? folder : folder + "/") + "." + nameOf(target) + "." + suffix + kind;
+    return (folder == "/" ? folder : folder + "/") + "." + nameOf(target).substr(0, 200) + "." +
+           suffix + kind;
 }
 
 // Creates a new file beside `target` with O_EXCL, so no file of anyone else

@@ -397,6 +397,15 @@ TEST_F(Replacing, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
               QStringList{"route.dat"});
 }
 
+TEST_F(Replacing, ANameOfTheLongestLengthIsWritten) {
+    // The temporary beside it must not need a longer name than it.
+    const QString name(255, QLatin1Char('n'));
+    clitest::writeFile(dir.filePath(name), OldContent);
+    const Outcome outcome = run({"pattern", "planes", "-o", name}, dir.path());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errText();
+    EXPECT_EQ(readFile(dir.filePath(name)).size(), 1024);
+}
+
 TEST_F(Replacing, StandardOutputIsStillAStream) {
     const Outcome outcome = run({"pattern", "planes", "-o", "-"}, dir.path());
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errText();
