@@ -29,13 +29,17 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-// Caps the size of any file this process writes, as a full disk would; the
-// kernel then fails the write with EFBIG instead of raising SIGXFSZ.
+// What SIGXFSZ does while a file-size limit holds: ignored, the kernel
+// fails the write with EFBIG; at its default it kills the process, unless
+// the program ignores it itself.
+enum class SizeSignal { Ignored, Default };
+
+// Caps the size of any file this process writes, as a full disk would.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit FileSizeLimit(rlim_t bytes, SizeSignal signal = SizeSignal::Ignored) {
         getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        previous_ = std::signal(SIGXFSZ, signal == SizeSignal::Ignored ? SIG_IGN : SIG_DFL);
         rlimit limited = saved_;
         limited.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limited);
@@ -85,6 +89,24 @@ TEST_F(EditorTest, DiskFullDuringSaveKeepsBothExistingFiles) {
     EXPECT_EQ(contents(base + ".dat"), QByteArray(1024, '\x5a'));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
               QStringList({QStringLiteral("route.dat"), QStringLiteral("route.txt")}));
+}
+
+TEST_F(EditorTest, AFileSizeLimitDoesNotKillTheEditor) {
+    // The signal at its default: a save that passes the limit would end the
+    // whole program, unsaved picture and all, if the save did not ignore it.
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("route"));
+    writeFile(base + ".txt", "old table");
+    std::unique_ptr<QString> shown(expectErrorBox());
+    bool saved = true;
+    {
+        FileSizeLimit limit(2000, SizeSignal::Default);
+        saved = form->SaveDotData(base);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(shown->contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << shown->toStdString();
+    EXPECT_EQ(contents(base + ".txt"), QByteArray("old table"));
 }
 
 TEST_F(EditorTest, SaveOnAFullDiskKeepsBothExistingFiles) {
