@@ -154,6 +154,9 @@ std::string reasonOf(WriteFault fault) {
 
 using testing_support::FullFileSystem;
 
+// The exit status of a child that could not give up root before dotsign.
+constexpr int CannotDropRoot = 99;
+
 class FailedWrite : public ::testing::TestWithParam<std::tuple<Command, WriteFault>> {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -194,7 +197,7 @@ TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         prepare = [] {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-                ::_exit(99);
+                ::_exit(CannotDropRoot);
         };
         break;
     }
@@ -208,6 +211,8 @@ TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
     const auto before = folderState(folder);
 
     const Outcome outcome = run(writer.on(out), dir.path(), prepare);
+    if (outcome.exitCode == CannotDropRoot && outcome.err.isEmpty())
+        GTEST_SKIP() << "root here cannot become nobody, and root writes into any folder";
     EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
     EXPECT_EQ(outcome.errText(), std::string("dotsign ") + writer.name + ": cannot write " +
                                      out.toStdString() + ": " + reasonOf(fault) + "\n");
