@@ -40,8 +40,9 @@ if [ -n "$maintainer" ]; then
     { echo "the maintainer must read 'Name <address>', not '$maintainer'" >&2; exit 2; }
   # The same person signs the changelog entry, as Debian expects of the
   # maintainer's own upload.
-  sed -i "s|^Maintainer: .*|Maintainer: $maintainer|" "$src/debian/control"
-  sed -i "s|^ -- .*>  | -- $maintainer  |" "$src/debian/changelog"
+  replacement=$(sed 's/[&|\\]/\\&/g' <<<"$maintainer")
+  sed -i "s|^Maintainer: .*|Maintainer: $replacement|" "$src/debian/control"
+  sed -i "s|^ -- .*>  | -- $replacement  |" "$src/debian/changelog"
 fi
 
 log=$scratch/build.log
