@@ -3,7 +3,8 @@
 # the debian/ folder, from a scratch copy of the source, so the work tree
 # gets none of the files a package build leaves behind.
 #   scripts/build-deb.sh OUT_DIR
-# Leaves OUT_DIR/dotsign_VERSION_ARCH.deb (and the debug symbols' .ddeb).
+# Leaves OUT_DIR/dotsign_VERSION_ARCH.deb, the debug symbols' package and
+# the source package (dotsign_VERSION.dsc and its tarball).
 #
 # The maintainer written into the package comes from, in this order:
 #   DOTSIGN_MAINTAINER="Name <address>"
@@ -47,14 +48,18 @@ fi
 
 log=$scratch/build.log
 echo "building the package in $src (log: $out/build.log)"
-if ! (cd "$src" && dpkg-buildpackage -us -uc -b -j"${DOTSIGN_JOBS:-4}") >"$log" 2>&1; then
+# The source package too, from the copy before anything is built in it,
+# so lintian can check what an upload of the source would hold.
+(cd "$scratch" && dpkg-source -b dotsign) >"$log" 2>&1 ||
+  { cat "$log" >&2; echo "dpkg-source could not make the source package" >&2; exit 1; }
+if ! (cd "$src" && dpkg-buildpackage -us -uc -b -j"${DOTSIGN_JOBS:-4}") >>"$log" 2>&1; then
   cp "$log" "$out/build.log"
   tail -n 40 "$log" >&2
   echo "dpkg-buildpackage failed; the whole log is in $out/build.log" >&2
   exit 1
 fi
 cp "$log" "$out/build.log"
-rm -f "$out"/dotsign_*.deb "$out"/dotsign-dbgsym_*.ddeb
-mv "$scratch"/*.deb "$out"/
+rm -f "$out"/dotsign_*.deb "$out"/dotsign-dbgsym_*.*deb "$out"/dotsign_*.dsc "$out"/dotsign_*.tar.*
+mv "$scratch"/*.deb "$scratch"/*.dsc "$scratch"/*.tar.* "$out"/
 mv "$scratch"/*.ddeb "$out"/ 2>/dev/null || true
-ls "$out"/dotsign_*.deb
+ls "$out"/dotsign_*.deb "$out"/dotsign_*.dsc

@@ -25,7 +25,8 @@ echo "== $deb"
 dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
 bash scripts/check-install.sh deb "$deb" --with-cli
-bash tests/install/check-lintian.sh "$deb"
+dscs=("$out"/dotsign_*.dsc)
+bash tests/install/check-lintian.sh "$deb" "${dscs[0]}"
 
 if [ $extract = yes ]; then
   root=$PWD/$out/root

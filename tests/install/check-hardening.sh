@@ -14,7 +14,15 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # The libc functions for which _FORTIFY_SOURCE has a checked variant that
 # the compiler uses whenever it can (memcpy, memmove and memset are left
 # out: they are checked only where the compiler knows the buffer's size).
-checkable='asprintf|confstr|dprintf|fgets|fgetws|fprintf|fread|fwprintf|getcwd|gethostname|getlogin_r|gets|getwd|mbsnrtowcs|mbsrtowcs|mbstowcs|mempcpy|poll|ppoll|pread|pread64|printf|ptsname_r|read|readlink|readlinkat|realpath|recv|recvfrom|snprintf|sprintf|stpcpy|stpncpy|strcat|strcpy|strncat|strncpy|swprintf|syslog|ttyname_r|vasprintf|vdprintf|vfprintf|vfwprintf|vprintf|vsnprintf|vsprintf|vswprintf|vsyslog|vwprintf|wcpcpy|wcpncpy|wcrtomb|wcscat|wcscpy|wcsncat|wcsncpy|wcsnrtombs|wcsrtombs|wcstombs|wctomb|wmempcpy|wprintf'
+checkable=$(tr ' ' '|' <<<"$(echo \
+  asprintf confstr dprintf fgets fgetws fprintf fread fwprintf getcwd \
+  gethostname getlogin_r gets getwd mbsnrtowcs mbsrtowcs mbstowcs mempcpy \
+  poll ppoll pread pread64 printf ptsname_r read readlink readlinkat \
+  realpath recv recvfrom snprintf sprintf stpcpy stpncpy strcat strcpy \
+  strncat strncpy swprintf syslog ttyname_r vasprintf vdprintf vfprintf \
+  vfwprintf vprintf vsnprintf vsprintf vswprintf vsyslog vwprintf wcpcpy \
+  wcpncpy wcrtomb wcscat wcscpy wcsncat wcsncpy wcsnrtombs wcsrtombs \
+  wcstombs wctomb wmempcpy wprintf)")
 
 compiles=$(grep -E '(^|[ /])(c\+\+|g\+\+|cc|gcc) .* -c ' "$log" || true)
 [ -n "$compiles" ] || fail "$log shows no compiler command"
