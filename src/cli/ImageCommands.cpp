@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/DotImage.h"
+#include "cli/LibraryMessages.h"
+#include "cli/PngChunks.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -14,9 +16,63 @@ const QString ScaleOption = QStringLiteral("scale");
 const QString ShapeOption = QStringLiteral("shape");
 const QString OffOption = QStringLiteral("off-colour");
 
-// An image of the sign at the largest scale is 8192 x 2048 pixels; its PNG
-// is far smaller than this.
-constexpr qint64 MaxImageBytes = 256 << 20;
+// An image of the sign at the largest scale is 8192 x 2048 pixels; even
+// as a PNG of noise that would not compress it stays below this, and
+// refusing a larger file costs no more memory than the bytes read.
+constexpr qint64 MaxImageBytes = 16 << 20;
+
+QString sizeText(QSize size) {
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+// The pixels per dot of an image of `size`, checked before anything is
+// decoded: a decoder allocates the whole image the header declares.
+int checkedScale(const QString& name, QSize size) {
+    const std::optional<int> scale = imageScale(size.width(), size.height());
+    if (!scale || *scale > MaxScale)
+        throw Failure(QStringLiteral("%1 is %2 pixels; a picture of the sign is 128 x 32 pixels or "
+                                     "an exact multiple of that (256 x 64, 384 x 96, ... up to "
+                                     "%3)")
+                          .arg(name, sizeText(size),
+                               sizeText(QSize(signfile::Columns, signfile::Rows) * MaxScale)));
+    return *scale;
+}
+
+// `reason`, with what the image library said about it, if anything.
+QString withLibraryNotes(const QString& reason) {
+    const QString notes = takeLibraryMessages();
+    return notes.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, notes);
+}
+
+// The image in `bytes`, after its header and its chunks have been checked.
+QImage decodedImage(const QString& name, QByteArray& bytes) {
+    const std::string fault = pngChunkFault(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size())));
+    if (!fault.empty())
+        throw Failure(QStringLiteral("cannot read %1 as an image: %2")
+                          .arg(name, QString::fromStdString(fault)));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        throw Failure(withLibraryNotes(
+            QStringLiteral("cannot read %1 as an image: it is in no image format that this "
+                           "program reads (PNG, BMP, JPEG, GIF, ...)")
+                .arg(name)));
+    // For every format Qt reads this comes from the header alone.
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw Failure(withLibraryNotes(
+            QStringLiteral("cannot read %1 as an image: its %2 header gives no size")
+                .arg(name, QString::fromLatin1(reader.format()).toUpper())));
+    checkedScale(name, size);
+    QImage image;
+    if (!reader.read(&image))
+        throw Failure(withLibraryNotes(
+            QStringLiteral("cannot read %1 as an image: %2").arg(name, reader.errorString())));
+    return image;
+}
 
 QByteArray pngOf(const RgbImage& image) {
     QImage png(image.width, image.height, QImage::Format_RGB32);
@@ -82,7 +138,8 @@ int runPng(const QStringList& args) {
                        "exact multiple of that size such as the output of render, read at the "
                        "centre of each dot's square. Each dot becomes the nearest of off, green, "
                        "red and orange; transparent pixels count as black.\n"
-                       "IN.png may be - for standard input; any format Qt reads will do."));
+                       "IN.png may be - for standard input; any image format Qt reads will do, "
+                       "in a file of at most 16 MiB."));
     command.addDotDataOutputBesideInput(QStringLiteral("IN.png"));
     if (!command.parse(args, 1, 1))
         return 0;
@@ -91,24 +148,13 @@ int runPng(const QStringList& args) {
     const QString name = isStandardStream(input) ? QStringLiteral("standard input") : input;
 
     QByteArray bytes = readInput(input, MaxImageBytes);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage image;
-    if (!reader.read(&image))
-        throw Failure(
-            QStringLiteral("cannot read %1 as an image: %2").arg(name, reader.errorString()));
-    const std::optional<int> scale = imageScale(image.width(), image.height());
-    if (!scale)
-        throw Failure(QStringLiteral("%1 is %2 x %3 pixels; a picture of the sign is 128 x 32 "
-                                     "pixels or an exact multiple of that (256 x 64, 384 x 96, "
-                                     "...)")
-                          .arg(name)
-                          .arg(image.width())
-                          .arg(image.height()));
+    QImage image = decodedImage(name, bytes);
+    bytes.clear();
+    // The pixels are read at the decoded size, whatever the header said.
+    const int scale = checkedScale(name, image.size());
     // Premultiplied, a pixel's colour is the colour it shows over black.
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const signfile::Picture picture = pictureFromImage(*scale, [&](int x, int y) {
+    const signfile::Picture picture = pictureFromImage(scale, [&](int x, int y) {
         return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
                                 0xFFFFFFu);
     });
