@@ -21,6 +21,9 @@ QString displayName(const QString& path) {
 // Reads until `limit` bytes or the end; a pipe may hand over less per read.
 QByteArray readUpTo(QFile& file, qint64 limit) {
     QByteArray bytes;
+    // Growing by copies would need twice the memory of what has been read;
+    // the pages reserved and never filled cost nothing.
+    bytes.reserve(limit);
     while (bytes.size() < limit) {
         const QByteArray chunk = file.read(std::min<qint64>(limit - bytes.size(), 1 << 16));
         if (chunk.isEmpty())

@@ -16,10 +16,11 @@ const QString ScaleOption = QStringLiteral("scale");
 const QString ShapeOption = QStringLiteral("shape");
 const QString OffOption = QStringLiteral("off-colour");
 
-// An image of the sign at the largest scale is 8192 x 2048 pixels; even
-// as a PNG of noise that would not compress it stays below this, and
-// refusing a larger file costs no more memory than the bytes read.
-constexpr qint64 MaxImageBytes = 16 << 20;
+// An image of the sign at the largest scale is 8192 x 2048 pixels; drawn
+// in the sign's few colours its PNG is a small part of this. The whole file
+// is held while it is read, so refusing a larger one through a pipe costs
+// this much memory.
+constexpr qint64 MaxImageBytes = 8 << 20;
 
 QString sizeText(QSize size) {
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
@@ -55,22 +56,27 @@ QImage decodedImage(const QString& name, QByteArray& bytes) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    std::optional<StderrCapture> capture(std::in_place);
+    const auto refusal = [&](const QString& reason) {
+        capture.reset();
+        return Failure(
+            withLibraryNotes(QStringLiteral("cannot read %1 as an image: %2").arg(name, reason)));
+    };
     if (!reader.canRead())
-        throw Failure(withLibraryNotes(
-            QStringLiteral("cannot read %1 as an image: it is in no image format that this "
-                           "program reads (PNG, BMP, JPEG, GIF, ...)")
-                .arg(name)));
+        throw refusal(QStringLiteral(
+            "it is in no image format that this program reads (PNG, BMP, JPEG, GIF, ...)"));
+    const QString format = QString::fromLatin1(reader.format()).toUpper();
     // For every format Qt reads this comes from the header alone.
     const QSize size = reader.size();
     if (!size.isValid())
-        throw Failure(withLibraryNotes(
-            QStringLiteral("cannot read %1 as an image: its %2 header gives no size")
-                .arg(name, QString::fromLatin1(reader.format()).toUpper())));
+        throw refusal(QStringLiteral("its %1 header gives no size").arg(format));
     checkedScale(name, size);
     QImage image;
     if (!reader.read(&image))
-        throw Failure(withLibraryNotes(
-            QStringLiteral("cannot read %1 as an image: %2").arg(name, reader.errorString())));
+        throw refusal(reader.errorString());
+    // The image is good: what the library said on the way is no news.
+    capture.reset();
+    takeLibraryMessages();
     return image;
 }
 
@@ -139,7 +145,7 @@ int runPng(const QStringList& args) {
                        "centre of each dot's square. Each dot becomes the nearest of off, green, "
                        "red and orange; transparent pixels count as black.\n"
                        "IN.png may be - for standard input; any image format Qt reads will do, "
-                       "in a file of at most 16 MiB."));
+                       "in a file of at most 8 MiB."));
     command.addDotDataOutputBesideInput(QStringLiteral("IN.png"));
     if (!command.parse(args, 1, 1))
         return 0;
