@@ -149,13 +149,18 @@ public:
         // Firmware sources hold the table as the initializer of its array,
         // "const unsigned char table[16][16][4] = { ... };".
         const bool declared = parseDeclaration();
-        const bool braced = declared || threeBracesFollow();
-        if (braced)
+        const bool braced = threeBracesFollow();
+        // Two braces open the first block and its first entry.
+        if (declared && !braced && bracesFollow(2)) {
+            in_.skipLayout();
+            in_.refuse("expected '{' to open the table before its first block");
+        }
+        if (declared || braced)
             expect('{', "'{' to open the table");
         inBlocks_ = true;
         for (int block = 0; block < Blocks; ++block)
             parseBlock(block);
-        if (braced)
+        if (declared || braced)
             expect('}', "'}' to close the table");
         if (declared && nextIs(';'))
             in_.advance();
@@ -227,9 +232,11 @@ private:
     }
 
     // Whether the blocks are wrapped in one more pair of braces.
-    bool threeBracesFollow() const {
+    bool threeBracesFollow() const { return bracesFollow(3); }
+
+    bool bracesFollow(int count) const {
         Scanner ahead = in_;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < count; ++i) {
             ahead.skipLayout();
             if (ahead.peek() != '{')
                 return false;
