@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "TestPictures.h"
 
 #include "cli/DotImage.h"
 #include "cli/Patterns.h"
@@ -249,6 +250,13 @@ TEST_F(Command, TxtWritesTheHexTableOfTheFile) {
     const QString in = writePicture("route.dat", picture);
     const Outcome run = succeed({"txt", in});
     EXPECT_EQ(run.out.toStdString(), signfile::hexTable(picture));
+}
+
+TEST_F(Command, TxtWritesLetterDigitsInLowerCase) {
+    // The text is built by hand in the test, not by the program's writer.
+    writePicture("lettered.dat", signfile::test::letteredPicture());
+    const Outcome run = succeed({"txt", "lettered.dat"});
+    EXPECT_EQ(run.out, QByteArray::fromStdString(signfile::test::letteredTableText()));
 }
 
 TEST_F(Command, TxtReadsOnlyTheFirst1024Bytes) {
