@@ -56,6 +56,8 @@ QImage decodedImage(const QString& name, QByteArray& bytes) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // Only what the library says about this image is its reason.
+    takeLibraryMessages();
     std::optional<StderrCapture> capture(std::in_place);
     const auto refusal = [&](const QString& reason) {
         capture.reset();
