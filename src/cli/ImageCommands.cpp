@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/DotImage.h"
 #include "cli/LibraryMessages.h"
+#include "cli/PngCentres.h"
 #include "cli/PngChunks.h"
 
 #include <QBuffer>
@@ -18,7 +19,7 @@ const QString OffOption = QStringLiteral("off-colour");
 
 // An image of the sign at the largest scale is 8192 x 2048 pixels; drawn
 // in the sign's few colours its PNG is a small part of this. The whole file
-// is held while it is read, so refusing a larger one through a pipe costs
+// is held while it is decoded, so refusing a larger one through a pipe costs
 // this much memory.
 constexpr qint64 MaxImageBytes = 8 << 20;
 
@@ -45,14 +46,25 @@ QString withLibraryNotes(const QString& reason) {
     return notes.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, notes);
 }
 
-// The image in `bytes`, after its header and its chunks have been checked.
+// A PNG, straight from its rows.
+signfile::Picture pictureFromPng(const QString& name, std::span<const std::uint8_t> data) {
+    const auto refusal = [&](const std::string& reason) {
+        return Failure(QStringLiteral("cannot read %1 as an image: %2")
+                           .arg(name, QString::fromStdString(reason)));
+    };
+    if (const std::string fault = pngChunkFault(data); !fault.empty())
+        throw refusal(fault);
+    const PngCentres png = readPngCentres(data, MaxScale);
+    if (png.outcome == PngCentres::Outcome::Failed)
+        throw refusal(png.error);
+    const int scale = checkedScale(name, QSize(png.width, png.height));
+    return pictureFromImage(scale, [&](int x, int y) {
+        return png.colours[static_cast<std::size_t>(y / scale) * signfile::Columns + x / scale];
+    });
+}
+
+// The image in `bytes` as Qt decodes it, after its header has been checked.
 QImage decodedImage(const QString& name, QByteArray& bytes) {
-    const std::string fault = pngChunkFault(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                      static_cast<std::size_t>(bytes.size())));
-    if (!fault.empty())
-        throw Failure(QStringLiteral("cannot read %1 as an image: %2")
-                          .arg(name, QString::fromStdString(fault)));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -80,6 +92,20 @@ QImage decodedImage(const QString& name, QByteArray& bytes) {
     capture.reset();
     takeLibraryMessages();
     return image;
+}
+
+// Any other format Qt reads.
+signfile::Picture pictureFromOtherImage(const QString& name, QByteArray& bytes) {
+    QImage image = decodedImage(name, bytes);
+    bytes.clear();
+    // The pixels are read at the decoded size, whatever the header said.
+    const int scale = checkedScale(name, image.size());
+    // Premultiplied, a pixel's colour is the colour it shows over black.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return pictureFromImage(scale, [&](int x, int y) {
+        return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
+                                0xFFFFFFu);
+    });
 }
 
 QByteArray pngOf(const RgbImage& image) {
@@ -156,17 +182,11 @@ int runPng(const QStringList& args) {
     const QString name = isStandardStream(input) ? QStringLiteral("standard input") : input;
 
     QByteArray bytes = readInput(input, MaxImageBytes);
-    QImage image = decodedImage(name, bytes);
-    bytes.clear();
-    // The pixels are read at the decoded size, whatever the header said.
-    const int scale = checkedScale(name, image.size());
-    // Premultiplied, a pixel's colour is the colour it shows over black.
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const signfile::Picture picture = pictureFromImage(scale, [&](int x, int y) {
-        return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
-                                0xFFFFFFu);
-    });
-    writeDotFile(output, picture);
+    const std::span<const std::uint8_t> data(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+        static_cast<std::size_t>(bytes.size()));
+    writeDotFile(output, hasPngSignature(data) ? pictureFromPng(name, data)
+                                               : pictureFromOtherImage(name, bytes));
     return 0;
 }
 

@@ -51,9 +51,13 @@ std::string chunkName(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 } // namespace
 
+bool hasPngSignature(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= Signature.size() &&
+           std::equal(Signature.begin(), Signature.end(), bytes.begin());
+}
+
 std::string pngChunkFault(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < Signature.size() ||
-        !std::equal(Signature.begin(), Signature.end(), bytes.begin()))
+    if (!hasPngSignature(bytes))
         return {};
     std::size_t at = Signature.size();
     while (true) {

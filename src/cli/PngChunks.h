@@ -16,4 +16,7 @@ namespace cli {
 // skips it.
 std::string pngChunkFault(std::span<const std::uint8_t> bytes);
 
+// Whether `bytes` start with the eight bytes that open every PNG file.
+bool hasPngSignature(std::span<const std::uint8_t> bytes);
+
 } // namespace cli

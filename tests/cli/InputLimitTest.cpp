@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "PngBytes.h"
 
 #include "signfile/HexTable.h"
 
@@ -20,41 +21,10 @@ using signfile::Dot;
 constexpr qsizetype MaxTableBytes = 1 << 20;
 constexpr qsizetype MaxImageBytes = 8 << 20;
 
-// CRC-32 as PNG computes it, bit by bit.
-quint32 crc32(const QByteArray& bytes) {
-    quint32 c = 0xFFFFFFFFu;
-    for (char byte : bytes) {
-        c ^= static_cast<quint8>(byte);
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-QByteArray bigEndian(quint32 value) {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>(value >> (24 - 8 * i));
-    return bytes;
-}
-
-QByteArray chunk(const char* type, const QByteArray& data) {
-    const QByteArray typeAndData = QByteArray(type) + data;
-    return bigEndian(static_cast<quint32>(data.size())) + typeAndData +
-           bigEndian(crc32(typeAndData));
-}
-
-const QByteArray Signature("\x89PNG\r\n\x1a\n", 8);
-
-// An 8-bit RGB PNG of width x height whose image data is `rows`, each row
-// a filter byte and three bytes per pixel, compressed.
-QByteArray rgbPng(quint32 width, quint32 height, const QByteArray& rows) {
-    const QByteArray header =
-        bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    // qCompress puts the length before the zlib stream.
-    return Signature + chunk("IHDR", header) + chunk("IDAT", qCompress(rows).mid(4)) +
-           chunk("IEND", {});
-}
+using clitest::pngChunk;
+using clitest::PngSignature;
+using clitest::rgbHeaderChunk;
+using clitest::rgbPng;
 
 // A header that declares a size, over a few bytes of data: only a decoder
 // that believes the header would allocate the image.
@@ -95,12 +65,9 @@ QByteArray withByteChanged(QByteArray png, qsizetype at) {
 
 // The image data cut short, in whole chunks whose checksums match.
 QByteArray shortData() {
-    const QByteArray rows = QByteArray(32 * (1 + 3 * 128), '\0');
-    const QByteArray stream = qCompress(rows).mid(4);
-    const QByteArray header =
-        bigEndian(128) + bigEndian(32) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    return Signature + chunk("IHDR", header) + chunk("IDAT", stream.left(stream.size() / 2)) +
-           chunk("IEND", {});
+    const QByteArray stream = qCompress(QByteArray(32 * (1 + 3 * 128), '\0')).mid(4);
+    return PngSignature + rgbHeaderChunk(128, 32) +
+           pngChunk("IDAT", stream.left(stream.size() / 2)) + pngChunk("IEND", {});
 }
 
 class Inputs : public ::testing::Test {
@@ -146,10 +113,11 @@ const ImageCase imageCases[] = {
      "bad.png is 100000 x 100000 pixels"},
     {"NotTheSignsShape", [] { return declaredSize(256, 32); }, "bad.png is 256 x 32 pixels"},
     {"AHeaderTheLibraryRefuses", [] { return declaredSize(0x7FFFFFFFu, 1); },
-     "cannot read bad.png as an image: its PNG header gives no size (libpng error: "},
+     "cannot read bad.png as an image: Invalid IHDR data (Image width exceeds user limit in "
+     "IHDR)"},
     {"CutOffInItsData", [] { return signPng().chopped(30); },
      "cannot read bad.png as an image: it is truncated: it ends inside its IDAT chunk at byte "},
-    {"CutOffInItsSignature", [] { return Signature.left(5); },
+    {"CutOffInItsSignature", [] { return PngSignature.left(5); },
      "cannot read bad.png as an image: it is in no image format that this program reads"},
     {"WithoutTheChunkThatEndsIt", [] { return signPng().chopped(12); },
      "cannot read bad.png as an image: it is truncated: it ends before the chunk that ends the "
@@ -162,9 +130,7 @@ const ImageCase imageCases[] = {
      "cannot read bad.png as an image: it is damaged: the checksum of its IDAT chunk at byte "},
     {"AChangedByteInItsHeader", [] { return withByteChanged(signPng(), 8 + 8 + 2); },
      "it is damaged: the checksum of its IHDR chunk at byte 8 does not match"},
-    {"ItsDataEndingEarly", shortData,
-     "cannot read bad.png as an image: Unable to read image data (libpng error: Not enough "
-     "image data)"},
+    {"ItsDataEndingEarly", shortData, "cannot read bad.png as an image: Not enough image data"},
     {"NoImageAtAll", [] { return QByteArray("this is not a picture"); },
      "cannot read bad.png as an image: it is in no image format that this program reads"},
     {"MoreBytesThanAnyImageOfTheSign",
@@ -194,7 +160,7 @@ TEST_F(Inputs, AnImageThroughAPipeHasTheSameBound) {
 TEST_F(Inputs, LibraryWarningsAboutAGoodImageStayQuiet) {
     // A text chunk with a wrong checksum: the decoder skips it and warns.
     QByteArray png = signPng();
-    QByteArray text = chunk("tEXt", QByteArray("Comment\0a sign", 14));
+    QByteArray text = pngChunk("tEXt", QByteArray("Comment\0a sign", 14));
     text[text.size() - 1] = static_cast<char>(text[text.size() - 1] ^ 1);
     png.insert(idatAt(png), text);
     clitest::writeFile(path("warned.png"), png);
