@@ -171,6 +171,31 @@ TEST_F(Inputs, LibraryWarningsAboutAGoodImageStayQuiet) {
               "");
 }
 
+// Formats other than PNG go through Qt's readers, whose libraries warn
+// about damaged data: dotsign says nothing, or its own one line.
+TEST_F(Inputs, DamagedImagesOfOtherFormatsLeaveOnlyOurLine) {
+    for (const char* format : {"JPG", "BMP", "PPM"}) {
+        QImage image(256, 64, QImage::Format_RGB32);
+        image.fill(qRgb(255, 0, 0));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, format)) << format;
+        for (const qsizetype size : {bytes.size() * 2 / 3, bytes.size() / 3, qsizetype{40}}) {
+            const Outcome run = dotsign({"png", "-", "-o", "-"}, bytes.left(size), dir.path());
+            const std::string what = std::string(format) + " cut to " + std::to_string(size);
+            if (run.exitCode == 0) {
+                EXPECT_EQ(run.errText(), "") << what;
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 1) << what;
+            EXPECT_TRUE(run.errText().starts_with("dotsign png: cannot read standard input"))
+                << what << ": " << run.errText();
+            EXPECT_EQ(run.err.count('\n'), 1) << what << ": " << run.errText();
+        }
+    }
+}
+
 // ---- Hex tables: at most 1 MiB, refused before parsing ----------------------
 
 // The editor's table of the picture padded with spaces to `size` bytes.
