@@ -8,7 +8,7 @@
 # Needs python3 and the time package (/usr/bin/time).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build/default}
+build=$(cd "${1:-$here/../build/default}" && pwd)
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time: apt-get install time" >&2; exit 1; }
@@ -107,3 +107,12 @@ row "png: 8192 x 2048, its data ending at 3/4" max-scale-short-data.png png
 echo
 echo "for comparison, an image that is read (8192 x 2048, the largest scale):"
 /usr/bin/time -f "  exit %x  %M KB" "$dotsign" png max-scale.png -o read.dat
+if command -v convert >/dev/null; then
+  # Other formats go through Qt's readers, which decode the whole image; a
+  # JPEG cut short is filled in by its decoder and read.
+  convert -size 8192x2048 xc:red max-scale.jpg
+  head -c $(($(stat -c %s max-scale.jpg) * 2 / 3)) max-scale.jpg >max-scale-cut.jpg
+  echo "a JPEG of 8192 x 2048, and the same cut off at 2/3:"
+  /usr/bin/time -f "  exit %x  %M KB" "$dotsign" png max-scale.jpg -o read.dat
+  /usr/bin/time -f "  exit %x  %M KB" "$dotsign" png max-scale-cut.jpg -o read.dat
+fi
