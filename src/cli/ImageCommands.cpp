@@ -63,7 +63,8 @@ signfile::Picture pictureFromPng(const QString& name, std::span<const std::uint8
     });
 }
 
-// The image in `bytes` as Qt decodes it, after its header has been checked.
+// The image in `bytes` as Qt decodes it, once its header has shown a size
+// that a picture of the sign has.
 QImage decodedImage(const QString& name, QByteArray& bytes) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -70,6 +70,18 @@ QByteArray shortData() {
            pngChunk("IDAT", stream.left(stream.size() / 2)) + pngChunk("IEND", {});
 }
 
+// An icon file holding one 256 x 64 image stored as a PNG: Qt's icon reader
+// hands it to Qt's PNG reader, whose libpng prints its errors on stderr.
+QByteArray iconOf(const QByteArray& png) {
+    QByteArray icon("\0\0\1\0\1\0", 6);
+    // Width 0 for 256, height 64, no palette, 1 plane, 32 bits, size, offset.
+    icon += QByteArray("\0\x40\0\0\1\0\x20\0", 8);
+    for (const quint32 value : {static_cast<quint32>(png.size()), quint32{22}})
+        for (int i = 0; i < 4; ++i)
+            icon += static_cast<char>(value >> (8 * i));
+    return icon + png;
+}
+
 class Inputs : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -131,6 +143,8 @@ const ImageCase imageCases[] = {
     {"AChangedByteInItsHeader", [] { return withByteChanged(signPng(), 8 + 8 + 2); },
      "it is damaged: the checksum of its IHDR chunk at byte 8 does not match"},
     {"ItsDataEndingEarly", shortData, "cannot read bad.png as an image: Not enough image data"},
+    {"AnIconWhosePngIsCutOff", [] { return iconOf(signPng().chopped(100)); },
+     "cannot read bad.png as an image: Unable to read image data (libpng error: "},
     {"NoImageAtAll", [] { return QByteArray("this is not a picture"); },
      "cannot read bad.png as an image: it is in no image format that this program reads"},
     {"MoreBytesThanAnyImageOfTheSign",
