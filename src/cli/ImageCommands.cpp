@@ -170,7 +170,8 @@ int runPng(const QStringList& args) {
     CommandLine command(
         QStringLiteral("png"), QStringLiteral("IN.png"),
         QStringLiteral("Reads a picture of the sign from an image of 128 x 32 pixels, or of an "
-                       "exact multiple of that size such as the output of render, read at the "
+                       "exact multiple of that size up to 8192 x 2048 such as the output of "
+                       "render, read at the "
                        "centre of each dot's square. Each dot becomes the nearest of off, green, "
                        "red and orange; transparent pixels count as black.\n"
                        "IN.png may be - for standard input; any image format Qt reads will do, "
