@@ -40,32 +40,34 @@ PY
 
 echo
 # Start-up: from the moment the process is started to its first painted
-# raster, and its peak memory; the editor beside a bare Qt window of the same
-# size, on the offscreen platform and on an X server (Xvfb). The two programs
-# take turns, so a busy moment slows both; medians of 7 runs.
+# raster, the processor time it used until then and its peak memory; the
+# editor beside a bare Qt window of the same size, on the offscreen platform
+# and on an X server (Xvfb). The two programs take turns, so a busy moment
+# slows both; medians of 7 runs.
 startup_row() { # PLATFORM LABEL
   local platform=$1 label=$2 probe i start out painted
-  local -A times=() rss=()
+  local -A times=() cpu=() rss=()
   for i in 1 2 3 4 5 6 7; do
     for probe in startup_probe bare_window_probe; do
       start=$(date +%s%N)
       out=$(QT_QPA_PLATFORM=$platform "$build/bench/$probe" 2>/dev/null)
       painted=$(awk '/painted_ns/ {print $2}' <<<"$out")
       times[$probe]+="$(( (painted - start) / 100000 )) "
+      cpu[$probe]+="$(( $(awk '/cpu_us/ {print $2}' <<<"$out") / 100 )) "
       rss[$probe]+="$(awk '/peak_rss_kb/ {print $2}' <<<"$out") "
     done
   done
-  local editor bare editor_kb bare_kb
   median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n 4p; }
-  editor=$(median "${times[startup_probe]}"); bare=$(median "${times[bare_window_probe]}")
-  editor_kb=$(median "${rss[startup_probe]}"); bare_kb=$(median "${rss[bare_window_probe]}")
-  awk -v l="$label" -v e="$editor" -v b="$bare" -v ek="$editor_kb" -v bk="$bare_kb" 'BEGIN {
-    printf "%-16s %-18s %8.1f ms %9d KB\n", l, "startup_probe", e / 10, ek
-    printf "%-16s %-18s %8.1f ms %9d KB\n", l, "bare_window_probe", b / 10, bk
-    printf "%-16s %-18s %8.2f x %+10d KB   (goal: 1.25 x bare + 5 ms = %.1f ms)\n", l,
-           "editor / bare", e / b, ek - bk, (1.25 * b + 50) / 10 }'
+  awk -v l="$label" \
+      -v e="$(median "${times[startup_probe]}")" -v b="$(median "${times[bare_window_probe]}")" \
+      -v ec="$(median "${cpu[startup_probe]}")" -v bc="$(median "${cpu[bare_window_probe]}")" \
+      -v ek="$(median "${rss[startup_probe]}")" -v bk="$(median "${rss[bare_window_probe]}")" 'BEGIN {
+    printf "%-12s %-18s %8.1f ms %8.1f ms %9d KB\n", l, "startup_probe", e / 10, ec / 10, ek
+    printf "%-12s %-18s %8.1f ms %8.1f ms %9d KB\n", l, "bare_window_probe", b / 10, bc / 10, bk
+    printf "%-12s %-18s %8.2f x  %8.2f x  %+9d KB  (goal: 1.25 x bare + 5 ms = %.1f ms)\n", l,
+           "editor / bare", e / b, ec / bc, ek - bk, (1.25 * b + 50) / 10 }'
 }
-printf '%-16s %-18s %11s %12s\n' platform program "start to paint" "peak memory"
+printf '%-12s %-18s %11s %11s %12s\n' platform program "to paint" "processor" "peak memory"
 startup_row offscreen offscreen
 if command -v Xvfb >/dev/null; then
   displayfile=$(mktemp)
@@ -75,5 +77,5 @@ if command -v Xvfb >/dev/null; then
   for _ in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
   DISPLAY=:$(cat "$displayfile") startup_row xcb "xcb (Xvfb)"
 else
-  echo "xcb (Xvfb)       skipped: Xvfb is missing (apt-get install xvfb)"
+  echo "xcb (Xvfb)   skipped: Xvfb is missing (apt-get install xvfb)"
 fi
