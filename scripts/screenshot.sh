@@ -7,7 +7,10 @@
 #   scripts/screenshot.sh [EDITOR_BINARY] [OUTPUT_PNG] [FILE.dat]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-editor=$(realpath "${1:-$here/build/default/src/editor/dotsign-editor}")
+editor=${1:-$here/build/default/src/editor/dotsign-editor}
+# The editor runs in the repository's folder, so a path to it from here is
+# made absolute first; a bare command name is looked up as usual.
+case $editor in */*) editor=$(realpath "$editor") ;; esac
 out=${2:-$here/build/default/screenshot.png}
 open_file=${3:-}
 
