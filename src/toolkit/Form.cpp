@@ -132,7 +132,8 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (static_cast<QDropEvent*>(event)->mimeData()->hasUrls()) {
+        if (const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+            data && data->hasUrls()) {
             answerDrag(static_cast<QDropEvent*>(event));
             return true;
         }

@@ -98,11 +98,11 @@ void TBitmapView::paintEvent(QPaintEvent* event) {
                          static_cast<qsizetype>(bitmap_->Width()) * sizeof(std::uint32_t),
                          QImage::Format_RGBX8888);
     QPainter painter(this);
-    // The bitmap's fourth byte is 0, where Qt's RGBX format wants 255. An
-    // opaque target, such as the window's own backing store, ignores that
-    // byte, but one with an alpha channel (a grab of the widget, a
-    // translucent backing store) would take every pixel as transparent:
-    // for such a target the exposed part is copied into an opaque image.
+    // The bitmap's fourth byte is 0, where Qt's RGBX format wants 255. A
+    // target without an alpha channel (the offscreen platform's backing
+    // store, for one) ignores that byte, but one with an alpha channel (a
+    // grab of the widget, the backing store on X11) would keep it: for such
+    // a target the exposed part is copied into an opaque image first.
     const QPaintDevice* target = painter.paintEngine()->paintDevice();
     const bool opaque = target && target->devType() == QInternal::Image &&
                         !static_cast<const QImage*>(target)->hasAlphaChannel();

@@ -148,7 +148,11 @@ TEST_F(FileDrop, OneDatFileOpensExactlyAsFileOpenDoes) {
 TEST_F(FileDrop, ADatFileDroppedOnTheNameFieldOpensInsteadOfPastingItsAddress) {
     const QString path = at("route.dat");
     writePicture(path, signfile::test::randomPicture(13));
-    const DragAnswer answer = drop(form->Edit1, *filesData({path}));
+    // File managers offer the address as text too, which the field on its
+    // own would paste.
+    const auto data = filesData({path});
+    data->setText(QUrl::fromLocalFile(path).toString());
+    const DragAnswer answer = drop(form->Edit1, *data);
     EXPECT_TRUE(answer.drop);
     EXPECT_FALSE(errorShown) << errorText.toStdString();
     EXPECT_EQ(form->Edit1->Text(), path);
