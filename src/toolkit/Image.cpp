@@ -1,5 +1,6 @@
 #include "toolkit/Image.h"
 
+#include <QBackingStore>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -98,15 +99,16 @@ void TBitmapView::paintEvent(QPaintEvent* event) {
                          static_cast<qsizetype>(bitmap_->Width()) * sizeof(std::uint32_t),
                          QImage::Format_RGBX8888);
     QPainter painter(this);
-    // The bitmap's fourth byte is 0, where Qt's RGBX format wants 255. A
-    // target without an alpha channel (the offscreen platform's backing
-    // store, for one) ignores that byte, but one with an alpha channel (a
-    // grab of the widget, the backing store on X11) would keep it: for such
-    // a target the exposed part is copied into an opaque image first.
-    const QPaintDevice* target = painter.paintEngine()->paintDevice();
-    const bool opaque = target && target->devType() == QInternal::Image &&
-                        !static_cast<const QImage*>(target)->hasAlphaChannel();
-    if (opaque)
+    // The bitmap's fourth byte is 0, where Qt's RGBX format wants 255. The
+    // backing store of a window without a translucent background shows no
+    // alpha, but another target (a grab of the widget) would keep that byte
+    // and take every pixel as transparent: for it the exposed part is copied
+    // into an opaque image first.
+    QBackingStore* store = window()->backingStore();
+    const bool opaqueWindow = store &&
+                              painter.paintEngine()->paintDevice() == store->paintDevice() &&
+                              !window()->testAttribute(Qt::WA_TranslucentBackground);
+    if (opaqueWindow)
         painter.drawImage(r.topLeft(), exposed);
     else
         painter.drawImage(r.topLeft(), exposed.convertToFormat(QImage::Format_RGB32));
