@@ -43,11 +43,11 @@ echo
 # raster, the processor time it used until then and its peak memory; the
 # editor beside a bare Qt window of the same size, on the offscreen platform
 # and on an X server (Xvfb). The two programs take turns, so a busy moment
-# slows both; medians of 7 runs.
+# slows both; medians of 9 runs.
 startup_row() { # PLATFORM LABEL
   local platform=$1 label=$2 probe i start out painted
   local -A times=() cpu=() rss=()
-  for i in 1 2 3 4 5 6 7; do
+  for i in 1 2 3 4 5 6 7 8 9; do
     for probe in startup_probe bare_window_probe; do
       start=$(date +%s%N)
       out=$(QT_QPA_PLATFORM=$platform "$build/bench/$probe" 2>/dev/null)
@@ -57,7 +57,7 @@ startup_row() { # PLATFORM LABEL
       rss[$probe]+="$(awk '/peak_rss_kb/ {print $2}' <<<"$out") "
     done
   done
-  median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n 4p; }
+  median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n 5p; }
   awk -v l="$label" \
       -v e="$(median "${times[startup_probe]}")" -v b="$(median "${times[bare_window_probe]}")" \
       -v ec="$(median "${cpu[startup_probe]}")" -v bc="$(median "${cpu[bare_window_probe]}")" \
