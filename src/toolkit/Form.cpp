@@ -121,11 +121,17 @@ void TForm::answerDrag(QDropEvent* event) {
         Qt::QueuedConnection);
 }
 
-void TForm::dragEnterEvent(QDragEnterEvent* event) { answerDrag(event); }
+void TForm::dragEnterEvent(QDragEnterEvent* event) {
+    answerDrag(event);
+}
 
-void TForm::dragMoveEvent(QDragMoveEvent* event) { answerDrag(event); }
+void TForm::dragMoveEvent(QDragMoveEvent* event) {
+    answerDrag(event);
+}
 
-void TForm::dropEvent(QDropEvent* event) { answerDrag(event); }
+void TForm::dropEvent(QDropEvent* event) {
+    answerDrag(event);
+}
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {

@@ -94,10 +94,9 @@ void TBitmapView::paintEvent(QPaintEvent* event) {
     const QRect r = event->rect() & QRect(0, 0, bitmap_->Width(), bitmap_->Height());
     if (r.isEmpty())
         return;
-    const QImage exposed(reinterpret_cast<const uchar*>(bitmap_->Row(r.top()) + r.left()),
-                         r.width(), r.height(),
-                         static_cast<qsizetype>(bitmap_->Width()) * sizeof(std::uint32_t),
-                         QImage::Format_RGBX8888);
+    const QImage exposed(
+        reinterpret_cast<const uchar*>(bitmap_->Row(r.top()) + r.left()), r.width(), r.height(),
+        static_cast<qsizetype>(bitmap_->Width()) * sizeof(std::uint32_t), QImage::Format_RGBX8888);
     QPainter painter(this);
     // The bitmap's fourth byte is 0, where Qt's RGBX format wants 255. The
     // backing store of a window without a translucent background shows no

@@ -364,9 +364,9 @@ TEST_F(StartupTest, EveryCaptionFitsItsLabelAndOnlyTooWideOnesAreNarrowed) {
         QLabel plain(label->text());
         plain.setFont(natural);
         const bool fitsAsIs = plain.sizeHint().width() <= c.geometry.width();
-        const bool narrowed = label->font().letterSpacing() < 0 ||
-                              (label->font().stretch() != QFont::AnyStretch &&
-                               label->font().stretch() < 100);
+        const bool narrowed =
+            label->font().letterSpacing() < 0 ||
+            (label->font().stretch() != QFont::AnyStretch && label->font().stretch() < 100);
         EXPECT_EQ(narrowed, !fitsAsIs);
     }
 }
