@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "cli/DotImage.h"
+#include "signlayout/DotImage.h"
 
 #include <QBuffer>
 #include <QImage>

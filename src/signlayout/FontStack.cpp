@@ -1,4 +1,4 @@
-#include "cli/FontStack.h"
+#include "signlayout/FontStack.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <iconv.h>
 #include <string>
@@ -253,8 +254,13 @@ std::optional<Glyph> FontStack::glyph(char32_t c) {
     return std::nullopt;
 }
 
+std::string fontDirectory() {
+    const char* dir = std::getenv("DOTSIGN_FONT_DIR");
+    return dir && *dir ? dir : DOTSIGN_FONT_DIR;
+}
+
 std::vector<std::string> defaultFontPaths() {
-    const std::string dir = DOTSIGN_FONT_DIR;
+    const std::string dir = fontDirectory();
     return {dir + "/shnm8x16a.pcf.gz", dir + "/shnm8x16r.pcf.gz", dir + "/shnmk16.pcf.gz"};
 }
 

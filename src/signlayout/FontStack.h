@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/TextLayout.h"
+#include "signlayout/TextLayout.h"
 
 #include <memory>
 #include <stdexcept>
@@ -41,6 +41,10 @@ private:
     int ascent_ = 0;
     int descent_ = 0;
 };
+
+// Where the X11 bitmap fonts are: $DOTSIGN_FONT_DIR when it is set, else
+// the folder Debian installs them in.
+std::string fontDirectory();
 
 // The 16-dot Japanese Gothic faces: Latin-1, then half-width katakana, then
 // the JIS X 0208 kanji font.
