@@ -14,5 +14,7 @@ int runText(const QStringList& args);
 int runWhere(const QStringList& args);
 int runStats(const QStringList& args);
 int runPattern(const QStringList& args);
+int runShow(const QStringList& args);
+int runDiff(const QStringList& args);
 
 } // namespace cli

@@ -15,7 +15,8 @@ struct Subcommand {
     int (*run)(const QStringList&);
 };
 
-constexpr std::array<Subcommand, 8> Subcommands = {{
+// An array of unstated length, so adding a command is one line.
+constexpr Subcommand Subcommands[] = {
     {"txt", "IN.dat [-o OUT.txt]", "the hex table of a dot data file, as the editor saves it",
      cli::runTxt},
     {"import", "IN.txt [-o OUT.dat]", "a hex table back to a dot data file", cli::runImport},
@@ -25,7 +26,9 @@ constexpr std::array<Subcommand, 8> Subcommands = {{
     {"where", "COLUMN ROW | --offset N --bit B", "a dot's place in the two files", cli::runWhere},
     {"stats", "IN.dat", "the percentages of the editor's DotCheck fields", cli::runStats},
     {"pattern", "NAME -o OUT.dat", "a test picture for wiring a sign", cli::runPattern},
-}};
+    {"show", "IN.dat [--ascii]", "the picture in a terminal", cli::runShow},
+    {"diff", "A.dat B.dat", "the dots that differ between two pictures", cli::runDiff},
+};
 
 QString overview() {
     QString text = QStringLiteral(
