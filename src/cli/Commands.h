@@ -16,5 +16,6 @@ int runStats(const QStringList& args);
 int runPattern(const QStringList& args);
 int runShow(const QStringList& args);
 int runDiff(const QStringList& args);
+int runFonts(const QStringList& args);
 
 } // namespace cli

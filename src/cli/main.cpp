@@ -28,6 +28,7 @@ constexpr Subcommand Subcommands[] = {
     {"pattern", "NAME -o OUT.dat", "a test picture for wiring a sign", cli::runPattern},
     {"show", "IN.dat [--ascii]", "the picture in a terminal", cli::runShow},
     {"diff", "A.dat B.dat", "the dots that differ between two pictures", cli::runDiff},
+    {"fonts", "", "the bitmap fonts for layouts, their sizes and coverage", cli::runFonts},
 };
 
 QString overview() {

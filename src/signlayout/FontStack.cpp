@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iconv.h>
 #include <string>
+#include <unordered_map>
 
 #ifndef DOTSIGN_FONT_DIR
 #define DOTSIGN_FONT_DIR "/usr/share/fonts/X11/misc"
@@ -20,10 +21,8 @@ namespace cli {
 
 namespace {
 
-constexpr int LinePixels = 16;
-
 // The codes a face's glyphs are indexed by.
-enum class Charset { Unicode, JisX0208, JisX0201 };
+enum class Charset { Unicode, JisX0208, JisX0212, JisX0201 };
 
 // One direction of the C library's converter, from UTF-32LE to `to`.
 class Converter {
@@ -67,6 +66,33 @@ private:
 class JisX0208Map {
 public:
     std::optional<unsigned> code(char32_t c) {
+        if (const std::optional<unsigned> cached = lookUp(cache_, c))
+            return *cached == 0 ? std::nullopt : cached;
+        const std::optional<unsigned> found = convert(c);
+        cache_[c] = found.value_or(0);
+        return found;
+    }
+
+    // JIS X 0212, the supplementary kanji: EUC-JP writes them as three
+    // bytes, 0x8F and then the row and cell with their top bits set.
+    std::optional<unsigned> supplementaryCode(char32_t c) {
+        const std::string bytes = standard_.convert(c);
+        if (bytes.size() != 3 || static_cast<unsigned char>(bytes[0]) != 0x8F)
+            return std::nullopt;
+        return ((static_cast<unsigned char>(bytes[1]) & 0x7Fu) << 8) |
+               (static_cast<unsigned char>(bytes[2]) & 0x7Fu);
+    }
+
+private:
+    static std::optional<unsigned> lookUp(const std::unordered_map<char32_t, unsigned>& cache,
+                                          char32_t c) {
+        const auto found = cache.find(c);
+        if (found == cache.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    std::optional<unsigned> convert(char32_t c) {
         for (Converter* converter : {&standard_, &microsoft_}) {
             const std::string bytes = converter->convert(c);
             if (bytes.size() != 2)
@@ -79,9 +105,11 @@ public:
         return std::nullopt;
     }
 
-private:
     Converter standard_{"EUC-JP"};
     Converter microsoft_{"EUC-JP-MS"};
+    // Asking the converter costs more than drawing the glyph; a layout asks
+    // for the same few characters again and again.
+    std::unordered_map<char32_t, unsigned> cache_;
 };
 
 // JIS X 0201: ASCII with the yen sign and overline in place of backslash
@@ -159,20 +187,25 @@ struct FontStack::Face {
 namespace {
 
 // Bitmap fonts keep their own sizes: take the largest that fits a band.
-void chooseSize(FT_Face face, const std::string& path) {
+void chooseSize(FT_Face face, const std::string& path, int linePixels) {
+    const std::string pixels = std::to_string(linePixels);
     if (FT_IS_SCALABLE(face)) {
-        if (FT_Set_Pixel_Sizes(face, 0, LinePixels) != 0)
-            throw FontError(path + ": FreeType cannot scale it to 16 pixels");
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(linePixels)) != 0)
+            throw FontError(path + ": FreeType cannot scale it to " + pixels + " pixels");
         return;
     }
+    // A size counts by its nominal pixels: some 12-pixel fonts have a
+    // line of 13 with their leading.
+    const auto pixelsOf = [face](int i) {
+        const FT_Bitmap_Size& size = face->available_sizes[i];
+        return std::min<int>(size.height, static_cast<int>((size.y_ppem + 32) >> 6));
+    };
     int best = -1;
-    for (int i = 0; i < face->num_fixed_sizes; ++i) {
-        const int height = face->available_sizes[i].height;
-        if (height <= LinePixels && (best < 0 || height > face->available_sizes[best].height))
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        if (pixelsOf(i) <= linePixels && (best < 0 || pixelsOf(i) > pixelsOf(best)))
             best = i;
-    }
     if (best < 0)
-        throw FontError(path + ": it has no size of 16 pixels or less");
+        throw FontError(path + ": it has no size of " + pixels + " pixels or less");
     if (FT_Select_Size(face, best) != 0)
         throw FontError(path + ": FreeType cannot select its size");
 }
@@ -184,10 +217,13 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
     const std::string charset = bdf ? upper(registry) + "-" + upper(encoding) : std::string();
     // FreeType gives these bitmap fonts their one character map, indexed by
     // the font's own codes, without naming an encoding.
-    if (charset.starts_with("JISX0208") || charset.starts_with("JISX0201")) {
+    if (charset.starts_with("JISX0208") || charset.starts_with("JISX0212") ||
+        charset.starts_with("JISX0201")) {
         if (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0)
             throw FontError(path + ": it has no character map");
-        return charset.starts_with("JISX0208") ? Charset::JisX0208 : Charset::JisX0201;
+        return charset.starts_with("JISX0208")   ? Charset::JisX0208
+               : charset.starts_with("JISX0212") ? Charset::JisX0212
+                                                 : Charset::JisX0201;
     }
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
         return Charset::Unicode;
@@ -199,7 +235,7 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
 
 } // namespace
 
-FontStack::FontStack(const std::vector<std::string>& paths)
+FontStack::FontStack(const std::vector<std::string>& paths, int linePixels)
     : library_(std::make_unique<Library>()) {
     if (paths.empty())
         throw FontError("no font given");
@@ -214,7 +250,7 @@ FontStack::FontStack(const std::vector<std::string>& paths)
             throw FontError(path + ": FreeType cannot read it as a font (error " +
                             std::to_string(error) + ")");
         }
-        chooseSize(face->face, path);
+        chooseSize(face->face, path, linePixels);
         face->charset = chooseCharset(face->face, path);
         const FT_Size_Metrics& metrics = face->face->size->metrics;
         ascent_ = std::max(ascent_, static_cast<int>(metrics.ascender >> 6));
@@ -225,25 +261,39 @@ FontStack::FontStack(const std::vector<std::string>& paths)
 
 FontStack::~FontStack() = default;
 
+FT_UInt FontStack::glyphIndex(const Face& face, char32_t c) {
+    std::optional<unsigned> code;
+    switch (face.charset) {
+    case Charset::Unicode:
+        code = c;
+        break;
+    case Charset::JisX0208:
+        code = library_->jis.code(c);
+        break;
+    case Charset::JisX0212:
+        code = library_->jis.supplementaryCode(c);
+        break;
+    case Charset::JisX0201:
+        code = jisX0201Code(c);
+        break;
+    }
+    return code ? FT_Get_Char_Index(face.face, *code) : 0;
+}
+
+bool FontStack::has(char32_t c) {
+    if (isControl(c))
+        return false;
+    for (const auto& face : faces_)
+        if (glyphIndex(*face, c) != 0)
+            return true;
+    return false;
+}
+
 std::optional<Glyph> FontStack::glyph(char32_t c) {
     if (isControl(c))
         return std::nullopt;
     for (const auto& face : faces_) {
-        std::optional<unsigned> code;
-        switch (face->charset) {
-        case Charset::Unicode:
-            code = c;
-            break;
-        case Charset::JisX0208:
-            code = library_->jis.code(c);
-            break;
-        case Charset::JisX0201:
-            code = jisX0201Code(c);
-            break;
-        }
-        if (!code)
-            continue;
-        const FT_UInt index = FT_Get_Char_Index(face->face, *code);
+        const FT_UInt index = glyphIndex(*face, c);
         if (index == 0)
             continue;
         if (FT_Load_Glyph(face->face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)

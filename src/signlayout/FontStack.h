@@ -16,26 +16,29 @@ public:
 };
 
 // Glyphs from font files through FreeType: bitmap fonts (PCF, BDF, also
-// gzipped) at their largest size of at most 16 pixels, outline fonts at
-// 16 pixels. Each character comes from the first font that has it, so a
-// half-width font can stand before a kanji font. Bitmap fonts in the JIS X
-// 0208 and JIS X 0201 character sets are reached from Unicode by the
-// system's character set converter.
+// gzipped) at their largest size of at most `linePixels` pixels, outline
+// fonts at that size. Each character comes from the first font that has it,
+// so a half-width font can stand before a kanji font. Bitmap fonts in the
+// JIS X 0208, JIS X 0212 and JIS X 0201 character sets are reached from
+// Unicode by the system's character set converter.
 class FontStack : public GlyphSource {
 public:
     // Throws FontError naming the first file that cannot be used and why.
-    explicit FontStack(const std::vector<std::string>& paths);
+    explicit FontStack(const std::vector<std::string>& paths, int linePixels = 16);
     ~FontStack() override;
     FontStack(const FontStack&) = delete;
     FontStack& operator=(const FontStack&) = delete;
 
     std::optional<Glyph> glyph(char32_t c) override;
+    // Whether a font of the stack has `c`, without drawing it.
+    bool has(char32_t c);
     int ascent() const override { return ascent_; }
     int height() const override { return ascent_ + descent_; }
 
 private:
     struct Library;
     struct Face;
+    unsigned glyphIndex(const Face& face, char32_t c);
     std::unique_ptr<Library> library_;
     std::vector<std::unique_ptr<Face>> faces_;
     int ascent_ = 0;

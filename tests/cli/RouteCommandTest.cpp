@@ -25,6 +25,28 @@ TEST(TextFonts, WithoutItsFontsTextNamesThePackageToInstall) {
     EXPECT_FALSE(QFile::exists(dir.filePath("a.dat")));
 }
 
+TEST(Fonts, ListsEachFontWithItsHeightAndCoverage) {
+    const auto run = dotsign({"fonts"});
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QList<QByteArray> lines = run.out.split('\n');
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines[0].simplified(), "NAME DOTS KANA JIS1 JIS2 LATIN PACKAGE");
+    EXPECT_TRUE(run.out.simplified().contains(
+        "shinonome-16 16 100% 100% 100% 100% xfonts-shinonome"))
+        << run.outText();
+    EXPECT_TRUE(run.out.simplified().contains("efont-24 24 100% 100% 100% 100% xfonts-efont-unicode"))
+        << run.outText();
+}
+
+TEST(Fonts, AMissingFontNamesItsPackage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto run = dotsignWithFonts(dir.path(), {"fonts"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_TRUE(run.out.simplified().contains("kappa-20 20 not installed: apt install xfonts-kappa20"))
+        << run.outText();
+}
+
 class RouteCommand : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
