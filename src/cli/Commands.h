@@ -17,5 +17,6 @@ int runPattern(const QStringList& args);
 int runShow(const QStringList& args);
 int runDiff(const QStringList& args);
 int runFonts(const QStringList& args);
+int runCompose(const QStringList& args);
 
 } // namespace cli

@@ -29,6 +29,8 @@ constexpr Subcommand Subcommands[] = {
     {"show", "IN.dat [--ascii]", "the picture in a terminal", cli::runShow},
     {"diff", "A.dat B.dat", "the dots that differ between two pictures", cli::runDiff},
     {"fonts", "", "the bitmap fonts for layouts, their sizes and coverage", cli::runFonts},
+    {"compose", "LAYOUT.toml -o OUT.dat", "a layout of text, shapes and pictures, in pages",
+     cli::runCompose},
 };
 
 QString overview() {

@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -127,6 +128,91 @@ TEST_P(DiffStatus, IsZeroForEqualOneForDifferentTwoForTrouble) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RouteCommand, DiffStatus, ::testing::ValuesIn(diffRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const char* const TwoPages = R"([[page]]
+duration_ms = 3000
+[[page.element]]
+type = "rect"
+rect = [0, 0, 2, 1]
+fill = true
+colour = "green"
+
+[[page]]
+duration_ms = 1500
+[[page.element]]
+type = "picture"
+file = "logo.dat"
+at = [10, 0]
+part = [0, 0, 1, 1]
+)";
+
+TEST_F(RouteCommand, ComposeWritesEachPageItsTableAndAManifest) {
+    clitest::writeFile(path("route.toml"), TwoPages);
+    writePicture("logo.dat", clitest::singleDot(0, 0, signfile::Dot::Red));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    const auto run = dotsign({"compose", path("route.toml"), "-o", path("out/route.dat")});
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(clitest::readFile(path("out/route.pages")), "route-1.dat 3000\nroute-2.dat 1500\n");
+    signfile::Picture first;
+    first.set(0, 0, signfile::Dot::Green);
+    first.set(1, 0, signfile::Dot::Green);
+    EXPECT_EQ(clitest::differences(first, clitest::pictureOf(clitest::readFile(path("out/route-1.dat")))), "");
+    EXPECT_EQ(clitest::differences(clitest::singleDot(10, 0, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("out/route-2.dat")))),
+              "");
+    // Each table is the one txt makes of its dot data file.
+    for (const char* page : {"route-1", "route-2"}) {
+        const auto table = dotsign({"txt", path(QStringLiteral("out/%1.dat").arg(page)), "-o", "-"});
+        EXPECT_EQ(clitest::readFile(path(QStringLiteral("out/%1.txt").arg(page))), table.out);
+    }
+}
+
+TEST_F(RouteCommand, ComposeOfOnePageWritesTheFileAndItsTable) {
+    clitest::writeFile(path("one.toml"), "[[element]]\ntype = \"line\"\nfrom = [3, 4]\nto = [3, 4]\ncolour = \"red\"\n");
+    const auto run = dotsign({"compose", "one.toml", "-o", "one.dat"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(clitest::differences(clitest::singleDot(3, 4, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("one.dat")))),
+              "");
+    EXPECT_TRUE(QFile::exists(path("one.txt")));
+    EXPECT_FALSE(QFile::exists(path("one.pages")));
+}
+
+struct ComposeRefusal {
+    const char* name;
+    const char* layout;
+    const char* message;
+    bool fontsInstalled = true;
+};
+
+const ComposeRefusal composeRefusals[] = {
+    {"TextTooWide",
+     "[[element]]\ntype = \"text\"\nrect = [0, 0, 20, 16]\ntext = \"Tokyo\"\n",
+     "dotsign compose: a.toml: nothing written:\n  page 1, element 1 (line 1, column 1): text "
+     "\"Tokyo\" is 40 dots wide; its box has 20\n"},
+    {"SyntaxError", "[[element]]\ntype = \"text\"\nrect = [0, 0, 20\n",
+     "dotsign compose: a.toml:3:"},
+    {"MissingFont",
+     "[[element]]\ntype = \"text\"\nrect = [0, 0, 20, 16]\ntext = \"a\"\nfont = \"kappa-20\"\n",
+     "the font kappa-20 is not installed: it comes with the Debian package xfonts-kappa20", false},
+};
+
+class ComposeRefuses : public RouteCommand, public ::testing::WithParamInterface<ComposeRefusal> {};
+
+TEST_P(ComposeRefuses, AndWritesNothing) {
+    const ComposeRefusal& c = GetParam();
+    clitest::writeFile(path("a.toml"), c.layout);
+    QTemporaryDir noFonts;
+    ASSERT_TRUE(noFonts.isValid());
+    const QString fontDir = c.fontsInstalled ? QStringLiteral(DOTSIGN_FONT_DIR) : noFonts.path();
+    const auto run = dotsignWithFonts(fontDir, {"compose", "a.toml", "-o", "a.dat"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errText().find(c.message), std::string::npos) << run.errText();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.toml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteCommand, ComposeRefuses, ::testing::ValuesIn(composeRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
