@@ -18,5 +18,6 @@ int runShow(const QStringList& args);
 int runDiff(const QStringList& args);
 int runFonts(const QStringList& args);
 int runCompose(const QStringList& args);
+int runBatch(const QStringList& args);
 
 } // namespace cli

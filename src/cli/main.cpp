@@ -31,6 +31,8 @@ constexpr Subcommand Subcommands[] = {
     {"fonts", "", "the bitmap fonts for layouts, their sizes and coverage", cli::runFonts},
     {"compose", "LAYOUT.toml -o OUT.dat", "a layout of text, shapes and pictures, in pages",
      cli::runCompose},
+    {"batch", "LAYOUT.toml LIST.csv -d OUTDIR", "a layout for every row of a list, all or none",
+     cli::runBatch},
 };
 
 QString overview() {

@@ -215,4 +215,99 @@ TEST_P(ComposeRefuses, AndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(RouteCommand, ComposeRefuses, ::testing::ValuesIn(composeRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each row places its own picture file, so the dots of every row's output
+// are known without any font.
+class Batch : public RouteCommand {
+protected:
+    void SetUp() override {
+        RouteCommand::SetUp();
+        writePicture("green.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+        writePicture("red.dat", clitest::singleDot(0, 0, signfile::Dot::Red));
+    }
+    QStringList written() const {
+        return QDir(path("out")).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+TEST_F(Batch, EachRowFillsThePlaceholders) {
+    clitest::writeFile(path("row.toml"), "[[element]]\ntype = \"picture\"\nfile = \"{mark}.dat\"\n"
+                                         "part = [0, 0, 3, 1]\nat = [5, 0]\n");
+    clitest::writeFile(path("list.csv"), "name,mark\nfirst,green\nsecond,red\n");
+    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(written(), (QStringList{"first.dat", "first.txt", "second.dat", "second.txt"}));
+    EXPECT_EQ(clitest::differences(clitest::singleDot(5, 0, signfile::Dot::Green),
+                                   clitest::pictureOf(clitest::readFile(path("out/first.dat")))),
+              "");
+    EXPECT_EQ(clitest::differences(clitest::singleDot(5, 0, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("out/second.dat")))),
+              "");
+}
+
+struct BatchRefusal {
+    const char* name;
+    const char* list;
+    std::vector<std::string> messages; // each in standard error
+};
+
+const BatchRefusal batchRefusals[] = {
+    {"OneRowDoesNotFit",
+     "name,mark\nfine,green\nwide,wide\nfine2,red\n",
+     {"nothing written; 1 of 3 rows do not fit:",
+      "row 2 (line 3, IIIIIIIIIIIIIIIIIII): page 1, element 1 (line 1, column 1): text "
+      "\"IIIIIIIIIIIIIIIIIII\" is 152 dots wide; its box has 128"}},
+    {"EveryFailingRowIsReported",
+     "name,mark\nw1,wide\nfine,green\nw2,wide\nnone,missing\n",
+     {"3 of 4 rows do not fit", "row 1 (line 2, w1)", "row 3 (line 4, w2)",
+      "row 4 (line 5, none): page 1, element 2 (line 6, column 1): cannot read"}},
+    {"NamesThatNameNoFile",
+     "name,mark\na/b,green\n,green\nc,green\nc,red\n",
+     {"row 1 (line 2, a/b): its name 'a/b' is not a file name",
+      "row 2 (line 3, ): its name is empty",
+      "row 4 (line 5, c): its name 'c' is the name of an earlier row"}},
+    {"ShortRow", "name,mark\na\n", {"list.csv:2: the row has 1 fields"}},
+};
+
+class BatchRefuses : public Batch, public ::testing::WithParamInterface<BatchRefusal> {};
+
+TEST_P(BatchRefuses, AllOrNothing) {
+    const BatchRefusal& c = GetParam();
+    // A text that fits only some rows; the picture names a file per row.
+    clitest::writeFile(path("row.toml"),
+                       "[[element]]\ntype = \"text\"\nrect = [0, 0, 128, 16]\n"
+                       "text = \"{mark}\"\nfont = \"shinonome-16\"\n"
+                       "[[element]]\ntype = \"picture\"\nfile = \"{mark}.dat\"\n");
+    writePicture("wide.dat", signfile::Picture{});
+    clitest::writeFile(path("list.csv"), QByteArray(c.list).replace("wide", "IIIIIIIIIIIIIIIIIII"));
+    writePicture("IIIIIIIIIIIIIIIIIII.dat", signfile::Picture{});
+    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    for (const std::string& message : c.messages)
+        EXPECT_NE(run.errText().find(message), std::string::npos) << run.errText();
+    EXPECT_FALSE(QFileInfo::exists(path("out"))) << "a refused batch wrote something";
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteCommand, BatchRefuses, ::testing::ValuesIn(batchRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Batch, PagesOfEachRowAndTheNameColumn) {
+    clitest::writeFile(path("row.toml"),
+                       "[[page]]\nduration_ms = 700\n[[page.element]]\ntype = \"picture\"\n"
+                       "file = \"{mark}.dat\"\n[[page]]\nduration_ms = 300\n");
+    clitest::writeFile(path("list.csv"), "mark,file\ngreen,g\nred,r\n");
+    const auto run =
+        dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--name", "file"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(written(), (QStringList{"g-1.dat", "g-1.txt", "g-2.dat", "g-2.txt", "g.pages",
+                                      "r-1.dat", "r-1.txt", "r-2.dat", "r-2.txt", "r.pages"}));
+    EXPECT_EQ(clitest::readFile(path("out/r.pages")), "r-1.dat 700\nr-2.dat 300\n");
+    EXPECT_EQ(clitest::differences(clitest::singleDot(0, 0, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("out/r-1.dat")))),
+              "");
+    EXPECT_EQ(clitest::pictureOf(clitest::readFile(path("out/r-2.dat"))), signfile::Picture{});
+    const auto unknown =
+        dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--name", "nope"}, {}, dir.path());
+    EXPECT_EQ(unknown.exitCode, 2);
+}
+
 } // namespace
