@@ -33,6 +33,9 @@ constexpr Subcommand Subcommands[] = {
      cli::runCompose},
     {"batch", "LAYOUT.toml LIST.csv -d OUTDIR", "a layout for every row of a list, all or none",
      cli::runBatch},
+    {"sheet", "FILE.dat... -o OUT.png", "a contact sheet of many pictures", cli::runSheet},
+    {"animate", "FILE.dat|NAME.pages... | --scroll TEXT -o OUT.gif",
+     "an animated GIF of pages, or of a scrolling text", cli::runAnimate},
 };
 
 QString overview() {

@@ -1,5 +1,7 @@
 #include "signlayout/Layout.h"
 
+#include "signlayout/Animation.h"
+
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/FontStack.h"
 
@@ -96,7 +98,8 @@ std::string characterName(char32_t c) {
     return std::string(code) + " '" + utf8 + "'";
 }
 
-// UTF-8 to code points; a malformed sequence becomes U+FFFD.
+} // namespace
+
 std::u32string decodeUtf8(const std::string& text) {
     std::u32string out;
     for (std::size_t i = 0; i < text.size();) {
@@ -117,6 +120,8 @@ std::u32string decodeUtf8(const std::string& text) {
     return out;
 }
 
+namespace {
+
 struct PlacedGlyph {
     Glyph glyph;
     int pen = 0; // dots from the first pen position
@@ -133,7 +138,8 @@ struct MeasuredText {
     int width() const { return right - left; }
 };
 
-MeasuredText measure(const std::u32string& text, GlyphSource& glyphs, int scale, int spacing) {
+MeasuredText measure(const std::u32string& text, GlyphSource& glyphs, int scale, int spacing,
+                     int limit = MeasureLimit) {
     MeasuredText line;
     int pen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -153,7 +159,7 @@ MeasuredText measure(const std::u32string& text, GlyphSource& glyphs, int scale,
         line.glyphs.push_back({std::move(*glyph), pen});
         pen += advance;
         line.right = std::max(line.right, pen);
-        if (line.width() > MeasureLimit && i + 1 < text.size()) {
+        if (line.width() > limit && i + 1 < text.size()) {
             line.whole = false;
             break;
         }
@@ -359,6 +365,40 @@ drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
     if (!faults.empty())
         return faults;
     return pictures;
+}
+
+DotGrid textStrip(const std::string& text, GlyphSource& glyphs, Dot colour, int scale) {
+    constexpr int MaxStrip = 1 << 14;
+    const MeasuredText line = measure(decodeUtf8(text), glyphs, scale, 0, MaxStrip);
+    if (!line.missing.empty()) {
+        std::string names;
+        for (char32_t c : line.missing)
+            names += (names.empty() ? "" : ", ") + characterName(c);
+        throw std::runtime_error("the fonts have no glyph for " + names);
+    }
+    if (!line.whole || line.width() > MaxStrip)
+        throw std::runtime_error("the text is more than " + std::to_string(MaxStrip) +
+                                 " dots wide");
+    DotGrid strip{line.width(), scale * glyphs.height(), {}};
+    strip.dots.assign(static_cast<std::size_t>(strip.width) * strip.height, Dot::Off);
+    const int baseline = scale * glyphs.ascent();
+    for (const PlacedGlyph& placed : line.glyphs) {
+        const Glyph& g = placed.glyph;
+        for (int y = 0; y < g.rows; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                if (!g.inked(x, y))
+                    continue;
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx) {
+                        const int column = placed.pen - line.left + scale * (g.left + x) + dx;
+                        const int row = baseline + scale * (y - g.top) + dy;
+                        if (row >= 0 && row < strip.height && column >= 0 && column < strip.width)
+                            strip.dots[static_cast<std::size_t>(row) * strip.width + column] =
+                                colour;
+                    }
+            }
+    }
+    return strip;
 }
 
 } // namespace cli

@@ -139,6 +139,9 @@ using Placeholders = std::map<std::string, std::string>;
 std::optional<std::string> fillPlaceholders(const std::string& text, const Placeholders& values,
                                             std::string& unknown);
 
+// UTF-8 to code points; a malformed sequence becomes U+FFFD.
+std::u32string decodeUtf8(const std::string& text);
+
 // The pictures of the pages, or every fault of every page.
 std::variant<std::vector<signfile::Picture>, std::vector<LayoutFault>>
 drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources);

@@ -1,6 +1,8 @@
 #include "CliSupport.h"
+#include "GifFrames.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -308,6 +310,116 @@ TEST_F(Batch, PagesOfEachRowAndTheNameColumn) {
     const auto unknown =
         dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--name", "nope"}, {}, dir.path());
     EXPECT_EQ(unknown.exitCode, 2);
+}
+
+std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
+    return {data.begin(), data.end()};
+}
+
+TEST_F(RouteCommand, AnimatePlaysTheManifestsPagesForTheirDurations) {
+    writePicture("a-1.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+    writePicture("a-2.dat", clitest::singleDot(1, 0, signfile::Dot::Red));
+    clitest::writeFile(path("a.pages"), "a-1.dat 2500\na-2.dat 1250\n");
+    writePicture("b.dat", clitest::singleDot(2, 0, signfile::Dot::Orange));
+    const auto run = dotsign({"animate", "a.pages", "b.dat", "--duration", "400", "--scale", "2",
+                              "-o", "a.gif"},
+                             {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("a.gif"))));
+    ASSERT_TRUE(gif.ok);
+    EXPECT_EQ(gif.width, 256);
+    ASSERT_EQ(gif.frames.size(), 3u);
+    EXPECT_EQ(gif.frames[0].delayCs, 250);
+    EXPECT_EQ(gif.frames[1].delayCs, 125);
+    EXPECT_EQ(gif.frames[2].delayCs, 40);
+    EXPECT_EQ(gif.at(0, 1, 1), 0x00EE00u);
+    EXPECT_EQ(gif.at(1, 3, 1), 0xFF0000u);
+    EXPECT_EQ(gif.at(2, 5, 1), 0xFF9900u);
+}
+
+TEST_F(RouteCommand, AnimateScrollWritesItsFramesAsDotData) {
+    const auto run = dotsign({"animate", "--scroll", "A", "--speed", "64", "--band", "upper",
+                              "-o", "s.gif", "--frames", "frames"},
+                             {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("s.gif"))));
+    ASSERT_TRUE(gif.ok);
+    // 'A' of the 16-dot font is 8 dots wide: 128 + 8 frames, 2 dots each.
+    ASSERT_EQ(gif.frames.size(), 68u);
+    const QList<QByteArray> manifest = clitest::readFile(path("frames/frames.pages")).split('\n');
+    ASSERT_EQ(manifest.size(), 69);
+    EXPECT_EQ(manifest[0], "frame-0001.dat 31");
+    EXPECT_EQ(manifest[67], "frame-0068.dat 32");
+    // Each frame's dot data is the GIF's frame.
+    for (int frame : {10, 40, 67}) {
+        const signfile::Picture picture = clitest::pictureOf(clitest::readFile(
+            path(QStringLiteral("frames/frame-%1.dat").arg(frame + 1, 4, 10, QLatin1Char('0')))));
+        int lit = 0;
+        for (int row = 0; row < signfile::Rows; ++row)
+            for (int column = 0; column < signfile::Columns; ++column) {
+                const bool on = picture.at(column, row) != signfile::Dot::Off;
+                lit += on ? 1 : 0;
+                EXPECT_EQ(gif.at(static_cast<std::size_t>(frame), column * 4 + 2, row * 4 + 2) ==
+                              0xFF9900u,
+                          on)
+                    << "frame " << frame << " dot " << column << "," << row;
+                if (on) {
+                    EXPECT_LT(row, 16) << "the upper band";
+                }
+            }
+        EXPECT_GT(lit, 0) << "frame " << frame;
+    }
+}
+
+struct AnimateRefusal {
+    const char* name;
+    QStringList args;
+    int exitCode;
+    const char* message;
+};
+
+const AnimateRefusal animateRefusals[] = {
+    {"NoInput", {"animate", "-o", "a.gif"}, 2, "give the pictures to play, or --scroll TEXT"},
+    {"MissingGlyph", {"animate", "--scroll", "A\u0007", "-o", "a.gif"}, 1,
+     "the fonts have no glyph for U+0007 (a control character)"},
+    {"BadManifest", {"animate", "bad.pages", "-o", "a.gif"}, 1,
+     "bad.pages:1: expected \"FILE.dat DURATION_MS\""},
+    {"SheetWithoutOutput", {"sheet", "x.dat"}, 2, "give the PNG's name with -o OUT.png"},
+};
+
+class AnimateRefuses : public RouteCommand, public ::testing::WithParamInterface<AnimateRefusal> {};
+
+TEST_P(AnimateRefuses, AndWritesNothing) {
+    const AnimateRefusal& c = GetParam();
+    clitest::writeFile(path("bad.pages"), "a.dat soon\n");
+    const auto run = dotsign(c.args, {}, dir.path());
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.errText().find(c.message), std::string::npos) << run.errText();
+    EXPECT_FALSE(QFile::exists(path("a.gif")));
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteCommand, AnimateRefuses, ::testing::ValuesIn(animateRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RouteCommand, SheetPutsEveryPictureInTheGrid) {
+    for (int i = 0; i < 5; ++i)
+        writePicture(QStringLiteral("p%1.dat").arg(i), clitest::singleDot(i, 0, signfile::Dot::Green));
+    const auto run = dotsign({"sheet", "p0.dat", "p1.dat", "p2.dat", "p3.dat", "p4.dat",
+                              "--columns", "2", "--scale", "2", "-o", "sheet.png"},
+                             {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    QImage sheet;
+    ASSERT_TRUE(sheet.loadFromData(clitest::readFile(path("sheet.png"))));
+    // Three rows of two; the label line of the 12-dot font is 12 + 4 pixels.
+    const int cellWidth = 256 + 8;
+    const int cellHeight = 64 + 16 + 8;
+    EXPECT_EQ(sheet.width(), 8 + 2 * cellWidth);
+    EXPECT_EQ(sheet.height(), 8 + 3 * cellHeight);
+    for (int i = 0; i < 5; ++i) {
+        const int left = 8 + (i % 2) * cellWidth;
+        const int top = 8 + (i / 2) * cellHeight;
+        EXPECT_EQ(sheet.pixel(left + 2 * i, top) & 0xFFFFFFu, 0x00EE00u) << "picture " << i;
+    }
 }
 
 } // namespace
