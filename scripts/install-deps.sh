@@ -13,7 +13,7 @@ packages=(
   locales
   libfreetype-dev xfonts-shinonome
   xfonts-efont-unicode xfonts-intl-japanese xfonts-kappa20 xfonts-mplus xfonts-unifont
-  libtomlplusplus-dev libgif-dev
+  libtomlplusplus-dev libgif-dev zlib1g-dev
   librsvg2-bin dpkg-dev desktop-file-utils appstream groff-base x11-utils
 )
 

@@ -9,9 +9,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iconv.h>
 #include <string>
 #include <unordered_map>
+#include <zlib.h>
 
 #ifndef DOTSIGN_FONT_DIR
 #define DOTSIGN_FONT_DIR "/usr/share/fonts/X11/misc"
@@ -177,6 +179,8 @@ struct FontStack::Library {
 struct FontStack::Face {
     FT_Face face = nullptr;
     Charset charset = Charset::Unicode;
+    // The font file, unpacked, for as long as FreeType reads from it.
+    std::vector<unsigned char> bytes;
 
     ~Face() {
         if (face)
@@ -185,6 +189,44 @@ struct FontStack::Face {
 };
 
 namespace {
+
+constexpr std::size_t MaxFontBytes = std::size_t{64} << 20;
+
+// The whole file, unpacked when it is gzipped. FreeType reads a gzipped
+// font through a stream that starts over from the beginning whenever it
+// seeks backwards, which it does for nearly every glyph: a glyph then costs
+// a hundred microseconds instead of one.
+std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::vector<unsigned char> packed((std::istreambuf_iterator<char>(file)),
+                                      std::istreambuf_iterator<char>());
+    if (packed.size() < 2 || packed[0] != 0x1F || packed[1] != 0x8B)
+        return packed;
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    std::vector<unsigned char> unpacked(packed.size() * 4);
+    stream.next_in = packed.data();
+    stream.avail_in = static_cast<uInt>(packed.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        if (stream.total_out == unpacked.size()) {
+            if (unpacked.size() >= MaxFontBytes)
+                break;
+            unpacked.resize(unpacked.size() * 2);
+        }
+        stream.next_out = unpacked.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(unpacked.size() - stream.total_out);
+        result = inflate(&stream, Z_NO_FLUSH);
+    }
+    unpacked.resize(stream.total_out);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return std::nullopt;
+    return unpacked;
+}
 
 // Bitmap fonts keep their own sizes: take the largest that fits a band.
 void chooseSize(FT_Face face, const std::string& path, int linePixels) {
@@ -241,7 +283,15 @@ FontStack::FontStack(const std::vector<std::string>& paths, int linePixels)
         throw FontError("no font given");
     for (const std::string& path : paths) {
         auto face = std::make_unique<Face>();
-        const FT_Error error = FT_New_Face(library_->freetype, path.c_str(), 0, &face->face);
+        std::optional<std::vector<unsigned char>> bytes = readFontFile(path);
+        FT_Error error = 0;
+        if (bytes) {
+            face->bytes = std::move(*bytes);
+            error = FT_New_Memory_Face(library_->freetype, face->bytes.data(),
+                                       static_cast<FT_Long>(face->bytes.size()), 0, &face->face);
+        } else {
+            error = FT_New_Face(library_->freetype, path.c_str(), 0, &face->face);
+        }
         if (error != 0) {
             face->face = nullptr;
             std::error_code ignored;
@@ -290,6 +340,13 @@ bool FontStack::has(char32_t c) {
 }
 
 std::optional<Glyph> FontStack::glyph(char32_t c) {
+    const auto cached = cache_.find(c);
+    if (cached != cache_.end())
+        return cached->second;
+    return cache_[c] = loadGlyph(c);
+}
+
+std::optional<Glyph> FontStack::loadGlyph(char32_t c) {
     if (isControl(c))
         return std::nullopt;
     for (const auto& face : faces_) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cli {
@@ -39,10 +40,14 @@ private:
     struct Library;
     struct Face;
     unsigned glyphIndex(const Face& face, char32_t c);
+    std::optional<Glyph> loadGlyph(char32_t c);
     std::unique_ptr<Library> library_;
     std::vector<std::unique_ptr<Face>> faces_;
     int ascent_ = 0;
     int descent_ = 0;
+    // Every glyph asked for, so a list of a thousand destinations draws
+    // each character once.
+    std::unordered_map<char32_t, std::optional<Glyph>> cache_;
 };
 
 // Where the X11 bitmap fonts are: $DOTSIGN_FONT_DIR when it is set, else
