@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the
-# editor need. Installs only what is missing; as a non-root user it prints
-# the one apt-get line to run instead.
+# editor, and making and checking its Debian package, need. Installs only
+# what is missing; as a non-root user it prints the command to run instead,
+# with sudo and, for systems without sudo, with su.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,7 @@ packages=(
   xfonts-efont-unicode xfonts-intl-japanese xfonts-kappa20 xfonts-mplus xfonts-unifont
   libtomlplusplus-dev libgif-dev zlib1g-dev
   librsvg2-bin dpkg-dev desktop-file-utils appstream groff-base x11-utils
+  debhelper lintian file man-db
 )
 
 missing=()
@@ -42,6 +44,8 @@ fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "These packages are missing. Install them with:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2
+  echo "or, without sudo, as root:" >&2
+  echo "  su -c 'apt-get install -y ${missing[*]}'" >&2
   exit 1
 fi
 

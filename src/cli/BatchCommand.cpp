@@ -155,9 +155,7 @@ int runBatch(const QStringList& args) {
         const CsvRow& row = list.rows[r];
         const auto drawn = drawLayout(layout, valuesOf(list, row), resources);
         const QString stem = folder.filePath(QString::fromStdString(row.fields[nameAt]));
-        for (const OutputFile& file :
-             pageFiles(stem, layout, std::get<std::vector<signfile::Picture>>(drawn)))
-            writeOutput(file.path, file.bytes);
+        writeAll(pageFiles(stem, layout, std::get<std::vector<signfile::Picture>>(drawn)));
         progress.show("wrote", r + 1);
     }
     return 0;

@@ -39,9 +39,7 @@ int runCompose(const QStringList& args) {
         throw Failure(QStringLiteral("%1: nothing written:\n  %2")
                           .arg(layoutPath, lines.join(QStringLiteral("\n  "))));
     }
-    for (const OutputFile& file :
-         pageFiles(stemOf(output), layout, std::get<std::vector<signfile::Picture>>(drawn)))
-        writeOutput(file.path, file.bytes);
+    writeAll(pageFiles(stemOf(output), layout, std::get<std::vector<signfile::Picture>>(drawn)));
     return 0;
 }
 

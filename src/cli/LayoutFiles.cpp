@@ -1,12 +1,14 @@
 #include "cli/LayoutFiles.h"
 
 #include "cli/CommandLine.h"
+#include "fileio/SafeFile.h"
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
 #include "signlayout/LayoutFile.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -119,6 +121,22 @@ std::vector<OutputFile> pageFiles(const QString& stem, const Layout& layout,
     }
     files.push_back({stem + QStringLiteral(".pages"), manifest});
     return files;
+}
+
+void writeAll(const std::vector<OutputFile>& files) {
+    std::vector<std::string> paths;
+    std::vector<fileio::Content> contents;
+    paths.reserve(files.size());
+    for (const OutputFile& file : files)
+        paths.push_back(QFile::encodeName(file.path).toStdString());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        contents.push_back({paths[i], std::string_view(files[i].bytes.constData(),
+                                                       static_cast<std::size_t>(files[i].bytes.size()))});
+    const fileio::Outcome written = fileio::writeFiles(contents);
+    if (!written.ok())
+        throw Failure(QStringLiteral("cannot write %1: %2")
+                          .arg(QFile::decodeName(QByteArray::fromStdString(written.fault.path)),
+                               QString::fromLocal8Bit(written.fault.reason)));
 }
 
 QString stemOf(const QString& path) {

@@ -35,6 +35,10 @@ struct OutputFile {
 std::vector<OutputFile> pageFiles(const QString& stem, const Layout& layout,
                                   const std::vector<signfile::Picture>& pictures);
 
+// Writes the files together the safe way, all or nothing: Failure naming
+// the file that could not be written, and then none is changed.
+void writeAll(const std::vector<OutputFile>& files);
+
 // `path` without a final ".dat".
 QString stemOf(const QString& path);
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <span>
@@ -30,13 +31,17 @@ struct Outcome {
     std::string outText() const { return out.toStdString(); }
 };
 
-// Runs dotsign with `args`, feeding `input` to its standard input. A crash
-// or a hang is a test failure, not an exit code.
+// Runs dotsign with `args`, feeding `input` to its standard input;
+// `inChild` runs in the new process before the program starts (limits,
+// umask). A crash or a hang is a test failure, not an exit code.
 inline Outcome dotsign(const QStringList& args, const QByteArray& input = {},
-                       const QString& workingDirectory = {}) {
+                       const QString& workingDirectory = {},
+                       const std::function<void()>& inChild = {}) {
     QProcess process;
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
     Outcome run;
     if (!process.waitForStarted(30000)) {
