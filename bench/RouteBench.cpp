@@ -60,7 +60,11 @@ void Route_BatchProcess(benchmark::State& state) {
             state.SkipWithError("batch failed");
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(Route_BatchProcess)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Route_BatchProcess)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // The same files one process at a time: dotsign text for each row's dot
 // data file and dotsign txt for its table.
@@ -76,7 +80,11 @@ void Route_TextProcesses(benchmark::State& state) {
         }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(Route_TextProcesses)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Route_TextProcesses)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // Drawing one row in process, without writing.
 void Route_DrawRow(benchmark::State& state) {

@@ -36,9 +36,8 @@ std::vector<Frame> manifestFrames(const QString& path) {
         bool ok = false;
         const int duration = space > 0 ? line.mid(space + 1).toInt(&ok) : 0;
         if (!ok || duration < 1 || duration > MaxDurationMs)
-            throw Failure(QStringLiteral("%1:%2: expected \"FILE.dat DURATION_MS\"")
-                              .arg(path)
-                              .arg(i + 1));
+            throw Failure(
+                QStringLiteral("%1:%2: expected \"FILE.dat DURATION_MS\"").arg(path).arg(i + 1));
         frames.push_back(
             {readDotFile(QDir(folder).filePath(line.left(space).trimmed())), duration});
     }
@@ -131,8 +130,8 @@ int runAnimate(const QStringList& args) {
                        QStringLiteral("Also write every frame to DIR as frame-0001.dat, ... "
                                       "with the manifest frames.pages."),
                        QStringLiteral("DIR")});
-    command.addOption({ScrollOption, QStringLiteral("Scroll TEXT across the sign."),
-                       QStringLiteral("TEXT")});
+    command.addOption(
+        {ScrollOption, QStringLiteral("Scroll TEXT across the sign."), QStringLiteral("TEXT")});
     command.addOption({SpeedOption,
                        QStringLiteral("Scrolling speed in dots per second (default 32)."),
                        QStringLiteral("N"), QStringLiteral("32")});
@@ -143,7 +142,8 @@ int runAnimate(const QStringList& args) {
                        QStringLiteral("NAME")});
     command.addOption({{ColourOption, QStringLiteral("color")},
                        QStringLiteral("The scrolling text's colour (default orange)."),
-                       QStringLiteral("green|red|orange"), QStringLiteral("orange")});
+                       QStringLiteral("green|red|orange"),
+                       QStringLiteral("orange")});
     command.addOption({BandOption,
                        QStringLiteral("Where the text scrolls: the upper or lower band, or "
                                       "centred on the whole sign (default)."),
@@ -167,9 +167,8 @@ int runAnimate(const QStringList& args) {
     }
     if (command.isSet(FramesOption))
         writeFrames(command.value(FramesOption), frames);
-    writeOutput(command.value(OutputOption),
-                QByteArray(reinterpret_cast<const char*>(gif.data()),
-                           static_cast<qsizetype>(gif.size())));
+    writeOutput(command.value(OutputOption), QByteArray(reinterpret_cast<const char*>(gif.data()),
+                                                        static_cast<qsizetype>(gif.size())));
     return 0;
 }
 

@@ -47,7 +47,8 @@ private:
 CsvTable readList(const QString& path) {
     const QByteArray bytes = readInput(path, MaxListBytes);
     try {
-        return parseCsv(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return parseCsv(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const CsvError& error) {
         throw Failure(QStringLiteral("%1:%2: %3")
                           .arg(path)
@@ -57,14 +58,14 @@ CsvTable readList(const QString& path) {
 }
 
 std::size_t nameColumn(const CsvTable& list, const CommandLine& command, const QString& path) {
-    const std::string wanted = command.isSet(NameOption) ? command.value(NameOption).toStdString()
-                                                         : std::string("name");
+    const std::string wanted =
+        command.isSet(NameOption) ? command.value(NameOption).toStdString() : std::string("name");
     for (std::size_t i = 0; i < list.columns.size(); ++i)
         if (list.columns[i] == wanted)
             return i;
     if (command.isSet(NameOption))
-        throw UsageError(QStringLiteral("%1 has no column '%2'")
-                             .arg(path, QString::fromStdString(wanted)));
+        throw UsageError(
+            QStringLiteral("%1 has no column '%2'").arg(path, QString::fromStdString(wanted)));
     return 0;
 }
 
@@ -100,8 +101,9 @@ int runBatch(const QStringList& args) {
             "pages NAME-1.dat, ... and NAME.pages. Every row is laid out and checked before "
             "anything is written: when any does not fit, every failing row is reported and "
             "nothing is written."));
-    command.addOption({FolderOption, QStringLiteral("The folder to write into; made when "
-                                                    "missing. Required."),
+    command.addOption({FolderOption,
+                       QStringLiteral("The folder to write into; made when "
+                                      "missing. Required."),
                        QStringLiteral("OUTDIR")});
     command.addOption({NameOption,
                        QStringLiteral("The column that names each row's files (default: the "

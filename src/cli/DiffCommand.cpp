@@ -34,8 +34,8 @@ int runDiff(const QStringList& args) {
     const PictureDiff diff = comparePictures(a, b);
     if (diff.total() == 0)
         return 0;
-    const std::string text = "--- " + pathA.toStdString() + "\n+++ " + pathB.toStdString() +
-                             "\n" + markedDifferences(a, b) + changeCounts(diff) +
+    const std::string text = "--- " + pathA.toStdString() + "\n+++ " + pathB.toStdString() + "\n" +
+                             markedDifferences(a, b) + changeCounts(diff) +
                              std::to_string(diff.total()) + " dots differ\n";
     writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text));
     return 1;

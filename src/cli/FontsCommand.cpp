@@ -21,7 +21,8 @@ int runFonts(const QStringList& args) {
         QStringLiteral("fonts"), QString(),
         QStringLiteral(
             "Lists the bitmap fonts of the catalogue: the name a layout uses, the height in "
-            "dots of its line, and how much of kana, JIS level 1 and level 2 kanji and printable ASCII "
+            "dots of its line, and how much of kana, JIS level 1 and level 2 kanji and printable "
+            "ASCII "
             "each covers. A font that is not installed names the Debian package that brings "
             "it. A layout may name several fonts: each character then comes from the first "
             "that has it."));

@@ -33,8 +33,8 @@ DotGrid gridOfImage(const QString& path) {
     QImageReader reader(&buffer);
     QImage image;
     if (!reader.read(&image))
-        throw Failure(QStringLiteral("cannot read %1 as an image: %2")
-                          .arg(path, reader.errorString()));
+        throw Failure(
+            QStringLiteral("cannot read %1 as an image: %2").arg(path, reader.errorString()));
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     const auto pixelAt = [&](int x, int y) {
         return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
@@ -65,8 +65,9 @@ QByteArray dotFileBytes(const signfile::Picture& picture) {
 Layout readLayoutFile(const QString& path) {
     const QByteArray bytes = readInput(path, MaxLayoutBytes);
     try {
-        return parseLayout(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                           path.toStdString());
+        return parseLayout(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+            path.toStdString());
     } catch (const LayoutError& error) {
         throw Failure(QStringLiteral("%1:%2:%3: %4")
                           .arg(path)
@@ -104,7 +105,8 @@ std::vector<OutputFile> pageFiles(const QString& stem, const Layout& layout,
     std::vector<OutputFile> files;
     if (pictures.size() == 1) {
         files.push_back({stem + QStringLiteral(".dat"), dotFileBytes(pictures.front())});
-        files.push_back({stem + QStringLiteral(".txt"), bytesOf(signfile::hexTable(pictures.front()))});
+        files.push_back(
+            {stem + QStringLiteral(".txt"), bytesOf(signfile::hexTable(pictures.front()))});
         return files;
     }
     QByteArray manifest;
@@ -130,8 +132,9 @@ void writeAll(const std::vector<OutputFile>& files) {
     for (const OutputFile& file : files)
         paths.push_back(QFile::encodeName(file.path).toStdString());
     for (std::size_t i = 0; i < files.size(); ++i)
-        contents.push_back({paths[i], std::string_view(files[i].bytes.constData(),
-                                                       static_cast<std::size_t>(files[i].bytes.size()))});
+        contents.push_back(
+            {paths[i], std::string_view(files[i].bytes.constData(),
+                                        static_cast<std::size_t>(files[i].bytes.size()))});
     const fileio::Outcome written = fileio::writeFiles(contents);
     if (!written.ok())
         throw Failure(QStringLiteral("cannot write %1: %2")

@@ -46,8 +46,8 @@ int runSheet(const QStringList& args) {
     try {
         labels = openFonts({LabelFont});
     } catch (const FontError& error) {
-        throw Failure(QStringLiteral("cannot draw the labels: %1")
-                          .arg(QString::fromStdString(error.what())));
+        throw Failure(
+            QStringLiteral("cannot draw the labels: %1").arg(QString::fromStdString(error.what())));
     }
     writeOutput(command.value(OutputOption), encodePng(contactSheet(pictures, options, *labels)));
     return 0;

@@ -23,9 +23,12 @@ enum ColorIndex : int { Green = 0, Red = 1, Orange = 2, Off = 3, StartMarker = 4
 constexpr TColor colorOfRgb(std::uint32_t rgb) {
     return RGB((rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu, rgb & 0xFFu);
 }
-inline constexpr TColor DotColors[6] = {colorOfRgb(signfile::GreenRgb), colorOfRgb(signfile::RedRgb),
-                                        colorOfRgb(signfile::OrangeRgb), colorOfRgb(signfile::OffRgb),
-                                        0xFF0000, 0x666666};
+inline constexpr TColor DotColors[6] = {colorOfRgb(signfile::GreenRgb),
+                                        colorOfRgb(signfile::RedRgb),
+                                        colorOfRgb(signfile::OrangeRgb),
+                                        colorOfRgb(signfile::OffRgb),
+                                        0xFF0000,
+                                        0x666666};
 static_assert(DotColors[Green] == 0x00EE00 && DotColors[Red] == 0x0000FF &&
               DotColors[Orange] == 0x0099FF && DotColors[Off] == 0x000000);
 

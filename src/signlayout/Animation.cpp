@@ -65,8 +65,8 @@ private:
 };
 
 void putLoop(Encoder& encoder) {
-    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                                              '2', '.', '0'};
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A',
+                                              'P', 'E', '2', '.', '0'};
     static const GifByteType forEver[] = {1, 0, 0};
     GifFileType* gif = encoder.get();
     encoder.check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), "loop");

@@ -26,8 +26,7 @@ struct Frame {
 // (as renderPicture draws it) for its duration. GIF counts delays in
 // hundredths of a second: each frame ends at its start time rounded to the
 // nearest hundredth, so rounding never adds up over a long animation.
-std::vector<std::uint8_t> encodeGif(const std::vector<Frame>& frames,
-                                    const RenderOptions& options);
+std::vector<std::uint8_t> encodeGif(const std::vector<Frame>& frames, const RenderOptions& options);
 
 // Where a scrolling text stands on the sign.
 enum class ScrollBand { Upper, Lower, Whole };

@@ -53,8 +53,8 @@ RgbImage contactSheet(const std::vector<SheetPicture>& pictures, const SheetOpti
         for (int y = 0; y < rendered.height; ++y)
             std::copy_n(rendered.pixels.begin() + static_cast<std::ptrdiff_t>(y) * rendered.width,
                         rendered.width,
-                        sheet.pixels.begin() +
-                            static_cast<std::ptrdiff_t>(top + y) * sheet.width + left);
+                        sheet.pixels.begin() + static_cast<std::ptrdiff_t>(top + y) * sheet.width +
+                            left);
         drawLabel(sheet, pictures[i].label, left, top + pictureHeight + 2 + labels.ascent(),
                   left + pictureWidth, labels);
     }

@@ -137,8 +137,10 @@ std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names) {
             continue;
         }
         if (!installed(*font))
-            throw FontError("the font " + name + " is not installed: it comes with the Debian "
-                            "package " + std::string(font->package));
+            throw FontError("the font " + name +
+                            " is not installed: it comes with the Debian "
+                            "package " +
+                            std::string(font->package));
         for (std::string& path : fontPaths(*font))
             paths.push_back(std::move(path));
     }

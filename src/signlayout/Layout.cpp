@@ -104,10 +104,15 @@ std::u32string decodeUtf8(const std::string& text) {
     std::u32string out;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                         : (lead >> 3) == 30 ? 4 : 0;
-        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F
-                                                                               : lead & 0x07;
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
+        char32_t c = length == 1   ? lead
+                     : length == 2 ? lead & 0x1F
+                     : length == 3 ? lead & 0x0F
+                                   : lead & 0x07;
         bool valid = length > 0 && i + length <= text.size();
         for (int k = 1; valid && k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
@@ -273,8 +278,8 @@ private:
             part.y + part.height > grid.height) {
             fault("the part " + std::to_string(part.width) + " x " + std::to_string(part.height) +
                   " at (" + std::to_string(part.x) + ", " + std::to_string(part.y) +
-                  ") lies outside " + *file + ", which is " + std::to_string(grid.width) +
-                  " x " + std::to_string(grid.height) + " dots");
+                  ") lies outside " + *file + ", which is " + std::to_string(grid.width) + " x " +
+                  std::to_string(grid.height) + " dots");
             return;
         }
         for (int y = 0; y < part.height; ++y)

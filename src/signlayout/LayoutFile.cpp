@@ -73,8 +73,8 @@ std::array<int, count> numbers(const toml::node& node, const std::string& key, i
 
 // A box that lies within the sign.
 DotRect box(const toml::node& node, const std::string& key) {
-    const auto [x, y, w, h] = numbers<4>(node, key, 0, signfile::Columns,
-                                         "[x, y, width, height] in dots");
+    const auto [x, y, w, h] =
+        numbers<4>(node, key, 0, signfile::Columns, "[x, y, width, height] in dots");
     if (w < 1 || h < 1 || x + w > signfile::Columns || y + h > signfile::Rows)
         refuse(node, key + " [" + std::to_string(x) + ", " + std::to_string(y) + ", " +
                          std::to_string(w) + ", " + std::to_string(h) +
@@ -231,8 +231,7 @@ Element element(const toml::node& node) {
     else if (type == "picture")
         result.shape = pictureElement(*table);
     else
-        refuse(*table->get("type"),
-               "type takes text, line, rect or picture, not '" + type + "'");
+        refuse(*table->get("type"), "type takes text, line, rect or picture, not '" + type + "'");
     return result;
 }
 

@@ -103,7 +103,8 @@ PictureDiff comparePictures(const signfile::Picture& a, const signfile::Picture&
     PictureDiff diff;
     for (std::size_t i = 0; i < a.dots.size(); ++i)
         if (a.dots[i] != b.dots[i])
-            ++diff.changes[static_cast<std::size_t>(a.dots[i])][static_cast<std::size_t>(b.dots[i])];
+            ++diff.changes[static_cast<std::size_t>(a.dots[i])]
+                          [static_cast<std::size_t>(b.dots[i])];
     return diff;
 }
 

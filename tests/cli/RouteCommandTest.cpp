@@ -34,10 +34,11 @@ TEST(Fonts, ListsEachFontWithItsHeightAndCoverage) {
     const QList<QByteArray> lines = run.out.split('\n');
     ASSERT_GT(lines.size(), 2);
     EXPECT_EQ(lines[0].simplified(), "NAME DOTS KANA JIS1 JIS2 LATIN PACKAGE");
-    EXPECT_TRUE(run.out.simplified().contains(
-        "shinonome-16 16 100% 100% 100% 100% xfonts-shinonome"))
+    EXPECT_TRUE(
+        run.out.simplified().contains("shinonome-16 16 100% 100% 100% 100% xfonts-shinonome"))
         << run.outText();
-    EXPECT_TRUE(run.out.simplified().contains("efont-24 24 100% 100% 100% 100% xfonts-efont-unicode"))
+    EXPECT_TRUE(
+        run.out.simplified().contains("efont-24 24 100% 100% 100% 100% xfonts-efont-unicode"))
         << run.outText();
 }
 
@@ -46,7 +47,8 @@ TEST(Fonts, AMissingFontNamesItsPackage) {
     ASSERT_TRUE(dir.isValid());
     const auto run = dotsignWithFonts(dir.path(), {"fonts"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    EXPECT_TRUE(run.out.simplified().contains("kappa-20 20 not installed: apt install xfonts-kappa20"))
+    EXPECT_TRUE(
+        run.out.simplified().contains("kappa-20 20 not installed: apt install xfonts-kappa20"))
         << run.outText();
 }
 
@@ -159,19 +161,24 @@ TEST_F(RouteCommand, ComposeWritesEachPageItsTableAndAManifest) {
     signfile::Picture first;
     first.set(0, 0, signfile::Dot::Green);
     first.set(1, 0, signfile::Dot::Green);
-    EXPECT_EQ(clitest::differences(first, clitest::pictureOf(clitest::readFile(path("out/route-1.dat")))), "");
+    EXPECT_EQ(
+        clitest::differences(first, clitest::pictureOf(clitest::readFile(path("out/route-1.dat")))),
+        "");
     EXPECT_EQ(clitest::differences(clitest::singleDot(10, 0, signfile::Dot::Red),
                                    clitest::pictureOf(clitest::readFile(path("out/route-2.dat")))),
               "");
     // Each table is the one txt makes of its dot data file.
     for (const char* page : {"route-1", "route-2"}) {
-        const auto table = dotsign({"txt", path(QStringLiteral("out/%1.dat").arg(page)), "-o", "-"});
+        const auto table =
+            dotsign({"txt", path(QStringLiteral("out/%1.dat").arg(page)), "-o", "-"});
         EXPECT_EQ(clitest::readFile(path(QStringLiteral("out/%1.txt").arg(page))), table.out);
     }
 }
 
 TEST_F(RouteCommand, ComposeOfOnePageWritesTheFileAndItsTable) {
-    clitest::writeFile(path("one.toml"), "[[element]]\ntype = \"line\"\nfrom = [3, 4]\nto = [3, 4]\ncolour = \"red\"\n");
+    clitest::writeFile(
+        path("one.toml"),
+        "[[element]]\ntype = \"line\"\nfrom = [3, 4]\nto = [3, 4]\ncolour = \"red\"\n");
     const auto run = dotsign({"compose", "one.toml", "-o", "one.dat"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(clitest::differences(clitest::singleDot(3, 4, signfile::Dot::Red),
@@ -189,8 +196,7 @@ struct ComposeRefusal {
 };
 
 const ComposeRefusal composeRefusals[] = {
-    {"TextTooWide",
-     "[[element]]\ntype = \"text\"\nrect = [0, 0, 20, 16]\ntext = \"Tokyo\"\n",
+    {"TextTooWide", "[[element]]\ntype = \"text\"\nrect = [0, 0, 20, 16]\ntext = \"Tokyo\"\n",
      "dotsign compose: a.toml: nothing written:\n  page 1, element 1 (line 1, column 1): text "
      "\"Tokyo\" is 40 dots wide; its box has 20\n"},
     {"SyntaxError", "[[element]]\ntype = \"text\"\nrect = [0, 0, 20\n",
@@ -226,9 +232,7 @@ protected:
         writePicture("green.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
         writePicture("red.dat", clitest::singleDot(0, 0, signfile::Dot::Red));
     }
-    QStringList written() const {
-        return QDir(path("out")).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList written() const { return QDir(path("out")).entryList(QDir::Files, QDir::Name); }
 };
 
 TEST_F(Batch, EachRowFillsThePlaceholders) {
@@ -321,9 +325,9 @@ TEST_F(RouteCommand, AnimatePlaysTheManifestsPagesForTheirDurations) {
     writePicture("a-2.dat", clitest::singleDot(1, 0, signfile::Dot::Red));
     clitest::writeFile(path("a.pages"), "a-1.dat 2500\na-2.dat 1250\n");
     writePicture("b.dat", clitest::singleDot(2, 0, signfile::Dot::Orange));
-    const auto run = dotsign({"animate", "a.pages", "b.dat", "--duration", "400", "--scale", "2",
-                              "-o", "a.gif"},
-                             {}, dir.path());
+    const auto run =
+        dotsign({"animate", "a.pages", "b.dat", "--duration", "400", "--scale", "2", "-o", "a.gif"},
+                {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("a.gif"))));
     ASSERT_TRUE(gif.ok);
@@ -338,8 +342,8 @@ TEST_F(RouteCommand, AnimatePlaysTheManifestsPagesForTheirDurations) {
 }
 
 TEST_F(RouteCommand, AnimateScrollWritesItsFramesAsDotData) {
-    const auto run = dotsign({"animate", "--scroll", "A", "--speed", "64", "--band", "upper",
-                              "-o", "s.gif", "--frames", "frames"},
+    const auto run = dotsign({"animate", "--scroll", "A", "--speed", "64", "--band", "upper", "-o",
+                              "s.gif", "--frames", "frames"},
                              {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("s.gif"))));
@@ -380,9 +384,13 @@ struct AnimateRefusal {
 
 const AnimateRefusal animateRefusals[] = {
     {"NoInput", {"animate", "-o", "a.gif"}, 2, "give the pictures to play, or --scroll TEXT"},
-    {"MissingGlyph", {"animate", "--scroll", "A\u0007", "-o", "a.gif"}, 1,
+    {"MissingGlyph",
+     {"animate", "--scroll", "A\u0007", "-o", "a.gif"},
+     1,
      "the fonts have no glyph for U+0007 (a control character)"},
-    {"BadManifest", {"animate", "bad.pages", "-o", "a.gif"}, 1,
+    {"BadManifest",
+     {"animate", "bad.pages", "-o", "a.gif"},
+     1,
      "bad.pages:1: expected \"FILE.dat DURATION_MS\""},
     {"SheetWithoutOutput", {"sheet", "x.dat"}, 2, "give the PNG's name with -o OUT.png"},
 };
@@ -403,7 +411,8 @@ INSTANTIATE_TEST_SUITE_P(RouteCommand, AnimateRefuses, ::testing::ValuesIn(anima
 
 TEST_F(RouteCommand, SheetPutsEveryPictureInTheGrid) {
     for (int i = 0; i < 5; ++i)
-        writePicture(QStringLiteral("p%1.dat").arg(i), clitest::singleDot(i, 0, signfile::Dot::Green));
+        writePicture(QStringLiteral("p%1.dat").arg(i),
+                     clitest::singleDot(i, 0, signfile::Dot::Green));
     const auto run = dotsign({"sheet", "p0.dat", "p1.dat", "p2.dat", "p3.dat", "p4.dat",
                               "--columns", "2", "--scale", "2", "-o", "sheet.png"},
                              {}, dir.path());

@@ -232,7 +232,6 @@ TEST(TextLayout, FontTallerThanTheBandIsCutAtTheBandsEdge) {
         EXPECT_EQ(picture.at(0, row), row >= 16 ? Dot::Red : Dot::Off) << "row " << row;
 }
 
-
 struct EarlyStopCase {
     const char* name;
     std::u32string text;
@@ -244,7 +243,8 @@ struct EarlyStopCase {
 const EarlyStopCase earlyStopCases[] = {
     {"FortyThousandBars", std::u32string(40000, U'm'), Band::Upper, 17, 136},
     {"FortyThousandDoubledBars", std::u32string(40000, U'm'), Band::Both, 9, 144},
-    {"BlanksCountAsWidth", U"mmmmmmmmmmmmmmmm     " + std::u32string(1000, U'm'), Band::Upper, 17, 133},
+    {"BlanksCountAsWidth", U"mmmmmmmmmmmmmmmm     " + std::u32string(1000, U'm'), Band::Upper, 17,
+     133},
 };
 
 class EarlyStop : public ::testing::TestWithParam<EarlyStopCase> {};

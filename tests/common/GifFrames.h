@@ -11,7 +11,7 @@
 namespace testing_support {
 
 struct GifFrame {
-    int delayCs = -1; // hundredths of a second; -1 without a control block
+    int delayCs = -1;                  // hundredths of a second; -1 without a control block
     std::vector<std::uint32_t> pixels; // 0xRRGGBB, row by row
 };
 

@@ -144,8 +144,9 @@ TEST(Scroll, TextStripIsTheTextsInk) {
 
 TEST(ContactSheet, PicturesInAGridWithTheirLabels) {
     BarFont font;
-    std::vector<cli::SheetPicture> pictures = {
-        {dotAt(0, 0, Dot::Green), "|"}, {dotAt(0, 0, Dot::Red), "||"}, {dotAt(127, 31, Dot::Orange), "."}};
+    std::vector<cli::SheetPicture> pictures = {{dotAt(0, 0, Dot::Green), "|"},
+                                               {dotAt(0, 0, Dot::Red), "||"},
+                                               {dotAt(127, 31, Dot::Orange), "."}};
     cli::SheetOptions options;
     options.columns = 2;
     options.render = {2, cli::DotShape::Square, cli::OffDots::Black};

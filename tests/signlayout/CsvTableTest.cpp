@@ -17,12 +17,22 @@ struct CsvCase {
 };
 
 const CsvCase csvCases[] = {
-    {"Plain", "name,ja\nshinjuku,新宿\ntokyo,東京\n", {"name", "ja"},
-     {{"shinjuku", "新宿"}, {"tokyo", "東京"}}, {2, 3}},
+    {"Plain",
+     "name,ja\nshinjuku,新宿\ntokyo,東京\n",
+     {"name", "ja"},
+     {{"shinjuku", "新宿"}, {"tokyo", "東京"}},
+     {2, 3}},
     {"CrLfAndNoFinalBreak", "a,b\r\n1,2\r\n3,4", {"a", "b"}, {{"1", "2"}, {"3", "4"}}, {2, 3}},
-    {"QuotedCommaQuoteAndBreak", "a,b\n\"x, y\",\"say \"\"hi\"\"\"\n\"two\nlines\",z\nq,r\n",
-     {"a", "b"}, {{"x, y", "say \"hi\""}, {"two\nlines", "z"}, {"q", "r"}}, {2, 3, 5}},
-    {"EmptyLinesAndFields", "\xEF\xBB\xBF" "a,b\n\n,\n1,\n", {"a", "b"}, {{"", ""}, {"1", ""}},
+    {"QuotedCommaQuoteAndBreak",
+     "a,b\n\"x, y\",\"say \"\"hi\"\"\"\n\"two\nlines\",z\nq,r\n",
+     {"a", "b"},
+     {{"x, y", "say \"hi\""}, {"two\nlines", "z"}, {"q", "r"}},
+     {2, 3, 5}},
+    {"EmptyLinesAndFields",
+     "\xEF\xBB\xBF"
+     "a,b\n\n,\n1,\n",
+     {"a", "b"},
+     {{"", ""}, {"1", ""}},
      {3, 4}},
     {"HeaderOnly", "a\n", {"a"}, {}, {}},
 };

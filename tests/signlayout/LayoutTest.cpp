@@ -113,8 +113,7 @@ const LayoutCase layoutCases[] = {
      Text + "rect = [2, 1, 10, 6]\ntext = \"IL\"\ncolour = \"green\"\nalign = \"left\"\n"
             "valign = \"top\"",
      pictureOf(2, 1, {"G.G.", "G.G.", "G.G.", "G.GG"})},
-    {"CentreMiddle",
-     Text + "rect = [0, 0, 11, 7]\ntext = \"IL\"\ncolour = \"green\"",
+    {"CentreMiddle", Text + "rect = [0, 0, 11, 7]\ntext = \"IL\"\ncolour = \"green\"",
      pictureOf(3, 1, {"G.G.", "G.G.", "G.G.", "G.GG"})},
     {"RightBottom",
      Text + "rect = [0, 0, 20, 10]\ntext = \"IL\"\ncolour = \"red\"\nalign = \"right\"\n"
@@ -303,8 +302,8 @@ const ParseCase parseCases[] = {
      "must lie within the sign's 128 x 32 dots"},
     {"ScaleThree", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nscale = 3", 6, 9,
      "scale must be a whole number from 1 to 2"},
-    {"UnknownColour", "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\ncolour = \"blue\"", 4,
-     10, "colour takes green, red, orange or off"},
+    {"UnknownColour", "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\ncolour = \"blue\"", 4, 10,
+     "colour takes green, red, orange or off"},
     {"TextWithoutRect", Text + "text = \"I\"", 1, 1, "a text element needs rect"},
     {"BrokenToml", "[[element]]\ntype = \"rect\"\nrect = [0, 0", 3, 13, ""},
     {"PagesWithoutDuration", "[[page]]\n[[page]]\nduration_ms = 5", 1, 1,

@@ -94,9 +94,9 @@ TEST(Diff, CountsEveryKindOfChangeInOrder) {
     Picture a;
     Picture b;
     for (int column = 0; column < 3; ++column)
-        a.set(column, 0, Dot::Green);     // three green -> off
-    b.set(0, 1, Dot::Red);                // one off -> red
-    a.set(0, 2, Dot::Orange);             // two orange -> red
+        a.set(column, 0, Dot::Green); // three green -> off
+    b.set(0, 1, Dot::Red);            // one off -> red
+    a.set(0, 2, Dot::Orange);         // two orange -> red
     a.set(1, 2, Dot::Orange);
     b.set(0, 2, Dot::Red);
     b.set(1, 2, Dot::Red);
