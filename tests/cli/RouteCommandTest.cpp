@@ -431,4 +431,28 @@ TEST_F(RouteCommand, SheetPutsEveryPictureInTheGrid) {
     }
 }
 
+TEST_F(RouteCommand, ComposePlacesPngPicturesDotPerPixelOrAsARendering) {
+    // A small image is one dot a pixel, nearest colours; a sign-sized
+    // rendering is read at each dot's centre.
+    QImage logo(3, 2, QImage::Format_RGB32);
+    logo.fill(qRgb(0, 0, 0));
+    logo.setPixel(0, 0, qRgb(10, 230, 5));   // green
+    logo.setPixel(2, 1, qRgb(250, 150, 10)); // orange
+    ASSERT_TRUE(logo.save(path("logo.png")));
+    QImage rendering(256, 64, QImage::Format_RGB32);
+    rendering.fill(qRgb(0, 0, 0));
+    rendering.setPixel(2 * 100 + 1, 2 * 30 + 1, qRgb(255, 0, 0)); // dot (100, 30) red
+    ASSERT_TRUE(rendering.save(path("sign.png")));
+    clitest::writeFile(path("p.toml"), "[[element]]\ntype = \"picture\"\nfile = \"sign.png\"\n"
+                                       "[[element]]\ntype = \"picture\"\nfile = \"logo.png\"\n"
+                                       "at = [10, 5]\ntransparent = true\n");
+    const auto run = dotsign({"compose", "p.toml", "-o", "p.dat"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    signfile::Picture want;
+    want.set(100, 30, signfile::Dot::Red);
+    want.set(10, 5, signfile::Dot::Green);
+    want.set(12, 6, signfile::Dot::Orange);
+    EXPECT_EQ(clitest::differences(want, clitest::pictureOf(clitest::readFile(path("p.dat")))), "");
+}
+
 } // namespace
