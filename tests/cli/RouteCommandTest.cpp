@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -453,6 +455,33 @@ TEST_F(RouteCommand, ComposePlacesPngPicturesDotPerPixelOrAsARendering) {
     want.set(10, 5, signfile::Dot::Green);
     want.set(12, 6, signfile::Dot::Orange);
     EXPECT_EQ(clitest::differences(want, clitest::pictureOf(clitest::readFile(path("p.dat")))), "");
+}
+
+TEST_F(Batch, ShowsProgressOnATerminalOnly) {
+    clitest::writeFile(path("row.toml"),
+                       "[[element]]\ntype = \"picture\"\nfile = \"{mark}.dat\"\n");
+    clitest::writeFile(path("list.csv"), "name,mark\na,green\nb,red\n");
+    const auto quiet = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.errText();
+    EXPECT_TRUE(quiet.err.isEmpty()) << "no progress into a pipe: " << quiet.errText();
+
+    // script(1) gives the command a terminal.
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        GTEST_SKIP() << "script(1) is not installed";
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(
+        script,
+        {"-qec",
+         QStringLiteral("%1 batch row.toml list.csv -d out2").arg(QStringLiteral(DOTSIGN_CLI_PATH)),
+         "/dev/null"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray shown = process.readAllStandardOutput();
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(shown.contains("\rdotsign batch: checked 2 of 2 rows")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\rdotsign batch: wrote 2 of 2 rows")) << shown.toStdString();
+    EXPECT_TRUE(QFile::exists(path("out2/b.dat")));
 }
 
 } // namespace
