@@ -19,7 +19,9 @@ namespace cli {
 namespace {
 
 constexpr qint64 MaxLayoutBytes = 16 << 20;
-constexpr qint64 MaxImageBytes = 256 << 20;
+constexpr qint64 MaxImageBytes = 8 << 20;
+constexpr int MaxImageSide = 8192;
+constexpr qint64 MaxImagePixels = qint64{8192} * 2048;
 
 DotGrid gridOfPicture(const signfile::Picture& picture) {
     return {signfile::Columns, signfile::Rows,
@@ -31,6 +33,17 @@ DotGrid gridOfImage(const QString& path) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // Checked from the header before decoding, which allocates the whole
+    // image: no larger than a rendering of the sign at 64 pixels a dot.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > MaxImageSide || size.height() > MaxImageSide ||
+                           qint64{size.width()} * size.height() > MaxImagePixels))
+        throw Failure(QStringLiteral("%1 is %2 x %3 pixels: a picture for a layout has at most "
+                                     "%4 pixels")
+                          .arg(path)
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(MaxImagePixels));
     QImage image;
     if (!reader.read(&image))
         throw Failure(
@@ -80,7 +93,7 @@ Layout readLayoutFile(const QString& path) {
 LayoutResources::PictureReader pictureReader(const QString& folder) {
     return [folder](const std::string& file) {
         const QString name = QString::fromStdString(file);
-        const QString path = QDir(folder).filePath(name);
+        const QString path = QDir::cleanPath(QDir(folder).filePath(name));
         try {
             if (name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
                 return gridOfPicture(readDotFile(path));

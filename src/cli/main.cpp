@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/LibraryMessages.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -41,20 +42,33 @@ constexpr Subcommand Subcommands[] = {
 QString overview() {
     QString text = QStringLiteral(
         "Usage: dotsign COMMAND [options] [arguments]\n\n"
-        "The command-line companion of the dotsign editor, for the dot pictures of a 128 x 32 "
-        "two-colour LED destination sign.\n\nCommands:\n");
+        "The command-line companion of the dotsign editor, for the dot pictures of a\n"
+        "128 x 32 two-colour LED destination sign.\n\nCommands:\n");
     for (const Subcommand& command : Subcommands)
         text += QStringLiteral("  %1 %2\n      %3\n")
                     .arg(QLatin1String(command.name), -7)
                     .arg(QLatin1String(command.synopsis), QLatin1String(command.summary));
     text += QStringLiteral("\nRun 'dotsign COMMAND --help' for a command's options. Every file "
                            "is written whole to a temporary file first and then put in place.\n");
-    return text;
+    return cli::wrapped(text);
 }
 
 void printError(const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+}
+
+// The help and the version go to standard output like any result: when it
+// cannot take them, that is a failure.
+int printOnStandardOutput(const QString& text) {
+    try {
+        cli::printText(text);
+    } catch (const cli::Failure& error) {
+        printError(QStringLiteral("dotsign: ") + QString::fromStdString(error.what()) +
+                   QLatin1Char('\n'));
+        return 1;
+    }
+    return 0;
 }
 
 const Subcommand* find(const QString& name) {
@@ -89,6 +103,8 @@ int run(const Subcommand& command, const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the application object, which may already warn about the locale.
+    cli::collectLibraryMessages();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dotsign"));
     QStringList args = QCoreApplication::arguments();
@@ -108,17 +124,10 @@ int main(int argc, char** argv) {
                            .arg(args.first()));
             return 2;
         }
-        try {
-            cli::printText(overview());
-        } catch (const cli::Failure&) {
-            return 1;
-        }
-        return 0;
+        return printOnStandardOutput(overview());
     }
-    if (first == QLatin1String("--version")) {
-        std::printf("dotsign %s\n", DOTSIGN_VERSION);
-        return 0;
-    }
+    if (first == QLatin1String("--version"))
+        return printOnStandardOutput(QStringLiteral("dotsign %1\n").arg(DOTSIGN_VERSION));
     const Subcommand* command = find(first);
     if (!command) {
         printError(QStringLiteral("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
