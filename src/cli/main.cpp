@@ -16,7 +16,8 @@ struct Subcommand {
     int (*run)(const QStringList&);
 };
 
-constexpr std::array<Subcommand, 8> Subcommands = {{
+// An array of unstated length, so adding a command is one line.
+constexpr Subcommand Subcommands[] = {
     {"txt", "IN.dat [-o OUT.txt]", "the hex table of a dot data file, as the editor saves it",
      cli::runTxt},
     {"import", "IN.txt [-o OUT.dat]", "a hex table back to a dot data file", cli::runImport},
@@ -26,7 +27,17 @@ constexpr std::array<Subcommand, 8> Subcommands = {{
     {"where", "COLUMN ROW | --offset N --bit B", "a dot's place in the two files", cli::runWhere},
     {"stats", "IN.dat", "the percentages of the editor's DotCheck fields", cli::runStats},
     {"pattern", "NAME -o OUT.dat", "a test picture for wiring a sign", cli::runPattern},
-}};
+    {"show", "IN.dat [--ascii]", "the picture in a terminal", cli::runShow},
+    {"diff", "A.dat B.dat", "the dots that differ between two pictures", cli::runDiff},
+    {"fonts", "", "the bitmap fonts for layouts, their sizes and coverage", cli::runFonts},
+    {"compose", "LAYOUT.toml -o OUT.dat", "a layout of text, shapes and pictures, in pages",
+     cli::runCompose},
+    {"batch", "LAYOUT.toml LIST.csv -d OUTDIR", "a layout for every row of a list, all or none",
+     cli::runBatch},
+    {"sheet", "FILE.dat... -o OUT.png", "a contact sheet of many pictures", cli::runSheet},
+    {"animate", "FILE.dat|NAME.pages... | --scroll TEXT -o OUT.gif",
+     "an animated GIF of pages, or of a scrolling text", cli::runAnimate},
+};
 
 QString overview() {
     QString text = QStringLiteral(
