@@ -5,16 +5,16 @@
 
 namespace {
 
-// Whether the pixel centre (2x+1)/2 lies inside the ellipse with doubled
-// centre (cx2, cy2) and doubled semi-axes (a2, b2). All in integers so the
-// shape never depends on rounding.
-bool insideEllipse(long long x, long long y, long long cx2, long long cy2, long long a2,
-                   long long b2) {
-    if (a2 <= 0 || b2 <= 0)
+// Whether the pixel centre lies inside the ellipse centred on (cx4, cy4)
+// with semi-axes a4 and b4, everything in quarter pixels so the shape never
+// depends on rounding.
+bool insideEllipse(long long x, long long y, long long cx4, long long cy4, long long a4,
+                   long long b4) {
+    if (a4 <= 0 || b4 <= 0)
         return false;
-    const long long dx = 2 * x + 1 - cx2;
-    const long long dy = 2 * y + 1 - cy2;
-    return dx * dx * b2 * b2 + dy * dy * a2 * a2 <= a2 * a2 * b2 * b2;
+    const long long dx = 4 * x + 2 - cx4;
+    const long long dy = 4 * y + 2 - cy4;
+    return dx * dx * b4 * b4 + dy * dy * a4 * a4 <= a4 * a4 * b4 * b4;
 }
 
 } // namespace
@@ -44,17 +44,20 @@ const TCanvas::EllipseMask& TCanvas::maskFor(int width, int height, int penWidth
     const int mw = width + side, mh = height + side;
     m.cells.assign(static_cast<std::size_t>(mw) * mh, 0);
     // Box coordinates with the box's left/top at (grow, grow) of the mask.
-    const long long cx2 = 2LL * m.grow + width, cy2 = 2LL * m.grow + height;
-    const long long outerA = width + 2LL * m.grow, outerB = height + 2LL * m.grow;
-    const long long innerA = outerA - 2LL * penWidth, innerB = outerB - 2LL * penWidth;
+    // The pen's band is centred on the ellipse a quarter pixel inside the
+    // box's edges (semi-axes 2 * width - 1 in quarter pixels).
+    const long long cx4 = 4LL * m.grow + 2LL * width, cy4 = 4LL * m.grow + 2LL * height;
+    const long long outerA = 2LL * width - 1 + 2LL * penWidth;
+    const long long outerB = 2LL * height - 1 + 2LL * penWidth;
+    const long long innerA = outerA - 4LL * penWidth, innerB = outerB - 4LL * penWidth;
     m.runs.assign(static_cast<std::size_t>(mh), {0, 0});
     for (int y = 0; y < mh; ++y) {
         int first = mw, last = 0;
         for (int x = 0; x < mw; ++x) {
-            if (!insideEllipse(x, y, cx2, cy2, outerA, outerB))
+            if (!insideEllipse(x, y, cx4, cy4, outerA, outerB))
                 continue;
             m.cells[static_cast<std::size_t>(y) * mw + x] =
-                insideEllipse(x, y, cx2, cy2, innerA, innerB) ? 1 : 2;
+                insideEllipse(x, y, cx4, cy4, innerA, innerB) ? 1 : 2;
             first = std::min(first, x);
             last = x + 1;
         }
