@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -17,21 +18,38 @@ bool insideEllipse(long long x, long long y, long long cx4, long long cy4, long 
     return dx * dx * b4 * b4 + dy * dy * a4 * a4 <= a4 * a4 * b4 * b4;
 }
 
-} // namespace
-
-void TCanvas::changed(const TRect& r) {
-    if (OnChange && !r.IsEmpty())
-        OnChange(r);
+// Sets n pixels from p on. Most runs are short (a dot's rows are 2 to 9
+// pixels), so a run of 4 or more is covered by 4-pixel stores, the last one
+// overlapping the one before, rather than pixel by pixel: up to 8 pixels
+// take two stores and no loop. memcpy of a 16-byte block is one store.
+[[gnu::always_inline]] inline void fillRun(std::uint32_t* p, int n, std::uint32_t c) {
+    if (n < 4) {
+        for (int i = 0; i < n; ++i)
+            p[i] = c;
+        return;
+    }
+    const std::uint32_t quad[4] = {c, c, c, c};
+    std::memcpy(p, quad, sizeof quad);
+    for (int i = 4; i < n - 4; i += 4)
+        std::memcpy(p + i, quad, sizeof quad);
+    std::memcpy(p + n - 4, quad, sizeof quad);
 }
+
+} // namespace
 
 void TCanvas::FillRect(const TRect& r) { fillClipped(r, ColorToRGB(Brush.Color)); }
 
 const TCanvas::EllipseMask& TCanvas::maskFor(int width, int height, int penWidth) {
+    // Dots are drawn thousands of times in a row: the latest mask comes first.
+    if (!masks_.empty() && masks_.front().Fits(width, height, penWidth))
+        return masks_.front();
+    return findOrAddMask(width, height, penWidth);
+}
+
+const TCanvas::EllipseMask& TCanvas::findOrAddMask(int width, int height, int penWidth) {
     for (EllipseMask& m : masks_)
-        if (m.width == width && m.height == height && m.penWidth == penWidth) {
-            // Dots are drawn thousands of times in a row: keep the latest first.
-            if (&m != &masks_.front())
-                std::swap(m, masks_.front());
+        if (m.Fits(width, height, penWidth)) {
+            std::swap(m, masks_.front());
             return masks_.front();
         }
 
@@ -61,8 +79,10 @@ const TCanvas::EllipseMask& TCanvas::maskFor(int width, int height, int penWidth
             first = std::min(first, x);
             last = x + 1;
         }
-        if (first < last)
+        if (first < last) {
             m.runs[static_cast<std::size_t>(y)] = {first, last};
+            m.bounds = m.bounds.United({first, y, last, y + 1});
+        }
     }
     // The few shapes a program draws repeat endlessly; keep them.
     if (masks_.size() >= 16)
@@ -85,21 +105,36 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const std::uint32_t pen = ColorToRGB(Pen.Color);
     const int mw = width + 2 * m.grow, mh = height + 2 * m.grow;
     const int left = x1 - m.grow, top = y1 - m.grow;
+    const int stride = bitmap_.Width();
+    const bool wholly = left >= 0 && top >= 0 && left + mw <= stride && top + mh <= bitmap_.Height();
+
+    // A dot: one colour inside and out, wholly on the bitmap. Each row is
+    // one run of the mask.
+    if (brush == pen && wholly) {
+        std::uint32_t* row = bitmap_.Row(top) + left;
+        for (const auto& [first, last] : m.runs) {
+            fillRun(row + first, last - first, brush);
+            row += stride;
+        }
+        const TRect& b = m.bounds;
+        changed({left + b.Left, top + b.Top, left + b.Right, top + b.Bottom});
+        return;
+    }
+
     const TRect clip =
-        TRect{left, top, left + mw, top + mh}.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()});
+        TRect{left, top, left + mw, top + mh}.Intersected({0, 0, stride, bitmap_.Height()});
     if (clip.IsEmpty())
         return;
+
     // Only the pixels the ellipse sets count as changed: where no more than
     // an empty corner of its box overlaps the bitmap, that is none at all.
     TRect touched;
     for (int y = clip.Top; y < clip.Bottom; ++y) {
         std::uint32_t* row = bitmap_.Row(y);
         if (brush == pen) {
-            // One colour inside and out: fill the row's run.
             const auto [first, last] = m.runs[static_cast<std::size_t>(y - top)];
             const int from = std::max(clip.Left, left + first), to = std::min(clip.Right, left + last);
-            for (int x = from; x < to; ++x)
-                row[x] = brush;
+            fillRun(row + from, to - from, brush);
             touched = touched.United({from, y, to, y + 1});
             continue;
         }
@@ -119,8 +154,16 @@ void TCanvas::fillClipped(const TRect& r, std::uint32_t c) {
     const TRect clip = r.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()});
     if (clip.IsEmpty())
         return;
-    for (int y = clip.Top; y < clip.Bottom; ++y)
-        std::fill_n(bitmap_.Row(y) + clip.Left, clip.Width(), c);
+    const int width = clip.Width(), stride = bitmap_.Width();
+    std::uint32_t* row = bitmap_.Row(clip.Top) + clip.Left;
+    if (width <= 2) {
+        // The grid's upright lines: one or two pixels a row, no run to set up.
+        for (int y = clip.Top; y < clip.Bottom; ++y, row += stride)
+            row[0] = row[width - 1] = c;
+    } else {
+        for (int y = clip.Top; y < clip.Bottom; ++y, row += stride)
+            fillRun(row, width, c);
+    }
     changed(clip);
 }
 

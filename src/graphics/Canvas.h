@@ -92,9 +92,17 @@ private:
         // Per mask row, the covered cells [first, last): an ellipse is
         // convex, so they are one run.
         std::vector<std::pair<int, int>> runs;
+        TRect bounds; // of the covered cells
+        bool Fits(int w, int h, int pw) const {
+            return width == w && height == h && penWidth == pw;
+        }
     };
     const EllipseMask& maskFor(int width, int height, int penWidth);
-    void changed(const TRect& r);
+    const EllipseMask& findOrAddMask(int width, int height, int penWidth);
+    void changed(const TRect& r) {
+        if (OnChange && !r.IsEmpty())
+            OnChange(r);
+    }
     void fillClipped(const TRect& r, std::uint32_t c);
 
     TBitmap& bitmap_;

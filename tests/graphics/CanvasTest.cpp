@@ -204,6 +204,24 @@ const FillCase FillCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FillRectTest, testing::ValuesIn(FillCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Rows are filled with overlapping 4-pixel stores, and one- or two-pixel
+// columns without a run: every width and offset must set exactly its own
+// pixels, none beside them.
+TEST(FillRectTest, EveryWidthSetsExactlyItsPixels) {
+    for (int width = 1; width <= 20; ++width)
+        for (int left = 0; left <= 3; ++left) {
+            Sheet sheet(26, 5);
+            sheet.canvas.FillRect({left + 1, 1, left + 1 + width, 4});
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 26; ++x) {
+                    const bool inside = x > left && x <= left + width && y >= 1 && y < 4;
+                    EXPECT_EQ(sheet.bitmap.Row(y)[x], inside ? BrushColor : Background)
+                        << "width " << width << " from x = " << left + 1 << ", at (" << x << ", "
+                        << y << ")";
+                }
+        }
+}
+
 // ---- Ellipse pictures ------------------------------------------------
 
 struct EllipseCase {
