@@ -41,14 +41,14 @@ void TCanvas::FillRect(const TRect& r) { fillClipped(r, ColorToRGB(Brush.Color))
 
 const TCanvas::EllipseMask& TCanvas::maskFor(int width, int height, int penWidth) {
     // Dots are drawn thousands of times in a row: the latest mask comes first.
-    if (!masks_.empty() && masks_.front().Fits(width, height, penWidth))
+    if (!masks_.empty() && masks_.front().Fits(width, height, penWidth, bitmap_.Width()))
         return masks_.front();
     return findOrAddMask(width, height, penWidth);
 }
 
 const TCanvas::EllipseMask& TCanvas::findOrAddMask(int width, int height, int penWidth) {
     for (EllipseMask& m : masks_)
-        if (m.Fits(width, height, penWidth)) {
+        if (m.Fits(width, height, penWidth, bitmap_.Width())) {
             std::swap(m, masks_.front());
             return masks_.front();
         }
@@ -84,6 +84,23 @@ const TCanvas::EllipseMask& TCanvas::findOrAddMask(int width, int height, int pe
             m.bounds = m.bounds.United({first, y, last, y + 1});
         }
     }
+    // The same runs as stores: 4-pixel ones, the last of a run overlapping
+    // the one before, and single pixels for runs shorter than 4. Only a mask
+    // that fits on the bitmap can ever be drawn from them.
+    m.stride = bitmap_.Width();
+    const bool fits = mw <= bitmap_.Width() && mh <= bitmap_.Height();
+    for (int y = 0; fits && y < mh; ++y) {
+        const auto [first, last] = m.runs[static_cast<std::size_t>(y)];
+        const int start = y * m.stride + first, n = last - first;
+        if (n < 4) {
+            for (int i = 0; i < n; ++i)
+                m.pixelStores.push_back(start + i);
+            continue;
+        }
+        for (int i = 0; i < n - 4; i += 4)
+            m.quadStores.push_back(start + i);
+        m.quadStores.push_back(start + n - 4);
+    }
     // The few shapes a program draws repeat endlessly; keep them.
     if (masks_.size() >= 16)
         masks_.pop_back();
@@ -108,14 +125,14 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const int stride = bitmap_.Width();
     const bool wholly = left >= 0 && top >= 0 && left + mw <= stride && top + mh <= bitmap_.Height();
 
-    // A dot: one colour inside and out, wholly on the bitmap. Each row is
-    // one run of the mask.
+    // A dot: one colour inside and out, wholly on the bitmap.
     if (brush == pen && wholly) {
-        std::uint32_t* row = bitmap_.Row(top) + left;
-        for (const auto& [first, last] : m.runs) {
-            fillRun(row + first, last - first, brush);
-            row += stride;
-        }
+        std::uint32_t* const origin = bitmap_.Row(top) + left;
+        const std::uint32_t quad[4] = {brush, brush, brush, brush};
+        for (const int offset : m.quadStores)
+            std::memcpy(origin + offset, quad, sizeof quad);
+        for (const int offset : m.pixelStores)
+            origin[offset] = brush;
         const TRect& b = m.bounds;
         changed({left + b.Left, top + b.Top, left + b.Right, top + b.Bottom});
         return;

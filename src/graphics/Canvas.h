@@ -93,8 +93,14 @@ private:
         // convex, so they are one run.
         std::vector<std::pair<int, int>> runs;
         TRect bounds; // of the covered cells
-        bool Fits(int w, int h, int pw) const {
-            return width == w && height == h && penWidth == pw;
+        // A one-colour ellipse wholly on the bitmap is drawn from these
+        // alone: offsets from the mask's top-left pixel, with the bitmap's
+        // row stride, of 4-pixel stores and of single-pixel stores that
+        // together set exactly the covered cells.
+        int stride = 0;
+        std::vector<int> quadStores, pixelStores;
+        bool Fits(int w, int h, int pw, int s) const {
+            return width == w && height == h && penWidth == pw && stride == s;
         }
     };
     const EllipseMask& maskFor(int width, int height, int penWidth);
