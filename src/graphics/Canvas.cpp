@@ -85,13 +85,12 @@ const TCanvas::EllipseMask& TCanvas::findOrAddMask(int width, int height, int pe
         }
     }
     // The same runs as stores: 4-pixel ones, the last of a run overlapping
-    // the one before, and single pixels for runs shorter than 4. Only a mask
-    // that fits on the bitmap can ever be drawn from them.
+    // the one before, and single pixels for runs shorter than 4.
     m.stride = bitmap_.Width();
-    const bool fits = mw <= bitmap_.Width() && mh <= bitmap_.Height();
-    for (int y = 0; fits && y < mh; ++y) {
+    for (int y = 0; y < mh; ++y) {
         const auto [first, last] = m.runs[static_cast<std::size_t>(y)];
-        const int start = y * m.stride + first, n = last - first;
+        const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(y) * m.stride + first;
+        const int n = last - first;
         if (n < 4) {
             for (int i = 0; i < n; ++i)
                 m.pixelStores.push_back(start + i);
@@ -129,9 +128,9 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (brush == pen && wholly) {
         std::uint32_t* const origin = bitmap_.Row(top) + left;
         const std::uint32_t quad[4] = {brush, brush, brush, brush};
-        for (const int offset : m.quadStores)
+        for (const std::ptrdiff_t offset : m.quadStores)
             std::memcpy(origin + offset, quad, sizeof quad);
-        for (const int offset : m.pixelStores)
+        for (const std::ptrdiff_t offset : m.pixelStores)
             origin[offset] = brush;
         const TRect& b = m.bounds;
         changed({left + b.Left, top + b.Top, left + b.Right, top + b.Bottom});

@@ -4,6 +4,7 @@
 #include "graphics/Color.h"
 #include "graphics/Rect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -98,7 +99,7 @@ private:
         // row stride, of 4-pixel stores and of single-pixel stores that
         // together set exactly the covered cells.
         int stride = 0;
-        std::vector<int> quadStores, pixelStores;
+        std::vector<std::ptrdiff_t> quadStores, pixelStores;
         bool Fits(int w, int h, int pw, int s) const {
             return width == w && height == h && penWidth == pw && stride == s;
         }
