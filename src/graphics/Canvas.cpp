@@ -122,7 +122,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const int mw = width + 2 * m.grow, mh = height + 2 * m.grow;
     const int left = x1 - m.grow, top = y1 - m.grow;
     const int stride = bitmap_.Width();
-    const bool wholly = left >= 0 && top >= 0 && left + mw <= stride && top + mh <= bitmap_.Height();
+    const bool wholly =
+        left >= 0 && top >= 0 && left + mw <= stride && top + mh <= bitmap_.Height();
 
     // A dot: one colour inside and out, wholly on the bitmap.
     if (brush == pen && wholly) {

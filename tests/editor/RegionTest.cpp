@@ -679,7 +679,6 @@ INSTANTIATE_TEST_SUITE_P(GridRedraws, RegionWidePenTest,
                          testing::Values("Move", "Copy", "Undo", "Clear", "Restore", "RoundDots"),
                          [](const auto& info) { return std::string(info.param); });
 
-
 // Regression: a move with round dots left two pixels of the old colour in
 // the lower right of every source cell while the pen was 1 pixel wide.
 // Whole cells are checked, grid lines included: around the region and in
@@ -719,8 +718,9 @@ TEST_P(RegionRoundMoveTest, LeavesNoSpecksInTheSourceCells) {
     run(Command::Move);
 
     auto inDestination = [&](int c, int r) {
-        return c >= area.startColumn + area.columnOffset && c <= area.endColumn + area.columnOffset &&
-               r >= area.startRow + area.rowOffset && r <= area.endRow + area.rowOffset;
+        return c >= area.startColumn + area.columnOffset &&
+               c <= area.endColumn + area.columnOffset && r >= area.startRow + area.rowOffset &&
+               r <= area.endRow + area.rowOffset;
     };
     int specks = 0;
     for (int r = area.startRow - 1; r <= area.endRow + 1; ++r)
