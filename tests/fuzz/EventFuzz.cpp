@@ -69,6 +69,10 @@ std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Fai
             std::optional<Failure> f;
             if (!candidate.empty())
                 f = replay(input, candidate);
+            // Only the same kind of disagreement counts, so the list does
+            // not drift to another fault on the way.
+            if (f && f->what.substr(0, f->what.find(' ')) != failure.what.substr(0, failure.what.find(' ')))
+                f.reset();
             if (f) {
                 candidate.resize(f->step + 1);
                 steps = std::move(candidate);

@@ -248,6 +248,11 @@ Session::Session(PointerInput& input) : input_(input), oldFolder_(QDir::currentP
     while ((form_->Timer1->Enabled() || !form_->Image1->HasBitmap()) && clock.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
+    // Qt drops a move to where the pointer already is, and the pointer
+    // stays where the previous window left it: start off the raster.
+    last_ = QPoint(-40, -40);
+    input_.move(raster(), last_, false);
+    lastKnown_ = true;
 }
 
 Session::~Session() {
