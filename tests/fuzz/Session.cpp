@@ -248,6 +248,16 @@ Session::Session(PointerInput& input) : input_(input), oldFolder_(QDir::currentP
     while ((form_->Timer1->Enabled() || !form_->Image1->HasBitmap()) && clock.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
+    for (int i = 1; i <= 14; ++i)
+        edits_[i] = form_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i));
+    bar_ = form_->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    const char* const marks[] = {"Edit10", "Move1", "N8", "N9", "N4", "N5"};
+    for (int i = 0; i < 6; ++i)
+        marks_[i] = form_->findChild<QAction*>(QString::fromLatin1(marks[i]));
+    for (int i = 0; i < 3; ++i) {
+        colours_[i] = form_->findChild<QRadioButton*>(QStringLiteral("RadioGroup1_Item%1").arg(i));
+        buttons_[i] = form_->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(i + 1));
+    }
     // Qt drops a move to where the pointer already is, and the pointer
     // stays where the previous window left it: start off the raster.
     last_ = QPoint(-40, -40);
@@ -266,9 +276,7 @@ Session::~Session() {
 
 QWidget* Session::raster() const { return form_->Image1; }
 
-QLineEdit* Session::edit(int number) const {
-    return form_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(number));
-}
+QLineEdit* Session::edit(int number) const { return edits_[number]; }
 
 std::string Session::path(const std::string& relative) const {
     return model_.folder + "/" + relative;
@@ -483,16 +491,14 @@ std::string Session::perform(const Step& s) {
         return {};
     switch (s.kind) {
     case Kind::Colour:
-        QTest::mouseClick(form_->findChild<QRadioButton*>(QStringLiteral("RadioGroup1_Item%1").arg(s.index)),
-                          Qt::LeftButton);
+        QTest::mouseClick(colours_[s.index], Qt::LeftButton);
         model_.radio = s.index;
         return {};
     case Kind::Type:
         typeStep(s);
         return {};
     case Kind::SpeedButton: {
-        QTest::mouseClick(form_->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(s.index + 1)),
-                          Qt::LeftButton);
+        QTest::mouseClick(buttons_[s.index], Qt::LeftButton);
         if (s.index == 0)
             model_.move();
         else if (s.index == 1)
@@ -538,21 +544,17 @@ std::string Session::compare() {
     field(9, model_.pointerRow);
     for (int i = 0; i < 4; ++i)
         field(11 + i, model_.stats[static_cast<std::size_t>(i)]);
-    const int bar = form_->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value();
+    const int bar = bar_->value();
     if (bar != model_.bar)
         out += "the progress bar shows " + std::to_string(bar) + ", want " + std::to_string(model_.bar) + "; ";
 
-    auto mark = [&](const char* name, bool want) {
-        if (form_->findChild<QAction*>(QString::fromLatin1(name))->isChecked() != want)
-            out += std::string(name) + (want ? " lacks its check mark; " : " has a check mark; ");
-    };
-    mark("Edit10", model_.mode == 0);
-    mark("Move1", model_.mode == 1);
-    mark("N8", model_.dotType == 0);
-    mark("N9", model_.dotType == 1);
-    mark("N4", true);
-    mark("N5", false);
-    if (!form_->findChild<QRadioButton*>(QStringLiteral("RadioGroup1_Item%1").arg(model_.radio))->isChecked())
+    const bool marks[6] = {model_.mode == 0, model_.mode == 1, model_.dotType == 0,
+                           model_.dotType == 1, true, false};
+    for (int i = 0; i < 6; ++i)
+        if (marks_[i]->isChecked() != marks[i])
+            out += marks_[i]->objectName().toStdString() +
+                   (marks[i] ? " lacks its check mark; " : " has a check mark; ");
+    if (!colours_[model_.radio]->isChecked())
         out += "the colour choice is not item " + std::to_string(model_.radio) + "; ";
 
     if (model_.previewKnown) {

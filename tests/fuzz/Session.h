@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLineEdit;
+class QProgressBar;
+class QRadioButton;
+class QToolButton;
 class QWidget;
 class TForm1;
 
@@ -58,6 +62,14 @@ private:
     std::string path(const std::string& relative) const;
     QLineEdit* edit(int number) const;
     void pointerTo(QPoint at);
+
+    // The controls by their objectNames, found once: a search of the
+    // widget tree per comparison would cost more than the step.
+    QLineEdit* edits_[15] = {};
+    QProgressBar* bar_ = nullptr;
+    QAction* marks_[6] = {}; // Edit10, Move1, N8, N9, N4, N5
+    QRadioButton* colours_[3] = {};
+    QToolButton* buttons_[3] = {};
 
     PointerInput& input_;
     QTemporaryDir dir_;
