@@ -179,11 +179,11 @@ struct Session::Modals {
         // dropped by hand instead, so the typed name is what counts.
         auto* list = files->findChild<QAbstractItemView*>(QStringLiteral("listView"));
         QTest::mouseClick(name, Qt::LeftButton);
-        // Select all is a shortcut of the dialog's window, which is not
-        // active here: the preselected name goes key by key.
-        // The dialog lists its folder from a thread and, when the list
-        // arrives, writes the preselected name into the field again; the
-        // user waits and types once more when it did.
+        // The preselected name goes key by key (select all is a shortcut
+        // of the dialog's window, which is not active here). The dialog
+        // lists its folder from a thread and, when the list arrives, can
+        // write the preselected name into the field again; the user waits
+        // and types once more when it did.
         for (int attempt = 0; attempt < 10; ++attempt) {
             QTest::keyClick(name, Qt::Key_End);
             for (qsizetype i = name->text().size(); i > 0; --i)
