@@ -518,17 +518,22 @@ std::string Session::perform(const Step& s) {
 
 std::string Session::compare() {
     std::string out;
-    const TCanvas& canvas = *form_->Image1->Canvas();
+    const TBitmap& pixels = form_->Image1->Canvas()->Bitmap();
+    if (pixels.Width() != 1026 || pixels.Height() != 258)
+        return "the raster is " + std::to_string(pixels.Width()) + " x " +
+               std::to_string(pixels.Height()) + " pixels; ";
     int wrong = 0;
-    for (int r = 0; r < Rows; ++r)
+    for (int r = 0; r < Rows; ++r) {
+        const std::uint32_t* row = pixels.Row(8 * r + 3);
         for (int c = 0; c < Columns; ++c) {
-            const Colour got = canvas.Pixel(8 * c + 3, 8 * r + 3);
+            const Colour got = row[8 * c + 3];
             if (got == model_.cell[r][c])
                 continue;
             if (wrong++ < 6)
                 out += "dot (" + std::to_string(c) + ", " + std::to_string(r) + ") shows " + hex(got) +
                        ", want " + hex(model_.cell[r][c]) + "; ";
         }
+    }
     if (wrong > 6)
         out += std::to_string(wrong) + " dots differ; ";
 
