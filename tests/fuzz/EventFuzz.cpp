@@ -71,7 +71,8 @@ std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Fai
                 f = replay(input, candidate);
             // Only the same kind of disagreement counts, so the list does
             // not drift to another fault on the way.
-            if (f && f->what.substr(0, f->what.find(' ')) != failure.what.substr(0, failure.what.find(' ')))
+            if (f && f->what.substr(0, f->what.find(' ')) !=
+                         failure.what.substr(0, failure.what.find(' ')))
                 f.reset();
             if (f) {
                 candidate.resize(f->step + 1);
@@ -110,8 +111,9 @@ int main(int argc, char** argv) {
         else if (arg == "--verbose")
             verbose = true;
         else {
-            std::fprintf(stderr,
-                         "usage: event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] [--verbose]\n");
+            std::fprintf(
+                stderr,
+                "usage: event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] [--verbose]\n");
             return 2;
         }
     }
@@ -131,7 +133,8 @@ int main(int argc, char** argv) {
     fuzz::quietenTestWarnings();
     QApplication app(argc, argv);
 
-    std::unique_ptr<fuzz::PointerInput> input = x11 ? fuzz::xtestInput(*screen) : fuzz::offscreenInput();
+    std::unique_ptr<fuzz::PointerInput> input =
+        x11 ? fuzz::xtestInput(*screen) : fuzz::offscreenInput();
     if (!input) {
         std::fprintf(stderr, "event_fuzz: no XTEST on %s\n", screen->Name().c_str());
         return 1;
@@ -171,8 +174,9 @@ int main(int argc, char** argv) {
         shrinkClock.start();
         Failure last = *failure;
         const std::vector<Step> shortest = shrink(*input, list, last, 240000);
-        std::printf("shortest reproduction found (%zu of %zu steps, in %.1f s), from a fresh window:\n",
-                    shortest.size(), ran, static_cast<double>(shrinkClock.elapsed()) / 1000.0);
+        std::printf(
+            "shortest reproduction found (%zu of %zu steps, in %.1f s), from a fresh window:\n",
+            shortest.size(), ran, static_cast<double>(shrinkClock.elapsed()) / 1000.0);
         for (std::size_t i = 0; i < shortest.size(); ++i)
             std::printf("  %2zu. %s\n", i + 1, fuzz::describe(shortest[i]).c_str());
         std::printf("  then: %s\n", last.what.c_str());

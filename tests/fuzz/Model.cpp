@@ -99,7 +99,9 @@ void Model::mouseMove(int x, int y) {
         draw(x / 8, y / 8, Palette[stroke]);
 }
 
-void Model::mouseUp() { painting = false; }
+void Model::mouseUp() {
+    painting = false;
+}
 
 void Model::editMode() {
     mode = 0;
@@ -241,8 +243,10 @@ bool Model::open(const std::string& path) {
                 const auto r = static_cast<unsigned char>(bytes[at + 1]);
                 for (int m = 0; m < 8; ++m) {
                     const bool gl = g & (0x80 >> m), rl = r & (0x80 >> m);
-                    const Colour colour =
-                        Palette[gl && rl ? Orange : gl ? Green : rl ? Red : Black];
+                    const Colour colour = Palette[gl && rl ? Orange
+                                                  : gl     ? Green
+                                                  : rl     ? Red
+                                                           : Black];
                     cell[16 * band + 8 * group + m][c] = colour;
                     preview[16 * band + 8 * group + m][c] = colour;
                 }

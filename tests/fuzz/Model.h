@@ -37,10 +37,10 @@ struct Model {
     std::array<std::array<Colour, Columns>, Rows> preview{};
     bool previewKnown = false;
     std::array<std::string, 6> region{"0", "0", "0", "0", "0", "0"}; // Edit2..Edit7
-    std::string pointerColumn = "0", pointerRow = "0";                // Edit8, Edit9
-    std::string fileField = "NoName";                                 // Edit1
-    std::array<std::string, 4> stats{};                               // Edit11..Edit14
-    int bar = 0;                                                      // shown position, 0..100
+    std::string pointerColumn = "0", pointerRow = "0";               // Edit8, Edit9
+    std::string fileField = "NoName";                                // Edit1
+    std::array<std::string, 4> stats{};                              // Edit11..Edit14
+    int bar = 0;                                                     // shown position, 0..100
     int radio = 0;
     // ---- the state the commands keep
     int mode = 0;

@@ -5,20 +5,20 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QItemSelectionModel>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -44,7 +44,9 @@ Qt::MouseButton qtButton(Button b) {
     return Qt::NoButton;
 }
 
-unsigned bitOf(Button b) { return 1u << static_cast<unsigned>(b); }
+unsigned bitOf(Button b) {
+    return 1u << static_cast<unsigned>(b);
+}
 
 // Mouse events enter Qt where a platform plugin would hand them over, so
 // Qt's implicit grab, enter and leave and the synthetic move before a
@@ -98,7 +100,9 @@ std::string hex(Colour c) {
 
 } // namespace
 
-std::unique_ptr<PointerInput> offscreenInput() { return std::make_unique<OffscreenInput>(); }
+std::unique_ptr<PointerInput> offscreenInput() {
+    return std::make_unique<OffscreenInput>();
+}
 
 // ---- the modal dialogs of one step
 
@@ -110,7 +114,7 @@ struct Session::Modals {
     const Step& step;
     QString typedPath;
     int fileDialogs = 0;
-    int warnings = 0;  // the file dialog refused the typed name
+    int warnings = 0;   // the file dialog refused the typed name
     int errorBoxes = 0; // the editor's error box
     int stuck = 0;      // windows that did not close when answered
     bool typed = false;
@@ -208,7 +212,8 @@ struct Session::Modals {
         const bool exists = QFileInfo::exists(typedPath);
         if (accept && !accept->isEnabled() && exists) {
             QPointer<QFileDialog> dialog(files);
-            QTimer::singleShot(0, files, [dialog] { static_cast<QDialog*>(dialog.data())->accept(); });
+            QTimer::singleShot(0, files,
+                               [dialog] { static_cast<QDialog*>(dialog.data())->accept(); });
             return;
         }
         if (!accept || !accept->isEnabled()) {
@@ -274,9 +279,13 @@ Session::~Session() {
     QDir::setCurrent(oldFolder_);
 }
 
-QWidget* Session::raster() const { return form_->Image1; }
+QWidget* Session::raster() const {
+    return form_->Image1;
+}
 
-QLineEdit* Session::edit(int number) const { return edits_[number]; }
+QLineEdit* Session::edit(int number) const {
+    return edits_[number];
+}
 
 std::string Session::path(const std::string& relative) const {
     return model_.folder + "/" + relative;
@@ -362,7 +371,8 @@ void Session::typeStep(const Step& s) {
         QTest::keyClick(field, Qt::Key_End);
         for (int i = 0; i < s.count; ++i)
             QTest::keyClick(field, Qt::Key_Backspace);
-        text.resize(text.size() - std::min<std::size_t>(text.size(), static_cast<std::size_t>(s.count)));
+        text.resize(text.size() -
+                    std::min<std::size_t>(text.size(), static_cast<std::size_t>(s.count)));
         break;
     }
 }
@@ -375,13 +385,15 @@ std::string Session::menuStep(const Step& s) {
     if (!menu || !item)
         return std::string("no menu item ") + command.item;
 
-    const bool typesPath = (s.index == Open || s.index == SaveAs) && s.answer == DialogAnswer::TypePath;
+    const bool typesPath =
+        (s.index == Open || s.index == SaveAs) && s.answer == DialogAnswer::TypePath;
     const std::string target = typesPath ? path(s.path) : std::string();
     if (typesPath && s.index == Open && s.writeLength >= 0) {
         const std::string bytes = randomBytes(s.writeLength, s.writeSeed);
         QFile file(QString::fromStdString(target));
         if (!file.open(QIODevice::WriteOnly) ||
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                static_cast<qint64>(bytes.size()))
             return "cannot write " + target;
         file.close();
         model_.files[target] = bytes;
@@ -416,7 +428,8 @@ std::string Session::menuStep(const Step& s) {
         break;
     case Save: {
         model_.save();
-        const std::string base = model_.fileName[0] == '/' ? model_.fileName : path(model_.fileName);
+        const std::string base =
+            model_.fileName[0] == '/' ? model_.fileName : path(model_.fileName);
         filesToCheck_ = {base + ".txt", base + ".dat"};
         break;
     }
@@ -530,8 +543,8 @@ std::string Session::compare() {
             if (got == model_.cell[r][c])
                 continue;
             if (wrong++ < 6)
-                out += "dot (" + std::to_string(c) + ", " + std::to_string(r) + ") shows " + hex(got) +
-                       ", want " + hex(model_.cell[r][c]) + "; ";
+                out += "dot (" + std::to_string(c) + ", " + std::to_string(r) + ") shows " +
+                       hex(got) + ", want " + hex(model_.cell[r][c]) + "; ";
         }
     }
     if (wrong > 6)
@@ -540,7 +553,8 @@ std::string Session::compare() {
     auto field = [&](int number, const std::string& want) {
         const std::string got = edit(number)->text().toStdString();
         if (got != want)
-            out += "Edit" + std::to_string(number) + " shows \"" + got + "\", want \"" + want + "\"; ";
+            out +=
+                "Edit" + std::to_string(number) + " shows \"" + got + "\", want \"" + want + "\"; ";
     };
     field(1, model_.fileField);
     for (int i = 0; i < 6; ++i)
@@ -551,10 +565,11 @@ std::string Session::compare() {
         field(11 + i, model_.stats[static_cast<std::size_t>(i)]);
     const int bar = bar_->value();
     if (bar != model_.bar)
-        out += "the progress bar shows " + std::to_string(bar) + ", want " + std::to_string(model_.bar) + "; ";
+        out += "the progress bar shows " + std::to_string(bar) + ", want " +
+               std::to_string(model_.bar) + "; ";
 
-    const bool marks[6] = {model_.mode == 0, model_.mode == 1, model_.dotType == 0,
-                           model_.dotType == 1, true, false};
+    const bool marks[6] = {
+        model_.mode == 0, model_.mode == 1, model_.dotType == 0, model_.dotType == 1, true, false};
     for (int i = 0; i < 6; ++i)
         if (marks_[i]->isChecked() != marks[i])
             out += marks_[i]->objectName().toStdString() +
@@ -569,7 +584,8 @@ std::string Session::compare() {
             for (int c = 0; c < Columns; ++c)
                 if (preview.Pixel(16 + c, 16 + r) != model_.preview[r][c] && wrongPreview++ == 0)
                     out += "preview (" + std::to_string(c) + ", " + std::to_string(r) + ") shows " +
-                           hex(preview.Pixel(16 + c, 16 + r)) + ", want " + hex(model_.preview[r][c]) + "; ";
+                           hex(preview.Pixel(16 + c, 16 + r)) + ", want " +
+                           hex(model_.preview[r][c]) + "; ";
     }
 
     for (const std::string& file : filesToCheck_) {

@@ -68,7 +68,8 @@ std::string describe(const Step& s) {
         out += s.via == Via::Mouse ? " (mouse)" : " (keyboard)";
         if (s.index == Open || s.index == SaveAs) {
             if (s.answer == DialogAnswer::TypePath) {
-                out += ", type " + quoted(s.path) + std::string(s.index == Open ? ", click Open" : ", click Save");
+                out += ", type " + quoted(s.path) +
+                       std::string(s.index == Open ? ", click Open" : ", click Save");
                 if (s.writeLength >= 0)
                     out += " (after writing " + std::to_string(s.writeLength) +
                            " random bytes there, seed " + std::to_string(s.writeSeed) + ")";
@@ -135,10 +136,10 @@ Step StepSource::mouse() {
 }
 
 std::string StepSource::fieldText() {
-    static const char* const hostile[] = {"65536",  "65535",      "32768",      "-32768", "4294967295",
-                                          "4294967296", "99999999999", "  12x", "+-3",  "abc",
-                                          "",       "-0",         "0x10",       "  -5",  "+7",
-                                          "127",    "128",        "31",         "32",     "-1"};
+    static const char* const hostile[] = {
+        "65536", "65535", "32768", "-32768", "4294967295", "4294967296", "99999999999",
+        "  12x", "+-3",   "abc",   "",       "-0",         "0x10",       "  -5",
+        "+7",    "127",   "128",   "31",     "32",         "-1"};
     switch (uniform(0, 3)) {
     case 0:
         return hostile[uniform(0, static_cast<int>(std::size(hostile)) - 1)];
@@ -189,8 +190,9 @@ Step StepSource::menu() {
     else
         s.index = uniform(Clear, Circle);
     const int answer = uniform(0, 9);
-    s.answer = answer < 8 ? DialogAnswer::TypePath
-                          : answer == 8 ? DialogAnswer::CancelButton : DialogAnswer::Escape;
+    s.answer = answer < 8    ? DialogAnswer::TypePath
+               : answer == 8 ? DialogAnswer::CancelButton
+                             : DialogAnswer::Escape;
     if (s.index == Open) {
         // Files this run writes, files the editor saved, and names that
         // were never written.
@@ -199,10 +201,9 @@ Step StepSource::menu() {
             bool written; // by the run itself, else only by the editor or never
         };
         static constexpr Name names[] = {
-            {"a.dat", true},   {"b.dat", true},       {"sub/c.dat", true},
-            {"a.x.dat", true},     {"s1.dat", false},
-            {"sub/s2.dat.dat", false}, {"NoName.dat", false},
-            {"s3.x.dat", false}, {"missing.dat", false}};
+            {"a.dat", true},       {"b.dat", true},     {"sub/c.dat", true},
+            {"a.x.dat", true},     {"s1.dat", false},   {"sub/s2.dat.dat", false},
+            {"NoName.dat", false}, {"s3.x.dat", false}, {"missing.dat", false}};
         const Name& name = names[uniform(0, static_cast<int>(std::size(names)) - 1)];
         s.path = name.path;
         if (name.written && uniform(0, 9) < 6) {

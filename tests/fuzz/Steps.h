@@ -26,14 +26,31 @@ struct MenuCommand {
     int position;        // 1-based among the menu's items, separators skipped
 };
 inline constexpr MenuCommand MenuCommands[] = {
-    {"File1", "open1", "File > open", 1},         {"File1", "save2", "File > save", 2},
-    {"File1", "save1", "File > save as", 3},      {"Clear1", "N2", "Clear > clear", 1},
-    {"Clear1", "N7", "Clear > restore", 2},       {"Mode1", "Edit10", "Mode > Edit", 1},
-    {"Mode1", "Move1", "Mode > Move or Copy", 2}, {"DotCheck1", "N4", "DotCheck > LED count", 1},
-    {"DotCheck1", "N5", "DotCheck > colour count", 2}, {"DotType1", "N8", "DotType > square", 1},
+    {"File1", "open1", "File > open", 1},
+    {"File1", "save2", "File > save", 2},
+    {"File1", "save1", "File > save as", 3},
+    {"Clear1", "N2", "Clear > clear", 1},
+    {"Clear1", "N7", "Clear > restore", 2},
+    {"Mode1", "Edit10", "Mode > Edit", 1},
+    {"Mode1", "Move1", "Mode > Move or Copy", 2},
+    {"DotCheck1", "N4", "DotCheck > LED count", 1},
+    {"DotCheck1", "N5", "DotCheck > colour count", 2},
+    {"DotType1", "N8", "DotType > square", 1},
     {"DotType1", "N9", "DotType > circle", 2},
 };
-enum MenuIndex { Open, Save, SaveAs, Clear, Restore, EditMode, MoveMode, LedCount, ColourCount, Square, Circle };
+enum MenuIndex {
+    Open,
+    Save,
+    SaveAs,
+    Clear,
+    Restore,
+    EditMode,
+    MoveMode,
+    LedCount,
+    ColourCount,
+    Square,
+    Circle
+};
 
 struct Step {
     Kind kind = Kind::Move;
@@ -47,7 +64,7 @@ struct Step {
     int count = 0;    // Backspace presses
     Via via = Via::Mouse;
     DialogAnswer answer = DialogAnswer::TypePath;
-    std::string path;    // typed in a file dialog, relative to the run's folder
+    std::string path;     // typed in a file dialog, relative to the run's folder
     int writeLength = -1; // >= 0: the run writes this many random bytes to `path` first
     unsigned writeSeed = 0;
     bool escapeClosesBoxes = false; // else Return
@@ -67,7 +84,9 @@ public:
     Step next();
 
 private:
-    int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    int uniform(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
     int pointer(int size, int low, int high);
     Step mouse();
     Step typing();

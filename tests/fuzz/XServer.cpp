@@ -1,8 +1,8 @@
 #include "XServer.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -72,8 +72,8 @@ public:
     long count = 0;
     bool eventFilter(QObject* object, QEvent* event) override {
         const QEvent::Type t = event->type();
-        if (object->isWindowType() &&
-            (t == QEvent::MouseMove || t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease))
+        if (object->isWindowType() && (t == QEvent::MouseMove || t == QEvent::MouseButtonPress ||
+                                       t == QEvent::MouseButtonRelease))
             ++count;
         return false;
     }
@@ -95,7 +95,9 @@ unsigned xButton(Button b) {
 
 class XTestInput : public PointerInput {
 public:
-    explicit XTestInput(Display* display) : display_(display) { qApp->installEventFilter(&counter_); }
+    explicit XTestInput(Display* display) : display_(display) {
+        qApp->installEventFilter(&counter_);
+    }
     ~XTestInput() override {
         qApp->removeEventFilter(&counter_);
         XCloseDisplay(display_);
@@ -160,15 +162,15 @@ std::unique_ptr<PointerInput> xtestInput(const VirtualScreen& screen) {
 
 void quietenTestWarnings() {
     static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
-                                         const QString& message) {
-        if (message.contains(QLatin1String("occurs outside target window")) ||
-            message.contains(QLatin1String("not accepted by receiving widget")) ||
-            message.startsWith(QLatin1String("This plugin does not support")))
-            return;
-        if (previous)
-            previous(type, context, message);
-    });
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.contains(QLatin1String("occurs outside target window")) ||
+                message.contains(QLatin1String("not accepted by receiving widget")) ||
+                message.startsWith(QLatin1String("This plugin does not support")))
+                return;
+            if (previous)
+                previous(type, context, message);
+        });
 }
 
 } // namespace fuzz
