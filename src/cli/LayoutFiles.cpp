@@ -138,21 +138,43 @@ std::vector<OutputFile> pageFiles(const QString& stem, const Layout& layout,
     return files;
 }
 
-void writeAll(const std::vector<OutputFile>& files) {
+namespace {
+
+// The file names in the file system's encoding, which `contents` point into.
+struct EncodedFiles {
+    explicit EncodedFiles(const std::vector<OutputFile>& files) {
+        paths.reserve(files.size());
+        for (const OutputFile& file : files)
+            paths.push_back(QFile::encodeName(file.path).toStdString());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            contents.push_back(
+                {paths[i], std::string_view(files[i].bytes.constData(),
+                                            static_cast<std::size_t>(files[i].bytes.size()))});
+    }
     std::vector<std::string> paths;
     std::vector<fileio::Content> contents;
-    paths.reserve(files.size());
-    for (const OutputFile& file : files)
-        paths.push_back(QFile::encodeName(file.path).toStdString());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        contents.push_back(
-            {paths[i], std::string_view(files[i].bytes.constData(),
-                                        static_cast<std::size_t>(files[i].bytes.size()))});
-    const fileio::Outcome written = fileio::writeFiles(contents);
+};
+
+void check(const fileio::Outcome& written) {
     if (!written.ok())
         throw Failure(QStringLiteral("cannot write %1: %2")
                           .arg(QFile::decodeName(QByteArray::fromStdString(written.fault.path)),
                                QString::fromLocal8Bit(written.fault.reason)));
+}
+
+} // namespace
+
+void writeAll(const std::vector<OutputFile>& files) {
+    check(fileio::writeFiles(EncodedFiles(files).contents));
+}
+
+void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files) {
+    for (const fileio::Content& content : EncodedFiles(files).contents)
+        check(batch.add(content));
+}
+
+void commitAll(fileio::BatchWrite& batch) {
+    check(batch.commit());
 }
 
 QString stemOf(const QString& path) {

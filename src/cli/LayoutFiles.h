@@ -7,6 +7,10 @@
 #include <QString>
 #include <vector>
 
+namespace fileio {
+class BatchWrite;
+}
+
 // What compose and batch share: reading a layout and its pictures, and the
 // files a layout's pages become.
 namespace cli {
@@ -38,6 +42,11 @@ std::vector<OutputFile> pageFiles(const QString& stem, const Layout& layout,
 // Writes the files together the safe way, all or nothing: Failure naming
 // the file that could not be written, and then none is changed.
 void writeAll(const std::vector<OutputFile>& files);
+
+// The same for a whole batch: adds the files to `batch`, then puts all the
+// batch's files in place. Failure as writeAll's, and then none is changed.
+void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files);
+void commitAll(fileio::BatchWrite& batch);
 
 // `path` without a final ".dat".
 QString stemOf(const QString& path);
