@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/LayoutFiles.h"
 #include "cli/LibraryMessages.h"
 #include "cli/PngCentres.h"
 #include "cli/PngChunks.h"
@@ -109,21 +110,6 @@ signfile::Picture pictureFromOtherImage(const QString& name, QByteArray& bytes) 
     });
 }
 
-QByteArray pngOf(const RgbImage& image) {
-    QImage png(image.width, image.height, QImage::Format_RGB32);
-    for (int y = 0; y < image.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(png.scanLine(y));
-        for (int x = 0; x < image.width; ++x)
-            line[x] = 0xFF000000u | image.at(x, y);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!png.save(&buffer, "PNG"))
-        throw Failure(QStringLiteral("cannot encode the picture as PNG"));
-    return bytes;
-}
-
 } // namespace
 
 int runRender(const QStringList& args) {
@@ -163,7 +149,7 @@ int runRender(const QStringList& args) {
                       : OffDots::Dim;
     const QString output = command.outputBeside(command.positional().at(0));
     const signfile::Picture picture = readDotFile(command.positional().at(0));
-    writeOutput(output, pngOf(renderPicture(picture, options)));
+    writeOutput(output, encodePng(renderPicture(picture, options)));
     return 0;
 }
 

@@ -68,20 +68,12 @@ std::vector<signfile::Dot> colours(const CommandLine& command, qsizetype lines) 
     return result;
 }
 
-QString characterName(char32_t c) {
-    QString name =
-        QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-        return name + QStringLiteral(" (a control character)");
-    return name + QStringLiteral(" '") + QString::fromUcs4(&c, 1) + QLatin1Char('\'');
-}
-
 QString describe(const LineFault& fault, qsizetype line, Band band) {
     const QString which = QStringLiteral("line %1").arg(line + 1);
     if (const auto* missing = std::get_if<MissingGlyphs>(&fault)) {
         QStringList names;
         for (char32_t c : missing->characters)
-            names << characterName(c);
+            names << QString::fromStdString(characterName(c));
         return QStringLiteral("%1: the font has no glyph for %2")
             .arg(which, names.join(QStringLiteral(", ")));
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -75,5 +76,9 @@ using LineFault = std::variant<MissingGlyphs, TooWide>;
 // has a fault.
 std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine& line,
                                       GlyphSource& glyphs);
+
+// A character as messages name it: "U+6771 '東'", or "U+0007 (a control
+// character)" for one that would upset a terminal.
+std::string characterName(char32_t c);
 
 } // namespace cli
