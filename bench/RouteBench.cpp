@@ -3,6 +3,7 @@
 // files, and the previews.
 #include "cli/CommandLine.h"
 #include "cli/LayoutFiles.h"
+#include "fileio/SafeFile.h"
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
 #include "signlayout/Animation.h"
@@ -115,6 +116,35 @@ void Limit_WriteRowFiles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(Limit_WriteRowFiles)->UseRealTime();
+
+// The limit for a whole list: only writing 1,000 rows' two files the way
+// batch does, all in one batch; time per row.
+void Limit_BatchWriteRowFiles(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const signfile::Picture picture;
+    const auto dat = signfile::encodeDotFile(picture);
+    const std::string_view datBytes(reinterpret_cast<const char*>(dat.data()), dat.size());
+    const std::string txtBytes = signfile::hexTable(picture);
+    for (auto _ : state) {
+        fileio::BatchWrite batch;
+        for (int i = 0; i < rows; ++i) {
+            const std::string stem =
+                QFile::encodeName(dir.filePath(QStringLiteral("row%1").arg(i))).toStdString();
+            if (!batch.add({stem + ".dat", datBytes}).ok() ||
+                !batch.add({stem + ".txt", txtBytes}).ok())
+                state.SkipWithError("write failed");
+        }
+        if (!batch.commit().ok())
+            state.SkipWithError("commit failed");
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(Limit_BatchWriteRowFiles)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 std::vector<signfile::Picture> pictures(int count) {
     std::vector<signfile::Picture> out(static_cast<std::size_t>(count));
