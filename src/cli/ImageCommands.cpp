@@ -41,12 +41,6 @@ int checkedScale(const QString& name, QSize size) {
     return *scale;
 }
 
-// `reason`, with what the image library said about it, if anything.
-QString withLibraryNotes(const QString& reason) {
-    const QString notes = takeLibraryMessages();
-    return notes.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, notes);
-}
-
 // A PNG, straight from its rows.
 signfile::Picture pictureFromPng(const QString& name, std::span<const std::uint8_t> data) {
     const auto refusal = [&](const std::string& reason) {
@@ -70,13 +64,10 @@ QImage decodedImage(const QString& name, QByteArray& bytes) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // Only what the library says about this image is its reason.
-    takeLibraryMessages();
-    std::optional<StderrCapture> capture(std::in_place);
+    QuietLibraries quiet;
     const auto refusal = [&](const QString& reason) {
-        capture.reset();
         return Failure(
-            withLibraryNotes(QStringLiteral("cannot read %1 as an image: %2").arg(name, reason)));
+            quiet.withNotes(QStringLiteral("cannot read %1 as an image: %2").arg(name, reason)));
     };
     if (!reader.canRead())
         throw refusal(QStringLiteral(
@@ -90,9 +81,6 @@ QImage decodedImage(const QString& name, QByteArray& bytes) {
     QImage image;
     if (!reader.read(&image))
         throw refusal(reader.errorString());
-    // The image is good: what the library said on the way is no news.
-    capture.reset();
-    takeLibraryMessages();
     return image;
 }
 

@@ -1,6 +1,8 @@
 #include "cli/LayoutFiles.h"
 
 #include "cli/CommandLine.h"
+#include "cli/LibraryMessages.h"
+#include "cli/PngChunks.h"
 #include "fileio/SafeFile.h"
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
@@ -32,22 +34,30 @@ DotGrid gridOfImage(const QString& path) {
     QByteArray bytes = readInput(path, MaxImageBytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
+    const std::span<const std::uint8_t> data(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+        static_cast<std::size_t>(bytes.size()));
+    if (hasPngSignature(data))
+        if (const std::string fault = pngChunkFault(data); !fault.empty())
+            throw Failure(QStringLiteral("cannot read %1 as an image: %2")
+                              .arg(path, QString::fromStdString(fault)));
     QImageReader reader(&buffer);
+    QuietLibraries quiet;
     // Checked from the header before decoding, which allocates the whole
     // image: no larger than a rendering of the sign at 64 pixels a dot.
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MaxImageSide || size.height() > MaxImageSide ||
                            qint64{size.width()} * size.height() > MaxImagePixels))
-        throw Failure(QStringLiteral("%1 is %2 x %3 pixels: a picture for a layout has at most "
+        throw Failure(quiet.withNotes(QStringLiteral("%1 is %2 x %3 pixels: a picture for a layout has at most "
                                      "%4 pixels")
                           .arg(path)
                           .arg(size.width())
                           .arg(size.height())
-                          .arg(MaxImagePixels));
+                          .arg(MaxImagePixels)));
     QImage image;
     if (!reader.read(&image))
-        throw Failure(
-            QStringLiteral("cannot read %1 as an image: %2").arg(path, reader.errorString()));
+        throw Failure(quiet.withNotes(
+            QStringLiteral("cannot read %1 as an image: %2").arg(path, reader.errorString())));
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     const auto pixelAt = [&](int x, int y) {
         return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
