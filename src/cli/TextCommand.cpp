@@ -1,8 +1,10 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "signlayout/FontCatalogue.h"
 #include "signlayout/FontStack.h"
 #include "signlayout/TextLayout.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,11 +115,12 @@ int runText(const QStringList& args) {
                                       "lower band, or both at double size."),
                        QStringLiteral("upper|lower|both"), QStringLiteral("upper")});
     command.addOption({FontOption,
-                       QStringLiteral("A font file for FreeType (PCF, BDF, also gzipped). Give "
+                       QStringLiteral("A font by the name 'dotsign fonts' lists, or a font "
+                                      "file for FreeType (PCF, BDF, also gzipped). Give "
                                       "it more than once to fall back from one font to the next "
                                       "per character. The default is the Shinonome Gothic 16-dot "
                                       "half-width, katakana and kanji faces."),
-                       QStringLiteral("PATH")});
+                       QStringLiteral("NAME|PATH")});
     command.addOption({AlignOption,
                        QStringLiteral("Place each line at the left, centre (the default) or "
                                       "right of the sign."),
@@ -136,25 +139,26 @@ int runText(const QStringList& args) {
     const std::vector<signfile::Dot> lineColours = colours(command, lines.size());
     const Align align = alignment(command);
 
-    std::vector<std::string> fontPaths;
-    for (const QString& path : command.values(FontOption)) {
-        refuseOutputOverInput(command.value(OutputOption), path);
-        fontPaths.push_back(path.toStdString());
+    std::vector<std::string> fontNames;
+    for (const QString& name : command.values(FontOption)) {
+        refuseOutputOverInput(command.value(OutputOption), name);
+        fontNames.push_back(name.toStdString());
     }
-    const bool defaultFonts = fontPaths.empty();
-    if (defaultFonts)
-        fontPaths = defaultFontPaths();
+    const bool defaultFonts = fontNames.empty();
 
     signfile::Picture picture;
     try {
-        FontStack fonts(fontPaths);
+        const std::unique_ptr<FontStack> fonts =
+            defaultFonts ? std::make_unique<FontStack>(defaultFontPaths()) : openFonts(fontNames);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const std::u32string text = lines.at(i).toStdU32String();
             const TextLine line{text, lineBands[static_cast<std::size_t>(i)], align,
                                 lineColours[static_cast<std::size_t>(i)]};
-            if (const auto fault = drawTextLine(picture, line, fonts))
+            if (const auto fault = drawTextLine(picture, line, *fonts))
                 throw Failure(describe(*fault, i, line.band));
         }
+    } catch (const CatalogueError& error) {
+        throw Failure(QString::fromStdString(error.what()));
     } catch (const FontError& error) {
         QString message =
             QStringLiteral("cannot use the font %1").arg(QString::fromStdString(error.what()));

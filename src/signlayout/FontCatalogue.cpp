@@ -130,14 +130,15 @@ std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const CatalogueFont* font = findCatalogueFont(name);
         if (!font) {
-            if (name.find('/') == std::string::npos && name.find('.') == std::string::npos)
-                throw FontError("there is no font '" + name +
-                                "' in the catalogue; 'dotsign fonts' lists them");
+            if (name.find('/') == std::string::npos && name.find('.') == std::string::npos &&
+                !std::filesystem::exists(name))
+                throw CatalogueError("there is no font '" + name +
+                                     "' in the catalogue; 'dotsign fonts' lists them");
             paths.push_back(name);
             continue;
         }
         if (!installed(*font))
-            throw FontError("the font " + name +
+            throw CatalogueError("the font " + name +
                             " is not installed: it comes with the Debian "
                             "package " +
                             std::string(font->package));

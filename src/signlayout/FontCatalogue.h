@@ -50,9 +50,18 @@ struct FontCoverage {
 
 FontCoverage coverage(FontStack& fonts);
 
+// A catalogue name that names no font, or a font that is not installed;
+// its message is a whole sentence.
+class CatalogueError : public FontError {
+public:
+    using FontError::FontError;
+};
+
 // Glyphs from a list of fonts, each a catalogue name or a font file's path:
-// each character from the first that has it. Throws FontError naming the
-// font that is not installed and the package that brings it.
+// each character from the first that has it. A word that is no catalogue
+// name and no existing file is taken for a mistyped name. Throws
+// CatalogueError naming the font that is not installed and the package that
+// brings it, FontError for a file that cannot be used.
 std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names);
 
 // The size a list of fonts is opened at: the tallest catalogue font's
