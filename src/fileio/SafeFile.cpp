@@ -132,7 +132,11 @@ struct Replacement {
     // What the rename replaces: the path, or the file a link at the path names.
     std::string target;
     bool existed = false;
-    struct stat old {};
+    // Of the file replaced: what the new one keeps. A batch holds many of
+    // these, so not the whole stat.
+    mode_t oldMode = 0;
+    uid_t oldOwner = 0;
+    gid_t oldGroup = 0;
     std::string temporary;
     std::string backup;
 };
@@ -146,8 +150,9 @@ std::string examine(Replacement& r) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0)
         return errno == ENOENT ? std::string{} : reasonOf(errno);
+    struct stat old = link;
     if (S_ISLNK(link.st_mode)) {
-        if (::stat(path.c_str(), &r.old) != 0)
+        if (::stat(path.c_str(), &old) != 0)
             return errno == ENOENT ? "it is a symbolic link to a file that does not exist"
                                    : reasonOf(errno);
         // A buffer of known size lets the fortified realpath check it.
@@ -155,11 +160,12 @@ std::string examine(Replacement& r) {
         if (!::realpath(path.c_str(), resolved))
             return reasonOf(errno);
         r.target = resolved;
-    } else {
-        r.old = link;
     }
     r.existed = true;
-    return refusalOf(r.old.st_mode);
+    r.oldMode = old.st_mode;
+    r.oldOwner = old.st_uid;
+    r.oldGroup = old.st_gid;
+    return refusalOf(old.st_mode);
 }
 
 std::string writeTemporary(Replacement& r, std::string_view bytes, Sync sync) {
@@ -171,9 +177,9 @@ std::string writeTemporary(Replacement& r, std::string_view bytes, Sync sync) {
     if (r.existed) {
         // Best effort: a file system without modes or owners refuses these,
         // and the content matters more than the mode.
-        (void)::fchmod(fd, r.old.st_mode & 07777);
-        if (r.old.st_uid != ::geteuid() || r.old.st_gid != ::getegid())
-            (void)::fchown(fd, r.old.st_uid, r.old.st_gid);
+        (void)::fchmod(fd, r.oldMode & 07777);
+        if (r.oldOwner != ::geteuid() || r.oldGroup != ::getegid())
+            (void)::fchown(fd, r.oldOwner, r.oldGroup);
     }
     const int error = finish(fd, bytes, sync);
     return error == 0 ? std::string{} : reasonOf(error);
@@ -207,7 +213,7 @@ int copyToBackup(Replacement& r) {
         return errno;
     }
     // Put back, the copy is the file: it keeps the mode too.
-    (void)::fchmod(out, r.old.st_mode & 07777);
+    (void)::fchmod(out, r.oldMode & 07777);
     const int error = finish(out, bytes);
     if (error != 0) {
         ::unlink(r.backup.c_str());
