@@ -12,6 +12,8 @@
 
 namespace cli {
 
+using namespace signlayout;
+
 namespace {
 
 const QString ScaleOption = QStringLiteral("scale");

@@ -18,6 +18,8 @@
 
 namespace cli {
 
+using namespace signlayout;
+
 namespace {
 
 constexpr qint64 MaxLayoutBytes = 16 << 20;
@@ -48,12 +50,13 @@ DotGrid gridOfImage(const QString& path) {
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MaxImageSide || size.height() > MaxImageSide ||
                            qint64{size.width()} * size.height() > MaxImagePixels))
-        throw Failure(quiet.withNotes(QStringLiteral("%1 is %2 x %3 pixels: a picture for a layout has at most "
-                                     "%4 pixels")
-                          .arg(path)
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(MaxImagePixels)));
+        throw Failure(quiet.withNotes(
+            QStringLiteral("%1 is %2 x %3 pixels: a picture for a layout has at most "
+                           "%4 pixels")
+                .arg(path)
+                .arg(size.width())
+                .arg(size.height())
+                .arg(MaxImagePixels)));
     QImage image;
     if (!reader.read(&image))
         throw Failure(quiet.withNotes(

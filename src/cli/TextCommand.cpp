@@ -10,6 +10,8 @@
 
 namespace cli {
 
+using namespace signlayout;
+
 namespace {
 
 const QString BandOption = QStringLiteral("band");

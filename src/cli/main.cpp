@@ -49,8 +49,8 @@ QString overview() {
         const QString usage = QStringLiteral("%1 %2")
                                   .arg(QLatin1String(command.name), -7)
                                   .arg(QLatin1String(command.synopsis));
-        text += QStringLiteral("  %1\n      %2\n")
-                    .arg(usage.trimmed(), QLatin1String(command.summary));
+        text +=
+            QStringLiteral("  %1\n      %2\n").arg(usage.trimmed(), QLatin1String(command.summary));
     }
     text += QStringLiteral("\nRun 'dotsign COMMAND --help' for a command's options. Every file "
                            "is written whole to a temporary file first and then put in place.\n");

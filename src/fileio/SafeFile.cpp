@@ -2,16 +2,16 @@
 
 #include "fileio/FaultInjection.h"
 
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <set>
 #include <vector>
 
 namespace fileio {
@@ -300,8 +300,8 @@ Outcome commitAll(std::vector<Replacement>& pending) {
             std::string why = reasonOf(error);
             for (std::size_t j = i; j-- > 0;)
                 if (std::string lost = putBack(pending[j]); !lost.empty()) {
-                    why += "; the earlier " + pending[j].path +
-                           " could not be put back (" + lost + ")";
+                    why += "; the earlier " + pending[j].path + " could not be put back (" + lost +
+                           ")";
                     if (!pending[j].backup.empty()) {
                         why += " and is kept as " + pending[j].backup;
                         pending[j].backup.clear();

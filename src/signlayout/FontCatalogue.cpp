@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iconv.h>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -139,9 +139,9 @@ std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names) {
         }
         if (!installed(*font))
             throw CatalogueError("the font " + name +
-                            " is not installed: it comes with the Debian "
-                            "package " +
-                            std::string(font->package));
+                                 " is not installed: it comes with the Debian "
+                                 "package " +
+                                 std::string(font->package));
         for (std::string& path : fontPaths(*font))
             paths.push_back(std::move(path));
     }
@@ -157,4 +157,4 @@ int fontDots(const std::vector<std::string>& names) {
     return dots == 0 ? 16 : dots;
 }
 
-} // namespace cli
+} // namespace signlayout

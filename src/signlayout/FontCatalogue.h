@@ -9,7 +9,7 @@
 #include <vector>
 
 // The bitmap fonts that Debian ships for signs, by the names layouts use.
-namespace cli {
+namespace signlayout {
 
 // One font of the catalogue: its files, tried in turn for each character
 // (half-width Latin, half-width katakana, then the full-width kanji face),
@@ -68,4 +68,4 @@ std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names);
 // height, 16 for a font file. A shorter fallback font keeps its own size.
 int fontDots(const std::vector<std::string>& names);
 
-} // namespace cli
+} // namespace signlayout

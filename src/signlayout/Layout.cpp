@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -150,8 +150,7 @@ MeasuredText measure(const std::u32string& text, GlyphSource& glyphs, int scale,
 
 // Calls `dot(column, row)` for every dot that `line`'s ink lights at
 // `scale`, the first pen position at column 0 and the baseline at row 0.
-template <class DotAt>
-void forEachInkedDot(const MeasuredText& line, int scale, DotAt dot) {
+template <class DotAt> void forEachInkedDot(const MeasuredText& line, int scale, DotAt dot) {
     for (const PlacedGlyph& placed : line.glyphs) {
         const Glyph& g = placed.glyph;
         for (int y = 0; y < g.rows; ++y)
@@ -214,8 +213,7 @@ private:
         const std::u32string characters = decodeUtf8(*text);
         const MeasuredText line = measure(characters, glyphs, element.scale, element.spacing);
         if (!line.missing.empty()) {
-            fault(describeText(*text) + ": the fonts have no glyph for " +
-                  namesOf(line.missing));
+            fault(describeText(*text) + ": the fonts have no glyph for " + namesOf(line.missing));
             return;
         }
         const DotRect& box = element.box;
@@ -381,4 +379,4 @@ DotGrid textStrip(const std::string& text, GlyphSource& glyphs, Dot colour, int 
     return strip;
 }
 
-} // namespace cli
+} // namespace signlayout

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::string characterName(char32_t c) {
     return std::string(code) + " '" + utf8 + "'";
 }
 
-} // namespace cli
+} // namespace signlayout

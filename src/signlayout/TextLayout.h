@@ -10,7 +10,7 @@
 #include <vector>
 
 // Lines of text laid out on the sign from a bitmap font.
-namespace cli {
+namespace signlayout {
 
 // One character's pixels as a bitmap font holds them: `rows` rows of
 // `width` pixels whose top row stands `top` pixels above the baseline and
@@ -81,4 +81,4 @@ std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine
 // character)" for one that would upset a terminal.
 std::string characterName(char32_t c);
 
-} // namespace cli
+} // namespace signlayout

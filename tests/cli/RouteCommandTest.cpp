@@ -488,11 +488,13 @@ const std::string BatchFault = "dotsign batch: nothing written; 1 of 1 rows do n
                                "(line 2, a): page 1, element 1 (line 1, column 1): ";
 
 const DamagedPicture damagedPictures[] = {
-    {"ComposeDataEndingEarly", pngWithData(qCompress(redRows().left(5)).mid(4)),
+    {"ComposeDataEndingEarly",
+     pngWithData(qCompress(redRows().left(5)).mid(4)),
      {"compose", "p.toml", "-o", "p.dat"},
      ComposeFault + "cannot read bad.png as an image: Unable to read image data (libpng error: "
                     "Not enough image data)\n"},
-    {"BatchDataEndingEarly", pngWithData(qCompress(redRows().left(5)).mid(4)),
+    {"BatchDataEndingEarly",
+     pngWithData(qCompress(redRows().left(5)).mid(4)),
      {"batch", "b.toml", "list.csv", "-d", "out"},
      BatchFault + "cannot read bad.png as an image: Unable to read image data (libpng error: "
                   "Not enough image data)\n"},

@@ -209,8 +209,8 @@ TEST_P(TextFontRefusals, NameTheFontAndWriteNothing) {
     QTemporaryDir dir;
     if (c.withoutFonts)
         qputenv("DOTSIGN_FONT_DIR", dir.path().toUtf8());
-    const clitest::Outcome run = dotsign(
-        {"text", "--font", c.font, "-o", dir.filePath(QStringLiteral("a.dat")), "a"});
+    const clitest::Outcome run =
+        dotsign({"text", "--font", c.font, "-o", dir.filePath(QStringLiteral("a.dat")), "a"});
     qunsetenv("DOTSIGN_FONT_DIR");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errText(), c.error);
