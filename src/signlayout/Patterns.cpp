@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -97,4 +97,4 @@ const TestPattern* findTestPattern(std::string_view name) {
     return nullptr;
 }
 
-} // namespace cli
+} // namespace signlayout
