@@ -67,7 +67,19 @@ enum DotShape : int { Square = 0, Circle = 1 };
 // Draws the dot whose cell rectangle is `cell` with the canvas's brush and
 // pen: a filled square, a circle in the 6 x 6 box inside the cell, or
 // nothing for any other dot type.
-void DrawDot(TCanvas& canvas, const TRect& cell, int dotType);
+// Every whole-picture command calls this once a cell, so it is inline.
+inline void DrawDot(TCanvas& canvas, const TRect& cell, int dotType) {
+    switch (dotType) {
+    case Square:
+        canvas.FillRect(cell);
+        break;
+    case Circle:
+        canvas.Ellipse(cell.Left + 1, cell.Top + 1, cell.Right, cell.Bottom);
+        break;
+    default:
+        break;
+    }
+}
 
 // The whole grid: 1-pixel cell lines, 2-pixel block and band borders and
 // frame. Leaves the pen at the grid colour and width 2.

@@ -39,13 +39,6 @@ bool insideEllipse(long long x, long long y, long long cx4, long long cy4, long 
 
 void TCanvas::FillRect(const TRect& r) { fillClipped(r, ColorToRGB(Brush.Color)); }
 
-const TCanvas::EllipseMask& TCanvas::maskFor(int width, int height, int penWidth) {
-    // Dots are drawn thousands of times in a row: the latest mask comes first.
-    if (!masks_.empty() && masks_.front().Fits(width, height, penWidth, bitmap_.Width()))
-        return masks_.front();
-    return findOrAddMask(width, height, penWidth);
-}
-
 const TCanvas::EllipseMask& TCanvas::findOrAddMask(int width, int height, int penWidth) {
     for (EllipseMask& m : masks_)
         if (m.Fits(width, height, penWidth, bitmap_.Width())) {
@@ -195,14 +188,8 @@ void TCanvas::LineTo(int x, int y) {
     const std::uint32_t c = ColorToRGB(Pen.Color);
 
     // Grid lines are all straight across or down: fill them as rectangles.
-    if (dy == 0 && dx > 0) {
-        const int left = sx > 0 ? from.X : x + 1;
-        fillClipped({left, from.Y, left + dx, from.Y + 1 + extra}, c);
-        return;
-    }
-    if (dx == 0 && dy > 0) {
-        const int top = sy > 0 ? from.Y : y + 1;
-        fillClipped({from.X, top, from.X + 1 + extra, top + dy}, c);
+    if (const std::optional<TRect> straight = straightLine(from, pos_)) {
+        fillClipped(*straight, c);
         return;
     }
 
@@ -234,6 +221,74 @@ void TCanvas::LineTo(int x, int y) {
             err += dx;
             py += sy;
         }
+    }
+    changed(touched);
+}
+
+std::optional<TRect> TCanvas::straightLine(TPoint from, TPoint to) const {
+    const int extra = Pen.Width < 1 ? 0 : Pen.Width - 1;
+    if (from.Y == to.Y && from.X != to.X) {
+        // Leftwards the end pixel is the left one, so the run starts after it.
+        const int left = from.X < to.X ? from.X : to.X + 1;
+        return TRect{left, from.Y, left + std::abs(to.X - from.X), from.Y + 1 + extra};
+    }
+    if (from.X == to.X && from.Y != to.Y) {
+        const int top = from.Y < to.Y ? from.Y : to.Y + 1;
+        return TRect{from.X, top, from.X + 1 + extra, top + std::abs(to.Y - from.Y)};
+    }
+    return std::nullopt;
+}
+
+void TCanvas::DrawLines(std::span<const TLine> lines) {
+    // All the lines are in the pen colour, so the order they are set in
+    // does not matter.
+    const TRect whole{0, 0, bitmap_.Width(), bitmap_.Height()};
+    const std::uint32_t c = ColorToRGB(Pen.Color);
+    std::vector<TRect> upright;
+    TRect touched;
+    for (const TLine& line : lines) {
+        const std::optional<TRect> straight = straightLine(line.From, line.To);
+        if (!straight) {
+            MoveTo(line.From.X, line.From.Y);
+            LineTo(line.To.X, line.To.Y);
+            continue;
+        }
+        pos_ = line.To;
+        const TRect r = straight->Intersected(whole);
+        if (r.IsEmpty())
+            continue;
+        touched = touched.United(r);
+        if (line.From.X == line.To.X)
+            upright.push_back(r);
+        else
+            for (int y = r.Top; y < r.Bottom; ++y)
+                fillRun(bitmap_.Row(y) + r.Left, r.Width(), c);
+    }
+
+    // Down the rows, keeping the pixel columns of the upright lines that
+    // cross the row; they change only where one of the lines starts or ends.
+    std::sort(upright.begin(), upright.end(),
+              [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
+    std::vector<TRect> crossing;
+    std::vector<int> columns;
+    std::size_t next = 0;
+    int change = 0;
+    for (int y = 0; y < whole.Bottom && (next < upright.size() || !crossing.empty()); ++y) {
+        if (y >= change) {
+            std::erase_if(crossing, [y](const TRect& r) { return r.Bottom <= y; });
+            for (; next < upright.size() && upright[next].Top <= y; ++next)
+                crossing.push_back(upright[next]);
+            change = next < upright.size() ? upright[next].Top : whole.Bottom;
+            columns.clear();
+            for (const TRect& r : crossing) {
+                change = std::min(change, r.Bottom);
+                for (int x = r.Left; x < r.Right; ++x)
+                    columns.push_back(x);
+            }
+        }
+        std::uint32_t* row = bitmap_.Row(y);
+        for (const int x : columns)
+            row[x] = c;
     }
     changed(touched);
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,11 @@ struct TBrush {
 struct TPen {
     TColor Color = clBlack;
     int Width = 1;
+};
+
+struct TLine {
+    TPoint From;
+    TPoint To;
 };
 
 // Draws on a TBitmap with fixed, documented pixel rules. Brush and pen
@@ -74,6 +81,12 @@ public:
     // for a line that runs more across than down, to the right otherwise.
     void LineTo(int x, int y);
     TPoint PenPos() const { return pos_; }
+    // Exactly the pixels of MoveTo(From) and LineTo(To) for each line in
+    // turn, and the same current position afterwards. The upright lines are
+    // set together, row by row from the top: drawn one after another, each
+    // of their pixels lies in another memory page, and a grid of them is
+    // bound by that.
+    void DrawLines(std::span<const TLine> lines);
 
     // clInvalid outside the bitmap.
     TColor Pixel(int x, int y) const {
@@ -104,13 +117,22 @@ private:
             return width == w && height == h && penWidth == pw && stride == s;
         }
     };
-    const EllipseMask& maskFor(int width, int height, int penWidth);
+    const EllipseMask& maskFor(int width, int height, int penWidth) {
+        // Dots are drawn thousands of times in a row: the latest mask comes
+        // first.
+        if (!masks_.empty() && masks_.front().Fits(width, height, penWidth, bitmap_.Width()))
+            return masks_.front();
+        return findOrAddMask(width, height, penWidth);
+    }
     const EllipseMask& findOrAddMask(int width, int height, int penWidth);
     void changed(const TRect& r) {
         if (OnChange && !r.IsEmpty())
             OnChange(r);
     }
     void fillClipped(const TRect& r, std::uint32_t c);
+    // The pixels of a line straight across or down, before clipping: the
+    // path without its end pixel, widened by the pen. None for other lines.
+    std::optional<TRect> straightLine(TPoint from, TPoint to) const;
 
     TBitmap& bitmap_;
     TPoint pos_;

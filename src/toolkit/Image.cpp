@@ -59,20 +59,15 @@ TBitmapView::TBitmapView(QWidget* parent, TColor initialFill)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-TCanvas* TBitmapView::Canvas() {
-    if (!canvas_) {
-        bitmap_ = std::make_unique<TBitmap>(width(), height(), ColorToRGB(initialFill_));
-        canvas_ = std::make_unique<TCanvas>(*bitmap_);
-        canvas_->OnChange = [this](const TRect& r) { noteChanged(r); };
-        noteChanged({0, 0, width(), height()});
-    }
+TCanvas* TBitmapView::createCanvas() {
+    bitmap_ = std::make_unique<TBitmap>(width(), height(), ColorToRGB(initialFill_));
+    canvas_ = std::make_unique<TCanvas>(*bitmap_);
+    canvas_->OnChange = [this](const TRect& r) { noteChanged(r); };
+    noteChanged({0, 0, width(), height()});
     return canvas_.get();
 }
 
-void TBitmapView::noteChanged(const TRect& r) {
-    pending_ = pending_.United(r);
-    if (flushQueued_)
-        return;
+void TBitmapView::queueFlush() {
     // One repaint request per handler: the queued call runs once the
     // handler has returned to the event loop.
     flushQueued_ = true;

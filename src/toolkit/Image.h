@@ -17,7 +17,9 @@ class TBitmapView : public QWidget {
 public:
     TBitmapView(QWidget* parent, TColor initialFill);
 
-    TCanvas* Canvas();
+    // Commands draw through this thousands of times each: only the first
+    // access builds the bitmap.
+    TCanvas* Canvas() { return canvas_ ? canvas_.get() : createCanvas(); }
     bool HasBitmap() const { return bitmap_ != nullptr; }
     // Null until the first Canvas() access.
     const TBitmap* Bitmap() const { return bitmap_.get(); }
@@ -31,7 +33,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void noteChanged(const TRect& r);
+    TCanvas* createCanvas();
+    void noteChanged(const TRect& r) {
+        pending_ = pending_.United(r);
+        if (!flushQueued_)
+            queueFlush();
+    }
+    void queueFlush();
     void flush();
 
     TColor initialFill_;

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -823,6 +824,77 @@ TEST(PenPositionTest, LineEndingOutsideStillMovesThePen) {
     sheet.canvas.LineTo(40, -7);
     EXPECT_EQ(sheet.canvas.PenPos(), (TPoint{40, -7}));
 }
+
+// ---- DrawLines ---------------------------------------------------------
+
+// DrawLines must set exactly what MoveTo and LineTo of each line set, at
+// either pen width; the bitmap starts striped so a stray pixel shows.
+struct LinesCase {
+    const char* name;
+    std::vector<TLine> lines;
+};
+
+class DrawLinesTest : public testing::TestWithParam<std::tuple<LinesCase, int>> {};
+
+TEST_P(DrawLinesTest, SetsThePixelsOfEachLineDrawnInTurn) {
+    const auto& [c, penWidth] = GetParam();
+    Sheet together(23, 17), oneByOne(23, 17);
+    for (Sheet* sheet : {&together, &oneByOne}) {
+        for (int y = 0; y < 17; y += 3)
+            for (int x = 0; x < 23; ++x)
+                sheet->bitmap.Row(y)[x] = BrushColor;
+        sheet->canvas.Pen.Width = penWidth;
+    }
+    together.canvas.DrawLines(c.lines);
+    for (const TLine& line : c.lines) {
+        oneByOne.canvas.MoveTo(line.From.X, line.From.Y);
+        oneByOne.canvas.LineTo(line.To.X, line.To.Y);
+    }
+    EXPECT_EQ(Picture(together.bitmap), Picture(oneByOne.bitmap));
+    EXPECT_EQ(together.canvas.PenPos(), oneByOne.canvas.PenPos());
+    TRect reported, expected;
+    for (const TRect& r : together.changes)
+        reported = reported.United(r);
+    for (const TRect& r : oneByOne.changes)
+        expected = expected.United(r);
+    EXPECT_EQ(reported, expected);
+}
+
+// A small grid like the raster's: upright lines of several lengths starting
+// in different rows, level lines, and borders on the edges.
+std::vector<TLine> SmallGrid() {
+    std::vector<TLine> lines;
+    for (int k = 0; k <= 5; ++k) {
+        lines.push_back({{4 * k, k}, {4 * k, 16 - k}});
+        lines.push_back({{0, 3 * k + 1}, {22, 3 * k + 1}});
+    }
+    lines.push_back({{22, 0}, {22, 17}});
+    return lines;
+}
+
+const LinesCase LinesCases[] = {
+    {"Grid", SmallGrid()},
+    {"AgainstTheGrain", {{{20, 15}, {20, 2}}, {{18, 9}, {3, 9}}, {{7, 16}, {7, 0}}}},
+    {"ClippedAtEveryEdge",
+     {{{-3, 5}, {30, 5}},
+      {{6, -4}, {6, 40}},
+      {{22, 10}, {22, 30}},
+      {{0, -9}, {0, -1}},
+      {{-5, 16}, {5, 16}},
+      {{30, 2}, {40, 2}}}},
+    {"SlantingAmongStraight",
+     {{{2, 2}, {9, 2}}, {{1, 1}, {15, 9}}, {{5, 0}, {5, 12}}, {{20, 3}, {12, 14}}}},
+    {"OnePixelAndNoPixel", {{{3, 3}, {4, 3}}, {{8, 8}, {8, 8}}, {{10, 4}, {10, 5}}}},
+    {"Overlapping", {{{6, 1}, {6, 12}}, {{6, 4}, {6, 16}}, {{7, 2}, {7, 3}}, {{2, 6}, {12, 6}}}},
+    {"None", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawLinesTest,
+                         testing::Combine(testing::ValuesIn(LinesCases), testing::Values(1, 2)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "Width" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // ---- Pixel and SetPixel ------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -481,6 +482,74 @@ TEST(BlockGridTest, RestoresABorderThatADotCovered) {
     EXPECT_EQ(raster::ReadDot(sheet.canvas, 16, 2), Green);
     EXPECT_EQ(raster::ReadDot(sheet.canvas, 3, 16), Green);
 }
+
+// The grids as plain MoveTo and LineTo calls, one line after another, with
+// the pen width of each line.
+void CellGridLineByLine(TCanvas& canvas) {
+    canvas.Pen.Color = clAppWorkSpace;
+    for (int band = 0; band < 2; ++band)
+        for (int block = 0; block < 8; ++block)
+            for (int k = 0; k <= 16; ++k) {
+                canvas.Pen.Width = k == 16 ? 2 : 1;
+                const int x = 128 * block + 8 * k, y = 128 * band + 8 * k;
+                canvas.MoveTo(x, 128 * band);
+                canvas.LineTo(x, 128 * band + 127);
+                canvas.MoveTo(128 * block, y);
+                canvas.LineTo(128 * block + 127, y);
+            }
+}
+
+void BlockGridLineByLine(TCanvas& canvas) {
+    canvas.Pen.Color = clAppWorkSpace;
+    canvas.Pen.Width = 2;
+    for (int i = 1; i <= 7; ++i) {
+        canvas.MoveTo(128 * i, 1);
+        canvas.LineTo(128 * i, 256);
+    }
+    canvas.MoveTo(1, 128);
+    canvas.LineTo(1023, 128);
+}
+
+struct GridAgreement {
+    const char* name;
+    void (*draw)(TCanvas&);
+    void (*lineByLine)(TCanvas&);
+};
+
+class GridAgreementTest : public testing::TestWithParam<std::tuple<GridAgreement, int>> {};
+
+// Over circles that reach onto their neighbours' grid lines, in a pen
+// width of 1 or 2, and in every dot colour.
+TEST_P(GridAgreementTest, SetsTheSamePixelsAsTheGridDrawnLineByLine) {
+    const auto& [grid, dotPen] = GetParam();
+    RasterSheet fast, plain;
+    for (RasterSheet* sheet : {&fast, &plain}) {
+        sheet->canvas.Pen.Width = dotPen;
+        for (int r = 0; r < raster::Rows; ++r)
+            for (int c = 0; c < raster::Columns; ++c) {
+                sheet->Paint(raster::DotColors[(c * 7 + r * 3) % 4]);
+                DrawDot(sheet->canvas, CellRect(c, r),
+                        (c + r) % 5 == 0 ? raster::Square : raster::Circle);
+            }
+    }
+    grid.draw(fast.canvas);
+    grid.lineByLine(plain.canvas);
+    EXPECT_EQ(Mismatches(fast.bitmap, plain.bitmap), "");
+    EXPECT_EQ(fast.canvas.PenPos(), plain.canvas.PenPos());
+    EXPECT_EQ(fast.canvas.Pen.Width, plain.canvas.Pen.Width);
+}
+
+const GridAgreement GridAgreements[] = {
+    {"CellGrid", raster::DrawCellGrid, CellGridLineByLine},
+    {"BlockGrid", raster::DrawBlockGrid, BlockGridLineByLine},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridAgreementTest,
+                         testing::Combine(testing::ValuesIn(GridAgreements), testing::Values(1, 2)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "OverDotsWidth" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 struct GridDrawing {
     const char* name;
