@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "i18n/Translations.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -80,6 +81,7 @@ int run(const Subcommand& command, const QStringList& args) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dotsign"));
+    const i18n::Translations translations(QLocale::system(), QStringLiteral("dotsign"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
 
