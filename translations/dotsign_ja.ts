@@ -1,4 +1,329 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
+<context>
+    <name>Message</name>
+    <message>
+        <source>%1 is not a dot data file: it holds %2 bytes, and a dot data file holds %3</source>
+        <translation>%1 はドットデータファイルではありません。大きさは %2 バイトですが、ドットデータファイルは %3 バイトです</translation>
+    </message>
+    <message>
+        <source>--colour takes green, red or orange, not &apos;%1&apos;</source>
+        <translation>--colour には green、red、orange のどれかを指定します（&apos;%1&apos; ではなく）</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>標準入力</translation>
+    </message>
+    <message>
+        <source>cannot read standard input: %1</source>
+        <translation>標準入力を読み込めません：%1</translation>
+    </message>
+    <message>
+        <source>cannot read %1: it is a folder</source>
+        <translation>%1 を読み込めません：フォルダーです</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 を読み込めません：%2</translation>
+    </message>
+    <message>
+        <source>Show this help.</source>
+        <translation>このヘルプを表示します。</translation>
+    </message>
+    <message>
+        <source>missing %1</source>
+        <translation>%1 がありません</translation>
+    </message>
+    <message>
+        <source>too many arguments: %1 takes %2</source>
+        <translation>引数が多すぎます：%1 の引数は %2 です</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>--%1 takes %2, not &apos;%3&apos;</source>
+        <translation>--%1 には %2 のどれかを指定します（&apos;%3&apos; ではなく）</translation>
+    </message>
+    <message>
+        <source>Usage: dotsign %1 [options] %2</source>
+        <translation>使い方: dotsign %1 [オプション] %2</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number from %2 to %3, not &apos;%4&apos;</source>
+        <translation>%1 は %2 から %3 までの整数です（&apos;%4&apos; ではなく）</translation>
+    </message>
+    <message>
+        <source>%1 is too large: more than %2 bytes</source>
+        <translation>%1 が大きすぎます：%2 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>cannot write standard output</source>
+        <translation>標準出力に書き込めません</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 に書き込めません：%2</translation>
+    </message>
+    <message>
+        <source>dot data is binary: give -o OUT.dat, or send standard output to a file or a pipe</source>
+        <translation>ドットデータはバイナリです：-o OUT.dat を指定するか、標準出力をファイルかパイプに送ってください</translation>
+    </message>
+    <message>
+        <source>the output would replace the input %1: give -o OUT.dat</source>
+        <translation>出力が入力 %1 を置き換えてしまいます：-o OUT.dat を指定してください</translation>
+    </message>
+    <message>
+        <source>Write the dot data to OUT (- for standard output). Without it, %1&apos;s name with .dat in place of its extension.</source>
+        <translation>ドットデータを OUT に書き込みます（- は標準出力）。省略すると、%1 の拡張子を .dat に替えた名前になります。</translation>
+    </message>
+    <message>
+        <source>cannot encode the picture as PNG</source>
+        <translation>画像を PNG に符号化できません</translation>
+    </message>
+    <message>
+        <source>Draws a dot data file as a PNG that looks like the lit sign: the dots in the editor&apos;s green, red and orange on black, unlit dots dim.
+IN.dat may be - for standard input.</source>
+        <translation>ドットデータファイルを、点灯した方向幕のような PNG に描きます。ドットはエディターと同じ緑・赤・橙で黒の上に描き、消灯のドットは暗く描きます。
+IN.dat に - を指定すると標準入力から読みます。</translation>
+    </message>
+    <message>
+        <source>Write the PNG to OUT (- for standard output). Required.</source>
+        <translation>PNG を OUT に書き込みます（- は標準出力）。必須です。</translation>
+    </message>
+    <message>
+        <source>Pixels per dot, 1 to %1 (default 8).</source>
+        <translation>1 ドットのピクセル数、1 から %1 まで（既定は 8）。</translation>
+    </message>
+    <message>
+        <source>Dots as squares or circles (default circle); below scale 4 every dot fills its square.</source>
+        <translation>ドットの形、四角か丸（既定は丸）。倍率 4 未満ではどのドットも四角全体を塗ります。</translation>
+    </message>
+    <message>
+        <source>Unlit dots dim grey or black (default dim).</source>
+        <translation>消灯のドットを暗い灰色か黒で描きます（既定は dim）。</translation>
+    </message>
+    <message>
+        <source>give the PNG&apos;s name with -o OUT.png</source>
+        <translation>PNG の名前を -o OUT.png で指定してください</translation>
+    </message>
+    <message>
+        <source>Reads a picture of the sign from an image of 128 x 32 pixels, or of an exact multiple of that size such as the output of render, read at the centre of each dot&apos;s square. Each dot becomes the nearest of off, green, red and orange; transparent pixels count as black.
+IN.png may be - for standard input; any format Qt reads will do.</source>
+        <translation>128 x 32 ピクセルの画像、または render の出力のようにその整数倍の大きさの画像から、各ドットの四角の中心を読んで方向幕の絵にします。各ドットは消灯・緑・赤・橙のうち最も近い色になり、透明なピクセルは黒として扱います。
+IN.png に - を指定すると標準入力から読みます。Qt が読める形式なら何でも使えます。</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as an image: %2</source>
+        <translation>%1 を画像として読み込めません：%2</translation>
+    </message>
+    <message>
+        <source>%1 is %2 x %3 pixels; a picture of the sign is 128 x 32 pixels or an exact multiple of that (256 x 64, 384 x 96, ...)</source>
+        <translation>%1 は %2 x %3 ピクセルです。方向幕の絵は 128 x 32 ピクセルか、その整数倍（256 x 64、384 x 96、…）です</translation>
+    </message>
+    <message>
+        <source>Shows where dot (COLUMN, ROW) stands in the two files: the offsets of its green and red bytes and its bit in the dot data file, and its line, column entry, values and bit in the hex table. Columns run 0 to 127 from the left, rows 0 to 31 from the top.
+With --offset and --bit instead, shows which LED that bit of the dot data file lights.</source>
+        <translation>ドット (COLUMN, ROW) が二つのファイルのどこにあるかを表示します。ドットデータファイルでは緑と赤のバイトのオフセットとビット、16進テーブルでは行・列の項目・値・ビットです。列は左から 0 から 127、行は上から 0 から 31 です。
+代わりに --offset と --bit を指定すると、ドットデータファイルのそのビットがどの LED を点灯させるかを表示します。</translation>
+    </message>
+    <message>
+        <source>A byte of the dot data file, 0 to 1023 (or 0x0 to 0x3ff).</source>
+        <translation>ドットデータファイルのバイト、0 から 1023（または 0x0 から 0x3ff）。</translation>
+    </message>
+    <message>
+        <source>A bit of that byte, 0 (the least significant, 0x01) to 7 (0x80).</source>
+        <translation>そのバイトのビット、0（最下位、0x01）から 7（0x80）。</translation>
+    </message>
+    <message>
+        <source>--offset and --bit go together</source>
+        <translation>--offset と --bit は一緒に指定します</translation>
+    </message>
+    <message>
+        <source>give either COLUMN ROW or --offset and --bit</source>
+        <translation>COLUMN ROW か、--offset と --bit のどちらかを指定してください</translation>
+    </message>
+    <message>
+        <source>missing COLUMN ROW, or --offset and --bit</source>
+        <translation>COLUMN ROW か、--offset と --bit がありません</translation>
+    </message>
+    <message>
+        <source>Shows how much of the sign a dot data file lights, in percent of its 4096 dots, with the texts of the editor&apos;s DotCheck fields: per LED colour (an orange dot lights a green and a red LED, so the total reaches 200) with the position of the editor&apos;s bar, and per visible colour.
+IN.dat may be - for standard input.</source>
+        <translation>ドットデータファイルが方向幕のどれだけを点灯させるかを、4096 ドットに対する百分率で、エディターの DotCheck の欄と同じ文字で表示します。LED の色ごと（橙のドットは緑と赤の LED を点灯させるので、合計は 200 まで）とエディターのバーの位置、そして見た目の色ごとです。
+IN.dat に - を指定すると標準入力から読みます。</translation>
+    </message>
+    <message>
+        <source>Writes a test picture for wiring a sign. What the sign shows tells whether the controller sends the green and red planes, the bits of each byte and the two bands in the order the sign reads them.
+
+</source>
+        <translation>方向幕の配線を確かめるテスト画像を書き込みます。方向幕の表示を見ると、制御装置が緑と赤の面、各バイトのビット、上下二つの段を方向幕の読む順に送っているかがわかります。
+
+</translation>
+    </message>
+    <message>
+        <source>Write the dot data to OUT (- for standard output). Required.</source>
+        <translation>ドットデータを OUT に書き込みます（- は標準出力）。必須です。</translation>
+    </message>
+    <message>
+        <source>give the dot data file&apos;s name with -o OUT.dat</source>
+        <translation>ドットデータファイルの名前を -o OUT.dat で指定してください</translation>
+    </message>
+    <message>
+        <source>there is no pattern &apos;%1&apos;; choose one of %2</source>
+        <translation>パターン &apos;%1&apos; はありません。%2 のどれかを選んでください</translation>
+    </message>
+    <message>
+        <source>Writes the hex table of a dot data file, byte for byte the .txt that the editor&apos;s Save writes beside the .dat: 146 lines with CR LF line ends.
+IN.dat may be - for standard input; of a file longer than 1024 bytes the first 1024 are read.</source>
+        <translation>ドットデータファイルの16進テーブルを書き込みます。エディターの保存が .dat の隣に書く .txt とバイト単位で同じで、改行 CR LF の 146 行です。
+IN.dat に - を指定すると標準入力から読みます。1024 バイトより長いファイルは最初の 1024 バイトを読みます。</translation>
+    </message>
+    <message>
+        <source>Write the table to OUT (- for standard output, the default).</source>
+        <translation>テーブルを OUT に書き込みます（- は標準出力、既定）。</translation>
+    </message>
+    <message>
+        <source>Reads a hex table back into a dot data file. The table is 16 blocks of 16 column entries of four values 0x0 to 0xff, grouped in braces as the editor writes them; any white space, line ends and // comments may stand between them. A table that is not is refused with the line and column of the first problem.
+IN.txt may be - for standard input.</source>
+        <translation>16進テーブルをドットデータファイルに戻します。テーブルは、0x0 から 0xff の値四つからなる列の項目 16 個のブロック 16 個で、エディターが書くように中かっこでまとめます。間には空白・改行・// のコメントを置けます。そうでないテーブルは、最初の問題の行と桁を示して受け付けません。
+IN.txt に - を指定すると標準入力から読みます。</translation>
+    </message>
+    <message>
+        <source>two lines take one band each: leave out --band, or give --band both</source>
+        <translation>二行のときは一行が一段ずつです：--band を省くか、--band both を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 colours for %2 line(s): give one, or one per line</source>
+        <translation>%2 行に %1 色が指定されています：一色か、一行に一色ずつ指定してください</translation>
+    </message>
+    <message>
+        <source> (a control character)</source>
+        <translation>（制御文字）</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>%1 行目</translation>
+    </message>
+    <message>
+        <source>%1: the font has no glyph for %2</source>
+        <translation>%1：フォントに %2 の字形がありません</translation>
+    </message>
+    <message>
+        <source>%1 is %2 dots wide%3; the sign is 128 dots wide</source>
+        <translation>%1の幅は%3 %2 ドットです。方向幕の幅は 128 ドットです</translation>
+    </message>
+    <message>
+        <source> at double size</source>
+        <translation>倍角で</translation>
+    </message>
+    <message>
+        <source>Lays out one or two lines of text (UTF-8, Japanese included) in a 16-dot bitmap font. One line goes into the upper or lower band, or fills both bands at double size; two lines take the upper and the lower band. A line wider than the sign&apos;s 128 dots is refused with its width, and a character the font lacks is named.
+Put -- before a TEXT that begins with &apos;-&apos;.</source>
+        <translation>一行か二行の文字（UTF-8、日本語を含む）を 16 ドットのビットマップフォントで並べます。一行は上段か下段に入るか、倍角で両方の段を使います。二行は上段と下段に入ります。方向幕の 128 ドットより幅の広い行は幅を示して受け付けず、フォントにない文字は名前を示します。
+&apos;-&apos; で始まる TEXT の前には -- を置いてください。</translation>
+    </message>
+    <message>
+        <source>Where one line goes: the upper band (the default), the lower band, or both at double size.</source>
+        <translation>一行の置き場所：上段（既定）、下段、または倍角で両方。</translation>
+    </message>
+    <message>
+        <source>A font file for FreeType (PCF, BDF, also gzipped). Give it more than once to fall back from one font to the next per character. The default is the Shinonome Gothic 16-dot half-width, katakana and kanji faces.</source>
+        <translation>FreeType で読むフォントファイル（PCF、BDF、gzip 圧縮も可）。複数回指定すると、文字ごとに次のフォントへ順に探します。既定は東雲ゴシック 16 ドットの半角・カタカナ・漢字のフォントです。</translation>
+    </message>
+    <message>
+        <source>Place each line at the left, centre (the default) or right of the sign.</source>
+        <translation>各行を方向幕の左、中央（既定）、右に置きます。</translation>
+    </message>
+    <message>
+        <source>The colour of the lines (default orange); give it once per line for a colour each.</source>
+        <translation>行の色（既定は orange）。一行ごとに指定すると行ごとの色になります。</translation>
+    </message>
+    <message>
+        <source>cannot use the font %1</source>
+        <translation>フォントを使えません：%1</translation>
+    </message>
+    <message>
+        <source> (the default fonts come with the Debian package xfonts-shinonome)</source>
+        <translation>（既定のフォントは Debian のパッケージ xfonts-shinonome に入っています）</translation>
+    </message>
+    <message>
+        <source>the hex table of a dot data file, as the editor saves it</source>
+        <translation>ドットデータファイルの16進テーブル、エディターが保存するとおりに</translation>
+    </message>
+    <message>
+        <source>a hex table back to a dot data file</source>
+        <translation>16進テーブルをドットデータファイルに戻す</translation>
+    </message>
+    <message>
+        <source>a PNG that looks like the lit sign</source>
+        <translation>点灯した方向幕のような PNG</translation>
+    </message>
+    <message>
+        <source>an image of the sign to a dot data file</source>
+        <translation>方向幕の画像をドットデータファイルに</translation>
+    </message>
+    <message>
+        <source>one or two lines of text in a 16-dot font</source>
+        <translation>16 ドットのフォントで一行か二行の文字</translation>
+    </message>
+    <message>
+        <source>a dot&apos;s place in the two files</source>
+        <translation>二つのファイルでのドットの位置</translation>
+    </message>
+    <message>
+        <source>the percentages of the editor&apos;s DotCheck fields</source>
+        <translation>エディターの DotCheck の欄の百分率</translation>
+    </message>
+    <message>
+        <source>a test picture for wiring a sign</source>
+        <translation>方向幕の配線を確かめるテスト画像</translation>
+    </message>
+    <message>
+        <source>Usage: dotsign COMMAND [options] [arguments]
+
+The command-line companion of the dotsign editor, for the dot pictures of a 128 x 32 two-colour LED destination sign.
+
+Commands:
+</source>
+        <translation>使い方: dotsign コマンド [オプション] [引数]
+
+128 x 32 の二色 LED 方向幕のドット絵を扱う、dotsign エディターのコマンドライン版です。
+
+コマンド:
+</translation>
+    </message>
+    <message>
+        <source>
+Run &apos;dotsign COMMAND --help&apos; for a command&apos;s options. Every file is written whole to a temporary file first and then put in place.
+</source>
+        <translation>
+コマンドのオプションは &apos;dotsign コマンド --help&apos; で表示します。どのファイルも、まず一時ファイルに全部を書き込んでから置き換えます。
+</translation>
+    </message>
+    <message>
+        <source>
+Try &apos;dotsign %1 --help&apos;.
+</source>
+        <translation>
+&apos;dotsign %1 --help&apos; を試してください。
+</translation>
+    </message>
+    <message>
+        <source>unexpected error
+</source>
+        <translation>予期しないエラー
+</translation>
+    </message>
+    <message>
+        <source>dotsign: there is no command &apos;%1&apos;
+Try &apos;dotsign --help&apos;.
+</source>
+        <translation>dotsign: コマンド &apos;%1&apos; はありません
+&apos;dotsign --help&apos; を試してください。
+</translation>
+    </message>
+</context>
 </TS>

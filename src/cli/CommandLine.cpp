@@ -15,7 +15,7 @@ namespace {
 const QString HelpOption = QStringLiteral("help");
 
 QString displayName(const QString& path) {
-    return isStandardStream(path) ? QStringLiteral("standard input") : path;
+    return isStandardStream(path) ? Message::tr("standard input") : path;
 }
 
 // Reads until `limit` bytes or the end; a pipe may hand over less per read.
@@ -34,20 +34,19 @@ QByteArray readUpTo(QFile& file, qint64 limit) {
 void openForReading(QFile& file, const QString& path) {
     if (isStandardStream(path)) {
         if (!file.open(stdin, QIODevice::ReadOnly))
-            throw Failure(QStringLiteral("cannot read standard input: %1").arg(file.errorString()));
+            throw Failure(Message::tr("cannot read standard input: %1").arg(file.errorString()));
         return;
     }
     if (QFileInfo(path).isDir())
-        throw Failure(QStringLiteral("cannot read %1: it is a folder").arg(path));
+        throw Failure(Message::tr("cannot read %1: it is a folder").arg(path));
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        throw Failure(Message::tr("cannot read %1: %2").arg(path, file.errorString()));
 }
 
 void failOnReadError(const QFile& file, const QString& path) {
     if (file.error() != QFileDevice::NoError)
-        throw Failure(
-            QStringLiteral("cannot read %1: %2").arg(displayName(path), file.errorString()));
+        throw Failure(Message::tr("cannot read %1: %2").arg(displayName(path), file.errorString()));
 }
 
 // Breaks each line of `text` at spaces to fit a terminal of 80 columns;
@@ -78,7 +77,7 @@ QString wrapped(const QString& text) {
 CommandLine::CommandLine(QString name, QString arguments, QString description)
     : name_(std::move(name)), arguments_(std::move(arguments)) {
     parser_.setApplicationDescription(wrapped(description));
-    parser_.addOption({{QStringLiteral("h"), HelpOption}, QStringLiteral("Show this help.")});
+    parser_.addOption({{QStringLiteral("h"), HelpOption}, Message::tr("Show this help.")});
 }
 
 bool CommandLine::parse(const QStringList& args, int minPositional, int maxPositional) {
@@ -91,18 +90,17 @@ bool CommandLine::parse(const QStringList& args, int minPositional, int maxPosit
     }
     const auto count = parser_.positionalArguments().size();
     if (count < minPositional)
-        throw UsageError(QStringLiteral("missing %1").arg(arguments_));
+        throw UsageError(Message::tr("missing %1").arg(arguments_));
     if (count > maxPositional)
-        throw UsageError(
-            QStringLiteral("too many arguments: %1 takes %2")
-                .arg(name_, arguments_.isEmpty() ? QStringLiteral("none") : arguments_));
+        throw UsageError(Message::tr("too many arguments: %1 takes %2")
+                             .arg(name_, arguments_.isEmpty() ? Message::tr("none") : arguments_));
     return true;
 }
 
 QString CommandLine::choice(const QString& option, const QStringList& choices) const {
     const QString value = parser_.value(option);
     if (!choices.contains(value))
-        throw UsageError(QStringLiteral("--%1 takes %2, not '%3'")
+        throw UsageError(Message::tr("--%1 takes %2, not '%3'")
                              .arg(option, choices.join(QStringLiteral(", ")), value));
     return value;
 }
@@ -117,7 +115,7 @@ QString CommandLine::helpText() const {
     QString text = parser_.helpText();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
     const QString usage =
-        QStringLiteral("Usage: dotsign %1 [options] %2").arg(name_, arguments_).trimmed();
+        Message::tr("Usage: dotsign %1 [options] %2").arg(name_, arguments_).trimmed();
     return lineEnd < 0 ? usage + QLatin1Char('\n') : usage + QLatin1Char('\n') + text.mid(lineEnd);
 }
 
@@ -126,7 +124,7 @@ int parseNumber(const QString& text, int min, int max, const QString& what) {
     const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
     const qlonglong value = hex ? text.mid(2).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
     if (!ok || value < min || value > max)
-        throw UsageError(QStringLiteral("%1 must be a whole number from %2 to %3, not '%4'")
+        throw UsageError(Message::tr("%1 must be a whole number from %2 to %3, not '%4'")
                              .arg(what)
                              .arg(min)
                              .arg(max)
@@ -144,9 +142,8 @@ QByteArray readInput(const QString& path, qint64 limit) {
     const QByteArray bytes = readUpTo(file, limit + 1);
     failOnReadError(file, path);
     if (bytes.size() > limit)
-        throw Failure(QStringLiteral("%1 is too large: more than %2 bytes")
-                          .arg(displayName(path))
-                          .arg(limit));
+        throw Failure(
+            Message::tr("%1 is too large: more than %2 bytes").arg(displayName(path)).arg(limit));
     return bytes;
 }
 
@@ -158,8 +155,8 @@ signfile::Picture readDotFile(const QString& path) {
     failOnReadError(file, path);
     if (bytes.size() < size)
         throw Failure(
-            QStringLiteral("%1 is not a dot data file: it holds %2 bytes, and a dot data file "
-                           "holds %3")
+            Message::tr("%1 is not a dot data file: it holds %2 bytes, and a dot data file "
+                        "holds %3")
                 .arg(displayName(path))
                 .arg(bytes.size())
                 .arg(size));
@@ -172,14 +169,14 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
     if (isStandardStream(path)) {
         const auto size = static_cast<std::size_t>(bytes.size());
         if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
-            throw Failure(QStringLiteral("cannot write standard output"));
+            throw Failure(Message::tr("cannot write standard output"));
         return;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        throw Failure(Message::tr("cannot write %1: %2").arg(path, file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        throw Failure(Message::tr("cannot write %1: %2").arg(path, file.errorString()));
 }
 
 void writeDotFile(const QString& path, const signfile::Picture& picture) {
@@ -195,8 +192,8 @@ void printText(const QString& text) {
 QString defaultBinaryOutput(const QString& input, const QString& extension) {
     if (isStandardStream(input)) {
         if (isatty(STDOUT_FILENO))
-            throw UsageError(QStringLiteral("dot data is binary: give -o OUT.dat, or send "
-                                            "standard output to a file or a pipe"));
+            throw UsageError(Message::tr("dot data is binary: give -o OUT.dat, or send "
+                                         "standard output to a file or a pipe"));
         return input;
     }
     const qsizetype nameStart = input.lastIndexOf(QLatin1Char('/')) + 1;
@@ -204,14 +201,14 @@ QString defaultBinaryOutput(const QString& input, const QString& extension) {
     const QString output = (dot > nameStart ? input.left(dot) : input) + extension;
     if (output == input)
         throw UsageError(
-            QStringLiteral("the output would replace the input %1: give -o OUT.dat").arg(input));
+            Message::tr("the output would replace the input %1: give -o OUT.dat").arg(input));
     return output;
 }
 
 void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
     addOption({{OutputOption, QStringLiteral("output")},
-               QStringLiteral("Write the dot data to OUT (- for standard output). Without it, "
-                              "%1's name with .dat in place of its extension.")
+               Message::tr("Write the dot data to OUT (- for standard output). Without it, "
+                           "%1's name with .dat in place of its extension.")
                    .arg(inputName),
                QStringLiteral("OUT.dat")});
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -11,6 +12,12 @@
 // What every subcommand shares: its parser and help, its errors, and
 // reading and writing files the way the editor does.
 namespace cli {
+
+// dotsign's messages and help in the user's language: Message::tr("...")
+// around the English text, which translations/dotsign_*.ts translate.
+class Message {
+    Q_DECLARE_TR_FUNCTIONS(Message)
+};
 
 // A command line that cannot be run as given; the program exits with 2.
 class UsageError : public std::runtime_error {

@@ -29,7 +29,7 @@ QByteArray pngOf(const RgbImage& image) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!png.save(&buffer, "PNG"))
-        throw Failure(QStringLiteral("cannot encode the picture as PNG"));
+        throw Failure(Message::tr("cannot encode the picture as PNG"));
     return bytes;
 }
 
@@ -38,27 +38,27 @@ QByteArray pngOf(const RgbImage& image) {
 int runRender(const QStringList& args) {
     CommandLine command(
         QStringLiteral("render"), QStringLiteral("IN.dat"),
-        QStringLiteral("Draws a dot data file as a PNG that looks like the lit sign: the dots in "
-                       "the editor's green, red and orange on black, unlit dots dim.\n"
-                       "IN.dat may be - for standard input."));
+        Message::tr("Draws a dot data file as a PNG that looks like the lit sign: the dots in "
+                    "the editor's green, red and orange on black, unlit dots dim.\n"
+                    "IN.dat may be - for standard input."));
     command.addOption({{OutputOption, QStringLiteral("output")},
-                       QStringLiteral("Write the PNG to OUT (- for standard output). Required."),
+                       Message::tr("Write the PNG to OUT (- for standard output). Required."),
                        QStringLiteral("OUT.png")});
     command.addOption({ScaleOption,
-                       QStringLiteral("Pixels per dot, 1 to %1 (default 8).").arg(MaxScale),
+                       Message::tr("Pixels per dot, 1 to %1 (default 8).").arg(MaxScale),
                        QStringLiteral("N"), QStringLiteral("8")});
     command.addOption({ShapeOption,
-                       QStringLiteral("Dots as squares or circles (default circle); below "
-                                      "scale 4 every dot fills its square."),
+                       Message::tr("Dots as squares or circles (default circle); below "
+                                   "scale 4 every dot fills its square."),
                        QStringLiteral("square|circle"), QStringLiteral("circle")});
     command.addOption({{OffOption, QStringLiteral("off-color")},
-                       QStringLiteral("Unlit dots dim grey or black (default dim)."),
+                       Message::tr("Unlit dots dim grey or black (default dim)."),
                        QStringLiteral("dim|black"),
                        QStringLiteral("dim")});
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))
-        throw UsageError(QStringLiteral("give the PNG's name with -o OUT.png"));
+        throw UsageError(Message::tr("give the PNG's name with -o OUT.png"));
     RenderOptions options;
     options.scale = command.number(ScaleOption, 1, MaxScale);
     options.shape =
@@ -78,17 +78,17 @@ int runRender(const QStringList& args) {
 int runPng(const QStringList& args) {
     CommandLine command(
         QStringLiteral("png"), QStringLiteral("IN.png"),
-        QStringLiteral("Reads a picture of the sign from an image of 128 x 32 pixels, or of an "
-                       "exact multiple of that size such as the output of render, read at the "
-                       "centre of each dot's square. Each dot becomes the nearest of off, green, "
-                       "red and orange; transparent pixels count as black.\n"
-                       "IN.png may be - for standard input; any format Qt reads will do."));
+        Message::tr("Reads a picture of the sign from an image of 128 x 32 pixels, or of an "
+                    "exact multiple of that size such as the output of render, read at the "
+                    "centre of each dot's square. Each dot becomes the nearest of off, green, "
+                    "red and orange; transparent pixels count as black.\n"
+                    "IN.png may be - for standard input; any format Qt reads will do."));
     command.addDotDataOutputBesideInput(QStringLiteral("IN.png"));
     if (!command.parse(args, 1, 1))
         return 0;
     const QString input = command.positional().at(0);
     const QString output = command.dotDataOutput(input);
-    const QString name = isStandardStream(input) ? QStringLiteral("standard input") : input;
+    const QString name = isStandardStream(input) ? Message::tr("standard input") : input;
 
     QByteArray bytes = readInput(input, MaxImageBytes);
     QBuffer buffer(&bytes);
@@ -97,12 +97,12 @@ int runPng(const QStringList& args) {
     QImage image;
     if (!reader.read(&image))
         throw Failure(
-            QStringLiteral("cannot read %1 as an image: %2").arg(name, reader.errorString()));
+            Message::tr("cannot read %1 as an image: %2").arg(name, reader.errorString()));
     const std::optional<int> scale = imageScale(image.width(), image.height());
     if (!scale)
-        throw Failure(QStringLiteral("%1 is %2 x %3 pixels; a picture of the sign is 128 x 32 "
-                                     "pixels or an exact multiple of that (256 x 64, 384 x 96, "
-                                     "...)")
+        throw Failure(Message::tr("%1 is %2 x %3 pixels; a picture of the sign is 128 x 32 "
+                                  "pixels or an exact multiple of that (256 x 64, 384 x 96, "
+                                  "...)")
                           .arg(name)
                           .arg(image.width())
                           .arg(image.height()));

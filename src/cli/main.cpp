@@ -9,6 +9,8 @@
 
 namespace {
 
+using cli::Message;
+
 struct Subcommand {
     const char* name;
     const char* synopsis;
@@ -17,28 +19,37 @@ struct Subcommand {
 };
 
 constexpr std::array<Subcommand, 8> Subcommands = {{
-    {"txt", "IN.dat [-o OUT.txt]", "the hex table of a dot data file, as the editor saves it",
+    {"txt", "IN.dat [-o OUT.txt]",
+     QT_TRANSLATE_NOOP("Message", "the hex table of a dot data file, as the editor saves it"),
      cli::runTxt},
-    {"import", "IN.txt [-o OUT.dat]", "a hex table back to a dot data file", cli::runImport},
-    {"render", "IN.dat -o OUT.png", "a PNG that looks like the lit sign", cli::runRender},
-    {"png", "IN.png [-o OUT.dat]", "an image of the sign to a dot data file", cli::runPng},
-    {"text", "TEXT [TEXT2] -o OUT.dat", "one or two lines of text in a 16-dot font", cli::runText},
-    {"where", "COLUMN ROW | --offset N --bit B", "a dot's place in the two files", cli::runWhere},
-    {"stats", "IN.dat", "the percentages of the editor's DotCheck fields", cli::runStats},
-    {"pattern", "NAME -o OUT.dat", "a test picture for wiring a sign", cli::runPattern},
+    {"import", "IN.txt [-o OUT.dat]",
+     QT_TRANSLATE_NOOP("Message", "a hex table back to a dot data file"), cli::runImport},
+    {"render", "IN.dat -o OUT.png",
+     QT_TRANSLATE_NOOP("Message", "a PNG that looks like the lit sign"), cli::runRender},
+    {"png", "IN.png [-o OUT.dat]",
+     QT_TRANSLATE_NOOP("Message", "an image of the sign to a dot data file"), cli::runPng},
+    {"text", "TEXT [TEXT2] -o OUT.dat",
+     QT_TRANSLATE_NOOP("Message", "one or two lines of text in a 16-dot font"), cli::runText},
+    {"where", "COLUMN ROW | --offset N --bit B",
+     QT_TRANSLATE_NOOP("Message", "a dot's place in the two files"), cli::runWhere},
+    {"stats", "IN.dat",
+     QT_TRANSLATE_NOOP("Message", "the percentages of the editor's DotCheck fields"),
+     cli::runStats},
+    {"pattern", "NAME -o OUT.dat", QT_TRANSLATE_NOOP("Message", "a test picture for wiring a sign"),
+     cli::runPattern},
 }};
 
 QString overview() {
-    QString text = QStringLiteral(
+    QString text = Message::tr(
         "Usage: dotsign COMMAND [options] [arguments]\n\n"
         "The command-line companion of the dotsign editor, for the dot pictures of a 128 x 32 "
         "two-colour LED destination sign.\n\nCommands:\n");
     for (const Subcommand& command : Subcommands)
         text += QStringLiteral("  %1 %2\n      %3\n")
                     .arg(QLatin1String(command.name), -7)
-                    .arg(QLatin1String(command.synopsis), QLatin1String(command.summary));
-    text += QStringLiteral("\nRun 'dotsign COMMAND --help' for a command's options. Every file "
-                           "is written whole to a temporary file first and then put in place.\n");
+                    .arg(QLatin1String(command.synopsis), Message::tr(command.summary));
+    text += Message::tr("\nRun 'dotsign COMMAND --help' for a command's options. Every file "
+                        "is written whole to a temporary file first and then put in place.\n");
     return text;
 }
 
@@ -62,7 +73,7 @@ int run(const Subcommand& command, const QStringList& args) {
         return command.run(args);
     } catch (const cli::UsageError& error) {
         printError(prefix + QString::fromStdString(error.what()) +
-                   QStringLiteral("\nTry 'dotsign %1 --help'.\n").arg(QLatin1String(command.name)));
+                   Message::tr("\nTry 'dotsign %1 --help'.\n").arg(QLatin1String(command.name)));
         return 2;
     } catch (const cli::Failure& error) {
         printError(prefix + QString::fromStdString(error.what()) + QLatin1Char('\n'));
@@ -71,7 +82,7 @@ int run(const Subcommand& command, const QStringList& args) {
         printError(prefix + QString::fromLocal8Bit(error.what()) + QLatin1Char('\n'));
         return 1;
     } catch (...) {
-        printError(prefix + QStringLiteral("unexpected error\n"));
+        printError(prefix + Message::tr("unexpected error\n"));
         return 1;
     }
 }
@@ -95,7 +106,7 @@ int main(int argc, char** argv) {
         if (!args.isEmpty()) {
             if (const Subcommand* command = find(args.first()))
                 return run(*command, {QStringLiteral("--help")});
-            printError(QStringLiteral("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
+            printError(Message::tr("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
                            .arg(args.first()));
             return 2;
         }
@@ -112,8 +123,8 @@ int main(int argc, char** argv) {
     }
     const Subcommand* command = find(first);
     if (!command) {
-        printError(QStringLiteral("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
-                       .arg(first));
+        printError(
+            Message::tr("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n").arg(first));
         return 2;
     }
     return run(*command, args);

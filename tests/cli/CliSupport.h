@@ -30,11 +30,18 @@ struct Outcome {
     std::string outText() const { return out.toStdString(); }
 };
 
-// Runs dotsign with `args`, feeding `input` to its standard input. A crash
-// or a hang is a test failure, not an exit code.
+// Runs dotsign with `args`, feeding `input` to its standard input, under
+// `locale` (LANG and LC_ALL), English unless a test asks for another. A
+// crash or a hang is a test failure, not an exit code.
 inline Outcome dotsign(const QStringList& args, const QByteArray& input = {},
-                       const QString& workingDirectory = {}) {
+                       const QString& workingDirectory = {},
+                       const QString& locale = QStringLiteral("C.UTF-8")) {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.remove(QStringLiteral("LANGUAGE"));
+    process.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
