@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace cli {
@@ -49,23 +50,65 @@ void failOnReadError(const QFile& file, const QString& path) {
         throw Failure(Message::tr("cannot read %1: %2").arg(displayName(path), file.errorString()));
 }
 
-// Breaks each line of `text` at spaces to fit a terminal of 80 columns;
-// a broken line goes on at its own indentation. Qt prints a description as
-// it is given.
+// Terminal columns of a character: two for the wide characters of
+// Japanese (kana, kanji, full-width forms; a surrogate pair counts as one
+// such), one for the rest.
+int columns(QChar c) {
+    const char16_t u = c.unicode();
+    if (c.isLowSurrogate())
+        return 0;
+    const bool wide = c.isHighSurrogate() || (u >= 0x1100 && u <= 0x115F) ||
+                      (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) ||
+                      (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
+                      (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6);
+    return wide ? 2 : 1;
+}
+
+// Japanese text may break between any two wide characters, except before
+// closing punctuation and after opening punctuation.
+bool mayBreakBetween(QChar before, QChar after) {
+    static const QString noBreakBefore =
+        QString::fromUtf8("、。，．・：；？！）」』】〕ーぁぃぅぇぉっゃゅょァィゥェォッャュョ");
+    static const QString noBreakAfter = QString::fromUtf8("（「『【〔");
+    return columns(after) == 2 && !noBreakBefore.contains(after) && !noBreakAfter.contains(before);
+}
+
+// Where to break `line` so that its first part fits `width` columns: at
+// a space, which goes, or before a wide character, which starts the next
+// part. None when the line fits or has no place to break after `indent`.
+struct LineBreak {
+    qsizetype at;
+    bool atSpace;
+};
+std::optional<LineBreak> lineBreak(const QString& line, qsizetype indent, int width) {
+    std::optional<LineBreak> last;
+    int used = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (i > indent && line[i] == QLatin1Char(' '))
+            last = LineBreak{i, true};
+        else if (i > indent && mayBreakBetween(line[i - 1], line[i]))
+            last = LineBreak{i, false};
+        used += columns(line[i]);
+        if (used > width)
+            return last;
+    }
+    return std::nullopt;
+}
+
+// Breaks each line of `text` to fit a terminal of 80 columns, at spaces
+// and between Japanese characters; a broken line goes on at its own
+// indentation. Qt prints a description as it is given.
 QString wrapped(const QString& text) {
-    constexpr qsizetype Width = 79;
+    constexpr int Width = 79;
     QStringList out;
     for (QString line : text.split(QLatin1Char('\n'))) {
         qsizetype indent = 0;
         while (indent < line.size() && line[indent] == QLatin1Char(' '))
             ++indent;
         const QString prefix(indent, QLatin1Char(' '));
-        while (line.size() > Width) {
-            const qsizetype cut = line.lastIndexOf(QLatin1Char(' '), Width);
-            if (cut <= indent)
-                break;
-            out << line.left(cut);
-            line = prefix + line.mid(cut + 1);
+        while (const std::optional<LineBreak> cut = lineBreak(line, indent, Width)) {
+            out << line.left(cut->at);
+            line = prefix + line.mid(cut->at + (cut->atSpace ? 1 : 0));
         }
         out << line;
     }

@@ -124,6 +124,37 @@ TEST_P(Language, MessagesAndHelpFollowTheLocale) {
     }
 }
 
+// Terminal columns of a help line; every character beyond ASCII in our
+// texts is a wide one.
+int columnsOf(const QString& line) {
+    int columns = 0;
+    for (char32_t c : line.toUcs4())
+        columns += c < 0x80 ? 1 : 2;
+    return columns;
+}
+
+// The descriptions are broken to fit 80 columns, Japanese ones between
+// characters, and never before a comma or full stop.
+TEST_P(Language, HelpDescriptionsFitTheTerminal) {
+    for (const char* name :
+         {"txt", "import", "render", "png", "text", "where", "stats", "pattern"}) {
+        SCOPED_TRACE(name);
+        const Outcome run =
+            dotsign({name, "--help"}, {}, folder(), QString::fromLatin1(GetParam().locale));
+        EXPECT_EQ(run.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+        ASSERT_GT(lines.size(), 3);
+        // The usage line, an empty line, then the description up to Qt's
+        // option list.
+        for (qsizetype i = 2; i < lines.size() && !lines[i].endsWith(QLatin1Char(':')); ++i) {
+            EXPECT_LE(columnsOf(lines[i]), 79) << lines[i].toStdString();
+            EXPECT_FALSE(lines[i].startsWith(QString::fromUtf8("、")) ||
+                         lines[i].startsWith(QString::fromUtf8("。")))
+                << lines[i].toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cli, Language, ::testing::ValuesIn(localeRuns), [](const auto& info) {
     std::string name = info.param.locale;
     for (char& ch : name)
