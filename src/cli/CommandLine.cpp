@@ -65,12 +65,14 @@ int columns(QChar c) {
 }
 
 // Japanese text may break between any two wide characters, except before
-// closing punctuation and after opening punctuation.
+// closing punctuation and after opening punctuation; a number or a Latin
+// word stays with the characters around it.
 bool mayBreakBetween(QChar before, QChar after) {
     static const QString noBreakBefore =
         QString::fromUtf8("、。，．・：；？！）」』】〕ーぁぃぅぇぉっゃゅょァィゥェォッャュョ");
     static const QString noBreakAfter = QString::fromUtf8("（「『【〔");
-    return columns(after) == 2 && !noBreakBefore.contains(after) && !noBreakAfter.contains(before);
+    return columns(before) == 2 && columns(after) == 2 && !noBreakBefore.contains(after) &&
+           !noBreakAfter.contains(before);
 }
 
 // Where to break `line` so that its first part fits `width` columns: at
