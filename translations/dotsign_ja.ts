@@ -325,5 +325,25 @@ Try &apos;dotsign --help&apos;.
 &apos;dotsign --help&apos; を試してください。
 </translation>
     </message>
+    <message>
+        <source>an L in each corner: green top left, red top right, orange bottom left, red and green bottom right</source>
+        <translation>四隅に L 字：左上は緑、右上は赤、左下は橙、右下は赤と緑</translation>
+    </message>
+    <message>
+        <source>green and red in alternate dots</source>
+        <translation>緑と赤を一ドットおきに</translation>
+    </message>
+    <message>
+        <source>one line from top left to bottom right, green above the middle, red below</source>
+        <translation>左上から右下への一本の線、中央より上は緑、下は赤</translation>
+    </message>
+    <message>
+        <source>the left half green, the right half red</source>
+        <translation>左半分が緑、右半分が赤</translation>
+    </message>
+    <message>
+        <source>every LED lit</source>
+        <translation>すべての LED を点灯</translation>
+    </message>
 </context>
 </TS>

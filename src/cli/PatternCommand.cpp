@@ -12,10 +12,8 @@ QString patternList(const QString& separator, bool withPurpose) {
         QString item =
             QString::fromUtf8(pattern.name.data(), static_cast<qsizetype>(pattern.name.size()));
         if (withPurpose)
-            item =
-                QStringLiteral("  %1\n      %2")
-                    .arg(item, QString::fromUtf8(pattern.purpose.data(),
-                                                 static_cast<qsizetype>(pattern.purpose.size())));
+            item = QStringLiteral("  %1\n      %2")
+                       .arg(item, Message::tr(std::string(pattern.purpose).c_str()));
         items << item;
     }
     return items.join(separator);

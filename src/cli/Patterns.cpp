@@ -2,6 +2,11 @@
 
 #include <array>
 
+// Marks a purpose for dotsign's translations without making this library
+// depend on Qt: lupdate reads it as QT_TRANSLATE_NOOP (src/cli/CMakeLists.txt),
+// and dotsign's help translates the text where it shows it.
+#define TRANSLATABLE(context, text) text
+
 namespace cli {
 
 namespace {
@@ -74,14 +79,16 @@ Picture allOrange() {
 
 constexpr std::array<TestPattern, 5> Patterns = {{
     {"corners",
-     "an L in each corner: green top left, red top right, orange bottom left, "
-     "red and green bottom right",
+     TRANSLATABLE("Message", "an L in each corner: green top left, red top right, orange bottom "
+                             "left, red and green bottom right"),
      corners},
-    {"checker", "green and red in alternate dots", checker},
-    {"diagonal", "one line from top left to bottom right, green above the middle, red below",
+    {"checker", TRANSLATABLE("Message", "green and red in alternate dots"), checker},
+    {"diagonal",
+     TRANSLATABLE("Message",
+                  "one line from top left to bottom right, green above the middle, red below"),
      diagonal},
-    {"planes", "the left half green, the right half red", planes},
-    {"all-orange", "every LED lit", allOrange},
+    {"planes", TRANSLATABLE("Message", "the left half green, the right half red"), planes},
+    {"all-orange", TRANSLATABLE("Message", "every LED lit"), allOrange},
 }};
 
 } // namespace
