@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <clocale>
 #include <locale.h>
 #include <map>
 #include <optional>
@@ -167,7 +166,6 @@ protected:
     }
 
     virtual Language language() const = 0;
-    QString at(const QString& name) const { return dir_.filePath(name); }
 
     // The text of the error box that `command` shows.
     QString errorOf(const std::function<void()>& command) {
