@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that an installation holds every file the desktop and Debian need,
 # either as a tree (`cmake --install` with DESTDIR and prefix /usr) or as
-# the .deb that CPack made.
+# the .deb that dpkg-buildpackage made.
 #   scripts/check-install.sh tree ROOT [--with-cli]
 #   scripts/check-install.sh deb PACKAGE.deb [--with-cli]
 # --with-cli: the command-line companion and its manual page are expected too.
@@ -21,7 +21,10 @@ expected=(
   usr/share/icons/hicolor/scalable/apps/$id.svg
 )
 for s in "${sizes[@]}"; do expected+=("usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
+expected+=(usr/share/man/man1/dotsign-editor.1.gz)
 [ $with_cli = yes ] && expected+=(usr/bin/dotsign usr/share/man/man1/dotsign.1.gz)
+# What Debian requires of every package besides its programs.
+package_only=(usr/share/doc/dotsign/copyright usr/share/doc/dotsign/changelog.gz)
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -50,7 +53,7 @@ check_deb() {
   local deb=$1 listing field
   [ -s "$deb" ] || { echo "FAIL: no package at $deb" >&2; exit 1; }
   listing=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./||')
-  for f in "${expected[@]}"; do
+  for f in "${expected[@]}" "${package_only[@]}"; do
     grep -qxF "$f" <<<"$listing" || fail "not in the package: /$f"
   done
   for field in Package Version Architecture Maintainer Description Depends; do
@@ -59,14 +62,19 @@ check_deb() {
   [ "$(dpkg-deb -f "$deb" Package)" = dotsign ] || fail "the package is not called dotsign"
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
     fail "the package is not for $(dpkg --print-architecture)"
-  local depends
+  local depends recommends
   depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
-  # The fonts, which no library check finds, and the Qt libraries, which
-  # only dpkg-shlibdeps adds: without them a fresh system shows no window
-  # or shows the captions as boxes.
-  for p in fonts-ipafont-gothic xfonts-shinonome libqt6core6 libqt6gui6 libqt6widgets6; do
+  recommends=$(dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
+  # The window's font, which no library check finds, and the Qt libraries,
+  # which only dpkg-shlibdeps adds: without them a fresh system shows no
+  # window or shows the captions as boxes.
+  for p in fonts-ipafont-gothic libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -qxF "$p" <<<"$depends" || fail "Depends lacks $p"
   done
+  # Only `dotsign text` draws with the bitmap fonts, and Debian wants no
+  # package to depend on an X font package.
+  grep -qxF xfonts-shinonome <<<"$recommends" || fail "Recommends lacks xfonts-shinonome"
+  if grep -qxF xfonts-shinonome <<<"$depends"; then fail "Depends names xfonts-shinonome"; fi
 }
 
 case $mode in

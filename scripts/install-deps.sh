@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the
-# editor need. Installs only what is missing; as a non-root user it prints
-# the one apt-get line to run instead.
+# editor, and making and checking its Debian package, need. Installs only
+# what is missing; as a non-root user it prints the command to run instead,
+# with sudo and, for systems without sudo, with su.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   locales
   libfreetype-dev xfonts-shinonome
   librsvg2-bin dpkg-dev desktop-file-utils appstream groff-base x11-utils
+  debhelper lintian file man-db
 )
 
 missing=()
@@ -47,6 +49,8 @@ fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "These packages are missing. Install them with:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2
+  echo "or, without sudo, as root:" >&2
+  echo "  su -c 'apt-get install -y ${missing[*]}'" >&2
   exit 1
 fi
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the .deb, checks what it holds, installs it and takes a screenshot
-# of the installed editor in a virtual X display.
+# Builds the .deb with dpkg-buildpackage (see scripts/build-deb.sh for how
+# to set the maintainer), checks what it holds and runs lintian on it, then
+# takes a screenshot of the packaged editor in a virtual X display.
 #   scripts/package.sh [--extract]
-# As root the package is installed with dpkg -i; otherwise, or with
-# --extract, it is unpacked into build/default/packages/root instead.
-# Leaves build/default/packages/dotsign_VERSION_ARCH.deb and screenshot.png.
+# As root the package is installed with apt; otherwise, or with --extract,
+# it is unpacked into build/packages/root instead.
+# Leaves build/packages/dotsign_VERSION_ARCH.deb and screenshot.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 extract=no
@@ -12,23 +13,20 @@ extract=no
 [ "$(id -u)" -eq 0 ] || extract=yes
 
 bash scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
 
-build=build/default
-out=$build/packages
+out=build/packages
 rm -rf "$out"
-cpack --config "$build/CPackConfig.cmake" -B "$out"
+bash scripts/build-deb.sh "$out"
 debs=("$out"/dotsign_*.deb)
 deb=${debs[0]}
-[ -f "$deb" ] || { echo "cpack made no package" >&2; exit 1; }
+[ -f "$deb" ] || { echo "the build made no package" >&2; exit 1; }
 
 echo "== $deb"
 dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
-with_cli=
-[ -x "$build/src/cli/dotsign" ] && with_cli=--with-cli
-bash scripts/check-install.sh deb "$deb" $with_cli
+bash scripts/check-install.sh deb "$deb" --with-cli
+dscs=("$out"/dotsign_*.dsc)
+bash tests/install/check-lintian.sh "$deb" "${dscs[0]}"
 
 if [ $extract = yes ]; then
   root=$PWD/$out/root
@@ -38,10 +36,7 @@ if [ $extract = yes ]; then
   export XDG_DATA_DIRS=$root/usr/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}
   echo "== unpacked into $root"
 else
-  dpkg -i "$deb" || {
-    echo "dpkg could not install $deb; 'apt-get install -f' brings what it lacks" >&2
-    exit 1
-  }
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "$PWD/$deb"
   editor=/usr/bin/dotsign-editor
   echo "== installed $(dpkg-query -W -f='${Package} ${Version}' dotsign)"
 fi

@@ -345,5 +345,13 @@ Try &apos;dotsign --help&apos;.
         <source>every LED lit</source>
         <translation>すべての LED を点灯</translation>
     </message>
+    <message>
+        <source>cannot write standard output: %1</source>
+        <translation>標準出力に書き込めません：%1</translation>
+    </message>
+    <message>
+        <source>the output %1 would replace the input %2: give another -o</source>
+        <translation>出力 %1 が入力 %2 を置き換えてしまいます：別の -o を指定してください</translation>
+    </message>
 </context>
 </TS>

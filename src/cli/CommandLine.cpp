@@ -1,11 +1,13 @@
 #include "cli/CommandLine.h"
 
+#include "fileio/SafeFile.h"
 #include "signfile/DotFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <unistd.h>
 
@@ -40,9 +42,17 @@ void openForReading(QFile& file, const QString& path) {
     }
     if (QFileInfo(path).isDir())
         throw Failure(Message::tr("cannot read %1: it is a folder").arg(path));
+    // A FIFO or a device given as input is refused, never opened in a way
+    // that could wait for a writer.
+    const fileio::Reading reading = fileio::openForReading(QFile::encodeName(path).toStdString());
+    if (reading.fd < 0)
+        throw Failure(Message::tr("cannot read %1: %2")
+                          .arg(path, QString::fromLocal8Bit(reading.fault.reason)));
     file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(reading.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(reading.fd);
         throw Failure(Message::tr("cannot read %1: %2").arg(path, file.errorString()));
+    }
 }
 
 void failOnReadError(const QFile& file, const QString& path) {
@@ -213,15 +223,19 @@ signfile::Picture readDotFile(const QString& path) {
 void writeOutput(const QString& path, const QByteArray& bytes) {
     if (isStandardStream(path)) {
         const auto size = static_cast<std::size_t>(bytes.size());
+        errno = 0;
         if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
-            throw Failure(Message::tr("cannot write standard output"));
+            throw Failure(errno == 0 ? Message::tr("cannot write standard output")
+                                     : Message::tr("cannot write standard output: %1")
+                                           .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(Message::tr("cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(Message::tr("cannot write %1: %2").arg(path, file.errorString()));
+    const fileio::Outcome written = fileio::writeFile(
+        QFile::encodeName(path).toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!written.ok())
+        throw Failure(Message::tr("cannot write %1: %2")
+                          .arg(path, QString::fromLocal8Bit(written.fault.reason)));
 }
 
 void writeDotFile(const QString& path, const signfile::Picture& picture) {
@@ -247,7 +261,19 @@ QString defaultBinaryOutput(const QString& input, const QString& extension) {
     if (output == input)
         throw UsageError(
             Message::tr("the output would replace the input %1: give -o OUT.dat").arg(input));
+    refuseOutputOverInput(output, input);
     return output;
+}
+
+void refuseOutputOverInput(const QString& output, const QString& input) {
+    if (isStandardStream(output) || isStandardStream(input))
+        return;
+    if (QFileInfo(output).absoluteFilePath() == QFileInfo(input).absoluteFilePath() ||
+        fileio::sameFile(QFile::encodeName(output).toStdString(),
+                         QFile::encodeName(input).toStdString()))
+        throw UsageError(Message::tr("the output %1 would replace the input %2: give another "
+                                        "-o")
+                             .arg(output, input));
 }
 
 void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
@@ -259,8 +285,15 @@ void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
 }
 
 QString CommandLine::dotDataOutput(const QString& input) const {
-    return isSet(OutputOption) ? value(OutputOption)
-                               : defaultBinaryOutput(input, QStringLiteral(".dat"));
+    if (!isSet(OutputOption))
+        return defaultBinaryOutput(input, QStringLiteral(".dat"));
+    refuseOutputOverInput(value(OutputOption), input);
+    return value(OutputOption);
+}
+
+QString CommandLine::outputBeside(const QString& input) const {
+    refuseOutputOverInput(value(OutputOption), input);
+    return value(OutputOption);
 }
 
 } // namespace cli

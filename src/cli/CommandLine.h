@@ -62,6 +62,9 @@ public:
     // it ("IN.txt").
     void addDotDataOutputBesideInput(const QString& inputName);
     QString dotDataOutput(const QString& input) const;
+    // The -o value of a command that reads `input`, refused when it names
+    // that same file.
+    QString outputBeside(const QString& input) const;
 
     // The option's value, one of `choices`; UsageError otherwise. Given the
     // option's default when it is not set.
@@ -95,7 +98,9 @@ signfile::Picture readDotFile(const QString& path);
 
 // Writes `bytes` to standard output, or to `path` the editor's safe way:
 // into a temporary file beside it that replaces `path` only once it is
-// complete, so a failure leaves any earlier file as it was.
+// complete on disk, so a failure (Failure, with the reason) leaves any
+// earlier file as it was. A `path` that exists and is no regular file, or a
+// link to one, is refused.
 void writeOutput(const QString& path, const QByteArray& bytes);
 void writeDotFile(const QString& path, const signfile::Picture& picture);
 
@@ -107,5 +112,9 @@ void printText(const QString& text);
 // for standard input. Dot data is binary, so a terminal on standard output
 // is refused.
 QString defaultBinaryOutput(const QString& input, const QString& extension);
+
+// UsageError when `output` would replace `input`: the same name, or another
+// name (a link, a hard link, another spelling of the path) for the same file.
+void refuseOutputOverInput(const QString& output, const QString& input);
 
 } // namespace cli

@@ -70,8 +70,9 @@ int runRender(const QStringList& args) {
                           QLatin1String("black")
                       ? OffDots::Black
                       : OffDots::Dim;
+    const QString output = command.outputBeside(command.positional().at(0));
     const signfile::Picture picture = readDotFile(command.positional().at(0));
-    writeOutput(command.value(OutputOption), pngOf(renderPicture(picture, options)));
+    writeOutput(output, pngOf(renderPicture(picture, options)));
     return 0;
 }
 

@@ -28,9 +28,9 @@ int runTxt(const QStringList& args) {
                        QStringLiteral("-")});
     if (!command.parse(args, 1, 1))
         return 0;
+    const QString output = command.outputBeside(command.positional().at(0));
     const std::string table = signfile::hexTable(readDotFile(command.positional().at(0)));
-    writeOutput(command.value(OutputOption),
-                QByteArray(table.data(), static_cast<qsizetype>(table.size())));
+    writeOutput(output, QByteArray(table.data(), static_cast<qsizetype>(table.size())));
     return 0;
 }
 

@@ -135,8 +135,10 @@ int runText(const QStringList& args) {
     const Align align = alignment(command);
 
     std::vector<std::string> fontPaths;
-    for (const QString& path : command.values(FontOption))
+    for (const QString& path : command.values(FontOption)) {
+        refuseOutputOverInput(command.value(OutputOption), path);
         fontPaths.push_back(path.toStdString());
+    }
     const bool defaultFonts = fontPaths.empty();
     if (defaultFonts)
         fontPaths = defaultFontPaths();

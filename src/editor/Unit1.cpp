@@ -3,6 +3,7 @@
 #include "editor/FileNames.h"
 #include "editor/Raster.h"
 #include "editor/Region.h"
+#include "fileio/SafeFile.h"
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
 #include "signfile/Percent.h"
@@ -10,8 +11,10 @@
 #include "toolkit/Application.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <array>
 #include <cstdlib>
+#include <string_view>
+#include <unistd.h>
 
 using raster::DotColors;
 using signfile::Dot;
@@ -322,8 +325,17 @@ void TForm1::open1Click(TObject* Sender) {
 }
 
 bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
+    // Only a regular file is opened: a FIFO would block the window in open()
+    // until something writes to it, and a device is no picture.
+    const fileio::Reading reading = fileio::openForReading(QFile::encodeName(path).toStdString());
+    if (reading.fd < 0) {
+        toolkit::ShowErrorBox(tr("Cannot open \"%1\": %2")
+                                  .arg(path, QString::fromLocal8Bit(reading.fault.reason)));
+        return false;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(reading.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(reading.fd);
         toolkit::ShowErrorBox(tr("Cannot open \"%1\": %2").arg(path, file.errorString()));
         return false;
     }
@@ -361,44 +373,27 @@ void TForm1::save1Click(TObject*) {
     SaveDotData(SaveDialog1->FileName);
 }
 
-namespace {
-
-// Opens, fills and flushes the temporary file behind `file`; the target is
-// replaced only by commit().
-QString writeWhole(QSaveFile& file, const char* data, qsizetype size) {
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(data, size) != size || !file.flush())
-        return file.errorString();
-    return {};
-}
-
-} // namespace
-
 bool TForm1::SaveDotData(const QString& base) {
     const signfile::Picture picture = ReadPicture();
     const auto dat = signfile::encodeDotFile(picture);
     const std::string txt = signfile::hexTable(picture);
 
-    QSaveFile txtFile(base + QStringLiteral(".txt"));
-    QSaveFile datFile(base + QStringLiteral(".dat"));
-    auto fail = [](const QSaveFile& file, const QString& reason) {
-        toolkit::ShowErrorBox(tr("Cannot save \"%1\": %2").arg(file.fileName(), reason));
+    // The pair is all or nothing: both files are whole on disk before either
+    // replaces its target, and the old table comes back if the data file
+    // cannot follow it, so a .txt never describes another picture than the
+    // .dat beside it.
+    const std::array<fileio::Content, 2> files{{
+        {QFile::encodeName(base + QStringLiteral(".txt")).toStdString(), txt},
+        {QFile::encodeName(base + QStringLiteral(".dat")).toStdString(),
+         std::string_view(reinterpret_cast<const char*>(dat.data()), dat.size())},
+    }};
+    const fileio::Outcome saved = fileio::writeFiles(files);
+    if (!saved.ok()) {
+        toolkit::ShowErrorBox(tr("Cannot save \"%1\": %2")
+                                  .arg(QFile::decodeName(saved.fault.path.c_str()),
+                                       QString::fromLocal8Bit(saved.fault.reason)));
         return false;
-    };
-    // Both files are complete on disk before either replaces its target; a
-    // failure leaves both targets as they were and no temporary behind.
-    QString reason = writeWhole(txtFile, txt.data(), static_cast<qsizetype>(txt.size()));
-    if (!reason.isEmpty())
-        return fail(txtFile, reason);
-    reason = writeWhole(datFile, reinterpret_cast<const char*>(dat.data()),
-                        static_cast<qsizetype>(dat.size()));
-    if (!reason.isEmpty())
-        return fail(datFile, reason);
-    if (!txtFile.commit())
-        return fail(txtFile, txtFile.errorString());
-    if (!datFile.commit())
-        return fail(datFile, datFile.errorString());
+    }
     return true;
 }
 

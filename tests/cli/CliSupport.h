@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <span>
@@ -30,11 +31,13 @@ struct Outcome {
     std::string outText() const { return out.toStdString(); }
 };
 
-// Runs dotsign with `args`, feeding `input` to its standard input, under
-// `locale` (LANG and LC_ALL), English unless a test asks for another. A
-// crash or a hang is a test failure, not an exit code.
+// Runs dotsign with `args`, feeding `input` to its standard input;
+// `inChild` runs in the new process before the program starts (limits,
+// umask). It runs under `locale` (LANG and LC_ALL), English unless a test
+// asks for another. A crash or a hang is a test failure, not an exit code.
 inline Outcome dotsign(const QStringList& args, const QByteArray& input = {},
                        const QString& workingDirectory = {},
+                       const std::function<void()>& inChild = {},
                        const QString& locale = QStringLiteral("C.UTF-8")) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -44,6 +47,8 @@ inline Outcome dotsign(const QStringList& args, const QByteArray& input = {},
     process.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
     Outcome run;
     if (!process.waitForStarted(30000)) {

@@ -113,7 +113,7 @@ TEST_P(Language, MessagesAndHelpFollowTheLocale) {
         QStringList args;
         for (const QString& arg : c.args)
             args << QString(arg).replace(QStringLiteral("%1"), folder());
-        const Outcome run = dotsign(args, {}, folder(), QString::fromLatin1(GetParam().locale));
+        const Outcome run = dotsign(args, {}, folder(), {}, QString::fromLatin1(GetParam().locale));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errText();
         const QString text = QString::fromUtf8(c.stream == Stream::Out ? run.out : run.err);
         for (const char* part : GetParam().japanese ? c.japanese : c.english) {
@@ -140,7 +140,7 @@ TEST_P(Language, HelpDescriptionsFitTheTerminal) {
          {"txt", "import", "render", "png", "text", "where", "stats", "pattern"}) {
         SCOPED_TRACE(name);
         const Outcome run =
-            dotsign({name, "--help"}, {}, folder(), QString::fromLatin1(GetParam().locale));
+            dotsign({name, "--help"}, {}, folder(), {}, QString::fromLatin1(GetParam().locale));
         EXPECT_EQ(run.exitCode, 0);
         const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
         ASSERT_GT(lines.size(), 3);

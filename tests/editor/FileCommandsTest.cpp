@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <iterator>
 #include <linux/capability.h>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -25,6 +28,8 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -99,19 +104,52 @@ std::string datBytes(const Picture& p) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Every entry under `root` with its bytes ("<folder>" for a folder): two
-// equal trees hold the same files with the same contents, and nothing else.
+// Every entry under `root` with its bytes ("<folder>" for a folder, the
+// type of a special file, never read: a FIFO would block): two equal trees
+// hold the same files with the same contents, and nothing else.
 std::map<std::string, std::string> treeOf(const QString& root) {
     namespace fs = std::filesystem;
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(root.toStdString())) {
         const std::string name = fs::relative(entry.path(), root.toStdString()).string();
-        tree[name] = entry.is_directory()
-                         ? std::string("<folder>")
-                         : readBytes(QString::fromStdString(entry.path().string()));
+        const fs::file_status status = entry.symlink_status();
+        switch (status.type()) {
+        case fs::file_type::directory:
+            tree[name] = "<folder>";
+            break;
+        case fs::file_type::regular:
+            tree[name] = readBytes(QString::fromStdString(entry.path().string()));
+            break;
+        case fs::file_type::fifo:
+            tree[name] = "<fifo>";
+            break;
+        case fs::file_type::character:
+            tree[name] = "<device>";
+            break;
+        default:
+            tree[name] = "<other>";
+            break;
+        }
     }
     return tree;
 }
+
+// Makes a FIFO or a device node at `path`; false where this process may
+// not (only root makes device nodes).
+bool makeFifo(const QString& path) {
+    return ::mkfifo(path.toStdString().c_str(), 0644) == 0;
+}
+bool makeDevice(const QString& path) {
+    // Like /dev/zero: endless zeros to read, and anything taken on write.
+    return ::mknod(path.toStdString().c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+}
+
+bool canMakeDevices() {
+    QTemporaryDir probe;
+    return makeDevice(probe.filePath(QStringLiteral("probe")));
+}
+
+const char* const NoDeviceNodes = "this process may not make device nodes";
 
 std::set<std::string> namesIn(const QString& root) {
     std::set<std::string> names;
@@ -742,6 +780,27 @@ const OpenFault openFaults[] = {
      {},
      false,
      " 1023 bytes"},
+    // A device would give 1024 zeros and open as an empty picture.
+    {"Device",
+     [](const QString& folder) {
+         const QString p = folder + "/zero.dat";
+         return makeDevice(p) ? p : QString();
+     },
+     {},
+     false,
+     "it is a device"},
+    {"DeviceInPlaceOfTheChosenFile",
+     [](const QString& folder) {
+         const QString p = folder + "/swapped.dat";
+         writeBytes(p, std::string(1024, '\0'));
+         return p;
+     },
+     [](const QString& p) {
+         QFile::remove(p);
+         makeDevice(p);
+     },
+     false,
+     "it is a device"},
 };
 
 class FileOpenFault : public FileCommands, public testing::WithParamInterface<OpenFault> {};
@@ -751,6 +810,8 @@ TEST_P(FileOpenFault, ShowsWhyAndChangesNothing) {
     openPicture(at("before.dat"), scatteredPicture());
     choose(form->N4);
     const QString path = c.make(dir.path());
+    if (path.isEmpty() || (std::string(c.name).starts_with("Device") && !canMakeDevices()))
+        GTEST_SKIP() << NoDeviceNodes;
     const Screen before = screen();
 
     std::optional<PermissionChecks> checks;
@@ -772,6 +833,57 @@ TEST_P(FileOpenFault, ShowsWhyAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(, FileOpenFault, testing::ValuesIn(openFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Opens `fifo` for writing if the test is still running after a while:
+// a window blocked in open() on the FIFO's other end is then released and
+// the test fails instead of hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString& fifo)
+        : thread_([this, path = fifo.toStdString()] {
+              std::unique_lock lock(mutex_);
+              if (done_.wait_for(lock, std::chrono::seconds(20), [this] { return finished_; }))
+                  return;
+              released_ = true;
+              const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0)
+                  ::close(fd);
+          }) {}
+    ~FifoWatchdog() { stop(); }
+    // True when the window had to be released.
+    bool stop() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return released_;
+    }
+    FifoWatchdog(const FifoWatchdog&) = delete;
+    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::atomic<bool> released_ = false;
+    std::thread thread_;
+};
+
+TEST_F(FileCommands, OpenOfAFifoIsRefusedWithoutBlocking) {
+    openPicture(at("before.dat"), scatteredPicture());
+    const QString path = at("pipe.dat");
+    ASSERT_TRUE(makeFifo(path)) << std::strerror(errno);
+    const Screen before = screen();
+    FifoWatchdog watchdog(path);
+    const QString text = failingCommand(form->open1, QStringLiteral("OpenDialog1"), path);
+    EXPECT_FALSE(watchdog.stop()) << "Open blocked on the FIFO until something wrote to it";
+    EXPECT_TRUE(text.contains(path)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("it is a FIFO"))) << text.toStdString();
+    expectSameScreen(before);
+}
 
 // ---- Save faults -------------------------------------------------------------
 
@@ -812,6 +924,20 @@ const SaveFault saveFaults[] = {
          return folder + "/route";
      },
      nullptr, ".dat", "directory"},
+    // Renaming over either would turn it into a plain file.
+    {"TableNameIsAFifo",
+     [](const QString& folder) {
+         makeFifo(folder + "/route.txt");
+         writeBytes(folder + "/route.dat", std::string(1024, '\x55'));
+         return folder + "/route";
+     },
+     nullptr, ".txt", "it is a FIFO"},
+    {"DataFileNameIsADevice",
+     [](const QString& folder) {
+         writeBytes(folder + "/route.txt", "old table");
+         return makeDevice(folder + "/route.dat") ? folder + "/route" : QString();
+     },
+     nullptr, ".dat", "it is a device"},
 };
 
 class FileSaveFault : public FileCommands, public testing::WithParamInterface<SaveFault> {};
@@ -819,6 +945,8 @@ class FileSaveFault : public FileCommands, public testing::WithParamInterface<Sa
 TEST_P(FileSaveFault, ShowsWhyAndKeepsBothFiles) {
     const SaveFault& c = GetParam();
     const QString base = c.make(dir.path());
+    if (base.isEmpty())
+        GTEST_SKIP() << NoDeviceNodes;
     paintDot(3, 3, raster::Orange);
     const auto tree = treeOf(dir.path());
 

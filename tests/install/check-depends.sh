@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Checks the Depends field of a .deb against this Debian system's package
-# lists: every entry must have an alternative that apt can install, in a
-# version that satisfies the entry. With --owner-of FILE, the package that
-# ships FILE on this system must be among the Depends; with --font-family
+# Checks the Depends and Recommends fields of a .deb against this Debian
+# system's package lists: every entry must have an alternative that apt can
+# install, in a version that satisfies the entry. With --owner-of FILE, the
+# package that ships FILE on this system must be among the Depends; with
+# --recommended-owner-of FILE, among the Recommends; with --font-family
 # NAME, one of the Depends must ship a font of that family.
-#   check-depends.sh PACKAGE.deb [--owner-of FILE]... [--font-family NAME]...
+#   check-depends.sh PACKAGE.deb [--owner-of FILE]... [--recommended-owner-of FILE]...
+#                    [--font-family NAME]...
 set -euo pipefail
 
 deb=$1
 shift
 depends=$(dpkg-deb -f "$deb" Depends)
+recommends=$(dpkg-deb -f "$deb" Recommends)
 [ -n "$depends" ] || { echo "FAIL: $deb has no Depends" >&2; exit 1; }
 
 failures=0
@@ -39,23 +42,44 @@ resolves() {
   echo "  $entry: $name $have"
 }
 
-echo "Depends: $depends"
-names=()
-IFS=',' read -ra entries <<<"$depends"
-for entry in "${entries[@]}"; do
-  entry=${entry# }
-  IFS='|' read -ra alternatives <<<"$entry"
-  ok=no
-  for alt in "${alternatives[@]}"; do
-    names+=("$(sed -E 's/^ *([^ (:]+).*/\1/' <<<"$alt")")
-    if resolves "${alt# }"; then ok=yes; break; fi
+# Checks one relation field and prints the names of all its alternatives.
+check_field() {
+  local field=$1 value=$2 entry alt ok
+  local -a entries alternatives
+  [ -n "$value" ] || return 0
+  IFS=',' read -ra entries <<<"$value"
+  for entry in "${entries[@]}"; do
+    entry=${entry# }
+    IFS='|' read -ra alternatives <<<"$entry"
+    ok=no
+    for alt in "${alternatives[@]}"; do
+      sed -E 's/^ *([^ (:]+).*/\1/' <<<"$alt" >>"$names_file.$field"
+      if resolves "${alt# }"; then ok=yes; break; fi
+    done
+    [ $ok = yes ] || fail "$field: nothing here satisfies '$entry'"
   done
-  [ $ok = yes ] || fail "nothing here satisfies '$entry'"
-done
+}
+
+names_file=$(mktemp)
+trap 'rm -f "$names_file".*' EXIT
+: >"$names_file.Depends"
+: >"$names_file.Recommends"
+echo "Depends: $depends"
+check_field Depends "$depends"
+echo "Recommends: ${recommends:-(none)}"
+check_field Recommends "$recommends"
+mapfile -t names <"$names_file.Depends"
+mapfile -t recommended <"$names_file.Recommends"
 
 is_dependency() {
   local n
   for n in "${names[@]}"; do [ "$n" = "$1" ] && return 0; done
+  return 1
+}
+
+is_recommended() {
+  local n
+  for n in "${recommended[@]}"; do [ "$n" = "$1" ] && return 0; done
   return 1
 }
 
@@ -69,6 +93,17 @@ while [ $# -gt 0 ]; do
         echo "  $2 comes with $owner"
       else
         fail "$2 comes with $owner, which is not in Depends"
+      fi
+      shift 2
+      ;;
+    --recommended-owner-of)
+      owner=$(dpkg -S "$2" 2>/dev/null | head -n1 | cut -d: -f1 || true)
+      if [ -z "$owner" ]; then
+        fail "no installed package ships $2"
+      elif is_recommended "$owner"; then
+        echo "  $2 comes with $owner, which is recommended"
+      else
+        fail "$2 comes with $owner, which is not in Recommends"
       fi
       shift 2
       ;;

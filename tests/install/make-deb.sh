@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Builds the .deb from the build tree into a scratch folder and unpacks it
-# there, as dpkg would, for the tests that look at the installed programs.
-#   make-deb.sh BUILD_DIR OUT_DIR
-# Leaves OUT_DIR/dotsign.deb and the unpacked OUT_DIR/root.
+# Builds the .deb from the source with dpkg-buildpackage into a scratch
+# folder and unpacks it there, as dpkg would, for the tests that look at
+# the installed programs.
+#   make-deb.sh SOURCE_DIR OUT_DIR VERSION
+# Leaves OUT_DIR/dotsign.deb, the source package OUT_DIR/dotsign_VERSION.dsc,
+# the build log OUT_DIR/build.log and the unpacked OUT_DIR/root.
 set -euo pipefail
-build=$1 out=$2
+source_dir=$1 out=$2 version=$3
 rm -rf "$out"
 mkdir -p "$out"
-cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
-  { cat "$out/cpack.log" >&2; exit 1; }
-debs=("$out"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "cpack made no single .deb" >&2; exit 1; }
+bash "$source_dir/scripts/build-deb.sh" "$out"
+debs=("$out"/dotsign_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "the build made no single dotsign .deb" >&2; exit 1; }
 mv "${debs[0]}" "$out/dotsign.deb"
+# debian/changelog must move with the project's version.
+packaged=$(dpkg-deb -f "$out/dotsign.deb" Version)
+[ "$packaged" = "$version" ] ||
+  { echo "the package is version $packaged, the project $version: add a debian/changelog entry" >&2; exit 1; }
+[ -f "$out/dotsign_$version.dsc" ] || { echo "the build made no source package" >&2; exit 1; }
 dpkg-deb -x "$out/dotsign.deb" "$out/root"
 echo "built and unpacked $out/dotsign.deb"

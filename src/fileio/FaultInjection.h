@@ -1,0 +1,15 @@
+#pragma once
+
+// A seam for tests: faults that a real file system gives only by bad luck.
+namespace fileio::faults {
+
+// Makes the `nth` rename of a finished temporary over its target from now on
+// fail with `error` (1: the next one), as a file system might between the two
+// files of a pair. 0 turns it off. Counting stops at the fault.
+void failCommit(int nth, int error);
+
+// While true, a backup cannot be a hard link (EPERM, as on a file system
+// without links) and is made as a copy.
+void refuseLinks(bool refuse);
+
+} // namespace fileio::faults

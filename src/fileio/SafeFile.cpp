@@ -1,0 +1,359 @@
+#include "fileio/SafeFile.h"
+
+#include "fileio/FaultInjection.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fileio {
+
+namespace {
+
+int commitsUntilFault = 0;
+int injectedError = 0;
+bool linksRefused = false;
+
+std::string reasonOf(int error) {
+    return std::strerror(error);
+}
+
+Outcome failure(const std::string& path, std::string reason) {
+    return {{path, std::move(reason)}};
+}
+
+// Why a file of this type may not be replaced or read; empty for a regular
+// file. Renaming over a device node or a FIFO would turn it into a plain
+// file, and opening one to read can block or have side effects.
+std::string refusalOf(mode_t mode) {
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return reasonOf(EISDIR);
+    if (S_ISFIFO(mode))
+        return "it is a FIFO (named pipe), not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a regular file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name beside `target` that nothing uses: hidden, and marked as ours.
+// The target's name is cut short enough that the whole stays within the
+// 255 bytes a file name may have.
+std::string besideName(const std::string& target, const char* kind) {
+    thread_local std::mt19937 engine{std::random_device{}()};
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix(8, 'x');
+    for (char& c : suffix)
+        c = Letters[engine() % (sizeof Letters - 1)];
+    const std::string folder = folderOf(target);
+    return (folder == "/" ? folder : folder + "/") + "." + nameOf(target).substr(0, 200) + "." +
+           suffix + kind;
+}
+
+// Creates a new file beside `target` with O_EXCL, so no file of anyone else
+// is ever opened; its name goes into `name`. -1 and errno on failure.
+int createBeside(const std::string& target, const char* kind, mode_t mode, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = besideName(target, kind);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// 0, or the errno of the write that failed. write() may take less than it
+// was given; a file-size limit or a full disk shows in the next call.
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Fills, syncs and closes `fd`; 0 or the errno of the first step that
+// failed. The descriptor is closed either way.
+int finish(int fd, std::string_view bytes) {
+    int error = writeAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+void ignoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// One file of a write on its way into place.
+struct Replacement {
+    const Content* content = nullptr;
+    // What the rename replaces: the path, or the file a link at the path names.
+    std::string target;
+    bool existed = false;
+    struct stat old {};
+    std::string temporary;
+    std::string backup;
+};
+
+// Finds what `r.content->path` names and refuses what may not be replaced.
+std::string examine(Replacement& r) {
+    const std::string& path = r.content->path;
+    r.target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0)
+        return errno == ENOENT ? std::string{} : reasonOf(errno);
+    if (S_ISLNK(link.st_mode)) {
+        if (::stat(path.c_str(), &r.old) != 0)
+            return errno == ENOENT ? "it is a symbolic link to a file that does not exist"
+                                   : reasonOf(errno);
+        const std::unique_ptr<char, decltype(&std::free)> resolved(
+            ::realpath(path.c_str(), nullptr), &std::free);
+        if (!resolved)
+            return reasonOf(errno);
+        r.target = resolved.get();
+    } else {
+        r.old = link;
+    }
+    r.existed = true;
+    return refusalOf(r.old.st_mode);
+}
+
+std::string writeTemporary(Replacement& r) {
+    const int fd = createBeside(r.target, ".tmp", 0666, r.temporary);
+    if (fd < 0) {
+        r.temporary.clear();
+        return reasonOf(errno);
+    }
+    if (r.existed) {
+        // Best effort: a file system without modes or owners refuses these,
+        // and the content matters more than the mode.
+        (void)::fchmod(fd, r.old.st_mode & 07777);
+        if (r.old.st_uid != ::geteuid() || r.old.st_gid != ::getegid())
+            (void)::fchown(fd, r.old.st_uid, r.old.st_gid);
+    }
+    const int error = finish(fd, r.content->bytes);
+    return error == 0 ? std::string{} : reasonOf(error);
+}
+
+// A copy of the old target where a hard link is refused (file systems
+// without links); 0 or the errno.
+int copyToBackup(Replacement& r) {
+    const int in = ::open(r.target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    std::string bytes;
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(in);
+            return error;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(in);
+    const int out = createBeside(r.target, ".bak", 0600, r.backup);
+    if (out < 0) {
+        r.backup.clear();
+        return errno;
+    }
+    // Put back, the copy is the file: it keeps the mode too.
+    (void)::fchmod(out, r.old.st_mode & 07777);
+    const int error = finish(out, bytes);
+    if (error != 0) {
+        ::unlink(r.backup.c_str());
+        r.backup.clear();
+    }
+    return error;
+}
+
+// Keeps the old target under a second name, so it can be put back.
+std::string keepBackup(Replacement& r) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        r.backup = besideName(r.target, ".bak");
+        if (linksRefused)
+            break;
+        if (::link(r.target.c_str(), r.backup.c_str()) == 0)
+            return {};
+        if (errno != EEXIST)
+            break;
+    }
+    r.backup.clear();
+    const int error = copyToBackup(r);
+    return error == 0 ? std::string{} : "cannot keep the earlier file: " + reasonOf(error);
+}
+
+int commit(const Replacement& r) {
+    if (commitsUntilFault > 0 && --commitsUntilFault == 0)
+        return injectedError;
+    return ::rename(r.temporary.c_str(), r.target.c_str()) == 0 ? 0 : errno;
+}
+
+// Puts the earlier state of an already replaced file back; empty, or why not.
+std::string putBack(Replacement& r) {
+    if (!r.existed)
+        return ::unlink(r.target.c_str()) == 0 ? std::string{} : reasonOf(errno);
+    if (::rename(r.backup.c_str(), r.target.c_str()) != 0)
+        return reasonOf(errno);
+    r.backup.clear();
+    return {};
+}
+
+void removeIfSet(std::string& name) {
+    if (!name.empty())
+        ::unlink(name.c_str());
+    name.clear();
+}
+
+// The renames are durable only once their folder is; a failure here
+// changes nothing about the files, which are whole either way.
+void syncFolder(const std::string& target) {
+    const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+Outcome writeFiles(std::span<const Content> files) {
+    ignoreFileSizeSignal();
+    std::vector<Replacement> pending(files.size());
+    auto cleanUp = [&] {
+        for (Replacement& r : pending) {
+            removeIfSet(r.temporary);
+            removeIfSet(r.backup);
+        }
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        pending[i].content = &files[i];
+        if (std::string why = examine(pending[i]); !why.empty())
+            return cleanUp(), failure(files[i].path, std::move(why));
+    }
+    for (Replacement& r : pending)
+        if (std::string why = writeTemporary(r); !why.empty())
+            return cleanUp(), failure(r.content->path, std::move(why));
+    // The last file needs no backup: if it cannot go into place, it is
+    // still the earlier one.
+    for (std::size_t i = 0; i + 1 < pending.size(); ++i)
+        if (pending[i].existed)
+            if (std::string why = keepBackup(pending[i]); !why.empty())
+                return cleanUp(), failure(pending[i].content->path, std::move(why));
+
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Replacement& r = pending[i];
+        if (const int error = commit(r); error != 0) {
+            std::string why = reasonOf(error);
+            for (std::size_t j = i; j-- > 0;)
+                if (std::string lost = putBack(pending[j]); !lost.empty()) {
+                    why += "; the earlier " + pending[j].content->path +
+                           " could not be put back (" + lost + ")";
+                    if (!pending[j].backup.empty()) {
+                        why += " and is kept as " + pending[j].backup;
+                        pending[j].backup.clear();
+                    }
+                }
+            return cleanUp(), failure(r.content->path, std::move(why));
+        }
+        r.temporary.clear();
+    }
+    cleanUp();
+    for (const Replacement& r : pending)
+        syncFolder(r.target);
+    return {};
+}
+
+Outcome writeFile(const std::string& path, std::string_view bytes) {
+    const Content content{path, bytes};
+    return writeFiles(std::span(&content, 1));
+}
+
+Reading openForReading(const std::string& path) {
+    auto refused = [&](std::string why) { return Reading{-1, {path, std::move(why)}}; };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return refused(reasonOf(errno));
+    if (std::string why = refusalOf(st.st_mode); !why.empty())
+        return refused(std::move(why));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refused(reasonOf(errno));
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = reasonOf(errno);
+    else
+        why = refusalOf(st.st_mode);
+    if (why.empty()) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            why = reasonOf(errno);
+    }
+    if (!why.empty()) {
+        ::close(fd);
+        return refused(std::move(why));
+    }
+    return {fd, {}};
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+namespace faults {
+
+void failCommit(int nth, int error) {
+    commitsUntilFault = nth;
+    injectedError = error;
+}
+
+void refuseLinks(bool refuse) {
+    linksRefused = refuse;
+}
+
+} // namespace faults
+
+} // namespace fileio

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// Every file either program writes or reads goes through here. A write goes
+// into a temporary file beside its target, is checked at every step down to
+// the disk and replaces the target only once it is whole, so a failure
+// leaves the earlier file byte for byte. Only regular files are replaced or
+// read: a device, a FIFO, a folder or a socket in the way is refused before
+// anything is opened. Paths are in the file system's own encoding.
+namespace fileio {
+
+// Why an operation failed: the file, named as the caller named it, and the
+// reason in words ("No space left on device").
+struct Fault {
+    std::string path;
+    std::string reason;
+};
+
+// What writing or opening came to: no fault, or one.
+struct Outcome {
+    bool ok() const { return fault.reason.empty(); }
+    Fault fault;
+};
+
+// One file to write: its name and all of its content.
+struct Content {
+    std::string path;
+    std::string_view bytes;
+};
+
+// Writes every file of `files`, all or nothing as far as the file system
+// allows: all temporaries are complete on disk before the first replaces its
+// target, and every earlier file but the last is kept under a backup name
+// until the last is in place, then removed; if a later one cannot be put in
+// place, the earlier ones are put back. Nothing of ours is left behind.
+//
+// A new file gets the mode an ordinary create gives (0666 less the umask);
+// a replaced one keeps its mode, and its owner where the process may set it.
+// A symbolic link to a regular file stays a link: the file it names is
+// replaced. A link to nothing is refused, as it would create a file
+// somewhere else than the name says.
+//
+// SIGXFSZ is ignored from the first call on, so a file-size limit fails the
+// write with "File too large" instead of killing the program.
+Outcome writeFiles(std::span<const Content> files);
+Outcome writeFile(const std::string& path, std::string_view bytes);
+
+// An open file descriptor for reading an existing regular file, or -1 and
+// the fault. The type is checked before the open, which never blocks (a
+// FIFO would wait for a writer), and again on the open file in case the
+// name changed in between. The caller closes the descriptor.
+struct Reading {
+    int fd = -1;
+    Fault fault;
+};
+Reading openForReading(const std::string& path);
+
+// True when `a` and `b` both exist and are one file (the same device and
+// inode), whatever names, links or hard links lead to it.
+bool sameFile(const std::string& a, const std::string& b);
+
+} // namespace fileio
