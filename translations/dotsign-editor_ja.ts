@@ -21,6 +21,29 @@
     </message>
 </context>
 <context>
+    <name>fileio</name>
+    <message>
+        <source>it is a FIFO (named pipe), not a regular file</source>
+        <translation>通常のファイルではなく FIFO（名前付きパイプ）です</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>通常のファイルではなくデバイスです</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>通常のファイルではなくソケットです</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link to a file that does not exist</source>
+        <translation>存在しないファイルへのシンボリックリンクです</translation>
+    </message>
+</context>
+<context>
     <name>toolkit</name>
     <message>
         <source>An unexpected error occurred.</source>

@@ -354,4 +354,27 @@ Try &apos;dotsign --help&apos;.
         <translation>出力 %1 が入力 %2 を置き換えてしまいます：別の -o を指定してください</translation>
     </message>
 </context>
+<context>
+    <name>fileio</name>
+    <message>
+        <source>it is a FIFO (named pipe), not a regular file</source>
+        <translation>通常のファイルではなく FIFO（名前付きパイプ）です</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>通常のファイルではなくデバイスです</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>通常のファイルではなくソケットです</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link to a file that does not exist</source>
+        <translation>存在しないファイルへのシンボリックリンクです</translation>
+    </message>
+</context>
 </TS>

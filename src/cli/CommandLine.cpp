@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "fileio/SafeFile.h"
+#include "i18n/Translations.h"
 #include "signfile/DotFile.h"
 
 #include <QFile>
@@ -47,7 +48,7 @@ void openForReading(QFile& file, const QString& path) {
     const fileio::Reading reading = fileio::openForReading(QFile::encodeName(path).toStdString());
     if (reading.fd < 0)
         throw Failure(Message::tr("cannot read %1: %2")
-                          .arg(path, QString::fromLocal8Bit(reading.fault.reason)));
+                          .arg(path, i18n::FileFaultReason(reading.fault.reason)));
     file.setFileName(path);
     if (!file.open(reading.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(reading.fd);
@@ -235,7 +236,7 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written.ok())
         throw Failure(Message::tr("cannot write %1: %2")
-                          .arg(path, QString::fromLocal8Bit(written.fault.reason)));
+                          .arg(path, i18n::FileFaultReason(written.fault.reason)));
 }
 
 void writeDotFile(const QString& path, const signfile::Picture& picture) {

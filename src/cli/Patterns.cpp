@@ -1,11 +1,8 @@
 #include "cli/Patterns.h"
 
-#include <array>
+#include "i18n/Translatable.h"
 
-// Marks a purpose for dotsign's translations without making this library
-// depend on Qt: lupdate reads it as QT_TRANSLATE_NOOP (src/cli/CMakeLists.txt),
-// and dotsign's help translates the text where it shows it.
-#define TRANSLATABLE(context, text) text
+#include <array>
 
 namespace cli {
 

@@ -27,4 +27,8 @@ Translations::Translations(const QLocale& locale, const QString& catalogue)
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
+QString FileFaultReason(const std::string& reason) {
+    return QCoreApplication::translate("fileio", reason.c_str());
+}
+
 } // namespace i18n

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTranslator>
 #include <memory>
+#include <string>
 
 namespace i18n {
 
@@ -24,6 +25,11 @@ private:
     std::unique_ptr<QTranslator> ours_;
     std::unique_ptr<QTranslator> qt_;
 };
+
+// The reason of a file fault from fileio in the user's language: the C
+// library's texts (strerror) already are, fileio's own ones are
+// translated here.
+QString FileFaultReason(const std::string& reason);
 
 // Where our .qm files are: inside the executable, so a program run from
 // the build tree translates as the installed one does.

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <locale.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +37,13 @@ const LanguageCase languageCases[] = {
      {"short.dat is not a dot data file: it holds 10 bytes, and a dot data file holds 1024"},
      {"short.dat はドットデータファイルではありません。大きさは 10 バイトですが、"
       "ドットデータファイルは 1024 バイトです"}},
+    {"ReadAFifo",
+     {"stats", "%1/fifo"},
+     1,
+     Stream::Err,
+     {"dotsign stats: cannot read %1/fifo: it is a FIFO (named pipe), not a regular file"},
+     {"dotsign stats: %1/fifo を読み込めません：通常のファイルではなく "
+      "FIFO（名前付きパイプ）です"}},
     {"AnUnknownCommand",
      {"frob"},
      2,
@@ -100,6 +108,7 @@ protected:
             freelocale(japanese);
         }
         clitest::writeFile(dir_.filePath("short.dat"), QByteArray(10, '\0'));
+        ASSERT_EQ(mkfifo(QFile::encodeName(dir_.filePath("fifo")).constData(), 0600), 0);
     }
 
     QString folder() const { return dir_.path(); }

@@ -13,6 +13,7 @@
 #include <locale.h>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +77,14 @@ const ErrorCase errorCases[] = {
       "1024.",
       "「%1/short.dat」はドットデータファイルではありません。大きさは 10 バイトですが、"
       "ドットデータファイルは 1024 バイトです。"}},
+    // The reason comes from the file layer, which has no Qt.
+    {"OpenAFifo",
+     [](TForm1& f, const QString& folder) {
+         ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/fifo.dat").constData(), 0600), 0);
+         f.OpenDotFile(folder + "/fifo.dat", nullptr);
+     },
+     {"Cannot open \"%1/fifo.dat\": it is a FIFO (named pipe), not a regular file",
+      "「%1/fifo.dat」を開けません：通常のファイルではなく FIFO（名前付きパイプ）です"}},
     {"SaveIntoAMissingFolder",
      [](TForm1& f, const QString& folder) { f.SaveDotData(folder + "/no/such"); },
      {"Cannot save \"%1/no/such.txt\": …", "「%1/no/such.txt」を保存できません：…"}},
