@@ -31,8 +31,9 @@ private:
 // translated here.
 QString FileFaultReason(const std::string& reason);
 
-// Where our .qm files are: inside the executable, so a program run from
-// the build tree translates as the installed one does.
+// Where our .qm files are (qt_add_translations' resource prefix): inside
+// the executable, so a program run from the build tree translates as the
+// installed one does.
 inline QString ResourceFolder() {
     return QStringLiteral(":/i18n");
 }
