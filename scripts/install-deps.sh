@@ -13,6 +13,7 @@ packages=(
   libx11-dev libxtst-dev libxcb1-dev
   locales
   libfreetype-dev xfonts-shinonome
+  libpng-dev
   librsvg2-bin dpkg-dev desktop-file-utils appstream groff-base x11-utils
   debhelper lintian file man-db
 )

@@ -110,18 +110,8 @@ IN.dat に - を指定すると標準入力から読みます。</translation>
         <translation>PNG の名前を -o OUT.png で指定してください</translation>
     </message>
     <message>
-        <source>Reads a picture of the sign from an image of 128 x 32 pixels, or of an exact multiple of that size such as the output of render, read at the centre of each dot&apos;s square. Each dot becomes the nearest of off, green, red and orange; transparent pixels count as black.
-IN.png may be - for standard input; any format Qt reads will do.</source>
-        <translation>128 x 32 ピクセルの画像、または render の出力のようにその整数倍の大きさの画像から、各ドットの四角の中心を読んで方向幕の絵にします。各ドットは消灯・緑・赤・橙のうち最も近い色になり、透明なピクセルは黒として扱います。
-IN.png に - を指定すると標準入力から読みます。Qt が読める形式なら何でも使えます。</translation>
-    </message>
-    <message>
         <source>cannot read %1 as an image: %2</source>
         <translation>%1 を画像として読み込めません：%2</translation>
-    </message>
-    <message>
-        <source>%1 is %2 x %3 pixels; a picture of the sign is 128 x 32 pixels or an exact multiple of that (256 x 64, 384 x 96, ...)</source>
-        <translation>%1 は %2 x %3 ピクセルです。方向幕の絵は 128 x 32 ピクセルか、その整数倍（256 x 64、384 x 96、…）です</translation>
     </message>
     <message>
         <source>Shows where dot (COLUMN, ROW) stands in the two files: the offsets of its green and red bytes and its bit in the dot data file, and its line, column entry, values and bit in the hex table. Columns run 0 to 127 from the left, rows 0 to 31 from the top.
@@ -184,12 +174,6 @@ IN.dat に - を指定すると標準入力から読みます。1024 バイト�
     <message>
         <source>Write the table to OUT (- for standard output, the default).</source>
         <translation>テーブルを OUT に書き込みます（- は標準出力、既定）。</translation>
-    </message>
-    <message>
-        <source>Reads a hex table back into a dot data file. The table is 16 blocks of 16 column entries of four values 0x0 to 0xff, grouped in braces as the editor writes them; any white space, line ends and // comments may stand between them. A table that is not is refused with the line and column of the first problem.
-IN.txt may be - for standard input.</source>
-        <translation>16進テーブルをドットデータファイルに戻します。テーブルは、0x0 から 0xff の値四つからなる列の項目 16 個のブロック 16 個で、エディターが書くように中かっこでまとめます。間には空白・改行・// のコメントを置けます。そうでないテーブルは、最初の問題の行と桁を示して受け付けません。
-IN.txt に - を指定すると標準入力から読みます。</translation>
     </message>
     <message>
         <source>two lines take one band each: leave out --band, or give --band both</source>
@@ -282,20 +266,6 @@ Put -- before a TEXT that begins with &apos;-&apos;.</source>
         <translation>方向幕の配線を確かめるテスト画像</translation>
     </message>
     <message>
-        <source>Usage: dotsign COMMAND [options] [arguments]
-
-The command-line companion of the dotsign editor, for the dot pictures of a 128 x 32 two-colour LED destination sign.
-
-Commands:
-</source>
-        <translation>使い方: dotsign コマンド [オプション] [引数]
-
-128 x 32 の二色 LED 方向幕のドット絵を扱う、dotsign エディターのコマンドライン版です。
-
-コマンド:
-</translation>
-    </message>
-    <message>
         <source>
 Run &apos;dotsign COMMAND --help&apos; for a command&apos;s options. Every file is written whole to a temporary file first and then put in place.
 </source>
@@ -352,6 +322,45 @@ Try &apos;dotsign --help&apos;.
     <message>
         <source>the output %1 would replace the input %2: give another -o</source>
         <translation>出力 %1 が入力 %2 を置き換えてしまいます：別の -o を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 is %2 pixels; a picture of the sign is 128 x 32 pixels or an exact multiple of that (256 x 64, 384 x 96, ... up to %3)</source>
+        <translation>%1 は %2 ピクセルです。方向幕の絵は 128 x 32 ピクセルか、その整数倍（256 x 64、384 x 96、… %3 まで）です</translation>
+    </message>
+    <message>
+        <source>it is in no image format that this program reads (PNG, BMP, JPEG, GIF, ...)</source>
+        <translation>このプログラムが読める画像形式（PNG、BMP、JPEG、GIF など）ではありません</translation>
+    </message>
+    <message>
+        <source>its %1 header gives no size</source>
+        <translation>%1 のヘッダーに大きさがありません</translation>
+    </message>
+    <message>
+        <source>Reads a picture of the sign from an image of 128 x 32 pixels, or of an exact multiple of that size up to 8192 x 2048 such as the output of render, read at the centre of each dot&apos;s square. Each dot becomes the nearest of off, green, red and orange; transparent pixels count as black.
+IN.png may be - for standard input; any image format Qt reads will do, in a file of at most 8 MiB.</source>
+        <translation>128 x 32 ピクセルの画像、または render の出力のようにその整数倍で 8192 x 2048 までの大きさの画像から、各ドットの四角の中心を読んで方向幕の絵にします。各ドットは消灯・緑・赤・橙のうち最も近い色になり、透明なピクセルは黒として扱います。
+IN.png に - を指定すると標準入力から読みます。Qt が読める画像形式なら何でも使えます。ファイルは 8 MiB までです。</translation>
+    </message>
+    <message>
+        <source>Reads a hex table back into a dot data file. The table is 16 blocks of 16 column entries of four values 0x0 to 0xff, grouped in braces as the editor writes them; any white space, line ends and // or /* */ comments may stand between them. The table may also stand in its C declaration as firmware source holds it, such as &quot;const unsigned char table[16][16][4] = { ... };&quot;. A table that is not is refused with the line and column of the first problem; more than 1 MiB is refused before it is parsed.
+IN.txt may be - for standard input.</source>
+        <translation>16進テーブルをドットデータファイルに戻します。テーブルは、0x0 から 0xff の値四つからなる列の項目 16 個のブロック 16 個で、エディターが書くように中かっこでまとめます。間には空白・改行・// や /* */ のコメントを置けます。ファームウェアのソースのように、&quot;const unsigned char table[16][16][4] = { ... };&quot; といった C の宣言の中にあっても読めます。そうでないテーブルは、最初の問題の行と桁を示して受け付けません。1 MiB を超えるものは解析の前に受け付けません。
+IN.txt に - を指定すると標準入力から読みます。</translation>
+    </message>
+    <message>
+        <source>Usage: dotsign COMMAND [options] [arguments]
+
+The command-line companion of the dotsign editor, for the dot pictures of a
+128 x 32 two-colour LED destination sign.
+
+Commands:
+</source>
+        <translation>使い方: dotsign コマンド [オプション] [引数]
+
+128 x 32 の二色 LED 方向幕のドット絵を扱う、dotsign エディターのコマンドライン版です。
+
+コマンド:
+</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,9 @@ QString displayName(const QString& path) {
 // Reads until `limit` bytes or the end; a pipe may hand over less per read.
 QByteArray readUpTo(QFile& file, qint64 limit) {
     QByteArray bytes;
+    // Growing by copies would need twice the memory of what has been read;
+    // the pages reserved and never filled cost nothing.
+    bytes.reserve(limit);
     while (bytes.size() < limit) {
         const QByteArray chunk = file.read(std::min<qint64>(limit - bytes.size(), 1 << 16));
         if (chunk.isEmpty())
@@ -108,9 +111,9 @@ std::optional<LineBreak> lineBreak(const QString& line, qsizetype indent, int wi
     return std::nullopt;
 }
 
-// Breaks each line of `text` to fit a terminal of 80 columns, at spaces
-// and between Japanese characters; a broken line goes on at its own
-// indentation. Qt prints a description as it is given.
+} // namespace
+
+// Qt prints a description as it is given.
 QString wrapped(const QString& text) {
     constexpr int Width = 79;
     QStringList out;
@@ -128,6 +131,13 @@ QString wrapped(const QString& text) {
     return out.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// "-1", "-0x1f": no option is named by a digit, so these are numbers.
+bool looksLikeNumber(const QString& arg) {
+    return arg.size() > 1 && arg[0] == QLatin1Char('-') && arg[1].isDigit();
+}
+
 } // namespace
 
 CommandLine::CommandLine(QString name, QString arguments, QString description)
@@ -136,9 +146,50 @@ CommandLine::CommandLine(QString name, QString arguments, QString description)
     parser_.addOption({{QStringLiteral("h"), HelpOption}, Message::tr("Show this help.")});
 }
 
+void CommandLine::addOption(const QCommandLineOption& option) {
+    parser_.addOption(option);
+    if (!option.valueName().isEmpty())
+        valueOptions_ += option.names();
+}
+
+QStringList CommandLine::withNumbersAsArguments(const QStringList& args) const {
+    QStringList options;
+    QStringList positional;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (arg == QLatin1String("--")) {
+            positional += args.mid(i + 1);
+            break;
+        }
+        if (!arg.startsWith(QLatin1Char('-')) || arg.size() == 1 || looksLikeNumber(arg)) {
+            positional << arg;
+            continue;
+        }
+        options << arg;
+        if (takesValueFromNextArgument(arg)) {
+            // A missing value is the parser's to report, as given.
+            if (i + 1 == args.size())
+                return args;
+            options << args.at(++i);
+        }
+    }
+    return options + QStringList{QStringLiteral("--")} + positional;
+}
+
+bool CommandLine::takesValueFromNextArgument(const QString& arg) const {
+    if (arg.startsWith(QLatin1String("--")))
+        return !arg.contains(QLatin1Char('=')) && valueOptions_.contains(arg.mid(2));
+    // A group of short options ("-ab"): the first that takes a value takes
+    // the rest of the group, or the next argument when nothing is left.
+    for (qsizetype k = 1; k < arg.size(); ++k)
+        if (valueOptions_.contains(QString(arg[k])))
+            return k == arg.size() - 1;
+    return false;
+}
+
 bool CommandLine::parse(const QStringList& args, int minPositional, int maxPositional) {
     // The parser takes the first element as the program's name.
-    if (!parser_.parse(QStringList{QStringLiteral("dotsign")} + args))
+    if (!parser_.parse(QStringList{QStringLiteral("dotsign")} + withNumbersAsArguments(args)))
         throw UsageError(parser_.errorText());
     if (parser_.isSet(HelpOption)) {
         printText(helpText());
@@ -170,8 +221,9 @@ QString CommandLine::helpText() const {
     // the command as it is typed.
     QString text = parser_.helpText();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-    const QString usage =
-        Message::tr("Usage: dotsign %1 [options] %2").arg(name_, arguments_).trimmed();
+    QString usage = Message::tr("Usage: dotsign %1 [options] %2").arg(name_, arguments_).trimmed();
+    for (const QString& other : otherUsages_)
+        usage += QStringLiteral("\n       dotsign %1 %2").arg(name_, other);
     return lineEnd < 0 ? usage + QLatin1Char('\n') : usage + QLatin1Char('\n') + text.mid(lineEnd);
 }
 
@@ -195,11 +247,18 @@ bool isStandardStream(const QString& path) {
 QByteArray readInput(const QString& path, qint64 limit) {
     QFile file;
     openForReading(file, path);
+    const auto tooLarge = [&] {
+        return Failure(
+            Message::tr("%1 is too large: more than %2 bytes").arg(displayName(path)).arg(limit));
+    };
+    // A file says its size, so an oversized one is refused unread; a pipe
+    // is read up to one byte past the limit.
+    if (!file.isSequential() && file.size() > limit)
+        throw tooLarge();
     const QByteArray bytes = readUpTo(file, limit + 1);
     failOnReadError(file, path);
     if (bytes.size() > limit)
-        throw Failure(
-            Message::tr("%1 is too large: more than %2 bytes").arg(displayName(path)).arg(limit));
+        throw tooLarge();
     return bytes;
 }
 
@@ -273,7 +332,7 @@ void refuseOutputOverInput(const QString& output, const QString& input) {
         fileio::sameFile(QFile::encodeName(output).toStdString(),
                          QFile::encodeName(input).toStdString()))
         throw UsageError(Message::tr("the output %1 would replace the input %2: give another "
-                                        "-o")
+                                     "-o")
                              .arg(output, input));
 }
 

@@ -43,12 +43,16 @@ public:
     CommandLine(QString name, QString arguments, QString description);
 
     QCommandLineParser& parser() { return parser_; }
-    void addOption(const QCommandLineOption& option) { parser_.addOption(option); }
+    void addOption(const QCommandLineOption& option);
+    // Another way to call the command, shown as a usage line of its own
+    // below the first ("--offset N --bit B").
+    void addUsage(const QString& arguments) { otherUsages_ << arguments; }
 
     // Parses `args` (what follows the subcommand's name). Answers false when
     // --help was given: the help has then been printed and the command has
     // nothing more to do. Throws UsageError for unknown options, missing
-    // values and a count of positional arguments outside min..max.
+    // values and a count of positional arguments outside min..max. A
+    // negative number ("-1") is a positional argument, not an option.
     bool parse(const QStringList& args, int minPositional, int maxPositional);
 
     QStringList positional() const { return parser_.positionalArguments(); }
@@ -76,10 +80,22 @@ public:
     QString helpText() const;
 
 private:
+    // `args` with every option before a "--" and every positional argument,
+    // negative numbers included, after it, in their order.
+    QStringList withNumbersAsArguments(const QStringList& args) const;
+    bool takesValueFromNextArgument(const QString& arg) const;
+
     QString name_;
     QString arguments_;
+    QStringList otherUsages_;
+    QStringList valueOptions_; // the names of the options that take a value
     QCommandLineParser parser_;
 };
+
+// `text` with each line broken at spaces, and between Japanese characters,
+// to fit a terminal of 80 columns; a broken line goes on at its own
+// indentation.
+QString wrapped(const QString& text);
 
 // A whole number within min..max in decimal or 0x hexadecimal, `what`
 // naming it for the UsageError otherwise.

@@ -1,6 +1,9 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/DotImage.h"
+#include "cli/LibraryMessages.h"
+#include "cli/PngCentres.h"
+#include "cli/PngChunks.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -14,9 +17,97 @@ const QString ScaleOption = QStringLiteral("scale");
 const QString ShapeOption = QStringLiteral("shape");
 const QString OffOption = QStringLiteral("off-colour");
 
-// An image of the sign at the largest scale is 8192 x 2048 pixels; its PNG
-// is far smaller than this.
-constexpr qint64 MaxImageBytes = 256 << 20;
+// An image of the sign at the largest scale is 8192 x 2048 pixels; drawn
+// in the sign's few colours its PNG is a small part of this. The whole file
+// is held while it is decoded, so refusing a larger one through a pipe costs
+// this much memory.
+constexpr qint64 MaxImageBytes = 8 << 20;
+
+QString sizeText(QSize size) {
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+// The pixels per dot of an image of `size`, checked before anything is
+// decoded: a decoder allocates the whole image the header declares.
+int checkedScale(const QString& name, QSize size) {
+    const std::optional<int> scale = imageScale(size.width(), size.height());
+    if (!scale || *scale > MaxScale)
+        throw Failure(Message::tr("%1 is %2 pixels; a picture of the sign is 128 x 32 pixels or "
+                                  "an exact multiple of that (256 x 64, 384 x 96, ... up to "
+                                  "%3)")
+                          .arg(name, sizeText(size),
+                               sizeText(QSize(signfile::Columns, signfile::Rows) * MaxScale)));
+    return *scale;
+}
+
+// `reason`, with what the image library said about it, if anything.
+QString withLibraryNotes(const QString& reason) {
+    const QString notes = takeLibraryMessages();
+    return notes.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, notes);
+}
+
+// A PNG, straight from its rows.
+signfile::Picture pictureFromPng(const QString& name, std::span<const std::uint8_t> data) {
+    const auto refusal = [&](const std::string& reason) {
+        return Failure(Message::tr("cannot read %1 as an image: %2")
+                           .arg(name, QString::fromStdString(reason)));
+    };
+    if (const std::string fault = pngChunkFault(data); !fault.empty())
+        throw refusal(fault);
+    const PngCentres png = readPngCentres(data, MaxScale);
+    if (png.outcome == PngCentres::Outcome::Failed)
+        throw refusal(png.error);
+    const int scale = checkedScale(name, QSize(png.width, png.height));
+    return pictureFromImage(scale, [&](int x, int y) {
+        return png.colours[static_cast<std::size_t>(y / scale) * signfile::Columns + x / scale];
+    });
+}
+
+// The image in `bytes` as Qt decodes it, once its header has shown a size
+// that a picture of the sign has.
+QImage decodedImage(const QString& name, QByteArray& bytes) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Only what the library says about this image is its reason.
+    takeLibraryMessages();
+    std::optional<StderrCapture> capture(std::in_place);
+    const auto refusal = [&](const QString& reason) {
+        capture.reset();
+        return Failure(
+            withLibraryNotes(Message::tr("cannot read %1 as an image: %2").arg(name, reason)));
+    };
+    if (!reader.canRead())
+        throw refusal(Message::tr(
+            "it is in no image format that this program reads (PNG, BMP, JPEG, GIF, ...)"));
+    const QString format = QString::fromLatin1(reader.format()).toUpper();
+    // For every format Qt reads this comes from the header alone.
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw refusal(Message::tr("its %1 header gives no size").arg(format));
+    checkedScale(name, size);
+    QImage image;
+    if (!reader.read(&image))
+        throw refusal(reader.errorString());
+    // The image is good: what the library said on the way is no news.
+    capture.reset();
+    takeLibraryMessages();
+    return image;
+}
+
+// Any other format Qt reads.
+signfile::Picture pictureFromOtherImage(const QString& name, QByteArray& bytes) {
+    QImage image = decodedImage(name, bytes);
+    bytes.clear();
+    // The pixels are read at the decoded size, whatever the header said.
+    const int scale = checkedScale(name, image.size());
+    // Premultiplied, a pixel's colour is the colour it shows over black.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return pictureFromImage(scale, [&](int x, int y) {
+        return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
+                                0xFFFFFFu);
+    });
+}
 
 QByteArray pngOf(const RgbImage& image) {
     QImage png(image.width, image.height, QImage::Format_RGB32);
@@ -80,10 +171,12 @@ int runPng(const QStringList& args) {
     CommandLine command(
         QStringLiteral("png"), QStringLiteral("IN.png"),
         Message::tr("Reads a picture of the sign from an image of 128 x 32 pixels, or of an "
-                    "exact multiple of that size such as the output of render, read at the "
+                    "exact multiple of that size up to 8192 x 2048 such as the output of "
+                    "render, read at the "
                     "centre of each dot's square. Each dot becomes the nearest of off, green, "
                     "red and orange; transparent pixels count as black.\n"
-                    "IN.png may be - for standard input; any format Qt reads will do."));
+                    "IN.png may be - for standard input; any image format Qt reads will do, "
+                    "in a file of at most 8 MiB."));
     command.addDotDataOutputBesideInput(QStringLiteral("IN.png"));
     if (!command.parse(args, 1, 1))
         return 0;
@@ -92,28 +185,11 @@ int runPng(const QStringList& args) {
     const QString name = isStandardStream(input) ? Message::tr("standard input") : input;
 
     QByteArray bytes = readInput(input, MaxImageBytes);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage image;
-    if (!reader.read(&image))
-        throw Failure(
-            Message::tr("cannot read %1 as an image: %2").arg(name, reader.errorString()));
-    const std::optional<int> scale = imageScale(image.width(), image.height());
-    if (!scale)
-        throw Failure(Message::tr("%1 is %2 x %3 pixels; a picture of the sign is 128 x 32 "
-                                  "pixels or an exact multiple of that (256 x 64, 384 x 96, "
-                                  "...)")
-                          .arg(name)
-                          .arg(image.width())
-                          .arg(image.height()));
-    // Premultiplied, a pixel's colour is the colour it shows over black.
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const signfile::Picture picture = pictureFromImage(*scale, [&](int x, int y) {
-        return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
-                                0xFFFFFFu);
-    });
-    writeDotFile(output, picture);
+    const std::span<const std::uint8_t> data(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+        static_cast<std::size_t>(bytes.size()));
+    writeDotFile(output, hasPngSignature(data) ? pictureFromPng(name, data)
+                                               : pictureFromOtherImage(name, bytes));
     return 0;
 }
 

@@ -63,6 +63,7 @@ int runWhere(const QStringList& args) {
                        Message::tr("A byte of the dot data file, 0 to 1023 (or 0x0 to "
                                    "0x3ff)."),
                        QStringLiteral("N")});
+    command.addUsage(QStringLiteral("--offset N --bit B"));
     command.addOption({BitOption,
                        Message::tr("A bit of that byte, 0 (the least significant, 0x01) to 7 "
                                    "(0x80)."),

@@ -9,8 +9,9 @@ namespace cli {
 
 namespace {
 
-// Far beyond any hex table, however spaced out and commented.
-constexpr qint64 MaxTableBytes = 64 << 20;
+// A table as the editor writes it is about 6 KB: this is far beyond any,
+// however spaced out and commented, and refusing more costs little memory.
+constexpr qint64 MaxTableBytes = 1 << 20;
 
 } // namespace
 
@@ -39,9 +40,12 @@ int runImport(const QStringList& args) {
         QStringLiteral("import"), QStringLiteral("IN.txt"),
         Message::tr("Reads a hex table back into a dot data file. The table is 16 blocks of "
                     "16 column entries of four values 0x0 to 0xff, grouped in braces as the "
-                    "editor writes them; any white space, line ends and // comments may stand "
-                    "between them. A table that is not is refused with the line and column "
-                    "of the first problem.\n"
+                    "editor writes them; any white space, line ends and // or /* */ comments "
+                    "may stand between them. The table may also stand in its C declaration "
+                    "as firmware source holds it, such as \"const unsigned char "
+                    "table[16][16][4] = { ... };\". A table that is not is refused with the "
+                    "line and column of the first problem; more than 1 MiB is refused before "
+                    "it is parsed.\n"
                     "IN.txt may be - for standard input."));
     command.addDotDataOutputBesideInput(QStringLiteral("IN.txt"));
     if (!command.parse(args, 1, 1))

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/LibraryMessages.h"
 #include "i18n/Translations.h"
 
 #include <QCoreApplication>
@@ -40,22 +41,35 @@ constexpr std::array<Subcommand, 8> Subcommands = {{
 }};
 
 QString overview() {
-    QString text = Message::tr(
-        "Usage: dotsign COMMAND [options] [arguments]\n\n"
-        "The command-line companion of the dotsign editor, for the dot pictures of a 128 x 32 "
-        "two-colour LED destination sign.\n\nCommands:\n");
+    QString text =
+        Message::tr("Usage: dotsign COMMAND [options] [arguments]\n\n"
+                    "The command-line companion of the dotsign editor, for the dot pictures of a\n"
+                    "128 x 32 two-colour LED destination sign.\n\nCommands:\n");
     for (const Subcommand& command : Subcommands)
         text += QStringLiteral("  %1 %2\n      %3\n")
                     .arg(QLatin1String(command.name), -7)
                     .arg(QLatin1String(command.synopsis), Message::tr(command.summary));
     text += Message::tr("\nRun 'dotsign COMMAND --help' for a command's options. Every file "
                         "is written whole to a temporary file first and then put in place.\n");
-    return text;
+    return cli::wrapped(text);
 }
 
 void printError(const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+}
+
+// The help and the version go to standard output like any result: when it
+// cannot take them, that is a failure.
+int printOnStandardOutput(const QString& text) {
+    try {
+        cli::printText(text);
+    } catch (const cli::Failure& error) {
+        printError(QStringLiteral("dotsign: ") + QString::fromStdString(error.what()) +
+                   QLatin1Char('\n'));
+        return 1;
+    }
+    return 0;
 }
 
 const Subcommand* find(const QString& name) {
@@ -90,6 +104,8 @@ int run(const Subcommand& command, const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the application object, which may already warn about the locale.
+    cli::collectLibraryMessages();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dotsign"));
     const i18n::Translations translations(QLocale::system(), QStringLiteral("dotsign"));
@@ -110,17 +126,10 @@ int main(int argc, char** argv) {
                            .arg(args.first()));
             return 2;
         }
-        try {
-            cli::printText(overview());
-        } catch (const cli::Failure&) {
-            return 1;
-        }
-        return 0;
+        return printOnStandardOutput(overview());
     }
-    if (first == QLatin1String("--version")) {
-        std::printf("dotsign %s\n", DOTSIGN_VERSION);
-        return 0;
-    }
+    if (first == QLatin1String("--version"))
+        return printOnStandardOutput(QStringLiteral("dotsign %1\n").arg(DOTSIGN_VERSION));
     const Subcommand* command = find(first);
     if (!command) {
         printError(

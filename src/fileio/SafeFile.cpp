@@ -3,13 +3,12 @@
 #include "fileio/FaultInjection.h"
 #include "i18n/Translatable.h"
 
-#include <array>
+#include <climits>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,11 +141,11 @@ std::string examine(Replacement& r) {
         if (::stat(path.c_str(), &r.old) != 0)
             return errno == ENOENT ? TRANSLATABLE("fileio", "it is a symbolic link to a file that does not exist")
                                    : reasonOf(errno);
-        const std::unique_ptr<char, decltype(&std::free)> resolved(
-            ::realpath(path.c_str(), nullptr), &std::free);
-        if (!resolved)
+        // A buffer of known size lets the fortified realpath check it.
+        char resolved[PATH_MAX];
+        if (!::realpath(path.c_str(), resolved))
             return reasonOf(errno);
-        r.target = resolved.get();
+        r.target = resolved;
     } else {
         r.old = link;
     }
@@ -178,9 +177,9 @@ int copyToBackup(Replacement& r) {
     if (in < 0)
         return errno;
     std::string bytes;
-    std::array<char, 1 << 16> buffer{};
+    char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -190,7 +189,7 @@ int copyToBackup(Replacement& r) {
         }
         if (got == 0)
             break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        bytes.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(in);
     const int out = createBeside(r.target, ".bak", 0600, r.backup);

@@ -74,7 +74,8 @@ public:
         }
     }
 
-    // Skips white space, line ends and "//" comments.
+    // Skips white space, line ends and comments, "//" to the end of the line
+    // and "/* */".
     void skipLayout() {
         while (!atEnd()) {
             const char c = peek();
@@ -83,6 +84,8 @@ public:
             } else if (c == '/' && peek(1) == '/') {
                 while (!atEnd() && peek() != '\n' && peek() != '\r')
                     advance();
+            } else if (c == '/' && peek(1) == '*') {
+                skipBlockComment();
             } else {
                 return;
             }
@@ -106,6 +109,19 @@ public:
     }
 
 private:
+    void skipBlockComment() {
+        const Scanner start = *this;
+        advance();
+        advance();
+        while (!(peek() == '*' && peek(1) == '/')) {
+            if (atEnd())
+                start.refuse("the comment that starts here has no '*/' to end it");
+            advance();
+        }
+        advance();
+        advance();
+    }
+
     unsigned codePointAtCursor() const {
         const auto lead = static_cast<unsigned char>(peek());
         int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
@@ -130,8 +146,24 @@ public:
     explicit Parser(std::string_view text) : in_(text) {}
 
     Picture parse() {
+        // Firmware sources hold the table as the initializer of its array,
+        // "const unsigned char table[16][16][4] = { ... };".
+        const bool declared = parseDeclaration();
+        const bool braced = threeBracesFollow();
+        // Two braces open the first block and its first entry.
+        if (declared && !braced && bracesFollow(2)) {
+            in_.skipLayout();
+            in_.refuse("expected '{' to open the table before its first block");
+        }
+        if (declared || braced)
+            expect('{', "'{' to open the table");
+        inBlocks_ = true;
         for (int block = 0; block < Blocks; ++block)
             parseBlock(block);
+        if (declared || braced)
+            expect('}', "'}' to close the table");
+        if (declared && nextIs(';'))
+            in_.advance();
         in_.skipLayout();
         if (!in_.atEnd())
             in_.refuse("the table goes on after its 256 column entries: found " +
@@ -140,6 +172,79 @@ public:
     }
 
 private:
+    // The words before the array's name (its type, "const", "static", ...)
+    // and after its size ("PROGMEM") are the firmware's business; the size
+    // must be that of the table, with the first bound left out or 16.
+    // Answers whether there was a declaration; the cursor is then after "=".
+    bool parseDeclaration() {
+        in_.skipLayout();
+        if (!isWordStart(in_.peek()))
+            return false;
+        while (isWordStart(in_.peek())) {
+            skipWord();
+            in_.skipLayout();
+        }
+        if (in_.peek() != '[')
+            refuseHere("the table's size [16][16][4] after its name");
+        parseBound(16, BoundKind::MayBeEmpty);
+        parseBound(16, BoundKind::Given);
+        parseBound(4, BoundKind::Given);
+        in_.skipLayout();
+        while (isWordStart(in_.peek())) {
+            skipWord();
+            in_.skipLayout();
+        }
+        expect('=', "'=' after the table's declaration");
+        return true;
+    }
+
+    enum class BoundKind { Given, MayBeEmpty };
+
+    void parseBound(int wanted, BoundKind kind) {
+        expect('[', "the table's size [16][16][4]");
+        in_.skipLayout();
+        if (kind == BoundKind::MayBeEmpty && in_.peek() == ']') {
+            in_.advance();
+            return;
+        }
+        const Scanner start = in_;
+        std::string digits;
+        while (in_.peek() >= '0' && in_.peek() <= '9') {
+            digits += in_.peek();
+            in_.advance();
+        }
+        if (digits.empty())
+            refuseHere("a bound of the table's size [16][16][4]");
+        if (digits != std::to_string(wanted))
+            start.refuse("the table is declared with a bound of " +
+                         (digits.size() > 10 ? digits.substr(0, 10) + "..." : digits) +
+                         " where its size [16][16][4] has " + std::to_string(wanted));
+        expect(']', "']' after the bound " + digits);
+    }
+
+    static bool isWordStart(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    }
+
+    void skipWord() {
+        while (isWordStart(in_.peek()) || (in_.peek() >= '0' && in_.peek() <= '9'))
+            in_.advance();
+    }
+
+    // Whether the blocks are wrapped in one more pair of braces.
+    bool threeBracesFollow() const { return bracesFollow(3); }
+
+    bool bracesFollow(int count) const {
+        Scanner ahead = in_;
+        for (int i = 0; i < count; ++i) {
+            ahead.skipLayout();
+            if (ahead.peek() != '{')
+                return false;
+            ahead.advance();
+        }
+        return true;
+    }
+
     void parseBlock(int block) {
         expect('{', "'{' to open " + blockName(block));
         for (int k = 0; k < EntriesPerBlock; ++k) {
@@ -226,6 +331,8 @@ private:
             in_.refuse("expected " + what + ", found " + in_.describeNext());
         if (entryOpen_)
             in_.refuse("the text ends inside " + entryName(currentEntry_));
+        if (!inBlocks_ || entriesRead_ == Entries)
+            in_.refuse("expected " + what + ", found the end of the text");
         in_.refuse("the text ends after " + std::to_string(entriesRead_) +
                    " of the table's 256 column entries");
     }
@@ -247,6 +354,7 @@ private:
     int entriesRead_ = 0;
     int currentEntry_ = 0;
     bool entryOpen_ = false;
+    bool inBlocks_ = false;
 };
 
 static_assert(Entries == 2 * Columns);

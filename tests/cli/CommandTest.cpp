@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "TestPictures.h"
 
 #include "cli/DotImage.h"
 #include "cli/Patterns.h"
@@ -124,6 +125,28 @@ const ErrorCase errorCases[] = {
      {"where", "--", "-1", "0"},
      2,
      "COLUMN must be a whole number from 0 to 127, not '-1'"},
+    // Negative numbers are arguments, refused for their range.
+    {"NegativeColumnWithoutDashes",
+     {"where", "-1", "0"},
+     2,
+     "COLUMN must be a whole number from 0 to 127, not '-1'"},
+    {"NegativeRow", {"where", "0", "-32"}, 2, "ROW must be a whole number from 0 to 31, not '-32'"},
+    {"NegativeHexadecimalColumn",
+     {"where", "-0x1", "0"},
+     2,
+     "COLUMN must be a whole number from 0 to 127, not '-0x1'"},
+    {"OptionsAfterNegativeNumbers",
+     {"where", "-1", "-2", "--bit", "3"},
+     2,
+     "--offset and --bit go together"},
+    {"NegativeOffset",
+     {"where", "--offset", "-1", "--bit", "0"},
+     2,
+     "--offset must be a whole number from 0 to 1023, not '-1'"},
+    {"NegativeScale",
+     {"render", "a.dat", "-o", "a.png", "--scale", "-8"},
+     2,
+     "--scale must be a whole number from 1 to 64, not '-8'"},
     {"OffsetWithoutBit", {"where", "--offset", "3"}, 2, "--offset and --bit go together"},
     {"OffsetOutside",
      {"where", "--offset", "1024", "--bit", "0"},
@@ -229,6 +252,13 @@ TEST_F(Command, TxtWritesTheHexTableOfTheFile) {
     EXPECT_EQ(run.out.toStdString(), signfile::hexTable(picture));
 }
 
+TEST_F(Command, TxtWritesLetterDigitsInLowerCase) {
+    // The text is built by hand in the test, not by the program's writer.
+    writePicture("lettered.dat", signfile::test::letteredPicture());
+    const Outcome run = succeed({"txt", "lettered.dat"});
+    EXPECT_EQ(run.out, QByteArray::fromStdString(signfile::test::letteredTableText()));
+}
+
 TEST_F(Command, TxtReadsOnlyTheFirst1024Bytes) {
     const Picture picture = clitest::randomPicture(12);
     clitest::writeFile(path("long.dat"), clitest::dotFileBytes(picture) + QByteArray(500, '\xAA'));
@@ -318,6 +348,8 @@ const RenderCase renderCases[] = {
     {"SquaresAtScale3", {"--scale", "3", "--shape", "square"}, 3},
     {"CirclesOnBlack", {"--scale", "5", "--shape", "circle", "--off-colour", "black"}, 5},
     {"LargeSquares", {"--scale", "20", "--shape", "square", "--off-color", "dim"}, 20},
+    // 8192 x 2048, the largest image png reads.
+    {"LargestScale", {"--scale", "64", "--shape", "circle"}, 64},
 };
 
 class RenderThenPng : public Command, public ::testing::WithParamInterface<RenderCase> {};
@@ -523,6 +555,31 @@ TEST_P(Where, OffsetAndBitNameTheDot) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, Where, ::testing::ValuesIn(placeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The first line of where, worked out by hand: the band of 16 rows, the
+// block of 16 columns within the band, and the dot's place in both.
+struct FirstLineCase {
+    int column, row;
+    const char* line;
+};
+
+const FirstLineCase firstLineCases[] = {
+    {0, 0, "dot (0, 0): upper band, block 0, column 0 of the block, row 0 of the band"},
+    {15, 15, "dot (15, 15): upper band, block 0, column 15 of the block, row 15 of the band"},
+    {16, 15, "dot (16, 15): upper band, block 1, column 0 of the block, row 15 of the band"},
+    {17, 16, "dot (17, 16): lower band, block 1, column 1 of the block, row 0 of the band"},
+    {33, 20, "dot (33, 20): lower band, block 2, column 1 of the block, row 4 of the band"},
+    {100, 9, "dot (100, 9): upper band, block 6, column 4 of the block, row 9 of the band"},
+    {112, 30, "dot (112, 30): lower band, block 7, column 0 of the block, row 14 of the band"},
+    {127, 31, "dot (127, 31): lower band, block 7, column 15 of the block, row 15 of the band"},
+};
+
+TEST_F(Command, WhereFirstLineNamesBandBlockAndPlaces) {
+    for (const FirstLineCase& c : firstLineCases) {
+        const Outcome run = succeed({"where", QString::number(c.column), QString::number(c.row)});
+        EXPECT_EQ(run.outText().substr(0, run.outText().find('\n')), c.line);
+    }
+}
 
 TEST_F(Command, WhereTakesAHexadecimalOffset) {
     const Outcome run = succeed({"where", "--offset", "0x284", "--bit", "3"});

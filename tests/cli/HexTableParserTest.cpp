@@ -126,6 +126,13 @@ std::string upperCaseDigits(const std::string& table) {
     return text;
 }
 
+// Every "//" comment of the editor's table as a "/* */" one, and one more
+// spread over lines between the values of the first entry.
+std::string blockComments(const std::string& table) {
+    std::string text = std::regex_replace(table, std::regex("//([^\r\n]*)"), "/*$1*/");
+    return text.replace(text.find("0x"), 0, "/* a comment\r\n over // two lines */ ");
+}
+
 std::string withoutLastComma(const std::string& table) {
     std::string text = table;
     text.erase(text.rfind("}},") + 2, 1);
@@ -141,6 +148,19 @@ const LayoutCase layoutCases[] = {
     {"ByteOrderMark", [](const std::string& t) { return "\xEF\xBB\xBF" + t; }},
     {"NoCommaAfterTheLastBlock", withoutLastComma},
     {"TrailingBlankLinesAndComment", [](const std::string& t) { return t + "\r\n\r\n// end\r\n"; }},
+    {"BlockComments", blockComments},
+    {"CommentThatLooksLikeItEndsEarly",
+     [](const std::string& t) { return "/* a ** b / c * / d **/" + t; }},
+    {"InItsCDeclaration",
+     [](const std::string& t) { return "unsigned char table[16][16][4] = {\r\n" + t + "};\r\n"; }},
+    {"InAConstStaticDeclarationWithStorageWords",
+     [](const std::string& t) {
+         return "/* route 12 */\nstatic const uint8_t Route_12 [ 16 ] [16][ 4 ]\n  PROGMEM\t=\n{" +
+                t + "\n}  ;  // end of table\n";
+     }},
+    {"FirstBoundLeftOut",
+     [](const std::string& t) { return "const unsigned char t[][16][4]={" + t + "}"; }},
+    {"InBracesWithoutADeclaration", [](const std::string& t) { return "{\n" + t + "\n}\n"; }},
 };
 
 class TolerantLayout : public ::testing::TestWithParam<LayoutCase> {};
@@ -222,6 +242,33 @@ const RefusalCase refusalCases[] = {
      "the table goes on after its 256 column entries: found 'x'"},
     {"ASeventeenthBlock", [] { return offTable() + "{{0x0,0x0,0x0,0x0}}"; }, 147, 1,
      "the table goes on after its 256 column entries: found '{'"},
+    {"ValueThatWouldWrapToOne", [] { return editedLine(3, "0x0", "0x100000001"); }, 3, 2,
+     "0x100000001 in the entry of column 4 of the upper band does not fit in a byte"},
+    {"ValueThatWouldWrapToZero", [] { return editedLine(3, "0x0", "0x100000000"); }, 3, 2,
+     "0x100000000 in the entry of column 4 of the upper band does not fit in a byte"},
+    {"UnclosedBlockComment", [] { return editedLine(4, "{0x0", "/* {0x0"); }, 4, 1,
+     "the comment that starts here has no '*/' to end it"},
+    {"DeclarationWithoutSize", [] { return "unsigned char table = {" + offTable() + "};"; }, 1, 21,
+     "expected the table's size [16][16][4] after its name, found '='"},
+    {"DeclarationOfTheWrongSize",
+     [] { return "unsigned char table[16][8][4] = {" + offTable() + "};"; }, 1, 25,
+     "the table is declared with a bound of 8 where its size [16][16][4] has 16"},
+    {"DeclarationWithTwoBounds",
+     [] { return "unsigned char table[16][64] = {" + offTable() + "};"; }, 1, 25,
+     "the table is declared with a bound of 64 where its size [16][16][4] has 16"},
+    {"DeclarationWithoutEquals",
+     [] { return "const unsigned char table[16][16][4]\n{" + offTable() + "};"; }, 2, 1,
+     "expected '=' after the table's declaration, found '{'"},
+    {"DeclarationWithoutItsBrace",
+     [] { return "unsigned char table[16][16][4] =\r\n" + offTable() + "};"; }, 2, 1,
+     "expected '{' to open the table before its first block"},
+    {"DeclaredTableNotClosed", [] { return "unsigned char table[16][16][4] = {\r\n" + offTable(); },
+     148, 1, "expected '}' to close the table, found the end of the text"},
+    {"DeclaredTableClosedTwice",
+     [] { return "unsigned char table[16][16][4] = {\r\n" + offTable() + "}};"; }, 148, 2,
+     "the table goes on after its 256 column entries: found '}'"},
+    {"ADeclarationEndsTheText", [] { return std::string("static const"); }, 1, 13,
+     "expected the table's size [16][16][4] after its name, found the end of the text"},
     // Each kind of line end counts as one line.
     {"LinesCountedWithLfEnds",
      [] { return replaceAll(editedLine(5, "0x0", "0x100"), "\r\n", "\n"); }, 5, 2,
@@ -230,6 +277,50 @@ const RefusalCase refusalCases[] = {
      [] { return replaceAll(editedLine(5, "0x0", "0x100"), "\r\n", "\r"); }, 5, 2,
      "does not fit in a byte"},
 };
+
+// ---- Values at the edge of a byte ------------------------------------------
+
+struct ValueCase {
+    const char* name;
+    const char* value;
+    int taken; // the value read, or -1 for a refusal
+};
+
+const ValueCase valueCases[] = {
+    {"Zero", "0x0", 0},
+    {"LargestByte", "0xff", 0xff},
+    {"LargestByteUpperCase", "0XFF", 0xff},
+    {"LargestByteWithLeadingZeros", "0x00000000ff", 0xff},
+    {"OnePastTheLargestByte", "0x100", -1},
+    {"WrapsToOneIn32Bits", "0x100000001", -1},
+    {"WrapsToZeroIn32Bits", "0x100000000", -1},
+    {"Largest32BitValue", "0xffffffff", -1},
+    {"WrapsToOneIn64Bits", "0x10000000000000001", -1},
+};
+
+class ValueEdges : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueEdges, FitInAByteOrAreRefused) {
+    // The first value of the table is red rows 0-7 of column 0.
+    const ValueCase& c = GetParam();
+    const signfile::HexTableParse parsed = signfile::parseHexTable(editedLine(1, "0x0", c.value));
+    if (c.taken < 0) {
+        ASSERT_FALSE(parsed.picture) << c.value << " was taken";
+        EXPECT_EQ(parsed.error.line, 1);
+        EXPECT_EQ(parsed.error.column, 3);
+        EXPECT_NE(parsed.error.message.find("does not fit in a byte"), std::string::npos)
+            << parsed.error.message;
+        return;
+    }
+    ASSERT_TRUE(parsed.picture) << parsed.error.message;
+    for (int row = 0; row < 8; ++row) {
+        const bool lit = (c.taken >> row & 1) != 0;
+        EXPECT_EQ(parsed.picture->at(0, row), lit ? Dot::Red : Dot::Off) << "row " << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HexTableParser, ValueEdges, ::testing::ValuesIn(valueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 

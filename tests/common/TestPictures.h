@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
@@ -71,6 +72,62 @@ inline int expectedHexValue(const Picture& picture, int band, int column, int v)
 // Index of that value among the 1024 values of the table.
 constexpr std::size_t hexValueIndex(int band, int column, int v) {
     return static_cast<std::size_t>((band * Columns + column) * 4 + v);
+}
+
+// A hex table worked out by hand from its 1024 values, value v (0..3) of the
+// entry of each column of each band at letteredValue(band, column, v): each
+// quarter of the table holds every byte once, and every byte stands once in
+// each of the four places of an entry, so every digit 0-9 and a-f is
+// written in both places of a value, and single-digit values too.
+inline int letteredValue(int band, int column, int v) {
+    const int i = (band * Columns + column) * 4 + v;
+    return (i * 167 + 0xab + (i >> 8) * 0x35) & 0xff;
+}
+
+// The picture whose table holds those values: red rows 0-7, red rows 8-15,
+// green rows 0-7 and green rows 8-15 of the band, row m in bit 1 << m.
+inline Picture letteredPicture() {
+    Picture picture;
+    for (int band = 0; band < 2; ++band)
+        for (int column = 0; column < Columns; ++column)
+            for (int v = 0; v < 4; ++v)
+                for (int m = 0; m < 8; ++m) {
+                    if ((letteredValue(band, column, v) & (1 << m)) == 0)
+                        continue;
+                    const int row = 16 * band + 8 * (v % 2) + m;
+                    const unsigned led = v < 2 ? 2u : 1u; // red : green
+                    picture.set(
+                        column, row,
+                        static_cast<Dot>(static_cast<unsigned>(picture.at(column, row)) | led));
+                }
+    return picture;
+}
+
+// Its table as the editor saves it, written out with printf's lower-case
+// "%x": per band 8 blocks of 8 lines of two entries, a blank line after
+// each block and a dashed line after each band, every line ending in CR LF.
+inline std::string letteredTableText() {
+    std::string text;
+    for (int band = 0; band < 2; ++band) {
+        for (int block = 0; block < 8; ++block) {
+            for (int line = 0; line < 8; ++line) {
+                text += line == 0 ? "{" : "";
+                for (int k = 0; k < 2; ++k) {
+                    const int column = 16 * block + 2 * line + k;
+                    char entry[64];
+                    std::snprintf(entry, sizeof entry, "{0x%x,0x%x,0x%x,0x%x}",
+                                  letteredValue(band, column, 0), letteredValue(band, column, 1),
+                                  letteredValue(band, column, 2), letteredValue(band, column, 3));
+                    text += entry;
+                    text += k == 0 || line < 7 ? "," : "},";
+                }
+                text += "\r\n";
+            }
+            text += "\r\n";
+        }
+        text += "//-------------------------------------------------\r\n";
+    }
+    return text;
 }
 
 } // namespace signfile::test

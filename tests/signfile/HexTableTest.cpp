@@ -82,6 +82,18 @@ TEST(HexTable, EveryLineEndIsCrLf) {
     }
 }
 
+TEST(HexTable, LetterDigitsAreWrittenInLowerCaseByteForByte) {
+    const std::string want = test::letteredTableText();
+    // The values chosen cover the digits a-f, 0xff and single digits.
+    for (const char* value : {"{0xab,", "0xff", "0xa,", "0xf}", "0xcd", "0xe0"})
+        ASSERT_NE(want.find(value), std::string::npos) << value;
+    const std::string got = hexTable(test::letteredPicture());
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(got[i], want[i])
+            << "first difference at byte " << i << ": " << got.substr(i < 20 ? 0 : i - 20, 40);
+}
+
 TEST(HexTable, AllOrangeSizeAndValues) {
     const std::string text = hexTable(filledPicture(Dot::Orange));
     EXPECT_EQ(text.size(), 6058u);

@@ -1,0 +1,83 @@
+#include "cli/PngChunks.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace cli {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> Signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// A chunk's length and type before its data, its checksum after it.
+constexpr std::size_t HeadSize = 8;
+constexpr std::size_t CrcSize = 4;
+// A chunk is at most 2^31 - 1 bytes long.
+constexpr std::uint32_t MaxChunkLength = 0x7FFFFFFFu;
+
+constexpr std::array<std::uint32_t, 256> crcTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+constexpr std::array<std::uint32_t, 256> CrcTable = crcTable();
+
+// The CRC-32 of PNG, over a chunk's type and data.
+std::uint32_t crc(std::span<const std::uint8_t> bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::uint8_t b : bytes)
+        c = CrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+std::string chunkName(std::span<const std::uint8_t> bytes, std::size_t at) {
+    std::string name;
+    for (std::size_t i = at + 4; i < at + 8; ++i)
+        name += bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '?';
+    return "its " + name + " chunk at byte " + std::to_string(at);
+}
+
+} // namespace
+
+bool hasPngSignature(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= Signature.size() &&
+           std::equal(Signature.begin(), Signature.end(), bytes.begin());
+}
+
+std::string pngChunkFault(std::span<const std::uint8_t> bytes) {
+    if (!hasPngSignature(bytes))
+        return {};
+    std::size_t at = Signature.size();
+    while (true) {
+        if (bytes.size() - at < HeadSize)
+            return "it is truncated: it ends before the chunk that ends the image";
+        const std::uint32_t length = bigEndian(bytes, at);
+        if (length > MaxChunkLength)
+            return "it is damaged: " + chunkName(bytes, at) + " gives a length of " +
+                   std::to_string(length) + " bytes";
+        if (bytes.size() - at - HeadSize < std::size_t{length} + CrcSize)
+            return "it is truncated: it ends inside " + chunkName(bytes, at);
+        const auto typeAndData = bytes.subspan(at + 4, 4 + std::size_t{length});
+        // Bit 5 of the first letter marks an ancillary chunk.
+        const bool critical = (bytes[at + 4] & 0x20) == 0;
+        if (critical && crc(typeAndData) != bigEndian(bytes, at + HeadSize + length))
+            return "it is damaged: the checksum of " + chunkName(bytes, at) + " does not match";
+        if (std::string_view(reinterpret_cast<const char*>(bytes.data() + at + 4), 4) == "IEND")
+            return {};
+        at += HeadSize + length + CrcSize;
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace cli {
+
+// Whether the chunks of a PNG file are whole, checked before anything is
+// decoded: a decoder allocates the whole image from the header and only then
+// finds that the data is cut off. Answers why not ("it is truncated: ...",
+// "it is damaged: ..."), or nothing when every chunk is complete, the
+// checksum of every critical chunk matches and the chunk that ends the image
+// is there. Bytes that do not start with the PNG signature are not a PNG's
+// to judge: nothing. A damaged ancillary chunk is left to the decoder, which
+// skips it.
+std::string pngChunkFault(std::span<const std::uint8_t> bytes);
+
+// Whether `bytes` start with the eight bytes that open every PNG file.
+bool hasPngSignature(std::span<const std::uint8_t> bytes);
+
+} // namespace cli
