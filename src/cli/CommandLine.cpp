@@ -222,8 +222,14 @@ QString CommandLine::helpText() const {
     QString text = parser_.helpText();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
     QString usage = Message::tr("Usage: dotsign %1 [options] %2").arg(name_, arguments_).trimmed();
+    // The other usages line up under the first one's "dotsign", however
+    // wide "Usage:" is in the user's language.
+    int indent = 0;
+    for (QChar c : QStringView(usage).left(usage.indexOf(QLatin1String("dotsign"))))
+        indent += columns(c);
     for (const QString& other : otherUsages_)
-        usage += QStringLiteral("\n       dotsign %1 %2").arg(name_, other);
+        usage += QStringLiteral("\n%1dotsign %2 %3")
+                     .arg(QString(indent, QLatin1Char(' ')), name_, other);
     return lineEnd < 0 ? usage + QLatin1Char('\n') : usage + QLatin1Char('\n') + text.mid(lineEnd);
 }
 

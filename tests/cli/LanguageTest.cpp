@@ -71,6 +71,13 @@ const LanguageCase languageCases[] = {
       "Writes the hex table of a dot data file"},
      {"使い方: dotsign txt [オプション] IN.dat\n", "オプション:", "このヘルプを表示します。",
       "ドットデータファイルの16進テーブルを書き込みます。"}},
+    // The second usage lines up under the first's "dotsign" in either.
+    {"TwoUsages",
+     {"where", "--help"},
+     0,
+     Stream::Out,
+     {"Usage: dotsign where [options] COLUMN ROW\n       dotsign where --offset N --bit B\n"},
+     {"使い方: dotsign where [オプション] COLUMN ROW\n        dotsign where --offset N --bit B\n"}},
     {"TheOverview",
      {"--help"},
      0,
