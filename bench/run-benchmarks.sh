@@ -39,17 +39,43 @@ print("circle dots + grid, QPainter / ours: {:.1f} x".format(
 PY
 
 echo
-printf '%-20s %14s %14s\n' program "start to paint" "peak memory"
-for probe in startup_probe bare_window_probe; do
-  times=()
-  rss=0
-  for i in 1 2 3 4 5; do
-    start=$(date +%s%N)
-    out=$("$build/bench/$probe" 2>/dev/null)
-    painted=$(awk '/painted_ns/ {print $2}' <<<"$out")
-    rss=$(awk '/peak_rss_kb/ {print $2}' <<<"$out")
-    times+=($(( (painted - start) / 1000000 )))
+# Start-up: from the moment the process is started to its first painted
+# raster, the processor time it used until then and its peak memory; the
+# editor beside a bare Qt window of the same size, on the offscreen platform
+# and on an X server (Xvfb). The two programs take turns, so a busy moment
+# slows both; medians of 9 runs.
+startup_row() { # PLATFORM LABEL
+  local platform=$1 label=$2 probe i start out painted
+  local -A times=() cpu=() rss=()
+  for i in 1 2 3 4 5 6 7 8 9; do
+    for probe in startup_probe bare_window_probe; do
+      start=$(date +%s%N)
+      out=$(QT_QPA_PLATFORM=$platform "$build/bench/$probe" 2>/dev/null)
+      painted=$(awk '/painted_ns/ {print $2}' <<<"$out")
+      times[$probe]+="$(( (painted - start) / 100000 )) "
+      cpu[$probe]+="$(( $(awk '/cpu_us/ {print $2}' <<<"$out") / 100 )) "
+      rss[$probe]+="$(awk '/peak_rss_kb/ {print $2}' <<<"$out") "
+    done
   done
-  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
-  printf '%-20s %11s ms %11s KB\n' "$probe" "$median" "$rss"
-done
+  median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n 5p; }
+  awk -v l="$label" \
+      -v e="$(median "${times[startup_probe]}")" -v b="$(median "${times[bare_window_probe]}")" \
+      -v ec="$(median "${cpu[startup_probe]}")" -v bc="$(median "${cpu[bare_window_probe]}")" \
+      -v ek="$(median "${rss[startup_probe]}")" -v bk="$(median "${rss[bare_window_probe]}")" 'BEGIN {
+    printf "%-12s %-18s %8.1f ms %8.1f ms %9d KB\n", l, "startup_probe", e / 10, ec / 10, ek
+    printf "%-12s %-18s %8.1f ms %8.1f ms %9d KB\n", l, "bare_window_probe", b / 10, bc / 10, bk
+    printf "%-12s %-18s %8.2f x  %8.2f x  %+9d KB  (goal: 1.25 x bare + 5 ms = %.1f ms)\n", l,
+           "editor / bare", e / b, ec / bc, ek - bk, (1.25 * b + 50) / 10 }'
+}
+printf '%-12s %-18s %11s %11s %12s\n' platform program "to paint" "processor" "peak memory"
+startup_row offscreen offscreen
+if command -v Xvfb >/dev/null; then
+  displayfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+  xvfb=$!
+  trap 'rm -f "$json" "$displayfile"; kill "$xvfb" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
+  DISPLAY=:$(cat "$displayfile") startup_row xcb "xcb (Xvfb)"
+else
+  echo "xcb (Xvfb)   skipped: Xvfb is missing (apt-get install xvfb)"
+fi

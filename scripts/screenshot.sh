@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Starts the editor in a virtual X display, waits for its window to paint
 # and saves a screenshot of the whole screen. Given a dot data file, it
-# first opens it through the File menu with real X input (xdotool).
+# first opens it through the File menu with real X input (xdotool). The
+# editor runs in the repository's folder, and a file inside it is typed
+# into the open dialog by its path from there (docs/destination.dat).
 #   scripts/screenshot.sh [EDITOR_BINARY] [OUTPUT_PNG] [FILE.dat]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 editor=${1:-$here/build/default/src/editor/dotsign-editor}
+# The editor runs in the repository's folder, so a path to it from here is
+# made absolute first; a bare command name is looked up as usual.
+case $editor in */*) editor=$(realpath "$editor") ;; esac
 out=${2:-$here/build/default/screenshot.png}
 open_file=${3:-}
 
@@ -17,7 +22,7 @@ Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$editor_pid" "$xvfb" 2>/dev/null || true' EXIT
 sleep 1
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$editor" &
+(cd "$here" && exec env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$editor") &
 editor_pid=$!
 sleep "${SCREENSHOT_DELAY:-2}"
 if [ -n "$open_file" ]; then
@@ -28,7 +33,9 @@ if [ -n "$open_file" ]; then
   sleep 0.5
   DISPLAY=$display xdotool mousemove 260 166 click 1
   sleep 1
-  DISPLAY=$display xdotool type --delay 20 "$(realpath "$open_file")"
+  typed=$(realpath --relative-to="$here" "$open_file")
+  case $typed in ../*) typed=$(realpath "$open_file") ;; esac
+  DISPLAY=$display xdotool type --delay 20 "$typed"
   DISPLAY=$display xdotool key Return
   sleep 1
 fi

@@ -362,6 +362,204 @@ Commands:
 コマンド:
 </translation>
     </message>
+    <message>
+        <source>%1:%2: expected &quot;FILE.dat DURATION_MS&quot;</source>
+        <translation>%1:%2: &quot;FILE.dat DURATION_MS&quot; の形が必要です</translation>
+    </message>
+    <message>
+        <source>%1 lists no pages</source>
+        <translation>%1 にページがありません</translation>
+    </message>
+    <message>
+        <source>--scroll takes the text; give no files with it</source>
+        <translation>--scroll には文字を指定します。ファイルは一緒に指定しないでください</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>フォルダー %1 を作れません</translation>
+    </message>
+    <message>
+        <source>Makes an animated GIF that plays pictures as the sign shows them, looping: the pages of a manifest that compose or batch wrote, each for its duration, or dot data files for --duration each. With --scroll, a text entering at the right edge and moving left at --speed dots per second until it has left the sign; with --frames its frames are also written as dot data files.</source>
+        <translation>方向幕の表示のように絵を繰り返し再生するアニメーション GIF を作ります。compose か batch が書いたマニフェストのページをそれぞれの表示時間で、またはドットデータファイルをそれぞれ --duration の間表示します。--scroll では、文字が右端から入り、毎秒 --speed ドットで左へ動いて方向幕から出るまでを作ります。--frames を付けると、そのフレームもドットデータファイルとして書き込みます。</translation>
+    </message>
+    <message>
+        <source>Write the GIF to OUT (- for standard output). Required.</source>
+        <translation>GIF を OUT に書き込みます（- は標準出力）。必須です。</translation>
+    </message>
+    <message>
+        <source>How long each dot data file shows, in ms (default 2000).</source>
+        <translation>各ドットデータファイルの表示時間、ミリ秒（既定は 2000）。</translation>
+    </message>
+    <message>
+        <source>Pixels per dot, 1 to 16 (default 4).</source>
+        <translation>1 ドットのピクセル数、1 から 16 まで（既定は 4）。</translation>
+    </message>
+    <message>
+        <source>Also write every frame to DIR as frame-0001.dat, ... with the manifest frames.pages.</source>
+        <translation>すべてのフレームを DIR に frame-0001.dat、… として、マニフェスト frames.pages と一緒に書き込みます。</translation>
+    </message>
+    <message>
+        <source>Scroll TEXT across the sign.</source>
+        <translation>TEXT を方向幕の上でスクロールします。</translation>
+    </message>
+    <message>
+        <source>Scrolling speed in dots per second (default 32).</source>
+        <translation>スクロールの速さ、毎秒のドット数（既定は 32）。</translation>
+    </message>
+    <message>
+        <source>The scrolling text&apos;s font, a name from &apos;dotsign fonts&apos; or a font file; more than once to fall back (default shinonome-16).</source>
+        <translation>スクロールする文字のフォント。&apos;dotsign fonts&apos; の名前かフォントファイル。複数回指定すると順に探します（既定は shinonome-16）。</translation>
+    </message>
+    <message>
+        <source>The scrolling text&apos;s colour (default orange).</source>
+        <translation>スクロールする文字の色（既定は orange）。</translation>
+    </message>
+    <message>
+        <source>Where the text scrolls: the upper or lower band, or centred on the whole sign (default).</source>
+        <translation>文字がスクロールする場所：上段か下段、または方向幕全体の中央（既定）。</translation>
+    </message>
+    <message>
+        <source>give the GIF&apos;s name with -o OUT.gif</source>
+        <translation>GIF の名前を -o OUT.gif で指定してください</translation>
+    </message>
+    <message>
+        <source>give the pictures to play, or --scroll TEXT</source>
+        <translation>再生する絵か、--scroll TEXT を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 has no column &apos;%2&apos;</source>
+        <translation>%1 に列 &apos;%2&apos; がありません</translation>
+    </message>
+    <message>
+        <source>its name is empty</source>
+        <translation>名前が空です</translation>
+    </message>
+    <message>
+        <source>its name &apos;%1&apos; is not a file name</source>
+        <translation>名前 &apos;%1&apos; はファイル名になりません</translation>
+    </message>
+    <message>
+        <source>its name &apos;%1&apos; is the name of an earlier row</source>
+        <translation>名前 &apos;%1&apos; は前の行の名前と同じです</translation>
+    </message>
+    <message>
+        <source>Draws the layout once for every row of a comma-separated list whose first line names the columns: each {column} in the layout&apos;s texts and file names is that row&apos;s value ({{ and }} are braces). Each row&apos;s files are named from its name column, as compose names them from OUT: NAME.dat and NAME.txt, or for several pages NAME-1.dat, ... and NAME.pages. Every row is laid out and checked before anything is written: when any does not fit, every failing row is reported and nothing is written.</source>
+        <translation>カンマ区切りの一覧（最初の行が列の名前）の行ごとに、レイアウトを一度ずつ描きます。レイアウトの文字とファイル名の中の {列} は、その行の値になります（{{ と }} は中かっこそのもの）。各行のファイルは名前の列から、compose が OUT から名付けるように名付けます：NAME.dat と NAME.txt、複数ページなら NAME-1.dat、… と NAME.pages。書き込む前にすべての行を並べて確かめ、収まらない行があれば、収まらない行をすべて示して何も書き込みません。</translation>
+    </message>
+    <message>
+        <source>The folder to write into; made when missing. Required.</source>
+        <translation>書き込むフォルダー。なければ作ります。必須です。</translation>
+    </message>
+    <message>
+        <source>The column that names each row&apos;s files (default: the column &apos;name&apos;, else the first).</source>
+        <translation>各行のファイルの名前を決める列（既定は列 &apos;name&apos;、なければ最初の列）。</translation>
+    </message>
+    <message>
+        <source>give the folder to write into with -d OUTDIR</source>
+        <translation>書き込むフォルダーを -d OUTDIR で指定してください</translation>
+    </message>
+    <message>
+        <source>row %1 (line %2, %3)</source>
+        <translation>%1 番目の行（%2 行目、%3）</translation>
+    </message>
+    <message>
+        <source>nothing written; %1 of %2 rows do not fit:
+  %3</source>
+        <translation>何も書き込んでいません。%2 行のうち %1 行が収まりません：
+  %3</translation>
+    </message>
+    <message>
+        <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has. One page is written as OUT.dat and its hex table OUT.txt; several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ... and the manifest OUT.pages, one line &quot;OUT-N.dat DURATION_MS&quot; per page. Pictures named in the layout are found beside it.</source>
+        <translation>レイアウトファイルを描きます。文字の枠・線・四角・絵をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、その要素と幅と空きを示して受け付けません。一ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat、… とマニフェスト OUT.pages（一ページ一行の &quot;OUT-N.dat DURATION_MS&quot;）に書き込みます。レイアウトで名前を挙げた絵は、レイアウトの隣で探します。</translation>
+    </message>
+    <message>
+        <source>The dot data file to write (its name without .dat names the pages). Required.</source>
+        <translation>書き込むドットデータファイル（.dat を除いた名前がページの名前になります）。必須です。</translation>
+    </message>
+    <message>
+        <source>compose writes files: give -o OUT.dat</source>
+        <translation>compose はファイルに書き込みます：-o OUT.dat を指定してください</translation>
+    </message>
+    <message>
+        <source>%1: nothing written:
+  %2</source>
+        <translation>%1: 何も書き込んでいません：
+  %2</translation>
+    </message>
+    <message>
+        <source>Compares two dot data files dot by dot. When they differ it shows B&apos;s picture with the differing dots marked: where the two agree, the dot in lower case (&apos;.&apos; off, &apos;g&apos;, &apos;r&apos;, &apos;o&apos;); where they differ, B&apos;s dot in upper case (&apos;G&apos;, &apos;R&apos;, &apos;O&apos;, or &apos;X&apos; for a dot that B has off); then the number of dots of each change of colour, such as &quot;green -&gt; off: 3&quot;.
+Exits with 0 when the pictures are equal, 1 when they differ and 2 when a file cannot be compared, as diff does.</source>
+        <translation>二つのドットデータファイルをドットごとに比べます。違うときは、違うドットに印を付けて B の絵を表示します。同じところは小文字（&apos;.&apos; は消灯、&apos;g&apos;、&apos;r&apos;、&apos;o&apos;）、違うところは B のドットを大文字（&apos;G&apos;、&apos;R&apos;、&apos;O&apos;、B で消灯なら &apos;X&apos;）で示し、続いて &quot;green -&gt; off: 3&quot; のように色の変わり方ごとのドット数を示します。
+diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べられなければ 2 で終わります。</translation>
+    </message>
+    <message>
+        <source>Lists the bitmap fonts of the catalogue: the name a layout uses, the height in dots of its line, and how much of kana, JIS level 1 and level 2 kanji and printable ASCII each covers. A font that is not installed names the Debian package that brings it. A layout may name several fonts: each character then comes from the first that has it.</source>
+        <translation>一覧にあるビットマップフォントを表示します。レイアウトで使う名前、行の高さのドット数、かな・JIS 第一水準と第二水準の漢字・印字可能な ASCII をどれだけ含むかです。入っていないフォントには、それを入れる Debian のパッケージを示します。レイアウトには複数のフォントを挙げられ、各文字はそれを持つ最初のフォントから取ります。</translation>
+    </message>
+    <message>
+        <source>%1 is %2 x %3 pixels: a picture for a layout has at most %4 pixels</source>
+        <translation>%1 は %2 x %3 ピクセルです：レイアウトの絵は %4 ピクセルまでです</translation>
+    </message>
+    <message>
+        <source>page %1, element %2 (line %3, column %4): %5</source>
+        <translation>%1 ページ、要素 %2（%3 行、%4 桁）：%5</translation>
+    </message>
+    <message>
+        <source>Draws a contact sheet: every dot data file rendered as the lit sign, its file name under it, in a grid from left to right and top to bottom. The review picture of a whole route.</source>
+        <translation>一覧画像を描きます。各ドットデータファイルを点灯した方向幕のように描いてその下にファイル名を付け、左から右、上から下へ格子状に並べます。路線全体を見直すための画像です。</translation>
+    </message>
+    <message>
+        <source>Pictures per row, 1 to 64 (default 4).</source>
+        <translation>一行の絵の数、1 から 64 まで（既定は 4）。</translation>
+    </message>
+    <message>
+        <source>Pixels per dot, 1 to 16 (default 3).</source>
+        <translation>1 ドットのピクセル数、1 から 16 まで（既定は 3）。</translation>
+    </message>
+    <message>
+        <source>cannot draw the labels: %1</source>
+        <translation>ラベルを描けません：%1</translation>
+    </message>
+    <message>
+        <source>Shows a dot data file in a terminal: two rows of dots per line in half blocks of the dots&apos; true colours. With --ascii, one character per dot instead: &apos;.&apos; off, &apos;G&apos; green, &apos;R&apos; red, &apos;O&apos; orange; for logs, and for git diff as the text conversion of dot data files.</source>
+        <translation>ドットデータファイルを端末に表示します。ドットの本当の色の半分のブロックで、一行に二行分のドットを表示します。--ascii では代わりに 1 ドット 1 文字（&apos;.&apos; は消灯、&apos;G&apos; は緑、&apos;R&apos; は赤、&apos;O&apos; は橙）で表示します。ログ用と、ドットデータファイルを git diff で文字に変換するためです。</translation>
+    </message>
+    <message>
+        <source>One character per dot, 32 lines of 128.</source>
+        <translation>1 ドット 1 文字、128 文字の 32 行。</translation>
+    </message>
+    <message>
+        <source>%1 does not fit: its first %2 of %3 characters are already %4 dots wide%5; the sign is 128 dots wide</source>
+        <translation>%1は収まりません：%3 文字のうち最初の %2 文字だけで幅が%5 %4 ドットになります。方向幕の幅は 128 ドットです</translation>
+    </message>
+    <message>
+        <source>the picture in a terminal</source>
+        <translation>端末に絵を表示</translation>
+    </message>
+    <message>
+        <source>the dots that differ between two pictures</source>
+        <translation>二つの絵で違うドット</translation>
+    </message>
+    <message>
+        <source>the bitmap fonts for layouts, their sizes and coverage</source>
+        <translation>レイアウト用のビットマップフォント、大きさと収録範囲</translation>
+    </message>
+    <message>
+        <source>a layout of text, shapes and pictures, in pages</source>
+        <translation>文字・図形・絵のレイアウト、ページ単位で</translation>
+    </message>
+    <message>
+        <source>a layout for every row of a list, all or none</source>
+        <translation>一覧の各行にレイアウトを、すべてか無しか</translation>
+    </message>
+    <message>
+        <source>a contact sheet of many pictures</source>
+        <translation>多くの絵の一覧画像</translation>
+    </message>
+    <message>
+        <source>an animated GIF of pages, or of a scrolling text</source>
+        <translation>ページかスクロールする文字のアニメーション GIF</translation>
+    </message>
 </context>
 <context>
     <name>fileio</name>

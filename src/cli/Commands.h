@@ -14,5 +14,12 @@ int runText(const QStringList& args);
 int runWhere(const QStringList& args);
 int runStats(const QStringList& args);
 int runPattern(const QStringList& args);
+int runShow(const QStringList& args);
+int runDiff(const QStringList& args);
+int runFonts(const QStringList& args);
+int runCompose(const QStringList& args);
+int runBatch(const QStringList& args);
+int runSheet(const QStringList& args);
+int runAnimate(const QStringList& args);
 
 } // namespace cli

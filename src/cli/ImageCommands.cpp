@@ -1,9 +1,9 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "cli/DotImage.h"
 #include "cli/LibraryMessages.h"
 #include "cli/PngCentres.h"
 #include "cli/PngChunks.h"
+#include "signlayout/DotImage.h"
 
 #include <QBuffer>
 #include <QImage>

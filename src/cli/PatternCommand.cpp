@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "cli/Patterns.h"
+#include "signlayout/Patterns.h"
 
 namespace cli {
 

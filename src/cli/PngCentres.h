@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/DotImage.h"
+#include "signlayout/DotImage.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "cli/FontStack.h"
-#include "cli/TextLayout.h"
+#include "signlayout/FontStack.h"
+#include "signlayout/TextLayout.h"
 
 #include <string>
 #include <vector>
@@ -85,10 +85,20 @@ QString describe(const LineFault& fault, qsizetype line, Band band) {
         return Message::tr("%1: the font has no glyph for %2")
             .arg(which, names.join(QStringLiteral(", ")));
     }
-    return Message::tr("%1 is %2 dots wide%3; the sign is 128 dots wide")
+    const TooWide& tooWide = std::get<TooWide>(fault);
+    const QString size = band == Band::Both ? Message::tr(" at double size") : QString();
+    if (tooWide.whole())
+        return Message::tr("%1 is %2 dots wide%3; the sign is 128 dots wide")
+            .arg(which)
+            .arg(tooWide.dots)
+            .arg(size);
+    return Message::tr("%1 does not fit: its first %2 of %3 characters are already %4 dots "
+                       "wide%5; the sign is 128 dots wide")
         .arg(which)
-        .arg(std::get<TooWide>(fault).dots)
-        .arg(band == Band::Both ? Message::tr(" at double size") : QString());
+        .arg(tooWide.characters)
+        .arg(tooWide.of)
+        .arg(tooWide.dots)
+        .arg(size);
 }
 
 } // namespace

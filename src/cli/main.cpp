@@ -19,7 +19,8 @@ struct Subcommand {
     int (*run)(const QStringList&);
 };
 
-constexpr std::array<Subcommand, 8> Subcommands = {{
+// An array of unstated length, so adding a command is one line.
+constexpr Subcommand Subcommands[] = {
     {"txt", "IN.dat [-o OUT.txt]",
      QT_TRANSLATE_NOOP("Message", "the hex table of a dot data file, as the editor saves it"),
      cli::runTxt},
@@ -38,7 +39,24 @@ constexpr std::array<Subcommand, 8> Subcommands = {{
      cli::runStats},
     {"pattern", "NAME -o OUT.dat", QT_TRANSLATE_NOOP("Message", "a test picture for wiring a sign"),
      cli::runPattern},
-}};
+    {"show", "IN.dat [--ascii]", QT_TRANSLATE_NOOP("Message", "the picture in a terminal"),
+     cli::runShow},
+    {"diff", "A.dat B.dat",
+     QT_TRANSLATE_NOOP("Message", "the dots that differ between two pictures"), cli::runDiff},
+    {"fonts", "",
+     QT_TRANSLATE_NOOP("Message", "the bitmap fonts for layouts, their sizes and coverage"),
+     cli::runFonts},
+    {"compose", "LAYOUT.toml -o OUT.dat",
+     QT_TRANSLATE_NOOP("Message", "a layout of text, shapes and pictures, in pages"),
+     cli::runCompose},
+    {"batch", "LAYOUT.toml LIST.csv -d OUTDIR",
+     QT_TRANSLATE_NOOP("Message", "a layout for every row of a list, all or none"), cli::runBatch},
+    {"sheet", "FILE.dat... -o OUT.png",
+     QT_TRANSLATE_NOOP("Message", "a contact sheet of many pictures"), cli::runSheet},
+    {"animate", "FILE.dat|NAME.pages... | --scroll TEXT -o OUT.gif",
+     QT_TRANSLATE_NOOP("Message", "an animated GIF of pages, or of a scrolling text"),
+     cli::runAnimate},
+};
 
 QString overview() {
     QString text =

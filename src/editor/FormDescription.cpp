@@ -126,6 +126,15 @@ void TForm1::loadFormDescription() {
     SetFont({QStringLiteral("ＭＳ Ｐゴシック"), -12, clWindowText});
     move(190, 138);
 
+    // The timer runs from the moment it is loaded, and it comes before the
+    // controls in the form's order of components: its 5 ms pass while the
+    // controls are built, rather than after the window has shown.
+    Timer1 = new TTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->SetInterval(5);
+    Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
+    Timer1->SetEnabled(true);
+
     std::vector<std::pair<int, QWidget*>> tabOrder;
     for (const ControlRow& row : ControlTable) {
         std::visit(
@@ -192,12 +201,6 @@ void TForm1::loadFormDescription() {
     Image1->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         Image1MouseUp(s, b, sh, x, y);
     };
-
-    Timer1 = new TTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->SetInterval(5);
-    Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
-    Timer1->SetEnabled(true);
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));

@@ -3,6 +3,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/Color.h"
 #include "graphics/Rect.h"
+#include "signfile/DotColours.h"
 
 // The dot raster: the sign's 128 x 32 dots as 8 x 8-pixel cells of a
 // 1026 x 258 bitmap. Every reading and drawing of a dot goes through here.
@@ -18,7 +19,18 @@ enum ColorIndex : int { Green = 0, Red = 1, Orange = 2, Off = 3, StartMarker = 4
 
 // Indexed by colour index. Index 4 is also what any colour that is none of
 // the four dot colours reads as.
-inline constexpr TColor DotColors[6] = {0x00EE00, 0x0000FF, 0x0099FF, 0x000000, 0xFF0000, 0x666666};
+// The four dot colours are the ones dotsign renders with.
+constexpr TColor colorOfRgb(std::uint32_t rgb) {
+    return RGB((rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu, rgb & 0xFFu);
+}
+inline constexpr TColor DotColors[6] = {colorOfRgb(signfile::GreenRgb),
+                                        colorOfRgb(signfile::RedRgb),
+                                        colorOfRgb(signfile::OrangeRgb),
+                                        colorOfRgb(signfile::OffRgb),
+                                        0xFF0000,
+                                        0x666666};
+static_assert(DotColors[Green] == 0x00EE00 && DotColors[Red] == 0x0000FF &&
+              DotColors[Orange] == 0x0099FF && DotColors[Off] == 0x000000);
 
 // 0..3 for an exact dot colour, else 4 (markers, grid, clInvalid, near misses).
 constexpr int ColorToIndex(TColor c) {

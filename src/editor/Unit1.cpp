@@ -68,7 +68,13 @@ template <class Visit> void forEachDot(Visit&& visit) {
 
 } // namespace
 
-TForm1::TForm1(TApplication* Owner) : TForm(Owner) { loadFormDescription(); }
+TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
+    loadFormDescription();
+    // A dot data file dropped on the window opens as if it had been chosen
+    // in the open dialog, whose pattern it must match.
+    OnDropFile = [this](TObject* Sender, const QString& Path) { OpenDotFile(Path, Sender); };
+    AcceptFileDrops({QStringLiteral("*.dat")});
+}
 
 // ---- Start-up and exit ---------------------------------------------------
 

@@ -3,8 +3,10 @@
 #include "toolkit/Events.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 TApplication* Application = nullptr;
@@ -26,6 +28,34 @@ QIcon builtInIcon() {
     return icon;
 }
 
+// Gives the application its icon after the main window's first frame.
+// Looking the icon up in the icon theme and handing an X server its pixels
+// at every size take longer than that frame, and nothing on it needs the
+// icon. A queued call runs once the frame has been painted and flushed; the
+// zero timer it starts lets every event already waiting run first.
+class IconAfterFirstFrame : public QObject {
+public:
+    explicit IconAfterFirstFrame(QWidget* window) : QObject(window) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this, [this] { QTimer::singleShot(0, this, [this] { setIcon(); }); },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void setIcon() {
+        QApplication::setWindowIcon(QIcon::fromTheme(desktopId(), builtInIcon()));
+        deleteLater();
+    }
+};
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : app_(argc, argv) { Application = this; }
@@ -40,7 +70,6 @@ void TApplication::Initialize() {
     QApplication::setApplicationName(QStringLiteral("dotsign-editor"));
     QApplication::setOrganizationName(QStringLiteral("dotsign"));
     QApplication::setDesktopFileName(desktopId());
-    QApplication::setWindowIcon(QIcon::fromTheme(desktopId(), builtInIcon()));
 }
 
 void TApplication::adopt(std::unique_ptr<QWidget> form) {
@@ -52,6 +81,7 @@ void TApplication::adopt(std::unique_ptr<QWidget> form) {
 int TApplication::Run() {
     if (!mainForm_)
         return 0;
+    new IconAfterFirstFrame(mainForm_);
     mainForm_->show();
     return QApplication::exec();
 }

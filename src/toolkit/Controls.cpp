@@ -24,6 +24,20 @@ void TLabel::FitWidth() {
     const int needed = sizeHint().width();
     if (needed <= width())
         return;
+    // Closing the letters up by a pixel at most keeps their shapes and needs
+    // no font of another width, which Qt would have to load: most captions
+    // are only a pixel or two too wide.
+    const int over = needed - width();
+    const auto letters = static_cast<int>(text().size());
+    if (over <= letters) {
+        QFont closer = font();
+        closer.setLetterSpacing(QFont::AbsoluteSpacing, -static_cast<qreal>(over) / letters);
+        setFont(closer);
+        if (sizeHint().width() <= width())
+            return;
+        closer.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        setFont(closer);
+    }
     QFont condensed = font();
     for (int stretch = 100 * width() / needed; stretch > 1; --stretch) {
         condensed.setStretch(stretch);

@@ -24,9 +24,10 @@ public:
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
     void SetColor(TColor background);
-    // Narrows the caption's letters where the stand-in font draws it wider
-    // than the designed width, so no caption is cut off and the label keeps
-    // its designed place and size.
+    // Where the stand-in font draws the caption wider than the designed
+    // width, closes its letters up or, if that is not enough, narrows them,
+    // so no caption is cut off and the label keeps its designed place and
+    // size.
     void FitWidth();
 };
 

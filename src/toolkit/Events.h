@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <utility>
 
@@ -24,6 +25,8 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// A file dropped on a window, by its local path.
+using TDropFileEvent = std::function<void(TObject* Sender, const QString& Path)>;
 
 namespace toolkit {
 

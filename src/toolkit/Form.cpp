@@ -2,8 +2,13 @@
 
 #include "toolkit/Menu.h"
 
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QResizeEvent>
+#include <QUrl>
 
 class TForm::AnchoredArea : public QWidget {
 public:
@@ -74,4 +79,73 @@ void TForm::layoutAnchored() {
         }
         p.control->setGeometry(r);
     }
+}
+
+void TForm::AcceptFileDrops(const QStringList& patterns) {
+    dropPatterns_ = patterns;
+    setAcceptDrops(true);
+    // An edit field takes drags itself and would paste a dropped file's
+    // address as text; the window answers drags of files for it.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->acceptDrops())
+            child->installEventFilter(this);
+}
+
+std::optional<QString> TForm::droppableFile(const QMimeData* data) const {
+    if (dropPatterns_.isEmpty() || !data || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.constFirst().toLocalFile();
+    const QFileInfo info(path);
+    if (info.isDir() || !QDir::match(dropPatterns_, info.fileName()))
+        return std::nullopt;
+    return path;
+}
+
+void TForm::answerDrag(QDropEvent* event) {
+    const std::optional<QString> path = droppableFile(event->mimeData());
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (event->type() != QEvent::Drop)
+        return;
+    // The handler may show an error box; running it after the drop has
+    // been answered keeps the file manager from waiting on that box.
+    QMetaObject::invokeMethod(
+        this, [this, file = *path] { toolkit::Fire(OnDropFile, this, file); },
+        Qt::QueuedConnection);
+}
+
+void TForm::dragEnterEvent(QDragEnterEvent* event) {
+    answerDrag(event);
+}
+
+void TForm::dragMoveEvent(QDragMoveEvent* event) {
+    answerDrag(event);
+}
+
+void TForm::dropEvent(QDropEvent* event) {
+    answerDrag(event);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+            data && data->hasUrls()) {
+            answerDrag(static_cast<QDropEvent*>(event));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

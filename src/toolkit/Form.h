@@ -1,11 +1,16 @@
 #pragma once
 
 #include "graphics/Color.h"
+#include "toolkit/Events.h"
 #include "toolkit/Font.h"
 
 #include <QMainWindow>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
+class QDropEvent;
+class QMimeData;
 class TApplication;
 class TMainMenu;
 
@@ -32,8 +37,20 @@ public:
     // Places a control and remembers its design-time rectangle for anchoring.
     void Place(QWidget* control, int left, int top, int width, int height, TAnchors anchors);
 
+    // Lets one local file whose name matches one of `patterns` ("*.dat",
+    // compared without regard to case) be dropped anywhere on the window,
+    // its edit fields included; OnDropFile gets its path. Every other drag
+    // (several files, a folder, a remote address, text) is refused. Call it
+    // once the controls exist.
+    void AcceptFileDrops(const QStringList& patterns);
+    TDropFileEvent OnDropFile;
+
 protected:
     TApplication* Owner() const { return owner_; }
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Placement {
@@ -43,6 +60,8 @@ private:
     };
     class AnchoredArea;
     void layoutAnchored();
+    std::optional<QString> droppableFile(const QMimeData* data) const;
+    void answerDrag(QDropEvent* event);
 
     TApplication* owner_;
     QWidget* client_;
@@ -50,4 +69,5 @@ private:
     TFont font_;
     QSize designClient_{0, 0};
     std::vector<Placement> placements_;
+    QStringList dropPatterns_;
 };

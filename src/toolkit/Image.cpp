@@ -1,7 +1,9 @@
 #include "toolkit/Image.h"
 
+#include <QBackingStore>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -89,20 +91,26 @@ void TBitmapView::flush() {
 void TBitmapView::paintEvent(QPaintEvent* event) {
     if (!bitmap_)
         return;
-    // The bitmap's fourth byte is 0, where Qt's RGBX format wants 255: a
-    // target with an alpha channel (a grab of the widget, a translucent
-    // backing store) would take every pixel as transparent. So the exposed
-    // part is copied into an opaque image first.
     const QRect r = event->rect() & QRect(0, 0, bitmap_->Width(), bitmap_->Height());
-    QImage part(r.size(), QImage::Format_RGB32);
-    for (int y = 0; y < r.height(); ++y) {
-        const std::uint32_t* from = bitmap_->Row(r.top() + y) + r.left();
-        auto* to = reinterpret_cast<QRgb*>(part.scanLine(y));
-        for (int x = 0; x < r.width(); ++x)
-            to[x] = qRgb(GetRValue(from[x]), GetGValue(from[x]), GetBValue(from[x]));
-    }
+    if (r.isEmpty())
+        return;
+    const QImage exposed(
+        reinterpret_cast<const uchar*>(bitmap_->Row(r.top()) + r.left()), r.width(), r.height(),
+        static_cast<qsizetype>(bitmap_->Width()) * sizeof(std::uint32_t), QImage::Format_RGBX8888);
     QPainter painter(this);
-    painter.drawImage(r.topLeft(), part);
+    // The bitmap's fourth byte is 0, where Qt's RGBX format wants 255. The
+    // backing store of a window without a translucent background shows no
+    // alpha, but another target (a grab of the widget) would keep that byte
+    // and take every pixel as transparent: for it the exposed part is copied
+    // into an opaque image first.
+    QBackingStore* store = window()->backingStore();
+    const bool opaqueWindow = store &&
+                              painter.paintEngine()->paintDevice() == store->paintDevice() &&
+                              !window()->testAttribute(Qt::WA_TranslucentBackground);
+    if (opaqueWindow)
+        painter.drawImage(r.topLeft(), exposed);
+    else
+        painter.drawImage(r.topLeft(), exposed.convertToFormat(QImage::Format_RGB32));
 }
 
 TImage::TImage(QWidget* parent) : TBitmapView(parent, clWhite) { setMouseTracking(true); }

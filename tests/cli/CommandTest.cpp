@@ -1,8 +1,8 @@
 #include "CliSupport.h"
 #include "TestPictures.h"
 
-#include "cli/DotImage.h"
-#include "cli/Patterns.h"
+#include "signlayout/DotImage.h"
+#include "signlayout/Patterns.h"
 #include "signfile/HexTable.h"
 #include "signfile/HexTablePlace.h"
 
@@ -185,7 +185,8 @@ const ErrorCase errorCases[] = {
     {"SecondLineTooWide",
      {"text", "-o", "a.dat", "東", "Tokyo Shinjuku Ikebukuro"},
      1,
-     "dotsign text: line 2 is 192 dots wide; the sign is 128 dots wide"},
+     "dotsign text: line 2 does not fit: its first 17 of 24 characters are already 136 dots "
+     "wide; the sign is 128 dots wide"},
     {"DoubledLineTooWide",
      {"text", "--band", "both", "-o", "a.dat", "Shinjuku!"},
      1,

@@ -1,6 +1,6 @@
 #include "CliSupport.h"
 
-#include "cli/DotImage.h"
+#include "signlayout/DotImage.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "CliSupport.h"
 #include "WaitFor.h"
 
-#include "cli/DotImage.h"
+#include "signlayout/DotImage.h"
 #include "editor/Raster.h"
 #include "editor/Unit1.h"
 

@@ -1,6 +1,6 @@
 #include "CliSupport.h"
 
-#include "cli/Patterns.h"
+#include "signlayout/Patterns.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "CliSupport.h"
 #include "PngBytes.h"
 
-#include "cli/DotImage.h"
+#include "signlayout/DotImage.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "CliSupport.h"
 
-#include "cli/TextLayout.h"
+#include "signlayout/TextLayout.h"
 
 #include <initializer_list>
 #include <map>
@@ -43,6 +43,7 @@ public:
         glyphs_['s'] = glyphOf({"#"}, 6, 0, 2);         // the top of a short font
     }
     std::optional<Glyph> glyph(char32_t c) override {
+        ++asked;
         const auto found = glyphs_.find(c);
         if (found == glyphs_.end())
             return std::nullopt;
@@ -50,6 +51,8 @@ public:
     }
     int ascent() const override { return ascent_; }
     int height() const override { return height_; }
+
+    int asked = 0; // glyphs looked up
 
 private:
     int ascent_;
@@ -227,6 +230,56 @@ TEST(TextLayout, FontTallerThanTheBandIsCutAtTheBandsEdge) {
         cli::drawTextLine(picture, TextLine{U"|", Band::Lower, Align::Left, Dot::Red}, font));
     for (int row = 0; row < signfile::Rows; ++row)
         EXPECT_EQ(picture.at(0, row), row >= 16 ? Dot::Red : Dot::Off) << "row " << row;
+}
+
+struct EarlyStopCase {
+    const char* name;
+    std::u32string text;
+    Band band;
+    std::size_t characters; // laid out when the width passed the sign's
+    int dots;
+};
+
+const EarlyStopCase earlyStopCases[] = {
+    {"FortyThousandBars", std::u32string(40000, U'm'), Band::Upper, 17, 136},
+    {"FortyThousandDoubledBars", std::u32string(40000, U'm'), Band::Both, 9, 144},
+    {"BlanksCountAsWidth", U"mmmmmmmmmmmmmmmm     " + std::u32string(1000, U'm'), Band::Upper, 17,
+     133},
+};
+
+class EarlyStop : public ::testing::TestWithParam<EarlyStopCase> {};
+
+// A text of 40,000 characters once made the program lay out every one of
+// them before it said the line was too wide.
+TEST_P(EarlyStop, StopsOnceTheWidthPassesTheSigns) {
+    const EarlyStopCase& c = GetParam();
+    FakeFont font(14, 16);
+    Picture picture;
+    const auto fault =
+        cli::drawTextLine(picture, TextLine{c.text, c.band, Align::Centre, Dot::Green}, font);
+    ASSERT_TRUE(fault.has_value());
+    const auto* tooWide = std::get_if<cli::TooWide>(&*fault);
+    ASSERT_NE(tooWide, nullptr);
+    EXPECT_EQ(tooWide->characters, c.characters);
+    EXPECT_EQ(tooWide->of, c.text.size());
+    EXPECT_EQ(tooWide->dots, c.dots);
+    EXPECT_FALSE(tooWide->whole());
+    EXPECT_EQ(font.asked, static_cast<int>(c.characters));
+}
+
+INSTANTIATE_TEST_SUITE_P(TextLayout, EarlyStop, ::testing::ValuesIn(earlyStopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextLayout, MissingGlyphsBeforeTheWidthAreNamedFirst) {
+    FakeFont font(14, 16);
+    Picture picture;
+    const std::u32string text = U"mmxmmmmmmmmmmmmmmmmmmmmm";
+    const auto fault =
+        cli::drawTextLine(picture, TextLine{text, Band::Upper, Align::Centre, Dot::Green}, font);
+    ASSERT_TRUE(fault.has_value());
+    const auto* missing = std::get_if<cli::MissingGlyphs>(&*fault);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->characters, std::vector<char32_t>{U'x'});
 }
 
 } // namespace

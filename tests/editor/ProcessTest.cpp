@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -217,6 +218,33 @@ public:
         return p;
     }
 
+    // The sizes of the icons a window offers the window manager, such as
+    // "16 x 16": its _NET_WM_ICON property, width and height before each
+    // image's pixels.
+    std::vector<std::string> IconSizes(Window w) {
+        std::vector<std::string> sizes;
+        const Atom icon = XInternAtom(dpy_, "_NET_WM_ICON", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy_, w, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) != Success ||
+            !data)
+            return sizes;
+        // Xlib hands 32-bit items over as longs.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; format == 32 && i + 2 <= items;) {
+            const unsigned long width = values[i], height = values[i + 1];
+            if (width == 0 || height == 0 || i + 2 + width * height > items)
+                break;
+            sizes.push_back(std::to_string(width) + " x " + std::to_string(height));
+            i += 2 + width * height;
+        }
+        XFree(data);
+        return sizes;
+    }
+
     void Click(int rootX, int rootY) {
         XTestFakeMotionEvent(dpy_, -1, rootX, rootY, CurrentTime);
         settle();
@@ -363,6 +391,11 @@ TEST_P(ProcessTest, EndsWithStatusZero) {
         15000))
         << "the raster was never painted\n"
         << editor.Output();
+    // The icon follows the first frame.
+    std::vector<std::string> icons;
+    EXPECT_TRUE(waitUntil([&] { return !(icons = x.IconSizes(window)).empty(); }, 5000))
+        << "the window never got its icon";
+    EXPECT_NE(std::find(icons.begin(), icons.end(), "48 x 48"), icons.end());
 
     if (c.paintFirst) {
         const QPoint dot = raster + QPoint(8 * 5 + 4, 8 * 6 + 4);

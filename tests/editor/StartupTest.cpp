@@ -349,6 +349,28 @@ TEST_F(StartupTest, EveryControlHasItsNamePlaceSizeTextAndFont) {
     }
 }
 
+// The stand-in font draws some captions a little wider than the designed
+// font: they are closed up or narrowed to fit, the others keep their font.
+TEST_F(StartupTest, EveryCaptionFitsItsLabelAndOnlyTooWideOnesAreNarrowed) {
+    for (const ControlCase& c : Controls) {
+        auto* label = qobject_cast<QLabel*>(c.field(*form));
+        if (!label)
+            continue;
+        SCOPED_TRACE(c.name);
+        EXPECT_LE(label->sizeHint().width(), c.geometry.width()) << "the caption is cut off";
+        QFont natural = label->font();
+        natural.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        natural.setStretch(QFont::AnyStretch);
+        QLabel plain(label->text());
+        plain.setFont(natural);
+        const bool fitsAsIs = plain.sizeHint().width() <= c.geometry.width();
+        const bool narrowed =
+            label->font().letterSpacing() < 0 ||
+            (label->font().stretch() != QFont::AnyStretch && label->font().stretch() < 100);
+        EXPECT_EQ(narrowed, !fitsAsIs);
+    }
+}
+
 TEST_F(StartupTest, NoControlOverlapsAnother) {
     for (const ControlCase& a : Controls)
         for (const ControlCase& b : Controls) {

@@ -52,11 +52,18 @@ struct TextLine {
 
 // Why a line was not drawn: the characters the font lacks (each once, in
 // order of appearance), or the width in dots of a line that does not fit.
+// Laying out stops as soon as the width passes the sign's, so a long text
+// costs no more than its first 128 dots: `characters` of the text's `of`
+// characters then make `dots`.
 struct MissingGlyphs {
     std::vector<char32_t> characters;
 };
 struct TooWide {
     int dots = 0;
+    std::size_t characters = 0;
+    std::size_t of = 0;
+
+    bool whole() const { return characters == of; }
 };
 using LineFault = std::variant<MissingGlyphs, TooWide>;
 

@@ -1,4 +1,4 @@
-#include "cli/FontStack.h"
+#include "signlayout/FontStack.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iconv.h>
 #include <string>
+#include <unordered_map>
+#include <zlib.h>
 
 #ifndef DOTSIGN_FONT_DIR
 #define DOTSIGN_FONT_DIR "/usr/share/fonts/X11/misc"
@@ -19,10 +23,8 @@ namespace cli {
 
 namespace {
 
-constexpr int LinePixels = 16;
-
 // The codes a face's glyphs are indexed by.
-enum class Charset { Unicode, JisX0208, JisX0201 };
+enum class Charset { Unicode, JisX0208, JisX0212, JisX0201 };
 
 // One direction of the C library's converter, from UTF-32LE to `to`.
 class Converter {
@@ -66,6 +68,33 @@ private:
 class JisX0208Map {
 public:
     std::optional<unsigned> code(char32_t c) {
+        if (const std::optional<unsigned> cached = lookUp(cache_, c))
+            return *cached == 0 ? std::nullopt : cached;
+        const std::optional<unsigned> found = convert(c);
+        cache_[c] = found.value_or(0);
+        return found;
+    }
+
+    // JIS X 0212, the supplementary kanji: EUC-JP writes them as three
+    // bytes, 0x8F and then the row and cell with their top bits set.
+    std::optional<unsigned> supplementaryCode(char32_t c) {
+        const std::string bytes = standard_.convert(c);
+        if (bytes.size() != 3 || static_cast<unsigned char>(bytes[0]) != 0x8F)
+            return std::nullopt;
+        return ((static_cast<unsigned char>(bytes[1]) & 0x7Fu) << 8) |
+               (static_cast<unsigned char>(bytes[2]) & 0x7Fu);
+    }
+
+private:
+    static std::optional<unsigned> lookUp(const std::unordered_map<char32_t, unsigned>& cache,
+                                          char32_t c) {
+        const auto found = cache.find(c);
+        if (found == cache.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    std::optional<unsigned> convert(char32_t c) {
         for (Converter* converter : {&standard_, &microsoft_}) {
             const std::string bytes = converter->convert(c);
             if (bytes.size() != 2)
@@ -78,9 +107,11 @@ public:
         return std::nullopt;
     }
 
-private:
     Converter standard_{"EUC-JP"};
     Converter microsoft_{"EUC-JP-MS"};
+    // Asking the converter costs more than drawing the glyph; a layout asks
+    // for the same few characters again and again.
+    std::unordered_map<char32_t, unsigned> cache_;
 };
 
 // JIS X 0201: ASCII with the yen sign and overline in place of backslash
@@ -148,6 +179,8 @@ struct FontStack::Library {
 struct FontStack::Face {
     FT_Face face = nullptr;
     Charset charset = Charset::Unicode;
+    // The font file, unpacked, for as long as FreeType reads from it.
+    std::vector<unsigned char> bytes;
 
     ~Face() {
         if (face)
@@ -157,21 +190,64 @@ struct FontStack::Face {
 
 namespace {
 
+constexpr std::size_t MaxFontBytes = std::size_t{64} << 20;
+
+// The whole file, unpacked when it is gzipped. FreeType reads a gzipped
+// font through a stream that starts over from the beginning whenever it
+// seeks backwards, which it does for nearly every glyph: a glyph then costs
+// a hundred microseconds instead of one.
+std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::vector<unsigned char> packed((std::istreambuf_iterator<char>(file)),
+                                      std::istreambuf_iterator<char>());
+    if (packed.size() < 2 || packed[0] != 0x1F || packed[1] != 0x8B)
+        return packed;
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    std::vector<unsigned char> unpacked(packed.size() * 4);
+    stream.next_in = packed.data();
+    stream.avail_in = static_cast<uInt>(packed.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        if (stream.total_out == unpacked.size()) {
+            if (unpacked.size() >= MaxFontBytes)
+                break;
+            unpacked.resize(unpacked.size() * 2);
+        }
+        stream.next_out = unpacked.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(unpacked.size() - stream.total_out);
+        result = inflate(&stream, Z_NO_FLUSH);
+    }
+    unpacked.resize(stream.total_out);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return std::nullopt;
+    return unpacked;
+}
+
 // Bitmap fonts keep their own sizes: take the largest that fits a band.
-void chooseSize(FT_Face face, const std::string& path) {
+void chooseSize(FT_Face face, const std::string& path, int linePixels) {
+    const std::string pixels = std::to_string(linePixels);
     if (FT_IS_SCALABLE(face)) {
-        if (FT_Set_Pixel_Sizes(face, 0, LinePixels) != 0)
-            throw FontError(path + ": FreeType cannot scale it to 16 pixels");
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(linePixels)) != 0)
+            throw FontError(path + ": FreeType cannot scale it to " + pixels + " pixels");
         return;
     }
+    // A size counts by its nominal pixels: some 12-pixel fonts have a
+    // line of 13 with their leading.
+    const auto pixelsOf = [face](int i) {
+        const FT_Bitmap_Size& size = face->available_sizes[i];
+        return std::min<int>(size.height, static_cast<int>((size.y_ppem + 32) >> 6));
+    };
     int best = -1;
-    for (int i = 0; i < face->num_fixed_sizes; ++i) {
-        const int height = face->available_sizes[i].height;
-        if (height <= LinePixels && (best < 0 || height > face->available_sizes[best].height))
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        if (pixelsOf(i) <= linePixels && (best < 0 || pixelsOf(i) > pixelsOf(best)))
             best = i;
-    }
     if (best < 0)
-        throw FontError(path + ": it has no size of 16 pixels or less");
+        throw FontError(path + ": it has no size of " + pixels + " pixels or less");
     if (FT_Select_Size(face, best) != 0)
         throw FontError(path + ": FreeType cannot select its size");
 }
@@ -183,10 +259,13 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
     const std::string charset = bdf ? upper(registry) + "-" + upper(encoding) : std::string();
     // FreeType gives these bitmap fonts their one character map, indexed by
     // the font's own codes, without naming an encoding.
-    if (charset.starts_with("JISX0208") || charset.starts_with("JISX0201")) {
+    if (charset.starts_with("JISX0208") || charset.starts_with("JISX0212") ||
+        charset.starts_with("JISX0201")) {
         if (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0)
             throw FontError(path + ": it has no character map");
-        return charset.starts_with("JISX0208") ? Charset::JisX0208 : Charset::JisX0201;
+        return charset.starts_with("JISX0208")   ? Charset::JisX0208
+               : charset.starts_with("JISX0212") ? Charset::JisX0212
+                                                 : Charset::JisX0201;
     }
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
         return Charset::Unicode;
@@ -198,13 +277,21 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
 
 } // namespace
 
-FontStack::FontStack(const std::vector<std::string>& paths)
+FontStack::FontStack(const std::vector<std::string>& paths, int linePixels)
     : library_(std::make_unique<Library>()) {
     if (paths.empty())
         throw FontError("no font given");
     for (const std::string& path : paths) {
         auto face = std::make_unique<Face>();
-        const FT_Error error = FT_New_Face(library_->freetype, path.c_str(), 0, &face->face);
+        std::optional<std::vector<unsigned char>> bytes = readFontFile(path);
+        FT_Error error = 0;
+        if (bytes) {
+            face->bytes = std::move(*bytes);
+            error = FT_New_Memory_Face(library_->freetype, face->bytes.data(),
+                                       static_cast<FT_Long>(face->bytes.size()), 0, &face->face);
+        } else {
+            error = FT_New_Face(library_->freetype, path.c_str(), 0, &face->face);
+        }
         if (error != 0) {
             face->face = nullptr;
             std::error_code ignored;
@@ -213,7 +300,7 @@ FontStack::FontStack(const std::vector<std::string>& paths)
             throw FontError(path + ": FreeType cannot read it as a font (error " +
                             std::to_string(error) + ")");
         }
-        chooseSize(face->face, path);
+        chooseSize(face->face, path, linePixels);
         face->charset = chooseCharset(face->face, path);
         const FT_Size_Metrics& metrics = face->face->size->metrics;
         ascent_ = std::max(ascent_, static_cast<int>(metrics.ascender >> 6));
@@ -224,25 +311,46 @@ FontStack::FontStack(const std::vector<std::string>& paths)
 
 FontStack::~FontStack() = default;
 
+FT_UInt FontStack::glyphIndex(const Face& face, char32_t c) {
+    std::optional<unsigned> code;
+    switch (face.charset) {
+    case Charset::Unicode:
+        code = c;
+        break;
+    case Charset::JisX0208:
+        code = library_->jis.code(c);
+        break;
+    case Charset::JisX0212:
+        code = library_->jis.supplementaryCode(c);
+        break;
+    case Charset::JisX0201:
+        code = jisX0201Code(c);
+        break;
+    }
+    return code ? FT_Get_Char_Index(face.face, *code) : 0;
+}
+
+bool FontStack::has(char32_t c) {
+    if (isControl(c))
+        return false;
+    for (const auto& face : faces_)
+        if (glyphIndex(*face, c) != 0)
+            return true;
+    return false;
+}
+
 std::optional<Glyph> FontStack::glyph(char32_t c) {
+    const auto cached = cache_.find(c);
+    if (cached != cache_.end())
+        return cached->second;
+    return cache_[c] = loadGlyph(c);
+}
+
+std::optional<Glyph> FontStack::loadGlyph(char32_t c) {
     if (isControl(c))
         return std::nullopt;
     for (const auto& face : faces_) {
-        std::optional<unsigned> code;
-        switch (face->charset) {
-        case Charset::Unicode:
-            code = c;
-            break;
-        case Charset::JisX0208:
-            code = library_->jis.code(c);
-            break;
-        case Charset::JisX0201:
-            code = jisX0201Code(c);
-            break;
-        }
-        if (!code)
-            continue;
-        const FT_UInt index = FT_Get_Char_Index(face->face, *code);
+        const FT_UInt index = glyphIndex(*face, c);
         if (index == 0)
             continue;
         if (FT_Load_Glyph(face->face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
@@ -253,8 +361,13 @@ std::optional<Glyph> FontStack::glyph(char32_t c) {
     return std::nullopt;
 }
 
+std::string fontDirectory() {
+    const char* dir = std::getenv("DOTSIGN_FONT_DIR");
+    return dir && *dir ? dir : DOTSIGN_FONT_DIR;
+}
+
 std::vector<std::string> defaultFontPaths() {
-    const std::string dir = DOTSIGN_FONT_DIR;
+    const std::string dir = fontDirectory();
     return {dir + "/shnm8x16a.pcf.gz", dir + "/shnm8x16r.pcf.gz", dir + "/shnmk16.pcf.gz"};
 }
 

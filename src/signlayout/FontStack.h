@@ -1,10 +1,11 @@
 #pragma once
 
-#include "cli/TextLayout.h"
+#include "signlayout/TextLayout.h"
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cli {
@@ -16,31 +17,42 @@ public:
 };
 
 // Glyphs from font files through FreeType: bitmap fonts (PCF, BDF, also
-// gzipped) at their largest size of at most 16 pixels, outline fonts at
-// 16 pixels. Each character comes from the first font that has it, so a
-// half-width font can stand before a kanji font. Bitmap fonts in the JIS X
-// 0208 and JIS X 0201 character sets are reached from Unicode by the
-// system's character set converter.
+// gzipped) at their largest size of at most `linePixels` pixels, outline
+// fonts at that size. Each character comes from the first font that has it,
+// so a half-width font can stand before a kanji font. Bitmap fonts in the
+// JIS X 0208, JIS X 0212 and JIS X 0201 character sets are reached from
+// Unicode by the system's character set converter.
 class FontStack : public GlyphSource {
 public:
     // Throws FontError naming the first file that cannot be used and why.
-    explicit FontStack(const std::vector<std::string>& paths);
+    explicit FontStack(const std::vector<std::string>& paths, int linePixels = 16);
     ~FontStack() override;
     FontStack(const FontStack&) = delete;
     FontStack& operator=(const FontStack&) = delete;
 
     std::optional<Glyph> glyph(char32_t c) override;
+    // Whether a font of the stack has `c`, without drawing it.
+    bool has(char32_t c);
     int ascent() const override { return ascent_; }
     int height() const override { return ascent_ + descent_; }
 
 private:
     struct Library;
     struct Face;
+    unsigned glyphIndex(const Face& face, char32_t c);
+    std::optional<Glyph> loadGlyph(char32_t c);
     std::unique_ptr<Library> library_;
     std::vector<std::unique_ptr<Face>> faces_;
     int ascent_ = 0;
     int descent_ = 0;
+    // Every glyph asked for, so a list of a thousand destinations draws
+    // each character once.
+    std::unordered_map<char32_t, std::optional<Glyph>> cache_;
 };
+
+// Where the X11 bitmap fonts are: $DOTSIGN_FONT_DIR when it is set, else
+// the folder Debian installs them in.
+std::string fontDirectory();
 
 // The 16-dot Japanese Gothic faces: Latin-1, then half-width katakana, then
 // the JIS X 0208 kanji font.

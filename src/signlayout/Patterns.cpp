@@ -1,4 +1,4 @@
-#include "cli/Patterns.h"
+#include "signlayout/Patterns.h"
 
 #include "i18n/Translatable.h"
 

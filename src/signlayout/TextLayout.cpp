@@ -1,4 +1,4 @@
-#include "cli/TextLayout.h"
+#include "signlayout/TextLayout.h"
 
 #include <algorithm>
 
@@ -19,11 +19,14 @@ struct LaidOut {
     int right = 0; // one past the rightmost pixel
 };
 
-std::variant<LaidOut, MissingGlyphs> layOut(std::u32string_view text, GlyphSource& glyphs) {
+// Lays out `text` until its width passes `room` pixels.
+std::variant<LaidOut, LineFault> layOut(std::u32string_view text, GlyphSource& glyphs, int room,
+                                        int scale) {
     LaidOut line;
     MissingGlyphs missing;
     int pen = 0;
-    for (char32_t c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
         std::optional<Glyph> glyph = glyphs.glyph(c);
         if (!glyph) {
             if (std::find(missing.characters.begin(), missing.characters.end(), c) ==
@@ -39,6 +42,8 @@ std::variant<LaidOut, MissingGlyphs> layOut(std::u32string_view text, GlyphSourc
         line.glyphs.push_back({std::move(*glyph), pen});
         pen += advance;
         line.right = std::max(line.right, pen);
+        if ((line.right - line.left) * scale > room && missing.characters.empty())
+            return TooWide{(line.right - line.left) * scale, i + 1, text.size()};
     }
     if (!missing.characters.empty())
         return missing;
@@ -61,15 +66,12 @@ int firstColumn(Align align, int width) {
 
 std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine& line,
                                       GlyphSource& glyphs) {
-    auto laidOut = layOut(line.text, glyphs);
-    if (auto* missing = std::get_if<MissingGlyphs>(&laidOut))
-        return *missing;
-    const LaidOut& text = std::get<LaidOut>(laidOut);
-
     const int scale = line.band == Band::Both ? 2 : 1;
+    auto laidOut = layOut(line.text, glyphs, signfile::Columns, scale);
+    if (auto* fault = std::get_if<LineFault>(&laidOut))
+        return *fault;
+    const LaidOut& text = std::get<LaidOut>(laidOut);
     const int width = (text.right - text.left) * scale;
-    if (width > signfile::Columns)
-        return TooWide{width};
 
     const int bandTop = line.band == Band::Lower ? BandRows : 0;
     const int bandBottom = bandTop + BandRows * scale; // one past the last row

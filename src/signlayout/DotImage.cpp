@@ -1,4 +1,4 @@
-#include "cli/DotImage.h"
+#include "signlayout/DotImage.h"
 
 #include <array>
 
@@ -43,20 +43,6 @@ bool insideDot(int x, int y, const RenderOptions& options) {
 }
 
 } // namespace
-
-Rgb dotRgb(Dot dot) {
-    switch (dot) {
-    case Dot::Green:
-        return GreenRgb;
-    case Dot::Red:
-        return RedRgb;
-    case Dot::Orange:
-        return OrangeRgb;
-    case Dot::Off:
-        break;
-    }
-    return OffRgb;
-}
 
 Dot nearestDot(Rgb colour) {
     Dot best = Dot::Off;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "signfile/DotColours.h"
 #include "signfile/Picture.h"
 
 #include <cstdint>
@@ -15,15 +16,15 @@ namespace cli {
 using Rgb = std::uint32_t;
 
 // The editor's dot colours, so a rendering matches the window.
-inline constexpr Rgb GreenRgb = 0x00EE00;
-inline constexpr Rgb RedRgb = 0xFF0000;
-inline constexpr Rgb OrangeRgb = 0xFF9900;
-inline constexpr Rgb OffRgb = 0x000000;
+inline constexpr Rgb GreenRgb = signfile::GreenRgb;
+inline constexpr Rgb RedRgb = signfile::RedRgb;
+inline constexpr Rgb OrangeRgb = signfile::OrangeRgb;
+inline constexpr Rgb OffRgb = signfile::OffRgb;
 // An unlit dot in a rendering: dark, but visible against the black face of
 // the sign, as the dots of a real sign are.
 inline constexpr Rgb DimOffRgb = 0x2A2A2A;
 
-Rgb dotRgb(signfile::Dot dot);
+using signfile::dotRgb;
 
 // The dot colour nearest to `colour` (straight-line distance in RGB); a tie
 // goes to the first of off, green, red and orange.

@@ -1,0 +1,157 @@
+// Speed of making a whole route: one batch process against one dotsign
+// text process per destination, the limit of only writing each row's two
+// files, and the previews.
+#include "cli/CommandLine.h"
+#include "cli/LayoutFiles.h"
+#include "signfile/DotFile.h"
+#include "signfile/HexTable.h"
+#include "signlayout/Animation.h"
+#include "signlayout/ContactSheet.h"
+#include "signlayout/FontCatalogue.h"
+#include "signlayout/Layout.h"
+#include "signlayout/LayoutFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const char* const OneLine = R"([[element]]
+type = "text"
+rect = [0, 0, 128, 16]
+text = "{ja}"
+font = "shinonome-16"
+)";
+
+const char* const Names[] = {"東京", "新宿", "高尾", "八王子", "大月", "河口湖", "三鷹", "千葉"};
+
+QByteArray listOf(int rows) {
+    QByteArray csv = "name,ja\n";
+    for (int i = 0; i < rows; ++i)
+        csv += QStringLiteral("row%1,%2\n").arg(i).arg(QString::fromUtf8(Names[i % 8])).toUtf8();
+    return csv;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+int run(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
+    process.waitForFinished(-1);
+    return process.exitCode();
+}
+
+// One dotsign batch process for all rows; time per row.
+void Route_BatchProcess(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    writeFile(dir.filePath("route.toml"), OneLine);
+    writeFile(dir.filePath("list.csv"), listOf(rows));
+    for (auto _ : state)
+        if (run({"batch", dir.filePath("route.toml"), dir.filePath("list.csv"), "-d",
+                 dir.filePath("out")}) != 0)
+            state.SkipWithError("batch failed");
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(Route_BatchProcess)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// The same files one process at a time: dotsign text for each row's dot
+// data file and dotsign txt for its table.
+void Route_TextProcesses(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    for (auto _ : state)
+        for (int i = 0; i < rows; ++i) {
+            const QString stem = dir.filePath(QStringLiteral("row%1").arg(i));
+            if (run({"text", "-o", stem + ".dat", QString::fromUtf8(Names[i % 8])}) != 0 ||
+                run({"txt", stem + ".dat", "-o", stem + ".txt"}) != 0)
+                state.SkipWithError("text failed");
+        }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(Route_TextProcesses)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// Drawing one row in process, without writing.
+void Route_DrawRow(benchmark::State& state) {
+    const cli::Layout layout = cli::parseLayout(OneLine, "bench.toml");
+    cli::LayoutResources resources(cli::pictureReader(QStringLiteral(".")));
+    int i = 0;
+    for (auto _ : state) {
+        auto drawn = cli::drawLayout(layout, {{"ja", Names[i++ % 8]}}, resources);
+        benchmark::DoNotOptimize(drawn);
+    }
+}
+BENCHMARK(Route_DrawRow);
+
+// The limit: only writing one row's two files the safe way.
+void Limit_WriteRowFiles(benchmark::State& state) {
+    QTemporaryDir dir;
+    const signfile::Picture picture;
+    const auto dat = signfile::encodeDotFile(picture);
+    const QByteArray datBytes(reinterpret_cast<const char*>(dat.data()),
+                              static_cast<qsizetype>(dat.size()));
+    const QByteArray txtBytes = QByteArray::fromStdString(signfile::hexTable(picture));
+    int i = 0;
+    for (auto _ : state) {
+        const QString stem = dir.filePath(QStringLiteral("row%1").arg(i++ % 1000));
+        cli::writeOutput(stem + ".dat", datBytes);
+        cli::writeOutput(stem + ".txt", txtBytes);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Limit_WriteRowFiles)->UseRealTime();
+
+std::vector<signfile::Picture> pictures(int count) {
+    std::vector<signfile::Picture> out(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < signfile::Columns; c += 1 + i % 5)
+            out[static_cast<std::size_t>(i)].set(c, (c + i) % signfile::Rows,
+                                                 static_cast<signfile::Dot>(1 + c % 3));
+    return out;
+}
+
+// A contact sheet of 100 pictures, encoded as PNG.
+void Preview_Sheet100(benchmark::State& state) {
+    auto labels = cli::openFonts({"shinonome-12"});
+    std::vector<cli::SheetPicture> entries;
+    for (const signfile::Picture& picture : pictures(100))
+        entries.push_back({picture, "destination.dat"});
+    for (auto _ : state) {
+        const QByteArray png = cli::encodePng(cli::contactSheet(entries, {}, *labels));
+        benchmark::DoNotOptimize(png.data());
+    }
+}
+BENCHMARK(Preview_Sheet100)->Unit(benchmark::kMillisecond);
+
+// An animated GIF of 10 pages at the default 4 pixels per dot.
+void Preview_Gif10(benchmark::State& state) {
+    std::vector<cli::Frame> frames;
+    for (const signfile::Picture& picture : pictures(10))
+        frames.push_back({picture, 2000});
+    cli::RenderOptions render;
+    render.scale = 4;
+    for (auto _ : state) {
+        const auto gif = cli::encodeGif(frames, render);
+        benchmark::DoNotOptimize(gif.data());
+    }
+}
+BENCHMARK(Preview_Gif10)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,174 @@
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/LayoutFiles.h"
+#include "signlayout/Animation.h"
+#include "signlayout/FontCatalogue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace cli {
+
+namespace {
+
+const QString DurationOption = QStringLiteral("duration");
+const QString ScaleOption = QStringLiteral("scale");
+const QString FramesOption = QStringLiteral("frames");
+const QString ScrollOption = QStringLiteral("scroll");
+const QString SpeedOption = QStringLiteral("speed");
+const QString FontOption = QStringLiteral("font");
+const QString ColourOption = QStringLiteral("colour");
+const QString BandOption = QStringLiteral("band");
+
+constexpr qint64 MaxManifestBytes = 1 << 20;
+constexpr int MaxDurationMs = 24 * 60 * 60 * 1000;
+
+// The pages a manifest lists, "FILE DURATION_MS" a line, files beside it.
+std::vector<Frame> manifestFrames(const QString& path) {
+    const QString folder = QFileInfo(path).path();
+    std::vector<Frame> frames;
+    const QList<QByteArray> lines = readInput(path, MaxManifestBytes).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines[i]).trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+        bool ok = false;
+        const int duration = space > 0 ? line.mid(space + 1).toInt(&ok) : 0;
+        if (!ok || duration < 1 || duration > MaxDurationMs)
+            throw Failure(
+                Message::tr("%1:%2: expected \"FILE.dat DURATION_MS\"").arg(path).arg(i + 1));
+        frames.push_back(
+            {readDotFile(QDir(folder).filePath(line.left(space).trimmed())), duration});
+    }
+    if (frames.empty())
+        throw Failure(Message::tr("%1 lists no pages").arg(path));
+    return frames;
+}
+
+std::vector<Frame> fileFrames(const CommandLine& command) {
+    const int duration = command.number(DurationOption, 1, MaxDurationMs);
+    std::vector<Frame> frames;
+    for (const QString& path : command.positional()) {
+        if (path.endsWith(QLatin1String(".pages"))) {
+            const std::vector<Frame> pages = manifestFrames(path);
+            frames.insert(frames.end(), pages.begin(), pages.end());
+        } else {
+            frames.push_back({readDotFile(path), duration});
+        }
+    }
+    return frames;
+}
+
+signfile::Dot colourNamed(const QString& name) {
+    if (name == QLatin1String("green"))
+        return signfile::Dot::Green;
+    if (name == QLatin1String("red"))
+        return signfile::Dot::Red;
+    return signfile::Dot::Orange;
+}
+
+std::vector<Frame> scrollingFrames(const CommandLine& command) {
+    if (!command.positional().isEmpty())
+        throw UsageError(Message::tr("--scroll takes the text; give no files with it"));
+    std::vector<std::string> fonts;
+    for (const QString& font : command.values(FontOption))
+        fonts.push_back(font.toStdString());
+    if (fonts.empty())
+        fonts = {"shinonome-16"};
+    const signfile::Dot colour = colourNamed(command.choice(
+        ColourOption, {QStringLiteral("green"), QStringLiteral("red"), QStringLiteral("orange")}));
+    const QString band = command.choice(
+        BandOption, {QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("whole")});
+    ScrollOptions options;
+    options.dotsPerSecond = command.number(SpeedOption, 1, 1000);
+    options.band = band == QLatin1String("upper")   ? ScrollBand::Upper
+                   : band == QLatin1String("lower") ? ScrollBand::Lower
+                                                    : ScrollBand::Whole;
+    try {
+        std::unique_ptr<FontStack> glyphs = openFonts(fonts);
+        return scrollFrames(
+            textStrip(command.value(ScrollOption).toStdString(), *glyphs, colour, 1), options);
+    } catch (const std::runtime_error& error) {
+        throw Failure(QString::fromStdString(error.what()));
+    }
+}
+
+// Every frame as a dot data file, and their manifest frames.pages.
+void writeFrames(const QString& folder, const std::vector<Frame>& frames) {
+    if (!QDir().mkpath(folder))
+        throw Failure(Message::tr("cannot make the folder %1").arg(folder));
+    QByteArray manifest;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QString name = QStringLiteral("frame-%1.dat").arg(i + 1, 4, 10, QLatin1Char('0'));
+        writeDotFile(QDir(folder).filePath(name), frames[i].picture);
+        manifest += QStringLiteral("%1 %2\n").arg(name).arg(frames[i].durationMs).toUtf8();
+    }
+    writeOutput(QDir(folder).filePath(QStringLiteral("frames.pages")), manifest);
+}
+
+} // namespace
+
+int runAnimate(const QStringList& args) {
+    CommandLine command(
+        QStringLiteral("animate"), QStringLiteral("[FILE.dat | NAME.pages]..."),
+        Message::tr(
+            "Makes an animated GIF that plays pictures as the sign shows them, looping: the "
+            "pages of a manifest that compose or batch wrote, each for its duration, or dot "
+            "data files for --duration each. With --scroll, a text entering at the right edge "
+            "and moving left at --speed dots per second until it has left the sign; with "
+            "--frames its frames are also written as dot data files."));
+    command.addOption({{OutputOption, QStringLiteral("output")},
+                       Message::tr("Write the GIF to OUT (- for standard output). Required."),
+                       QStringLiteral("OUT.gif")});
+    command.addOption({DurationOption,
+                       Message::tr("How long each dot data file shows, in ms (default 2000)."),
+                       QStringLiteral("MS"), QStringLiteral("2000")});
+    command.addOption({ScaleOption, Message::tr("Pixels per dot, 1 to 16 (default 4)."),
+                       QStringLiteral("N"), QStringLiteral("4")});
+    command.addOption({FramesOption,
+                       Message::tr("Also write every frame to DIR as frame-0001.dat, ... "
+                                   "with the manifest frames.pages."),
+                       QStringLiteral("DIR")});
+    command.addOption(
+        {ScrollOption, Message::tr("Scroll TEXT across the sign."), QStringLiteral("TEXT")});
+    command.addOption({SpeedOption, Message::tr("Scrolling speed in dots per second (default 32)."),
+                       QStringLiteral("N"), QStringLiteral("32")});
+    command.addOption({FontOption,
+                       Message::tr("The scrolling text's font, a name from 'dotsign fonts' "
+                                   "or a font file; more than once to fall back (default "
+                                   "shinonome-16)."),
+                       QStringLiteral("NAME")});
+    command.addOption({{ColourOption, QStringLiteral("color")},
+                       Message::tr("The scrolling text's colour (default orange)."),
+                       QStringLiteral("green|red|orange"),
+                       QStringLiteral("orange")});
+    command.addOption({BandOption,
+                       Message::tr("Where the text scrolls: the upper or lower band, or "
+                                   "centred on the whole sign (default)."),
+                       QStringLiteral("upper|lower|whole"), QStringLiteral("whole")});
+    if (!command.parse(args, 0, 1 << 20))
+        return 0;
+    if (!command.isSet(OutputOption))
+        throw UsageError(Message::tr("give the GIF's name with -o OUT.gif"));
+    const bool scrolling = command.isSet(ScrollOption);
+    if (!scrolling && command.positional().isEmpty())
+        throw UsageError(Message::tr("give the pictures to play, or --scroll TEXT"));
+    RenderOptions render;
+    render.scale = command.number(ScaleOption, 1, 16);
+
+    const std::vector<Frame> frames = scrolling ? scrollingFrames(command) : fileFrames(command);
+    std::vector<std::uint8_t> gif;
+    try {
+        gif = encodeGif(frames, render);
+    } catch (const GifError& error) {
+        throw Failure(QString::fromStdString(error.what()));
+    }
+    if (command.isSet(FramesOption))
+        writeFrames(command.value(FramesOption), frames);
+    writeOutput(command.value(OutputOption), QByteArray(reinterpret_cast<const char*>(gif.data()),
+                                                        static_cast<qsizetype>(gif.size())));
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,166 @@
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/LayoutFiles.h"
+#include "signlayout/CsvTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <set>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+const QString FolderOption = QStringLiteral("d");
+const QString NameOption = QStringLiteral("name");
+
+constexpr qint64 MaxListBytes = 64 << 20;
+
+// A line on a terminal that says how far the batch has got; nothing when
+// standard error goes elsewhere.
+class Progress {
+public:
+    explicit Progress(std::size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+    ~Progress() {
+        if (shown_ && drawn_)
+            std::fputs("\n", stderr);
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void show(const char* doing, std::size_t done) {
+        if (!shown_ || (done % 16 != 0 && done != total_))
+            return;
+        std::fprintf(stderr, "\rdotsign batch: %s %zu of %zu rows", doing, done, total_);
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+
+private:
+    std::size_t total_;
+    bool shown_;
+    bool drawn_ = false;
+};
+
+CsvTable readList(const QString& path) {
+    const QByteArray bytes = readInput(path, MaxListBytes);
+    try {
+        return parseCsv(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const CsvError& error) {
+        throw Failure(QStringLiteral("%1:%2: %3")
+                          .arg(path)
+                          .arg(error.line)
+                          .arg(QString::fromStdString(error.what())));
+    }
+}
+
+std::size_t nameColumn(const CsvTable& list, const CommandLine& command, const QString& path) {
+    const std::string wanted =
+        command.isSet(NameOption) ? command.value(NameOption).toStdString() : std::string("name");
+    for (std::size_t i = 0; i < list.columns.size(); ++i)
+        if (list.columns[i] == wanted)
+            return i;
+    if (command.isSet(NameOption))
+        throw UsageError(
+            Message::tr("%1 has no column '%2'").arg(path, QString::fromStdString(wanted)));
+    return 0;
+}
+
+Placeholders valuesOf(const CsvTable& list, const CsvRow& row) {
+    Placeholders values;
+    for (std::size_t i = 0; i < list.columns.size(); ++i)
+        values[list.columns[i]] = row.fields[i];
+    return values;
+}
+
+// Why a row's name cannot name its files, or nothing when it can.
+QString nameFault(const QString& name, std::set<QString>& seen) {
+    if (name.isEmpty())
+        return Message::tr("its name is empty");
+    if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
+        name == QLatin1String(".."))
+        return Message::tr("its name '%1' is not a file name").arg(name);
+    if (!seen.insert(name).second)
+        return Message::tr("its name '%1' is the name of an earlier row").arg(name);
+    return {};
+}
+
+} // namespace
+
+int runBatch(const QStringList& args) {
+    CommandLine command(
+        QStringLiteral("batch"), QStringLiteral("LAYOUT.toml LIST.csv"),
+        Message::tr(
+            "Draws the layout once for every row of a comma-separated list whose first line "
+            "names the columns: each {column} in the layout's texts and file names is that "
+            "row's value ({{ and }} are braces). Each row's files are named from its name "
+            "column, as compose names them from OUT: NAME.dat and NAME.txt, or for several "
+            "pages NAME-1.dat, ... and NAME.pages. Every row is laid out and checked before "
+            "anything is written: when any does not fit, every failing row is reported and "
+            "nothing is written."));
+    command.addOption({FolderOption,
+                       Message::tr("The folder to write into; made when "
+                                   "missing. Required."),
+                       QStringLiteral("OUTDIR")});
+    command.addOption({NameOption,
+                       Message::tr("The column that names each row's files (default: the "
+                                   "column 'name', else the first)."),
+                       QStringLiteral("COLUMN")});
+    if (!command.parse(args, 2, 2))
+        return 0;
+    if (!command.isSet(FolderOption))
+        throw UsageError(Message::tr("give the folder to write into with -d OUTDIR"));
+    const QString layoutPath = command.positional().at(0);
+    const QString listPath = command.positional().at(1);
+    const QDir folder(command.value(FolderOption));
+
+    const Layout layout = readLayoutFile(layoutPath);
+    const CsvTable list = readList(listPath);
+    const std::size_t nameAt = nameColumn(list, command, listPath);
+    LayoutResources resources(pictureReader(QFileInfo(layoutPath).path()));
+
+    // The first pass keeps no pictures, so memory does not grow with the list.
+    QStringList faults;
+    std::size_t failingRows = 0;
+    std::set<QString> names;
+    {
+        Progress progress(list.rows.size());
+        for (std::size_t r = 0; r < list.rows.size(); ++r) {
+            const CsvRow& row = list.rows[r];
+            const QString name = QString::fromStdString(row.fields[nameAt]);
+            const QString which =
+                Message::tr("row %1 (line %2, %3)").arg(r + 1).arg(row.line).arg(name);
+            const qsizetype before = faults.size();
+            if (const QString fault = nameFault(name, names); !fault.isEmpty())
+                faults << which + QStringLiteral(": ") + fault;
+            const auto drawn = drawLayout(layout, valuesOf(list, row), resources);
+            if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&drawn))
+                for (const LayoutFault& fault : *rowFaults)
+                    faults << which + QStringLiteral(": ") + describeFault(fault);
+            failingRows += faults.size() > before ? 1 : 0;
+            progress.show("checked", r + 1);
+        }
+    }
+    if (!faults.isEmpty())
+        throw Failure(Message::tr("nothing written; %1 of %2 rows do not fit:\n  %3")
+                          .arg(failingRows)
+                          .arg(list.rows.size())
+                          .arg(faults.join(QStringLiteral("\n  "))));
+
+    if (!folder.exists() && !QDir().mkpath(folder.path()))
+        throw Failure(Message::tr("cannot make the folder %1").arg(folder.path()));
+    Progress progress(list.rows.size());
+    for (std::size_t r = 0; r < list.rows.size(); ++r) {
+        const CsvRow& row = list.rows[r];
+        const auto drawn = drawLayout(layout, valuesOf(list, row), resources);
+        const QString stem = folder.filePath(QString::fromStdString(row.fields[nameAt]));
+        writeAll(pageFiles(stem, layout, std::get<std::vector<signfile::Picture>>(drawn)));
+        progress.show("wrote", r + 1);
+    }
+    return 0;
+}
+
+} // namespace cli

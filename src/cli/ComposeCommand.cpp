@@ -1,0 +1,46 @@
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/LayoutFiles.h"
+
+#include <QFileInfo>
+
+namespace cli {
+
+int runCompose(const QStringList& args) {
+    CommandLine command(
+        QStringLiteral("compose"), QStringLiteral("LAYOUT.toml"),
+        Message::tr(
+            "Draws a layout file: text boxes, lines, rectangles and pictures placed in dot "
+            "coordinates, later elements over earlier ones. Text that does not fit its box is "
+            "refused with the element, its width and the room it has. One page is written as "
+            "OUT.dat and its hex table OUT.txt; several pages as OUT-1.dat, OUT-1.txt, "
+            "OUT-2.dat, ... and the manifest OUT.pages, one line \"OUT-N.dat DURATION_MS\" per "
+            "page. Pictures named in the layout are found beside it."));
+    command.addOption({{OutputOption, QStringLiteral("output")},
+                       Message::tr("The dot data file to write (its name without .dat names "
+                                   "the pages). Required."),
+                       QStringLiteral("OUT.dat")});
+    if (!command.parse(args, 1, 1))
+        return 0;
+    if (!command.isSet(OutputOption))
+        throw UsageError(Message::tr("give the dot data file's name with -o OUT.dat"));
+    const QString output = command.value(OutputOption);
+    if (isStandardStream(output))
+        throw UsageError(Message::tr("compose writes files: give -o OUT.dat"));
+
+    const QString layoutPath = command.positional().at(0);
+    const Layout layout = readLayoutFile(layoutPath);
+    LayoutResources resources(pictureReader(QFileInfo(layoutPath).path()));
+    const auto drawn = drawLayout(layout, {}, resources);
+    if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn)) {
+        QStringList lines;
+        for (const LayoutFault& fault : *faults)
+            lines << describeFault(fault);
+        throw Failure(Message::tr("%1: nothing written:\n  %2")
+                          .arg(layoutPath, lines.join(QStringLiteral("\n  "))));
+    }
+    writeAll(pageFiles(stemOf(output), layout, std::get<std::vector<signfile::Picture>>(drawn)));
+    return 0;
+}
+
+} // namespace cli

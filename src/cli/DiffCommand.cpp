@@ -1,0 +1,44 @@
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "signlayout/TerminalView.h"
+
+#include <cstdio>
+
+namespace cli {
+
+int runDiff(const QStringList& args) {
+    CommandLine command(
+        QStringLiteral("diff"), QStringLiteral("A.dat B.dat"),
+        Message::tr(
+            "Compares two dot data files dot by dot. When they differ it shows B's picture "
+            "with the differing dots marked: where the two agree, the dot in lower case "
+            "('.' off, 'g', 'r', 'o'); where they differ, B's dot in upper case ('G', 'R', "
+            "'O', or 'X' for a dot that B has off); then the number of dots of each change of "
+            "colour, such as \"green -> off: 3\".\n"
+            "Exits with 0 when the pictures are equal, 1 when they differ and 2 when a file "
+            "cannot be compared, as diff does."));
+    if (!command.parse(args, 2, 2))
+        return 0;
+    const QString pathA = command.positional().at(0);
+    const QString pathB = command.positional().at(1);
+    signfile::Picture a;
+    signfile::Picture b;
+    try {
+        a = readDotFile(pathA);
+        b = readDotFile(pathB);
+    } catch (const Failure& error) {
+        // Trouble is 2, so that 1 always means the pictures differ.
+        std::fprintf(stderr, "dotsign diff: %s\n", error.what());
+        return 2;
+    }
+    const PictureDiff diff = comparePictures(a, b);
+    if (diff.total() == 0)
+        return 0;
+    const std::string text = "--- " + pathA.toStdString() + "\n+++ " + pathB.toStdString() + "\n" +
+                             markedDifferences(a, b) + changeCounts(diff) +
+                             std::to_string(diff.total()) + " dots differ\n";
+    writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text));
+    return 1;
+}
+
+} // namespace cli

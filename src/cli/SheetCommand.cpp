@@ -1,0 +1,56 @@
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/LayoutFiles.h"
+#include "signlayout/ContactSheet.h"
+#include "signlayout/FontCatalogue.h"
+
+#include <QFileInfo>
+
+namespace cli {
+
+namespace {
+
+const QString ColumnsOption = QStringLiteral("columns");
+const QString ScaleOption = QStringLiteral("scale");
+
+// The labels' font: small, with kana and kanji for Japanese file names.
+constexpr const char* LabelFont = "shinonome-12";
+
+} // namespace
+
+int runSheet(const QStringList& args) {
+    CommandLine command(
+        QStringLiteral("sheet"), QStringLiteral("FILE.dat..."),
+        Message::tr("Draws a contact sheet: every dot data file rendered as the lit sign, "
+                    "its file name under it, in a grid from left to right and top to "
+                    "bottom. The review picture of a whole route."));
+    command.addOption({{OutputOption, QStringLiteral("output")},
+                       Message::tr("Write the PNG to OUT (- for standard output). Required."),
+                       QStringLiteral("OUT.png")});
+    command.addOption({ColumnsOption, Message::tr("Pictures per row, 1 to 64 (default 4)."),
+                       QStringLiteral("N"), QStringLiteral("4")});
+    command.addOption({ScaleOption, Message::tr("Pixels per dot, 1 to 16 (default 3)."),
+                       QStringLiteral("N"), QStringLiteral("3")});
+    if (!command.parse(args, 1, 1 << 20))
+        return 0;
+    if (!command.isSet(OutputOption))
+        throw UsageError(Message::tr("give the PNG's name with -o OUT.png"));
+    SheetOptions options;
+    options.columns = command.number(ColumnsOption, 1, 64);
+    options.render.scale = command.number(ScaleOption, 1, 16);
+
+    std::vector<SheetPicture> pictures;
+    for (const QString& path : command.positional())
+        pictures.push_back({readDotFile(path), QFileInfo(path).fileName().toStdString()});
+    std::unique_ptr<FontStack> labels;
+    try {
+        labels = openFonts({LabelFont});
+    } catch (const FontError& error) {
+        throw Failure(
+            Message::tr("cannot draw the labels: %1").arg(QString::fromStdString(error.what())));
+    }
+    writeOutput(command.value(OutputOption), encodePng(contactSheet(pictures, options, *labels)));
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,163 @@
+#include "signlayout/Animation.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace cli {
+
+namespace {
+
+// The colours a rendering of the sign holds, in palette order.
+constexpr std::array<Rgb, 5> SignColours = {OffRgb, DimOffRgb, GreenRgb, RedRgb, OrangeRgb};
+
+GifByteType paletteIndex(Rgb colour) {
+    for (std::size_t i = 0; i < SignColours.size(); ++i)
+        if (SignColours[i] == colour)
+            return static_cast<GifByteType>(i);
+    return 0;
+}
+
+int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + length);
+    return length;
+}
+
+// Closes the encoder on every path out.
+class Encoder {
+public:
+    explicit Encoder(std::vector<std::uint8_t>& out) {
+        int error = 0;
+        gif_ = EGifOpen(&out, appendBytes, &error);
+        if (!gif_)
+            throw GifError(std::string("cannot start a GIF: ") + GifErrorString(error));
+    }
+    ~Encoder() {
+        if (gif_) {
+            int error = 0;
+            EGifCloseFile(gif_, &error);
+        }
+    }
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    GifFileType* get() { return gif_; }
+
+    void check(int result, const char* what) {
+        if (result != GIF_OK)
+            throw GifError(std::string("cannot write the GIF's ") + what + ": " +
+                           GifErrorString(gif_->Error));
+    }
+
+    void close() {
+        int error = 0;
+        const int result = EGifCloseFile(gif_, &error);
+        gif_ = nullptr;
+        if (result != GIF_OK)
+            throw GifError(std::string("cannot finish the GIF: ") + GifErrorString(error));
+    }
+
+private:
+    GifFileType* gif_ = nullptr;
+};
+
+void putLoop(Encoder& encoder) {
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A',
+                                              'P', 'E', '2', '.', '0'};
+    static const GifByteType forEver[] = {1, 0, 0};
+    GifFileType* gif = encoder.get();
+    encoder.check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), "loop");
+    encoder.check(EGifPutExtensionBlock(gif, sizeof application, application), "loop");
+    encoder.check(EGifPutExtensionBlock(gif, sizeof forEver, forEver), "loop");
+    encoder.check(EGifPutExtensionTrailer(gif), "loop");
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeGif(const std::vector<Frame>& frames,
+                                    const RenderOptions& options) {
+    if (frames.empty())
+        throw GifError("an animation needs at least one frame");
+    std::vector<std::uint8_t> out;
+    Encoder encoder(out);
+    GifFileType* gif = encoder.get();
+    EGifSetGifVersion(gif, true);
+
+    std::array<GifColorType, 8> colours{};
+    for (std::size_t i = 0; i < SignColours.size(); ++i)
+        colours[i] = {static_cast<GifByteType>(SignColours[i] >> 16),
+                      static_cast<GifByteType>(SignColours[i] >> 8),
+                      static_cast<GifByteType>(SignColours[i])};
+    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
+    if (!map)
+        throw GifError("cannot make the GIF's palette");
+    const int width = signfile::Columns * options.scale;
+    const int height = signfile::Rows * options.scale;
+    const int screen = EGifPutScreenDesc(gif, width, height, 8, 0, map);
+    GifFreeMapObject(map);
+    encoder.check(screen, "screen");
+    if (frames.size() > 1)
+        putLoop(encoder);
+
+    std::vector<GifByteType> line(static_cast<std::size_t>(width));
+    long elapsedMs = 0;
+    int elapsedCs = 0;
+    for (const Frame& frame : frames) {
+        elapsedMs += frame.durationMs;
+        const int endCs = static_cast<int>((elapsedMs + 5) / 10);
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.DelayTime = endCs - elapsedCs;
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        elapsedCs = endCs;
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        encoder.check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), "delay");
+        encoder.check(EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr), "frame");
+        const RgbImage image = renderPicture(frame.picture, options);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                line[static_cast<std::size_t>(x)] = paletteIndex(image.at(x, y));
+            encoder.check(EGifPutLine(gif, line.data(), width), "frame");
+        }
+    }
+    encoder.close();
+    return out;
+}
+
+std::vector<Frame> scrollFrames(const DotGrid& strip, const ScrollOptions& options) {
+    const int speed = std::max(1, options.dotsPerSecond);
+    // At least 20 ms a frame: browsers show shorter GIF frames slower.
+    const int step = std::max(1, (speed * 20 + 999) / 1000);
+    const int top = options.band == ScrollBand::Upper   ? (16 - strip.height) / 2
+                    : options.band == ScrollBand::Lower ? 16 + (16 - strip.height) / 2
+                                                        : (signfile::Rows - strip.height) / 2;
+    const int bandTop = options.band == ScrollBand::Lower ? 16 : 0;
+    const int bandBottom = options.band == ScrollBand::Upper ? 16 : signfile::Rows;
+    std::vector<Frame> frames;
+    long elapsed = 0;
+    for (int left = signfile::Columns; left + strip.width > 0; left -= step) {
+        Frame frame;
+        for (int y = 0; y < strip.height; ++y) {
+            const int row = top + y;
+            if (row < bandTop || row >= bandBottom)
+                continue;
+            for (int x = 0; x < strip.width; ++x) {
+                const int column = left + x;
+                if (column >= 0 && column < signfile::Columns)
+                    frame.picture.set(column, row, strip.at(x, y));
+            }
+        }
+        // Frame k starts at k * step / speed seconds.
+        const long next = (static_cast<long>(frames.size()) + 1) * step * 1000 / speed;
+        frame.durationMs = static_cast<int>(next - elapsed);
+        elapsed = next;
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+} // namespace cli

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "signfile/Picture.h"
+#include "signlayout/DotImage.h"
+#include "signlayout/Layout.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+// Moving previews of the sign: pages shown in turn, and text scrolling
+// across, as animated GIFs.
+namespace cli {
+
+class GifError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Frame {
+    signfile::Picture picture;
+    int durationMs = 0;
+};
+
+// An animated GIF that loops for ever: each frame rendered as the lit sign
+// (as renderPicture draws it) for its duration. GIF counts delays in
+// hundredths of a second: each frame ends at its start time rounded to the
+// nearest hundredth, so rounding never adds up over a long animation.
+std::vector<std::uint8_t> encodeGif(const std::vector<Frame>& frames, const RenderOptions& options);
+
+// Where a scrolling text stands on the sign.
+enum class ScrollBand { Upper, Lower, Whole };
+
+struct ScrollOptions {
+    int dotsPerSecond = 32;
+    ScrollBand band = ScrollBand::Whole;
+};
+
+// The frames of `strip` (a line of text, see textStrip) entering at the
+// sign's right edge and moving left until it has left the sign: a step of
+// as few whole dots per frame as keeps each frame at least 20 ms long.
+std::vector<Frame> scrollFrames(const DotGrid& strip, const ScrollOptions& options);
+
+// A line of text as a grid as wide as the text and as high as the font's
+// line (times scale). Throws std::runtime_error naming characters the fonts
+// lack.
+DotGrid textStrip(const std::string& text, GlyphSource& glyphs, signfile::Dot colour, int scale);
+
+} // namespace cli

@@ -1,0 +1,159 @@
+#include "signlayout/FontCatalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <iconv.h>
+
+namespace cli {
+
+namespace {
+
+// Shinonome and M+ pair a Latin face and a JIS X 0201 katakana face with a
+// JIS X 0208 kanji face; efont's half- and full-width faces are Unicode.
+const std::vector<CatalogueFont>& catalogue() {
+    static const std::vector<CatalogueFont> fonts = {
+        {"shinonome-12", 12, "xfonts-shinonome", {"shnm6x12a", "shnm6x12r", "shnmk12"}},
+        {"shinonome-12-bold", 12, "xfonts-shinonome", {"shnm6x12ab", "shnm6x12rb", "shnmk12b"}},
+        {"shinonome-12-mincho", 12, "xfonts-shinonome", {"shnm6x12a", "shnm6x12r", "shnmk12min"}},
+        {"shinonome-14", 14, "xfonts-shinonome", {"shnm7x14a", "shnm7x14r", "shnmk14"}},
+        {"shinonome-14-bold", 14, "xfonts-shinonome", {"shnm7x14ab", "shnm7x14rb", "shnmk14b"}},
+        {"shinonome-16", 16, "xfonts-shinonome", {"shnm8x16a", "shnm8x16r", "shnmk16"}},
+        {"shinonome-16-bold", 16, "xfonts-shinonome", {"shnm8x16ab", "shnm8x16rb", "shnmk16b"}},
+        {"shinonome-16-mincho", 16, "xfonts-shinonome", {"shnm8x16a", "shnm8x16r", "shnmk16min"}},
+        {"mplus-10", 10, "xfonts-mplus", {"mplus_f10r", "mplus_h10r-jisx0201", "mplus_j10r"}},
+        {"mplus-12", 12, "xfonts-mplus", {"mplus_f12r", "mplus_f12r-jisx0201", "mplus_j12r"}},
+        {"mplus-12-bold", 12, "xfonts-mplus", {"mplus_f12b", "mplus_f12b-jisx0201", "mplus_j12b"}},
+        {"efont-10", 10, "xfonts-efont-unicode", {"h10", "f10"}},
+        {"efont-12", 12, "xfonts-efont-unicode", {"h12", "f12"}},
+        {"efont-14", 14, "xfonts-efont-unicode", {"h14", "f14"}},
+        {"efont-16", 16, "xfonts-efont-unicode", {"h16", "f16"}},
+        {"efont-24", 24, "xfonts-efont-unicode", {"h24", "f24"}},
+        {"misc-16", 16, "xfonts-intl-japanese", {"j90-16", "jksp16"}},
+        {"misc-24-supplement", 24, "xfonts-intl-japanese", {"jksp24"}},
+        {"kappa-20", 20, "xfonts-kappa20", {"10x20m", "10x20rkm", "k20m"}},
+        {"kappa-20-bold", 20, "xfonts-kappa20", {"10x20b", "10x20rkb", "k20b"}},
+        {"unifont-16", 16, "xfonts-unifont", {"unifont"}},
+    };
+    return fonts;
+}
+
+// Unicode for the JIS X 0208 code row/cell, through EUC-JP.
+class JisDecoder {
+public:
+    JisDecoder() : cd_(iconv_open("UTF-32LE", "EUC-JP")) {}
+    ~JisDecoder() {
+        if (valid())
+            iconv_close(cd_);
+    }
+    JisDecoder(const JisDecoder&) = delete;
+    JisDecoder& operator=(const JisDecoder&) = delete;
+
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    std::optional<char32_t> decode(int row, int cell) {
+        if (!valid())
+            return std::nullopt;
+        std::array<char, 2> in = {static_cast<char>(0xA0 + row), static_cast<char>(0xA0 + cell)};
+        std::array<unsigned char, 8> out{};
+        char* inPtr = in.data();
+        char* outPtr = reinterpret_cast<char*>(out.data());
+        std::size_t inLeft = in.size();
+        std::size_t outLeft = out.size();
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+            out.size() - outLeft != 4)
+            return std::nullopt;
+        return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Coverage jisRows(FontStack& fonts, JisDecoder& decoder, int firstRow, int lastRow) {
+    Coverage result;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int cell = 1; cell <= 94; ++cell)
+            if (const std::optional<char32_t> c = decoder.decode(row, cell)) {
+                ++result.of;
+                result.have += fonts.has(*c) ? 1 : 0;
+            }
+    return result;
+}
+
+} // namespace
+
+std::span<const CatalogueFont> fontCatalogue() {
+    return catalogue();
+}
+
+const CatalogueFont* findCatalogueFont(std::string_view name) {
+    for (const CatalogueFont& font : catalogue())
+        if (font.name == name)
+            return &font;
+    return nullptr;
+}
+
+std::vector<std::string> fontPaths(const CatalogueFont& font) {
+    std::vector<std::string> paths;
+    for (std::string_view file : font.files)
+        paths.push_back(fontDirectory() + "/" + std::string(file) + ".pcf.gz");
+    return paths;
+}
+
+bool installed(const CatalogueFont& font) {
+    std::error_code ignored;
+    for (const std::string& path : fontPaths(font))
+        if (!std::filesystem::is_regular_file(path, ignored))
+            return false;
+    return true;
+}
+
+FontCoverage coverage(FontStack& fonts) {
+    JisDecoder decoder;
+    FontCoverage result;
+    result.kana = jisRows(fonts, decoder, 4, 5);
+    result.kanji1 = jisRows(fonts, decoder, 16, 47);
+    result.kanji2 = jisRows(fonts, decoder, 48, 84);
+    for (char32_t c = 0x20; c < 0x7F; ++c) {
+        ++result.latin.of;
+        result.latin.have += fonts.has(c) ? 1 : 0;
+    }
+    return result;
+}
+
+std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names) {
+    if (names.empty())
+        throw FontError("no font given");
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        const CatalogueFont* font = findCatalogueFont(name);
+        if (!font) {
+            if (name.find('/') == std::string::npos && name.find('.') == std::string::npos)
+                throw FontError("there is no font '" + name +
+                                "' in the catalogue; 'dotsign fonts' lists them");
+            paths.push_back(name);
+            continue;
+        }
+        if (!installed(*font))
+            throw FontError("the font " + name +
+                            " is not installed: it comes with the Debian "
+                            "package " +
+                            std::string(font->package));
+        for (std::string& path : fontPaths(*font))
+            paths.push_back(std::move(path));
+    }
+    return std::make_unique<FontStack>(paths, fontDots(names));
+}
+
+int fontDots(const std::vector<std::string>& names) {
+    int dots = 0;
+    for (const std::string& name : names) {
+        const CatalogueFont* font = findCatalogueFont(name);
+        dots = std::max(dots, font ? font->dots : 16);
+    }
+    return dots == 0 ? 16 : dots;
+}
+
+} // namespace cli

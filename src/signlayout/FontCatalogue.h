@@ -1,0 +1,62 @@
+#pragma once
+
+#include "signlayout/FontStack.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The bitmap fonts that Debian ships for signs, by the names layouts use.
+namespace cli {
+
+// One font of the catalogue: its files, tried in turn for each character
+// (half-width Latin, half-width katakana, then the full-width kanji face),
+// all found in fontDirectory().
+struct CatalogueFont {
+    std::string_view name;    // as a layout names it: "shinonome-16"
+    int dots = 0;             // its size; a line may have a dot of leading more
+    std::string_view package; // the Debian package that installs it
+    std::vector<std::string_view> files;
+};
+
+std::span<const CatalogueFont> fontCatalogue();
+
+// The catalogue font called `name`, or nullptr.
+const CatalogueFont* findCatalogueFont(std::string_view name);
+
+// The full paths of the font's files.
+std::vector<std::string> fontPaths(const CatalogueFont& font);
+
+// Whether every file of the font is there.
+bool installed(const CatalogueFont& font);
+
+// How much of a character set a font has: `have` of `of` characters.
+struct Coverage {
+    int have = 0;
+    int of = 0;
+
+    int percent() const { return of == 0 ? 0 : (have * 100 + of / 2) / of; }
+};
+
+// The characters sign texts are made of.
+struct FontCoverage {
+    Coverage kana;   // hiragana and katakana of JIS X 0208 rows 4 and 5
+    Coverage kanji1; // JIS X 0208 level 1, rows 16 to 47
+    Coverage kanji2; // JIS X 0208 level 2, rows 48 to 84
+    Coverage latin;  // printable ASCII
+};
+
+FontCoverage coverage(FontStack& fonts);
+
+// Glyphs from a list of fonts, each a catalogue name or a font file's path:
+// each character from the first that has it. Throws FontError naming the
+// font that is not installed and the package that brings it.
+std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names);
+
+// The size a list of fonts is opened at: the tallest catalogue font's
+// height, 16 for a font file. A shorter fallback font keeps its own size.
+int fontDots(const std::vector<std::string>& names);
+
+} // namespace cli

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "signfile/Picture.h"
+#include "signlayout/TextLayout.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// A layout: pages of text boxes, lines, rectangles and pictures placed in
+// dot coordinates, and the pictures of the sign made from it.
+namespace cli {
+
+// Where something stands in the layout file, for messages.
+struct SourcePlace {
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+};
+
+// Columns x .. x + width - 1 by rows y .. y + height - 1.
+struct DotRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+enum class VAlign { Top, Middle, Bottom };
+
+// One line of text in its box. Letter spacing is in dots, between
+// characters. Inverse lights the whole box and leaves the letters off.
+struct TextElement {
+    DotRect box;
+    std::string text; // UTF-8, with {column} placeholders
+    std::vector<std::string> fonts;
+    signfile::Dot colour = signfile::Dot::Orange;
+    Align align = Align::Centre;
+    VAlign valign = VAlign::Middle;
+    int spacing = 0;
+    int scale = 1;
+    bool inverse = false;
+};
+
+// Both ends are drawn.
+struct LineElement {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    signfile::Dot colour = signfile::Dot::Orange;
+};
+
+struct RectElement {
+    DotRect box;
+    signfile::Dot colour = signfile::Dot::Orange;
+    bool filled = false;
+};
+
+// The dots of a picture file, or of `part` of it, with its top left dot at
+// (x, y). Transparent leaves the sign's dots where the picture's are off.
+struct PictureElement {
+    std::string file; // with {column} placeholders
+    int x = 0;
+    int y = 0;
+    std::optional<DotRect> part;
+    bool transparent = false;
+};
+
+struct Element {
+    std::variant<TextElement, LineElement, RectElement, PictureElement> shape;
+    SourcePlace where;
+};
+
+struct Page {
+    int durationMs = 0;
+    std::vector<Element> elements; // later ones draw over earlier ones
+};
+
+struct Layout {
+    std::vector<Page> pages;
+};
+
+// A grid of dots of any size, such as a small picture file.
+struct DotGrid {
+    int width = 0;
+    int height = 0;
+    std::vector<signfile::Dot> dots; // row by row
+
+    signfile::Dot at(int x, int y) const { return dots[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Why a layout could not be drawn: which element, and for text that does not
+// fit its box the width (or height) it needs and the room it has.
+struct LayoutFault {
+    int page = 0;    // 1-based
+    int element = 0; // 1-based within the page
+    SourcePlace where;
+    std::string message;
+    int needed = 0; // dots; 0 when the fault is not one of fit
+    int room = 0;
+};
+
+// What drawing needs from outside: fonts and picture files, each opened
+// once however many rows and pages use them.
+class LayoutResources {
+public:
+    // Reads a picture file; throws std::runtime_error saying why it cannot.
+    using PictureReader = std::function<DotGrid(const std::string& path)>;
+
+    explicit LayoutResources(PictureReader reader);
+    ~LayoutResources();
+    LayoutResources(const LayoutResources&) = delete;
+    LayoutResources& operator=(const LayoutResources&) = delete;
+
+    // The glyphs of a list of fonts (catalogue names or font files), or of
+    // a source added under that list. Throw FontError or std::runtime_error.
+    GlyphSource& fonts(const std::vector<std::string>& names);
+    const DotGrid& picture(const std::string& path);
+
+    void addFonts(const std::vector<std::string>& names, std::unique_ptr<GlyphSource> glyphs);
+
+private:
+    PictureReader reader_;
+    std::map<std::vector<std::string>, std::unique_ptr<GlyphSource>> fonts_;
+    std::map<std::string, DotGrid> pictures_;
+};
+
+// Values for the placeholders: "{name}" stands for values.at("name"); "{{"
+// and "}}" stand for the braces themselves.
+using Placeholders = std::map<std::string, std::string>;
+
+// Fills the placeholders of `text`; nothing when one has no value, with its
+// name in `unknown`.
+std::optional<std::string> fillPlaceholders(const std::string& text, const Placeholders& values,
+                                            std::string& unknown);
+
+// UTF-8 to code points; a malformed sequence becomes U+FFFD.
+std::u32string decodeUtf8(const std::string& text);
+
+// The pictures of the pages, or every fault of every page.
+std::variant<std::vector<signfile::Picture>, std::vector<LayoutFault>>
+drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources);
+
+} // namespace cli

@@ -1,0 +1,487 @@
+#include "CliSupport.h"
+#include "GifFrames.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+namespace {
+
+using clitest::dotsign;
+
+// Runs dotsign with the bitmap fonts looked for in `fontDir`.
+clitest::Outcome dotsignWithFonts(const QString& fontDir, const QStringList& args,
+                                  const QString& workingDirectory) {
+    qputenv("DOTSIGN_FONT_DIR", fontDir.toUtf8());
+    clitest::Outcome outcome = dotsign(args, {}, workingDirectory);
+    qunsetenv("DOTSIGN_FONT_DIR");
+    return outcome;
+}
+
+TEST(TextFonts, WithoutItsFontsTextNamesThePackageToInstall) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto run = dotsignWithFonts(dir.path(), {"text", "-o", "a.dat", "東京"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errText().find("xfonts-shinonome"), std::string::npos) << run.errText();
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.dat")));
+}
+
+TEST(Fonts, ListsEachFontWithItsHeightAndCoverage) {
+    const auto run = dotsign({"fonts"});
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QList<QByteArray> lines = run.out.split('\n');
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines[0].simplified(), "NAME DOTS KANA JIS1 JIS2 LATIN PACKAGE");
+    EXPECT_TRUE(
+        run.out.simplified().contains("shinonome-16 16 100% 100% 100% 100% xfonts-shinonome"))
+        << run.outText();
+    EXPECT_TRUE(
+        run.out.simplified().contains("efont-24 24 100% 100% 100% 100% xfonts-efont-unicode"))
+        << run.outText();
+}
+
+TEST(Fonts, AMissingFontNamesItsPackage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto run = dotsignWithFonts(dir.path(), {"fonts"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_TRUE(
+        run.out.simplified().contains("kappa-20 20 not installed: apt install xfonts-kappa20"))
+        << run.outText();
+}
+
+class RouteCommand : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void writePicture(const QString& name, const signfile::Picture& picture) {
+        clitest::writeFile(path(name), clitest::dotFileBytes(picture));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(RouteCommand, ShowAsciiPrintsOneLetterPerDot) {
+    signfile::Picture picture;
+    picture.set(0, 0, signfile::Dot::Red);
+    picture.set(127, 0, signfile::Dot::Orange);
+    picture.set(64, 31, signfile::Dot::Green);
+    writePicture("a.dat", picture);
+    const auto run = dotsign({"show", "--ascii", path("a.dat")});
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QList<QByteArray> lines = run.out.split('\n');
+    ASSERT_EQ(lines.size(), 33); // 32 lines and the empty rest after the last '\n'
+    EXPECT_EQ(lines[0], "R" + QByteArray(126, '.') + "O");
+    EXPECT_EQ(lines[1], QByteArray(128, '.'));
+    EXPECT_EQ(lines[31], QByteArray(64, '.') + "G" + QByteArray(63, '.'));
+}
+
+TEST_F(RouteCommand, ShowDrawsTwoRowsPerLine) {
+    writePicture("a.dat", clitest::singleDot(3, 1, signfile::Dot::Green));
+    const auto run = dotsign({"show", path("a.dat")});
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(run.out.count('\n'), 16);
+    EXPECT_TRUE(run.out.contains("\x1b[48;2;0;238;0m")) << "the lower dot of line 1 is green";
+}
+
+struct DiffRun {
+    const char* name;
+    QStringList files; // written pictures are a.dat, b.dat, c.dat
+    int exitCode;
+    const char* output; // in standard output (diff) or standard error (trouble)
+};
+
+const DiffRun diffRuns[] = {
+    {"EqualFiles", {"a.dat", "a2.dat"}, 0, ""},
+    {"DifferentFiles", {"a.dat", "b.dat"}, 1, "green -> off: 1\nred -> orange: 2\n3 dots differ\n"},
+    {"MissingFile", {"a.dat", "none.dat"}, 2, "cannot read"},
+    {"ShortFile", {"a.dat", "short.dat"}, 2, "is not a dot data file"},
+    {"OneFileOnly", {"a.dat"}, 2, "missing A.dat B.dat"},
+};
+
+class DiffStatus : public RouteCommand, public ::testing::WithParamInterface<DiffRun> {};
+
+TEST_P(DiffStatus, IsZeroForEqualOneForDifferentTwoForTrouble) {
+    const DiffRun& c = GetParam();
+    signfile::Picture a;
+    a.set(0, 0, signfile::Dot::Green);
+    a.set(1, 0, signfile::Dot::Red);
+    a.set(2, 0, signfile::Dot::Red);
+    signfile::Picture b;
+    b.set(1, 0, signfile::Dot::Orange);
+    b.set(2, 0, signfile::Dot::Orange);
+    writePicture("a.dat", a);
+    writePicture("a2.dat", a);
+    writePicture("b.dat", b);
+    clitest::writeFile(path("short.dat"), QByteArray(1023, '\0'));
+    const auto run = dotsign(QStringList{"diff"} + c.files, {}, dir.path());
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errText();
+    if (c.exitCode == 2) {
+        EXPECT_NE(run.errText().find(c.output), std::string::npos) << run.errText();
+        EXPECT_TRUE(run.out.isEmpty());
+        return;
+    }
+    EXPECT_TRUE(run.outText().ends_with(c.output)) << run.outText();
+    if (c.exitCode == 1) {
+        const QList<QByteArray> lines = run.out.split('\n');
+        EXPECT_EQ(lines[0], "--- a.dat");
+        EXPECT_EQ(lines[1], "+++ b.dat");
+        EXPECT_EQ(lines[2], "XOO" + QByteArray(125, '.'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteCommand, DiffStatus, ::testing::ValuesIn(diffRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const char* const TwoPages = R"([[page]]
+duration_ms = 3000
+[[page.element]]
+type = "rect"
+rect = [0, 0, 2, 1]
+fill = true
+colour = "green"
+
+[[page]]
+duration_ms = 1500
+[[page.element]]
+type = "picture"
+file = "logo.dat"
+at = [10, 0]
+part = [0, 0, 1, 1]
+)";
+
+TEST_F(RouteCommand, ComposeWritesEachPageItsTableAndAManifest) {
+    clitest::writeFile(path("route.toml"), TwoPages);
+    writePicture("logo.dat", clitest::singleDot(0, 0, signfile::Dot::Red));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    const auto run = dotsign({"compose", path("route.toml"), "-o", path("out/route.dat")});
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(clitest::readFile(path("out/route.pages")), "route-1.dat 3000\nroute-2.dat 1500\n");
+    signfile::Picture first;
+    first.set(0, 0, signfile::Dot::Green);
+    first.set(1, 0, signfile::Dot::Green);
+    EXPECT_EQ(
+        clitest::differences(first, clitest::pictureOf(clitest::readFile(path("out/route-1.dat")))),
+        "");
+    EXPECT_EQ(clitest::differences(clitest::singleDot(10, 0, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("out/route-2.dat")))),
+              "");
+    // Each table is the one txt makes of its dot data file.
+    for (const char* page : {"route-1", "route-2"}) {
+        const auto table =
+            dotsign({"txt", path(QStringLiteral("out/%1.dat").arg(page)), "-o", "-"});
+        EXPECT_EQ(clitest::readFile(path(QStringLiteral("out/%1.txt").arg(page))), table.out);
+    }
+}
+
+TEST_F(RouteCommand, ComposeOfOnePageWritesTheFileAndItsTable) {
+    clitest::writeFile(
+        path("one.toml"),
+        "[[element]]\ntype = \"line\"\nfrom = [3, 4]\nto = [3, 4]\ncolour = \"red\"\n");
+    const auto run = dotsign({"compose", "one.toml", "-o", "one.dat"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(clitest::differences(clitest::singleDot(3, 4, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("one.dat")))),
+              "");
+    EXPECT_TRUE(QFile::exists(path("one.txt")));
+    EXPECT_FALSE(QFile::exists(path("one.pages")));
+}
+
+struct ComposeRefusal {
+    const char* name;
+    const char* layout;
+    const char* message;
+    bool fontsInstalled = true;
+};
+
+const ComposeRefusal composeRefusals[] = {
+    {"TextTooWide", "[[element]]\ntype = \"text\"\nrect = [0, 0, 20, 16]\ntext = \"Tokyo\"\n",
+     "dotsign compose: a.toml: nothing written:\n  page 1, element 1 (line 1, column 1): text "
+     "\"Tokyo\" is 40 dots wide; its box has 20\n"},
+    {"SyntaxError", "[[element]]\ntype = \"text\"\nrect = [0, 0, 20\n",
+     "dotsign compose: a.toml:3:"},
+    {"MissingFont",
+     "[[element]]\ntype = \"text\"\nrect = [0, 0, 20, 16]\ntext = \"a\"\nfont = \"kappa-20\"\n",
+     "the font kappa-20 is not installed: it comes with the Debian package xfonts-kappa20", false},
+};
+
+class ComposeRefuses : public RouteCommand, public ::testing::WithParamInterface<ComposeRefusal> {};
+
+TEST_P(ComposeRefuses, AndWritesNothing) {
+    const ComposeRefusal& c = GetParam();
+    clitest::writeFile(path("a.toml"), c.layout);
+    QTemporaryDir noFonts;
+    ASSERT_TRUE(noFonts.isValid());
+    const QString fontDir = c.fontsInstalled ? QStringLiteral(DOTSIGN_FONT_DIR) : noFonts.path();
+    const auto run = dotsignWithFonts(fontDir, {"compose", "a.toml", "-o", "a.dat"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errText().find(c.message), std::string::npos) << run.errText();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.toml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteCommand, ComposeRefuses, ::testing::ValuesIn(composeRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each row places its own picture file, so the dots of every row's output
+// are known without any font.
+class Batch : public RouteCommand {
+protected:
+    void SetUp() override {
+        RouteCommand::SetUp();
+        writePicture("green.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+        writePicture("red.dat", clitest::singleDot(0, 0, signfile::Dot::Red));
+    }
+    QStringList written() const { return QDir(path("out")).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(Batch, EachRowFillsThePlaceholders) {
+    clitest::writeFile(path("row.toml"), "[[element]]\ntype = \"picture\"\nfile = \"{mark}.dat\"\n"
+                                         "part = [0, 0, 3, 1]\nat = [5, 0]\n");
+    clitest::writeFile(path("list.csv"), "name,mark\nfirst,green\nsecond,red\n");
+    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(written(), (QStringList{"first.dat", "first.txt", "second.dat", "second.txt"}));
+    EXPECT_EQ(clitest::differences(clitest::singleDot(5, 0, signfile::Dot::Green),
+                                   clitest::pictureOf(clitest::readFile(path("out/first.dat")))),
+              "");
+    EXPECT_EQ(clitest::differences(clitest::singleDot(5, 0, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("out/second.dat")))),
+              "");
+}
+
+struct BatchRefusal {
+    const char* name;
+    const char* list;
+    std::vector<std::string> messages; // each in standard error
+};
+
+const BatchRefusal batchRefusals[] = {
+    {"OneRowDoesNotFit",
+     "name,mark\nfine,green\nwide,wide\nfine2,red\n",
+     {"nothing written; 1 of 3 rows do not fit:",
+      "row 2 (line 3, IIIIIIIIIIIIIIIIIII): page 1, element 1 (line 1, column 1): text "
+      "\"IIIIIIIIIIIIIIIIIII\" is 152 dots wide; its box has 128"}},
+    {"EveryFailingRowIsReported",
+     "name,mark\nw1,wide\nfine,green\nw2,wide\nnone,missing\n",
+     {"3 of 4 rows do not fit", "row 1 (line 2, w1)", "row 3 (line 4, w2)",
+      "row 4 (line 5, none): page 1, element 2 (line 6, column 1): cannot read"}},
+    {"NamesThatNameNoFile",
+     "name,mark\na/b,green\n,green\nc,green\nc,red\n",
+     {"row 1 (line 2, a/b): its name 'a/b' is not a file name",
+      "row 2 (line 3, ): its name is empty",
+      "row 4 (line 5, c): its name 'c' is the name of an earlier row"}},
+    {"ShortRow", "name,mark\na\n", {"list.csv:2: the row has 1 fields"}},
+};
+
+class BatchRefuses : public Batch, public ::testing::WithParamInterface<BatchRefusal> {};
+
+TEST_P(BatchRefuses, AllOrNothing) {
+    const BatchRefusal& c = GetParam();
+    // A text that fits only some rows; the picture names a file per row.
+    clitest::writeFile(path("row.toml"),
+                       "[[element]]\ntype = \"text\"\nrect = [0, 0, 128, 16]\n"
+                       "text = \"{mark}\"\nfont = \"shinonome-16\"\n"
+                       "[[element]]\ntype = \"picture\"\nfile = \"{mark}.dat\"\n");
+    writePicture("wide.dat", signfile::Picture{});
+    clitest::writeFile(path("list.csv"), QByteArray(c.list).replace("wide", "IIIIIIIIIIIIIIIIIII"));
+    writePicture("IIIIIIIIIIIIIIIIIII.dat", signfile::Picture{});
+    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    for (const std::string& message : c.messages)
+        EXPECT_NE(run.errText().find(message), std::string::npos) << run.errText();
+    EXPECT_FALSE(QFileInfo::exists(path("out"))) << "a refused batch wrote something";
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteCommand, BatchRefuses, ::testing::ValuesIn(batchRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Batch, PagesOfEachRowAndTheNameColumn) {
+    clitest::writeFile(path("row.toml"),
+                       "[[page]]\nduration_ms = 700\n[[page.element]]\ntype = \"picture\"\n"
+                       "file = \"{mark}.dat\"\n[[page]]\nduration_ms = 300\n");
+    clitest::writeFile(path("list.csv"), "mark,file\ngreen,g\nred,r\n");
+    const auto run =
+        dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--name", "file"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(written(), (QStringList{"g-1.dat", "g-1.txt", "g-2.dat", "g-2.txt", "g.pages",
+                                      "r-1.dat", "r-1.txt", "r-2.dat", "r-2.txt", "r.pages"}));
+    EXPECT_EQ(clitest::readFile(path("out/r.pages")), "r-1.dat 700\nr-2.dat 300\n");
+    EXPECT_EQ(clitest::differences(clitest::singleDot(0, 0, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("out/r-1.dat")))),
+              "");
+    EXPECT_EQ(clitest::pictureOf(clitest::readFile(path("out/r-2.dat"))), signfile::Picture{});
+    const auto unknown =
+        dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--name", "nope"}, {}, dir.path());
+    EXPECT_EQ(unknown.exitCode, 2);
+}
+
+std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
+    return {data.begin(), data.end()};
+}
+
+TEST_F(RouteCommand, AnimatePlaysTheManifestsPagesForTheirDurations) {
+    writePicture("a-1.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+    writePicture("a-2.dat", clitest::singleDot(1, 0, signfile::Dot::Red));
+    clitest::writeFile(path("a.pages"), "a-1.dat 2500\na-2.dat 1250\n");
+    writePicture("b.dat", clitest::singleDot(2, 0, signfile::Dot::Orange));
+    const auto run =
+        dotsign({"animate", "a.pages", "b.dat", "--duration", "400", "--scale", "2", "-o", "a.gif"},
+                {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("a.gif"))));
+    ASSERT_TRUE(gif.ok);
+    EXPECT_EQ(gif.width, 256);
+    ASSERT_EQ(gif.frames.size(), 3u);
+    EXPECT_EQ(gif.frames[0].delayCs, 250);
+    EXPECT_EQ(gif.frames[1].delayCs, 125);
+    EXPECT_EQ(gif.frames[2].delayCs, 40);
+    EXPECT_EQ(gif.at(0, 1, 1), 0x00EE00u);
+    EXPECT_EQ(gif.at(1, 3, 1), 0xFF0000u);
+    EXPECT_EQ(gif.at(2, 5, 1), 0xFF9900u);
+}
+
+TEST_F(RouteCommand, AnimateScrollWritesItsFramesAsDotData) {
+    const auto run = dotsign({"animate", "--scroll", "A", "--speed", "64", "--band", "upper", "-o",
+                              "s.gif", "--frames", "frames"},
+                             {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("s.gif"))));
+    ASSERT_TRUE(gif.ok);
+    // 'A' of the 16-dot font is 8 dots wide: 128 + 8 frames, 2 dots each.
+    ASSERT_EQ(gif.frames.size(), 68u);
+    const QList<QByteArray> manifest = clitest::readFile(path("frames/frames.pages")).split('\n');
+    ASSERT_EQ(manifest.size(), 69);
+    EXPECT_EQ(manifest[0], "frame-0001.dat 31");
+    EXPECT_EQ(manifest[67], "frame-0068.dat 32");
+    // Each frame's dot data is the GIF's frame.
+    for (int frame : {10, 40, 67}) {
+        const signfile::Picture picture = clitest::pictureOf(clitest::readFile(
+            path(QStringLiteral("frames/frame-%1.dat").arg(frame + 1, 4, 10, QLatin1Char('0')))));
+        int lit = 0;
+        for (int row = 0; row < signfile::Rows; ++row)
+            for (int column = 0; column < signfile::Columns; ++column) {
+                const bool on = picture.at(column, row) != signfile::Dot::Off;
+                lit += on ? 1 : 0;
+                EXPECT_EQ(gif.at(static_cast<std::size_t>(frame), column * 4 + 2, row * 4 + 2) ==
+                              0xFF9900u,
+                          on)
+                    << "frame " << frame << " dot " << column << "," << row;
+                if (on) {
+                    EXPECT_LT(row, 16) << "the upper band";
+                }
+            }
+        EXPECT_GT(lit, 0) << "frame " << frame;
+    }
+}
+
+struct AnimateRefusal {
+    const char* name;
+    QStringList args;
+    int exitCode;
+    const char* message;
+};
+
+const AnimateRefusal animateRefusals[] = {
+    {"NoInput", {"animate", "-o", "a.gif"}, 2, "give the pictures to play, or --scroll TEXT"},
+    {"MissingGlyph",
+     {"animate", "--scroll", "A\u0007", "-o", "a.gif"},
+     1,
+     "the fonts have no glyph for U+0007 (a control character)"},
+    {"BadManifest",
+     {"animate", "bad.pages", "-o", "a.gif"},
+     1,
+     "bad.pages:1: expected \"FILE.dat DURATION_MS\""},
+    {"SheetWithoutOutput", {"sheet", "x.dat"}, 2, "give the PNG's name with -o OUT.png"},
+};
+
+class AnimateRefuses : public RouteCommand, public ::testing::WithParamInterface<AnimateRefusal> {};
+
+TEST_P(AnimateRefuses, AndWritesNothing) {
+    const AnimateRefusal& c = GetParam();
+    clitest::writeFile(path("bad.pages"), "a.dat soon\n");
+    const auto run = dotsign(c.args, {}, dir.path());
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.errText().find(c.message), std::string::npos) << run.errText();
+    EXPECT_FALSE(QFile::exists(path("a.gif")));
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteCommand, AnimateRefuses, ::testing::ValuesIn(animateRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RouteCommand, SheetPutsEveryPictureInTheGrid) {
+    for (int i = 0; i < 5; ++i)
+        writePicture(QStringLiteral("p%1.dat").arg(i),
+                     clitest::singleDot(i, 0, signfile::Dot::Green));
+    const auto run = dotsign({"sheet", "p0.dat", "p1.dat", "p2.dat", "p3.dat", "p4.dat",
+                              "--columns", "2", "--scale", "2", "-o", "sheet.png"},
+                             {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    QImage sheet;
+    ASSERT_TRUE(sheet.loadFromData(clitest::readFile(path("sheet.png"))));
+    // Three rows of two; the label line of the 12-dot font is 12 + 4 pixels.
+    const int cellWidth = 256 + 8;
+    const int cellHeight = 64 + 16 + 8;
+    EXPECT_EQ(sheet.width(), 8 + 2 * cellWidth);
+    EXPECT_EQ(sheet.height(), 8 + 3 * cellHeight);
+    for (int i = 0; i < 5; ++i) {
+        const int left = 8 + (i % 2) * cellWidth;
+        const int top = 8 + (i / 2) * cellHeight;
+        EXPECT_EQ(sheet.pixel(left + 2 * i, top) & 0xFFFFFFu, 0x00EE00u) << "picture " << i;
+    }
+}
+
+TEST_F(RouteCommand, ComposePlacesPngPicturesDotPerPixelOrAsARendering) {
+    // A small image is one dot a pixel, nearest colours; a sign-sized
+    // rendering is read at each dot's centre.
+    QImage logo(3, 2, QImage::Format_RGB32);
+    logo.fill(qRgb(0, 0, 0));
+    logo.setPixel(0, 0, qRgb(10, 230, 5));   // green
+    logo.setPixel(2, 1, qRgb(250, 150, 10)); // orange
+    ASSERT_TRUE(logo.save(path("logo.png")));
+    QImage rendering(256, 64, QImage::Format_RGB32);
+    rendering.fill(qRgb(0, 0, 0));
+    rendering.setPixel(2 * 100 + 1, 2 * 30 + 1, qRgb(255, 0, 0)); // dot (100, 30) red
+    ASSERT_TRUE(rendering.save(path("sign.png")));
+    clitest::writeFile(path("p.toml"), "[[element]]\ntype = \"picture\"\nfile = \"sign.png\"\n"
+                                       "[[element]]\ntype = \"picture\"\nfile = \"logo.png\"\n"
+                                       "at = [10, 5]\ntransparent = true\n");
+    const auto run = dotsign({"compose", "p.toml", "-o", "p.dat"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    signfile::Picture want;
+    want.set(100, 30, signfile::Dot::Red);
+    want.set(10, 5, signfile::Dot::Green);
+    want.set(12, 6, signfile::Dot::Orange);
+    EXPECT_EQ(clitest::differences(want, clitest::pictureOf(clitest::readFile(path("p.dat")))), "");
+}
+
+TEST_F(Batch, ShowsProgressOnATerminalOnly) {
+    clitest::writeFile(path("row.toml"),
+                       "[[element]]\ntype = \"picture\"\nfile = \"{mark}.dat\"\n");
+    clitest::writeFile(path("list.csv"), "name,mark\na,green\nb,red\n");
+    const auto quiet = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.errText();
+    EXPECT_TRUE(quiet.err.isEmpty()) << "no progress into a pipe: " << quiet.errText();
+
+    // script(1) gives the command a terminal.
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        GTEST_SKIP() << "script(1) is not installed";
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(
+        script,
+        {"-qec",
+         QStringLiteral("%1 batch row.toml list.csv -d out2").arg(QStringLiteral(DOTSIGN_CLI_PATH)),
+         "/dev/null"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray shown = process.readAllStandardOutput();
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(shown.contains("\rdotsign batch: checked 2 of 2 rows")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\rdotsign batch: wrote 2 of 2 rows")) << shown.toStdString();
+    EXPECT_TRUE(QFile::exists(path("out2/b.dat")));
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "FormFixture.h"
+#include "TestPictures.h"
+
+#include "signfile/DotFile.h"
+#include "signfile/Picture.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using signfile::Picture;
+using testing_support::waitFor;
+
+void writeBytes(const QString& path, const std::string& bytes) {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path.toStdString();
+}
+
+void writePicture(const QString& path, const Picture& picture) {
+    const auto bytes = signfile::encodeDotFile(picture);
+    writeBytes(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::unique_ptr<QMimeData> filesData(const QStringList& paths) {
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << QUrl::fromLocalFile(p);
+    data->setUrls(urls);
+    return data;
+}
+
+// How the window answered each step of one drag.
+struct DragAnswer {
+    bool enter = false, move = false, drop = false;
+    Qt::DropAction dropAction = Qt::IgnoreAction;
+};
+
+// The file managers' drag: copy, move or link offered, the left button held.
+constexpr Qt::DropActions Offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+
+// A whole drag over the window's raster and the drop, as Qt delivers them
+// to the widget under the pointer: the move and the drop reach the window
+// only after it took the drag on entering.
+DragAnswer dragOnto(QWidget* target, const QMimeData& data) {
+    const QPoint at(500, 200);
+    DragAnswer answer;
+    QDragEnterEvent enter(at, Offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    answer.enter = enter.isAccepted();
+    QDragMoveEvent move(at, Offered, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setAccepted(answer.enter);
+    QApplication::sendEvent(target, &move);
+    answer.move = move.isAccepted();
+    QDropEvent drop(QPointF(at), Offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    answer.drop = drop.isAccepted();
+    answer.dropAction = drop.dropAction();
+    return answer;
+}
+
+// What a drop may change: everything Open shows.
+struct Shown {
+    std::vector<TColor> raster, preview;
+    QString edit1, fileName, edit11, edit12, edit13, edit14;
+    bool operator==(const Shown&) const = default;
+};
+
+std::vector<TColor> pixelsOf(const TBitmap& b) {
+    return {b.Data(), b.Data() + static_cast<std::size_t>(b.Width()) * b.Height()};
+}
+
+class FileDrop : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString at(const QString& name) const { return dir.filePath(name); }
+
+    Shown shown() {
+        return {pixelsOf(raster().Bitmap()), pixelsOf(form->PaintBox1->Canvas()->Bitmap()),
+                form->Edit1->Text(),         form->FileName,
+                form->Edit11->Text(),        form->Edit12->Text(),
+                form->Edit13->Text(),        form->Edit14->Text()};
+    }
+
+    // Drops `data` on `target` and lets the queued open run; an error box
+    // is closed and its text kept in `errorText`.
+    DragAnswer drop(QWidget* target, const QMimeData& data) {
+        const auto error = closeErrorBox();
+        const DragAnswer answer = dragOnto(target, data);
+        QTest::qWait(50);
+        QApplication::processEvents();
+        errorShown = error->seen;
+        errorText = error->text;
+        error->stop();
+        return answer;
+    }
+
+    QTemporaryDir dir;
+    bool errorShown = false;
+    QString errorText;
+};
+
+TEST_F(FileDrop, OneDatFileOpensExactlyAsFileOpenDoes) {
+    const QString path = at("route.dat"), other = at("other.dat");
+    writePicture(path, signfile::test::randomPicture(11));
+    writePicture(other, signfile::test::randomPicture(12));
+    // Round dots drawn before the first grid redraw have thinner outlines,
+    // so both ways of opening start after one Open.
+    openFile(other);
+    openFile(path);
+    const Shown afterOpen = shown();
+
+    // The other picture again, so the drop has everything to change back.
+    openFile(other);
+    ASSERT_FALSE(shown().raster == afterOpen.raster);
+    ASSERT_NE(shown().edit1, afterOpen.edit1);
+
+    const DragAnswer answer = drop(form.get(), *filesData({path}));
+    EXPECT_TRUE(answer.enter);
+    EXPECT_TRUE(answer.move);
+    EXPECT_TRUE(answer.drop);
+    EXPECT_EQ(answer.dropAction, Qt::CopyAction) << "the file manager must not move the file";
+    EXPECT_FALSE(errorShown) << errorText.toStdString();
+
+    const Shown afterDrop = shown();
+    EXPECT_EQ(afterDrop.edit1, path);
+    EXPECT_EQ(afterDrop.fileName, path);
+    EXPECT_TRUE(afterDrop.raster == afterOpen.raster) << "the raster differs from Open's";
+    EXPECT_TRUE(afterDrop.preview == afterOpen.preview) << "the preview differs from Open's";
+    EXPECT_EQ(afterDrop.edit11, afterOpen.edit11);
+    EXPECT_EQ(afterDrop.edit12, afterOpen.edit12);
+    EXPECT_EQ(afterDrop.edit13, afterOpen.edit13);
+}
+
+TEST_F(FileDrop, ADatFileDroppedOnTheNameFieldOpensInsteadOfPastingItsAddress) {
+    const QString path = at("route.dat");
+    writePicture(path, signfile::test::randomPicture(13));
+    // File managers offer the address as text too, which the field on its
+    // own would paste.
+    const auto data = filesData({path});
+    data->setText(QUrl::fromLocalFile(path).toString());
+    const DragAnswer answer = drop(form->Edit1, *data);
+    EXPECT_TRUE(answer.drop);
+    EXPECT_FALSE(errorShown) << errorText.toStdString();
+    EXPECT_EQ(form->Edit1->Text(), path);
+    EXPECT_EQ(form->FileName, path);
+}
+
+TEST_F(FileDrop, AShortFileShowsOpensErrorBoxAndChangesNothing) {
+    openPicture(at("before.dat"), signfile::test::randomPicture(14));
+    const Shown before = shown();
+    const QString path = at("short.dat");
+    writeBytes(path, std::string(1000, '\0'));
+
+    const DragAnswer answer = drop(form.get(), *filesData({path}));
+    EXPECT_TRUE(answer.drop) << "the window takes the file; Open's check refuses it";
+    EXPECT_TRUE(errorShown);
+    EXPECT_TRUE(errorText.contains(path)) << errorText.toStdString();
+    EXPECT_TRUE(errorText.contains(QStringLiteral(" 1000 bytes"))) << errorText.toStdString();
+    EXPECT_TRUE(shown() == before) << "a refused file changed the window";
+}
+
+// ---- Drags the window refuses --------------------------------------------------
+
+struct RefusedDrag {
+    const char* name;
+    // Lays out files in `folder` and answers what is dragged.
+    std::function<std::unique_ptr<QMimeData>(const QString& folder)> make;
+    friend void PrintTo(const RefusedDrag& c, std::ostream* os) { *os << c.name; }
+};
+
+const RefusedDrag refusedDrags[] = {
+    {"TwoDatFiles",
+     [](const QString& folder) {
+         writePicture(folder + "/a.dat", signfile::test::randomPicture(1));
+         writePicture(folder + "/b.dat", signfile::test::randomPicture(2));
+         return filesData({folder + "/a.dat", folder + "/b.dat"});
+     }},
+    {"AFolder",
+     [](const QString& folder) {
+         QDir(folder).mkdir("pictures");
+         return filesData({folder + "/pictures"});
+     }},
+    {"AFolderNamedLikeADatFile",
+     [](const QString& folder) {
+         QDir(folder).mkdir("route.dat");
+         return filesData({folder + "/route.dat"});
+     }},
+    // The hex table of 146 lines is longer than 1024 bytes: opened, its
+    // text would become a picture of noise.
+    {"ATextFileBesideTheDatFile",
+     [](const QString& folder) {
+         writeBytes(folder + "/route.txt", std::string(2000, '0'));
+         return filesData({folder + "/route.txt"});
+     }},
+    {"AnHttpAddress",
+     [](const QString&) {
+         auto data = std::make_unique<QMimeData>();
+         data->setUrls({QUrl(QStringLiteral("http://example.org/route.dat"))});
+         return data;
+     }},
+    {"PlainText",
+     [](const QString& folder) {
+         writePicture(folder + "/route.dat", signfile::test::randomPicture(3));
+         auto data = std::make_unique<QMimeData>();
+         data->setText(folder + "/route.dat");
+         return data;
+     }},
+    {"NoUrlsAtAll",
+     [](const QString&) {
+         auto data = std::make_unique<QMimeData>();
+         data->setUrls({});
+         return data;
+     }},
+};
+
+class FileDropRefused : public FileDrop, public testing::WithParamInterface<RefusedDrag> {};
+
+TEST_P(FileDropRefused, IsNotAcceptedAndChangesNothing) {
+    openPicture(at("before.dat"), signfile::test::randomPicture(21));
+    const Shown before = shown();
+    const auto data = GetParam().make(dir.path());
+
+    const DragAnswer answer = drop(form.get(), *data);
+    EXPECT_FALSE(answer.enter) << "the pointer would not show that the drop is refused";
+    EXPECT_FALSE(answer.move);
+    EXPECT_FALSE(answer.drop);
+    EXPECT_FALSE(errorShown) << errorText.toStdString();
+    EXPECT_TRUE(shown() == before) << "a refused drag changed the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileDropRefused, testing::ValuesIn(refusedDrags),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "signlayout/CsvTable.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+struct CsvCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> columns;
+    Rows rows;
+    std::vector<int> lines;
+};
+
+const CsvCase csvCases[] = {
+    {"Plain",
+     "name,ja\nshinjuku,新宿\ntokyo,東京\n",
+     {"name", "ja"},
+     {{"shinjuku", "新宿"}, {"tokyo", "東京"}},
+     {2, 3}},
+    {"CrLfAndNoFinalBreak", "a,b\r\n1,2\r\n3,4", {"a", "b"}, {{"1", "2"}, {"3", "4"}}, {2, 3}},
+    {"QuotedCommaQuoteAndBreak",
+     "a,b\n\"x, y\",\"say \"\"hi\"\"\"\n\"two\nlines\",z\nq,r\n",
+     {"a", "b"},
+     {{"x, y", "say \"hi\""}, {"two\nlines", "z"}, {"q", "r"}},
+     {2, 3, 5}},
+    {"EmptyLinesAndFields",
+     "\xEF\xBB\xBF"
+     "a,b\n\n,\n1,\n",
+     {"a", "b"},
+     {{"", ""}, {"1", ""}},
+     {3, 4}},
+    {"HeaderOnly", "a\n", {"a"}, {}, {}},
+};
+
+class Csv : public ::testing::TestWithParam<CsvCase> {};
+
+TEST_P(Csv, ReadsFieldsAndLines) {
+    const CsvCase& c = GetParam();
+    const cli::CsvTable table = cli::parseCsv(c.text);
+    EXPECT_EQ(table.columns, c.columns);
+    ASSERT_EQ(table.rows.size(), c.rows.size());
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        EXPECT_EQ(table.rows[i].fields, c.rows[i]) << "row " << i;
+        EXPECT_EQ(table.rows[i].line, c.lines[i]) << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CsvTable, Csv, ::testing::ValuesIn(csvCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadCsv {
+    const char* name;
+    std::string text;
+    int line;
+    const char* message;
+};
+
+const BadCsv badCases[] = {
+    {"Empty", "", 1, "the table is empty"},
+    {"TooFewFields", "a,b\n1,2\n3\n", 3, "the row has 1 fields; the header names 2 columns"},
+    {"UnclosedQuote", "a\n\"open\n", 2, "no closing"},
+    {"TextAfterQuote", "a,b\n\"x\"y,2\n", 2, "a quoted field ends"},
+    {"ColumnTwice", "a,b,a\n", 1, "the column 'a' is named twice"},
+};
+
+class CsvRefusal : public ::testing::TestWithParam<BadCsv> {};
+
+TEST_P(CsvRefusal, NamesTheLine) {
+    const BadCsv& c = GetParam();
+    try {
+        cli::parseCsv(c.text);
+        FAIL() << "accepted";
+    } catch (const cli::CsvError& error) {
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CsvTable, CsvRefusal, ::testing::ValuesIn(badCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

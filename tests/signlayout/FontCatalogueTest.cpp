@@ -1,0 +1,123 @@
+#include "signlayout/FontCatalogue.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using cli::FontError;
+using cli::openFonts;
+
+// Fonts looked for in an empty folder while it lives.
+class NoFontsInstalled {
+public:
+    NoFontsInstalled() {
+        dir_ = std::filesystem::temp_directory_path() / "signlayout-no-fonts";
+        std::filesystem::create_directories(dir_);
+        setenv("DOTSIGN_FONT_DIR", dir_.c_str(), 1);
+    }
+    ~NoFontsInstalled() {
+        unsetenv("DOTSIGN_FONT_DIR");
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+std::string errorOf(const std::vector<std::string>& names) {
+    try {
+        openFonts(names);
+    } catch (const FontError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(FontCatalogue, EveryFontIsInstalledByItsPackage) {
+    // scripts/install-deps.sh installs every package the catalogue names.
+    for (const cli::CatalogueFont& font : cli::fontCatalogue())
+        EXPECT_TRUE(cli::installed(font)) << font.name << " from " << font.package;
+}
+
+struct SizeCase {
+    const char* font;
+    char32_t character;
+    int minRows; // the glyph's height lies within minRows and its line's
+};
+
+const SizeCase sizeCases[] = {
+    {"shinonome-12", U'東', 10}, {"shinonome-14", U'東', 12}, {"shinonome-16", U'東', 14},
+    {"mplus-12", U'東', 10},     {"efont-24", U'東', 20},     {"kappa-20", U'東', 17},
+    {"efont-24", U'A', 12},      {"unifont-16", U'Ä', 10},    {"misc-24-supplement", U'丂', 14},
+};
+
+class FontSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(FontSize, GlyphsAreDrawnAtTheFontsHeight) {
+    const SizeCase& c = GetParam();
+    const cli::CatalogueFont* font = cli::findCatalogueFont(c.font);
+    ASSERT_NE(font, nullptr);
+    auto fonts = openFonts({c.font});
+    const auto glyph = fonts->glyph(c.character);
+    ASSERT_TRUE(glyph.has_value());
+    EXPECT_GE(glyph->rows, c.minRows);
+    EXPECT_LE(glyph->rows, fonts->height());
+    EXPECT_GE(fonts->height(), font->dots);
+    EXPECT_LE(fonts->height(), font->dots + 1) << "the line of a font is about its size";
+}
+
+INSTANTIATE_TEST_SUITE_P(FontCatalogue, FontSize, ::testing::ValuesIn(sizeCases),
+                         [](const auto& info) {
+                             std::string name = info.param.font;
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+TEST(FontCatalogue, AFallbackFontGivesWhatTheFirstLacks) {
+    // The JIS X 0208 face has full-width letters only, no ASCII.
+    EXPECT_FALSE(openFonts({"misc-16"})->has(U'A'));
+    auto both = openFonts({"misc-16", "unifont-16"});
+    EXPECT_TRUE(both->has(U'A'));
+    EXPECT_TRUE(both->has(U'東'));
+    // The kanji still comes from the first font: misc-16 is full width.
+    EXPECT_EQ(both->glyph(U'東')->advance, 16);
+    EXPECT_EQ(both->glyph(U'A')->advance, 8);
+}
+
+TEST(FontCatalogue, AShorterFallbackKeepsItsOwnSize) {
+    auto fonts = openFonts({"efont-24", "shinonome-12"});
+    EXPECT_TRUE(fonts->has(U'東'));
+    EXPECT_GT(fonts->glyph(U'東')->rows, 16);
+}
+
+TEST(FontCatalogue, CoverageCountsTheJisCharacterSets) {
+    auto fonts = openFonts({"shinonome-16"});
+    const cli::FontCoverage covered = cli::coverage(*fonts);
+    // 83 hiragana and 86 katakana; 2965 kanji of level 1, 3390 of level 2.
+    EXPECT_EQ(covered.kana.of, 169);
+    EXPECT_EQ(covered.kanji1.of, 2965);
+    EXPECT_EQ(covered.kanji2.of, 3390);
+    EXPECT_EQ(covered.latin.of, 95);
+    EXPECT_EQ(covered.kanji1.percent(), 100);
+    EXPECT_EQ(covered.latin.percent(), 100);
+    EXPECT_EQ(cli::coverage(*openFonts({"misc-16"})).latin.have, 0);
+}
+
+TEST(FontCatalogue, AMissingFontNamesItsPackage) {
+    NoFontsInstalled none;
+    EXPECT_NE(errorOf({"kappa-20"}).find("the Debian package xfonts-kappa20"), std::string::npos);
+    EXPECT_NE(errorOf({"shinonome-16", "efont-24"}).find("xfonts-shinonome"), std::string::npos);
+    EXPECT_FALSE(cli::installed(*cli::findCatalogueFont("unifont-16")));
+}
+
+TEST(FontCatalogue, AnUnknownNameIsRefused) {
+    EXPECT_NE(errorOf({"helvetica-16"}).find("'dotsign fonts' lists them"), std::string::npos);
+    EXPECT_NE(errorOf({"no/such.pcf"}).find("no such file"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+#include "signlayout/Layout.h"
+#include "signlayout/LayoutFile.h"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cli::Glyph;
+using cli::Layout;
+using cli::LayoutFault;
+using cli::LayoutResources;
+using signfile::Dot;
+using signfile::Picture;
+
+Glyph glyphOf(std::initializer_list<const char*> rows, int top, int advance) {
+    Glyph g;
+    g.rows = static_cast<int>(rows.size());
+    g.width = static_cast<int>(std::string(*rows.begin()).size());
+    g.top = top;
+    g.advance = advance;
+    for (const char* row : rows)
+        for (const char* c = row; *c; ++c)
+            g.ink.push_back(*c == '#' ? 1 : 0);
+    return g;
+}
+
+// A font of three glyphs, four rows above the baseline and one below.
+class TinyFont : public cli::GlyphSource {
+public:
+    TinyFont() {
+        glyphs_['I'] = glyphOf({"#", "#", "#", "#"}, 4, 2);
+        glyphs_['L'] = glyphOf({"#.", "#.", "#.", "##"}, 4, 3);
+        glyphs_['-'] = glyphOf({"##"}, 2, 3);
+    }
+    std::optional<Glyph> glyph(char32_t c) override {
+        const auto found = glyphs_.find(c);
+        if (found == glyphs_.end())
+            return std::nullopt;
+        return found->second;
+    }
+    int ascent() const override { return 4; }
+    int height() const override { return 5; }
+
+private:
+    std::map<char32_t, Glyph> glyphs_;
+};
+
+// A 3 x 2 picture file: "GR." over ".OG".
+cli::DotGrid smallPicture() {
+    return {3, 2, {Dot::Green, Dot::Red, Dot::Off, Dot::Off, Dot::Orange, Dot::Green}};
+}
+
+std::variant<std::vector<Picture>, std::vector<LayoutFault>>
+draw(const std::string& toml, const cli::Placeholders& values = {}) {
+    LayoutResources resources([](const std::string& path) {
+        if (path != "small.png")
+            throw std::runtime_error("cannot read " + path);
+        return smallPicture();
+    });
+    resources.addFonts({"tiny"}, std::make_unique<TinyFont>());
+    return cli::drawLayout(cli::parseLayout(toml, "test.toml"), values, resources);
+}
+
+Dot dotOf(char c) {
+    switch (c) {
+    case 'G':
+        return Dot::Green;
+    case 'R':
+        return Dot::Red;
+    case 'O':
+        return Dot::Orange;
+    default:
+        return Dot::Off;
+    }
+}
+
+// The sign with `rows` drawn at (x, y) and every other dot off.
+Picture pictureOf(int x, int y, std::initializer_list<const char*> rows) {
+    Picture picture;
+    int row = y;
+    for (const char* line : rows) {
+        for (int i = 0; line[i]; ++i)
+            picture.set(x + i, row, dotOf(line[i]));
+        ++row;
+    }
+    return picture;
+}
+
+std::string differences(const Picture& want, const Picture& got) {
+    std::string out;
+    int count = 0;
+    for (int r = 0; r < signfile::Rows; ++r)
+        for (int c = 0; c < signfile::Columns; ++c)
+            if (want.at(c, r) != got.at(c, r) && count++ < 6)
+                out += "(" + std::to_string(c) + "," + std::to_string(r) + ") ";
+    return count == 0 ? "" : out + std::to_string(count) + " dots differ";
+}
+
+struct LayoutCase {
+    const char* name;
+    std::string toml;
+    Picture want;
+};
+
+const std::string Text = "[[element]]\ntype = \"text\"\nfont = \"tiny\"\n";
+
+const LayoutCase layoutCases[] = {
+    {"LeftTop",
+     Text + "rect = [2, 1, 10, 6]\ntext = \"IL\"\ncolour = \"green\"\nalign = \"left\"\n"
+            "valign = \"top\"",
+     pictureOf(2, 1, {"G.G.", "G.G.", "G.G.", "G.GG"})},
+    {"CentreMiddle", Text + "rect = [0, 0, 11, 7]\ntext = \"IL\"\ncolour = \"green\"",
+     pictureOf(3, 1, {"G.G.", "G.G.", "G.G.", "G.GG"})},
+    {"RightBottom",
+     Text + "rect = [0, 0, 20, 10]\ntext = \"IL\"\ncolour = \"red\"\nalign = \"right\"\n"
+            "valign = \"bottom\"",
+     pictureOf(15, 5, {"R.R.", "R.R.", "R.R.", "R.RR"})},
+    {"LetterSpacing",
+     Text + "rect = [0, 0, 20, 5]\ntext = \"II-\"\nspacing = 2\nalign = \"left\"\n"
+            "valign = \"top\"",
+     pictureOf(0, 0, {"O...O.....", "O...O.....", "O...O...OO", "O...O....."})},
+    {"DoubleScale",
+     Text + "rect = [0, 0, 20, 10]\ntext = \"I\"\nscale = 2\nalign = \"left\"\nvalign = \"top\"",
+     pictureOf(0, 0, {"OO", "OO", "OO", "OO", "OO", "OO", "OO", "OO"})},
+    {"InverseLightsTheBoxAndNotTheLetters",
+     Text + "rect = [0, 0, 4, 5]\ntext = \"I\"\ncolour = \"red\"\ninverse = true\n"
+            "align = \"left\"\nvalign = \"top\"",
+     pictureOf(0, 0, {".RRR", ".RRR", ".RRR", ".RRR", "RRRR"})},
+    {"LineOutlineAndFilledRect",
+     "[[element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [6, 2]\ncolour = \"red\"\n"
+     "[[element]]\ntype = \"rect\"\nrect = [8, 0, 4, 3]\ncolour = \"green\"\n"
+     "[[element]]\ntype = \"rect\"\nrect = [13, 0, 2, 2]\nfill = true",
+     pictureOf(0, 0, {"RR......GGGG.OO", "..RRR...G..G.OO", ".....RR.GGGG..."})},
+    {"LaterElementsDrawOverEarlierOnes",
+     "[[element]]\ntype = \"rect\"\nrect = [0, 0, 3, 1]\nfill = true\ncolour = \"green\"\n"
+     "[[element]]\ntype = \"line\"\nfrom = [1, 0]\nto = [1, 0]\ncolour = \"off\"",
+     pictureOf(0, 0, {"G.G"})},
+    {"PartOfAPictureOverARect",
+     "[[element]]\ntype = \"rect\"\nrect = [5, 5, 3, 2]\nfill = true\ncolour = \"red\"\n"
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [5, 5]\n"
+     "part = [1, 0, 2, 2]\ntransparent = true",
+     pictureOf(5, 5, {"RRR", "OGR"})},
+    {"OpaquePictureReplacesTheDots",
+     "[[element]]\ntype = \"rect\"\nrect = [0, 0, 4, 2]\nfill = true\ncolour = \"red\"\n"
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"",
+     pictureOf(0, 0, {"GR.R", ".OGR"})},
+    {"PictureCutAtTheSignsEdge",
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [126, 31]",
+     pictureOf(126, 31, {"GR"})},
+};
+
+class Drawing : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Drawing, GivesTheHandDrawnPicture) {
+    const LayoutCase& c = GetParam();
+    const auto drawn = draw(c.toml);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Picture>>(drawn))
+        << std::get<std::vector<LayoutFault>>(drawn).front().message;
+    const auto& pictures = std::get<std::vector<Picture>>(drawn);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(differences(c.want, pictures.front()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, Drawing, ::testing::ValuesIn(layoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FaultCase {
+    const char* name;
+    std::string toml;
+    int element;
+    const char* message;
+    int needed;
+    int room;
+};
+
+const FaultCase faultCases[] = {
+    {"TooWide", Text + "rect = [0, 0, 4, 5]\ntext = \"IL\"", 1,
+     "text \"IL\" is 5 dots wide; its box has 4", 5, 4},
+    {"TooWideWithSpacing", Text + "rect = [0, 0, 5, 5]\ntext = \"IL\"\nspacing = 1", 1,
+     "text \"IL\" is 6 dots wide; its box has 5", 6, 5},
+    {"TooHighAtDoubleSize", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nscale = 2", 1,
+     "text \"I\" is 10 dots high; its box has 9", 10, 9},
+    {"MissingGlyph", Text + "rect = [0, 0, 9, 9]\ntext = \"IZ\"", 1,
+     "text \"IZ\": the fonts have no glyph for U+005A 'Z'", 0, 0},
+    {"UnfilledPlaceholder", Text + "rect = [0, 0, 9, 9]\ntext = \"{dest}\"", 1,
+     "the placeholder {dest} has no value", 0, 0},
+    {"PartOutsideThePicture",
+     "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\n"
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\npart = [2, 0, 2, 2]",
+     2, "the part 2 x 2 at (2, 0) lies outside small.png, which is 3 x 2 dots", 0, 0},
+    {"UnreadablePicture", "[[element]]\ntype = \"picture\"\nfile = \"none.png\"", 1,
+     "cannot read none.png", 0, 0},
+};
+
+class Refusal : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Refusal, NamesTheElementItsWidthAndItsRoom) {
+    const FaultCase& c = GetParam();
+    const auto drawn = draw(c.toml);
+    ASSERT_TRUE(std::holds_alternative<std::vector<LayoutFault>>(drawn));
+    const auto& faults = std::get<std::vector<LayoutFault>>(drawn);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].page, 1);
+    EXPECT_EQ(faults[0].element, c.element);
+    EXPECT_EQ(faults[0].message, c.message);
+    EXPECT_EQ(faults[0].needed, c.needed);
+    EXPECT_EQ(faults[0].room, c.room);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, Refusal, ::testing::ValuesIn(faultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Layout, EveryFaultOfEveryPageIsReported) {
+    const std::string toml = "[[page]]\nduration_ms = 1000\n"
+                             "[[page.element]]\ntype = \"text\"\nfont = \"tiny\"\n"
+                             "rect = [0, 0, 3, 5]\ntext = \"LL\"\n"
+                             "[[page]]\nduration_ms = 1000\n"
+                             "[[page.element]]\ntype = \"rect\"\nrect = [0, 0, 3, 5]\n"
+                             "[[page.element]]\ntype = \"text\"\nfont = \"tiny\"\n"
+                             "rect = [0, 0, 3, 5]\ntext = \"{x}\"\n";
+    const auto drawn = draw(toml);
+    ASSERT_TRUE(std::holds_alternative<std::vector<LayoutFault>>(drawn));
+    const auto& faults = std::get<std::vector<LayoutFault>>(drawn);
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].page, 1);
+    EXPECT_EQ(faults[0].element, 1);
+    EXPECT_EQ(faults[0].where.line, 3u);
+    EXPECT_EQ(faults[1].page, 2);
+    EXPECT_EQ(faults[1].element, 2);
+    EXPECT_EQ(faults[1].where.line, 13u);
+}
+
+TEST(Layout, PagesAreDrawnInOrder) {
+    const std::string toml = "[[page]]\nduration_ms = 3000\n"
+                             "[[page.element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [0, 0]\n"
+                             "[[page]]\nduration_ms = 1500\n"
+                             "[[page.element]]\ntype = \"line\"\nfrom = [1, 0]\nto = [1, 0]\n";
+    const Layout layout = cli::parseLayout(toml, "pages.toml");
+    ASSERT_EQ(layout.pages.size(), 2u);
+    EXPECT_EQ(layout.pages[0].durationMs, 3000);
+    EXPECT_EQ(layout.pages[1].durationMs, 1500);
+    const auto pictures = std::get<std::vector<Picture>>(draw(toml));
+    EXPECT_EQ(differences(pictureOf(0, 0, {"O"}), pictures[0]), "");
+    EXPECT_EQ(differences(pictureOf(1, 0, {"O"}), pictures[1]), "");
+}
+
+TEST(Layout, PlaceholdersFillTheText) {
+    const auto drawn = draw(Text + "rect = [0, 0, 20, 5]\ntext = \"{a}{b}\"\nalign = \"left\"\n"
+                                   "valign = \"top\"",
+                            {{"a", "I"}, {"b", "L"}});
+    ASSERT_TRUE(std::holds_alternative<std::vector<Picture>>(drawn));
+    EXPECT_EQ(differences(pictureOf(0, 0, {"O.O.", "O.O.", "O.O.", "O.OO"}),
+                          std::get<std::vector<Picture>>(drawn).front()),
+              "");
+}
+
+struct FillCase {
+    const char* name;
+    std::string text;
+    std::optional<std::string> filled;
+    std::string unknown;
+};
+
+const FillCase fillCases[] = {
+    {"Two", "{a}-{b}", "x-yy", ""},
+    {"DoubledBracesAreBraces", "{{a}} }}", "{a} }", ""},
+    {"UnclosedBraceStays", "a{b", "a{b", ""},
+    {"Unknown", "{a}{c}", std::nullopt, "c"},
+    {"ValueIsNotFilledAgain", "{brace}", "{a}", ""},
+};
+
+class Fill : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(Fill, ReplacesEachPlaceholderOnce) {
+    const FillCase& c = GetParam();
+    std::string unknown;
+    EXPECT_EQ(cli::fillPlaceholders(c.text, {{"a", "x"}, {"b", "yy"}, {"brace", "{a}"}}, unknown),
+              c.filled);
+    EXPECT_EQ(unknown, c.unknown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, Fill, ::testing::ValuesIn(fillCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ParseCase {
+    const char* name;
+    std::string toml;
+    std::uint32_t line;
+    std::uint32_t column;
+    const char* message; // a part of it
+};
+
+const ParseCase parseCases[] = {
+    {"UnknownType", "[[element]]\ntype = \"circle\"", 2, 8, "type takes text, line, rect"},
+    {"MisspeltKey", "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\ncolr = \"red\"", 4, 1,
+     "a rect element has no key 'colr'"},
+    {"BoxOutsideTheSign", "[[element]]\ntype = \"rect\"\nrect = [120, 0, 10, 8]", 3, 8,
+     "must lie within the sign's 128 x 32 dots"},
+    {"ScaleThree", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nscale = 3", 6, 9,
+     "scale must be a whole number from 1 to 2"},
+    {"UnknownColour", "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\ncolour = \"blue\"", 4, 10,
+     "colour takes green, red, orange or off"},
+    {"TextWithoutRect", Text + "text = \"I\"", 1, 1, "a text element needs rect"},
+    {"BrokenToml", "[[element]]\ntype = \"rect\"\nrect = [0, 0", 3, 13, ""},
+    {"PagesWithoutDuration", "[[page]]\n[[page]]\nduration_ms = 5", 1, 1,
+     "page 1 needs duration_ms"},
+};
+
+class Parse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parse, RefusesWithLineAndColumn) {
+    const ParseCase& c = GetParam();
+    try {
+        cli::parseLayout(c.toml, "bad.toml");
+        FAIL() << "the layout was accepted";
+    } catch (const cli::LayoutError& error) {
+        EXPECT_EQ(error.where.line, c.line) << error.what();
+        EXPECT_EQ(error.where.column, c.column) << error.what();
+        EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, Parse, ::testing::ValuesIn(parseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
