@@ -1,6 +1,6 @@
 // Speed of every whole-picture command on the real window, beside the
-// limit (one fill of the whole raster, one read of every sample point) and
-// a peer (the same dots and grid drawn with QPainter).
+// limit (the machine's own fill of the raster's bytes, one read of every
+// sample point) and two peers (the same dots and grid drawn with QPainter).
 #include "editor/Raster.h"
 #include "editor/Unit1.h"
 #include "signfile/DotFile.h"
@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -53,14 +54,28 @@ void wholeRegion(TForm1& f) {
 
 // ---- The limit ---------------------------------------------------------
 
-void Limit_FillWholeRaster(benchmark::State& state) {
-    TCanvas& c = *form().Image1->Canvas();
+// The fastest the machine writes the raster's bytes: a plain memset of the
+// bitmap, and Qt's fill of an RGB32 image of the same size. The table's
+// limit is the faster of the two.
+void Limit_MemsetRaster(benchmark::State& state) {
+    TBitmap& b = form().Image1->Canvas()->Bitmap();
+    const std::size_t bytes = static_cast<std::size_t>(b.Width()) * b.Height() * sizeof(*b.Data());
     for (auto _ : state) {
-        c.Brush.Color = clBlack;
-        c.FillRect({0, 0, raster::Width, raster::Height});
+        std::memset(b.Data(), 0, bytes);
+        benchmark::ClobberMemory();
     }
 }
-BENCHMARK(Limit_FillWholeRaster);
+BENCHMARK(Limit_MemsetRaster);
+
+void Limit_QImageFill(benchmark::State& state) {
+    QImage image(raster::Width, raster::Height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::black);
+        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Limit_QImageFill);
 
 void Limit_ReadAllSamplePoints(benchmark::State& state) {
     TCanvas& c = *form().Image1->Canvas();
@@ -75,6 +90,18 @@ void Limit_ReadAllSamplePoints(benchmark::State& state) {
 BENCHMARK(Limit_ReadAllSamplePoints);
 
 // ---- Whole-picture commands in memory ------------------------------------
+
+// Our own fill of the whole raster, the first step of the start-up paint
+// and of Clear.
+void Ours_FillWholeRaster(benchmark::State& state) {
+    TCanvas& c = *form().Image1->Canvas();
+    for (auto _ : state) {
+        c.Brush.Color = clBlack;
+        c.FillRect({0, 0, raster::Width, raster::Height});
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Ours_FillWholeRaster);
 
 void Command_StartupPaint(benchmark::State& state) {
     TForm1& f = form();
@@ -201,30 +228,63 @@ void Pointer_PaintedMove(benchmark::State& state) {
 }
 BENCHMARK(Pointer_PaintedMove);
 
-// ---- The peer: the same picture drawn with QPainter ------------------------
+// ---- The peers: the same picture drawn with QPainter ------------------------
 
+const QColor PeerColours[4] = {QColor(0, 0, 0), QColor(0, 238, 0), QColor(255, 0, 0),
+                               QColor(255, 153, 0)};
+const QColor PeerGrid(171, 171, 171);
+
+void drawPeerGrid(QPainter& painter) {
+    painter.setPen(QPen(PeerGrid, 1));
+    for (int k = 0; k <= 128; ++k)
+        painter.drawLine(8 * k, 0, 8 * k, 256);
+    for (int k = 0; k <= 32; ++k)
+        painter.drawLine(0, 8 * k, 1024, 8 * k);
+}
+
+// The way a careful Qt programmer draws dots: each of the four dots drawn
+// once into an 8 x 8 image, then one drawImage per cell.
+void Peer_QPainterSpriteDots(benchmark::State& state) {
+    QImage image(raster::Width, raster::Height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const signfile::Picture p = randomPicture();
+    QImage sprites[4];
+    for (int i = 0; i < 4; ++i) {
+        sprites[i] = QImage(8, 8, QImage::Format_RGB32);
+        sprites[i].fill(Qt::black);
+        QPainter painter(&sprites[i]);
+        painter.setPen(QPen(PeerColours[i], 2));
+        painter.setBrush(PeerColours[i]);
+        painter.drawEllipse(QRect(2, 2, 6, 6));
+    }
+    for (auto _ : state) {
+        QPainter painter(&image);
+        for (int r = 0; r < raster::Rows; ++r)
+            for (int c = 0; c < raster::Columns; ++c)
+                painter.drawImage(8 * c, 8 * r, sprites[static_cast<int>(p.at(c, r))]);
+        drawPeerGrid(painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(Peer_QPainterSpriteDots);
+
+// The plainest way: drawEllipse with a 2-pixel pen for every dot.
 void Peer_QPainterCircleDots(benchmark::State& state) {
     // RGB32 is QPainter's fastest target, so the peer gets its best case.
     QImage image(raster::Width, raster::Height, QImage::Format_RGB32);
     image.fill(Qt::black);
     const signfile::Picture p = randomPicture();
-    const QColor colours[4] = {QColor(0, 0, 0), QColor(0, 238, 0), QColor(255, 0, 0),
-                               QColor(255, 153, 0)};
     for (auto _ : state) {
         QPainter painter(&image);
-        painter.setPen(QPen(QColor(171, 171, 171), 2));
         for (int r = 0; r < raster::Rows; ++r)
             for (int c = 0; c < raster::Columns; ++c) {
-                const QColor& colour = colours[static_cast<int>(p.at(c, r))];
+                const QColor& colour = PeerColours[static_cast<int>(p.at(c, r))];
                 painter.setPen(QPen(colour, 2));
                 painter.setBrush(colour);
                 painter.drawEllipse(QRect(8 * c + 2, 8 * r + 2, 6, 6));
             }
-        painter.setPen(QPen(QColor(171, 171, 171), 1));
-        for (int k = 0; k <= 128; ++k)
-            painter.drawLine(8 * k, 0, 8 * k, 256);
-        for (int k = 0; k <= 32; ++k)
-            painter.drawLine(0, 8 * k, 1024, 8 * k);
+        drawPeerGrid(painter);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }

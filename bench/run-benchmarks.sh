@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the benchmarks once and prints one table of medians, each command's
-# ratio to one whole-raster fill, and our circle drawing against QPainter's;
-# then the start-up and memory table.
+# Runs the benchmarks once and prints one table of medians, each row's ratio
+# to the limit (the faster of memset and QImage::fill of the raster's bytes),
+# the ratios against the goals, and our circle drawing against QPainter's
+# two ways; then the start-up and memory table.
 #   bench/run-benchmarks.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,15 +27,25 @@ for b in data["benchmarks"]:
     scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
     med[name] = b["real_time"] * scale
     extra[name] = {k: v for k, v in b.items() if k.startswith("repaint_")}
-fill = med["Limit_FillWholeRaster"]
-print(f"{'benchmark':32} {'median':>12} {'x fill':>8}")
+# The limit is the faster of the machine's two plain fills of the raster.
+limit_name = min(("Limit_MemsetRaster", "Limit_QImageFill"), key=lambda n: med[n])
+limit = med[limit_name]
+print(f"{'benchmark':32} {'median':>12} {'x limit':>8}")
 for name, ns in med.items():
     note = ""
     if name in extra and extra[name]:
         note = "  repaints {:.0f} x {:.0f} px".format(extra[name]["repaint_w"], extra[name]["repaint_h"])
-    print(f"{name:32} {ns/1000:10.2f} us {ns/fill:8.2f}{note}")
+    print(f"{name:32} {ns/1000:10.2f} us {ns/limit:8.2f}{note}")
 print()
-print("circle dots + grid, QPainter / ours: {:.1f} x".format(
+commands = {n: ns for n, ns in med.items() if n.startswith("Command_")}
+slowest = max(commands, key=commands.get)
+print(f"limit: {limit_name}, the faster plain fill of the raster's bytes")
+print("our fill / limit: {:.1f} x".format(med["Ours_FillWholeRaster"] / limit))
+print("slowest whole-picture command / limit: {:.1f} x ({}; goal at most 10)".format(
+    commands[slowest] / limit, slowest))
+print("circle dots + grid, QPainter sprites / ours: {:.1f} x (goal at least 3)".format(
+    med["Peer_QPainterSpriteDots"] / med["Ours_CanvasCircleDots"]))
+print("circle dots + grid, QPainter drawEllipse / ours: {:.1f} x".format(
     med["Peer_QPainterCircleDots"] / med["Ours_CanvasCircleDots"]))
 PY
 

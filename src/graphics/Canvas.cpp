@@ -2,36 +2,54 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-// Whether the pixel centre (2x+1)/2 lies inside the ellipse with doubled
-// centre (cx2, cy2) and doubled semi-axes (a2, b2). All in integers so the
-// shape never depends on rounding.
-bool insideEllipse(long long x, long long y, long long cx2, long long cy2, long long a2,
-                   long long b2) {
-    if (a2 <= 0 || b2 <= 0)
+// Whether the pixel centre lies inside the ellipse centred on (cx4, cy4)
+// with semi-axes a4 and b4, everything in quarter pixels so the shape never
+// depends on rounding.
+bool insideEllipse(long long x, long long y, long long cx4, long long cy4, long long a4,
+                   long long b4) {
+    if (a4 <= 0 || b4 <= 0)
         return false;
-    const long long dx = 2 * x + 1 - cx2;
-    const long long dy = 2 * y + 1 - cy2;
-    return dx * dx * b2 * b2 + dy * dy * a2 * a2 <= a2 * a2 * b2 * b2;
+    const long long dx = 4 * x + 2 - cx4;
+    const long long dy = 4 * y + 2 - cy4;
+    return dx * dx * b4 * b4 + dy * dy * a4 * a4 <= a4 * a4 * b4 * b4;
+}
+
+// Sets n pixels from p on. Most runs are short (a dot's rows are 2 to 9
+// pixels), so a run of 4 or more is covered by 4-pixel stores, the last one
+// overlapping the one before, rather than pixel by pixel: up to 8 pixels
+// take two stores and no loop. memcpy of a 16-byte block is one store.
+[[gnu::always_inline]] inline void fillRun(std::uint32_t* p, int n, std::uint32_t c) {
+    if (n < 4) {
+        for (int i = 0; i < n; ++i)
+            p[i] = c;
+        return;
+    }
+    const std::uint32_t quad[4] = {c, c, c, c};
+    std::memcpy(p, quad, sizeof quad);
+    for (int i = 4; i < n - 4; i += 4)
+        std::memcpy(p + i, quad, sizeof quad);
+    std::memcpy(p + n - 4, quad, sizeof quad);
 }
 
 } // namespace
 
-void TCanvas::changed(const TRect& r) {
-    if (OnChange && !r.IsEmpty())
-        OnChange(r);
-}
-
 void TCanvas::FillRect(const TRect& r) { fillClipped(r, ColorToRGB(Brush.Color)); }
 
 const TCanvas::EllipseMask& TCanvas::maskFor(int width, int height, int penWidth) {
+    // Dots are drawn thousands of times in a row: the latest mask comes first.
+    if (!masks_.empty() && masks_.front().Fits(width, height, penWidth, bitmap_.Width()))
+        return masks_.front();
+    return findOrAddMask(width, height, penWidth);
+}
+
+const TCanvas::EllipseMask& TCanvas::findOrAddMask(int width, int height, int penWidth) {
     for (EllipseMask& m : masks_)
-        if (m.width == width && m.height == height && m.penWidth == penWidth) {
-            // Dots are drawn thousands of times in a row: keep the latest first.
-            if (&m != &masks_.front())
-                std::swap(m, masks_.front());
+        if (m.Fits(width, height, penWidth, bitmap_.Width())) {
+            std::swap(m, masks_.front());
             return masks_.front();
         }
 
@@ -44,22 +62,43 @@ const TCanvas::EllipseMask& TCanvas::maskFor(int width, int height, int penWidth
     const int mw = width + side, mh = height + side;
     m.cells.assign(static_cast<std::size_t>(mw) * mh, 0);
     // Box coordinates with the box's left/top at (grow, grow) of the mask.
-    const long long cx2 = 2LL * m.grow + width, cy2 = 2LL * m.grow + height;
-    const long long outerA = width + 2LL * m.grow, outerB = height + 2LL * m.grow;
-    const long long innerA = outerA - 2LL * penWidth, innerB = outerB - 2LL * penWidth;
+    // The pen's band is centred on the ellipse a quarter pixel inside the
+    // box's edges (semi-axes 2 * width - 1 in quarter pixels).
+    const long long cx4 = 4LL * m.grow + 2LL * width, cy4 = 4LL * m.grow + 2LL * height;
+    const long long outerA = 2LL * width - 1 + 2LL * penWidth;
+    const long long outerB = 2LL * height - 1 + 2LL * penWidth;
+    const long long innerA = outerA - 4LL * penWidth, innerB = outerB - 4LL * penWidth;
     m.runs.assign(static_cast<std::size_t>(mh), {0, 0});
     for (int y = 0; y < mh; ++y) {
         int first = mw, last = 0;
         for (int x = 0; x < mw; ++x) {
-            if (!insideEllipse(x, y, cx2, cy2, outerA, outerB))
+            if (!insideEllipse(x, y, cx4, cy4, outerA, outerB))
                 continue;
             m.cells[static_cast<std::size_t>(y) * mw + x] =
-                insideEllipse(x, y, cx2, cy2, innerA, innerB) ? 1 : 2;
+                insideEllipse(x, y, cx4, cy4, innerA, innerB) ? 1 : 2;
             first = std::min(first, x);
             last = x + 1;
         }
-        if (first < last)
+        if (first < last) {
             m.runs[static_cast<std::size_t>(y)] = {first, last};
+            m.bounds = m.bounds.United({first, y, last, y + 1});
+        }
+    }
+    // The same runs as stores: 4-pixel ones, the last of a run overlapping
+    // the one before, and single pixels for runs shorter than 4.
+    m.stride = bitmap_.Width();
+    for (int y = 0; y < mh; ++y) {
+        const auto [first, last] = m.runs[static_cast<std::size_t>(y)];
+        const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(y) * m.stride + first;
+        const int n = last - first;
+        if (n < 4) {
+            for (int i = 0; i < n; ++i)
+                m.pixelStores.push_back(start + i);
+            continue;
+        }
+        for (int i = 0; i < n - 4; i += 4)
+            m.quadStores.push_back(start + i);
+        m.quadStores.push_back(start + n - 4);
     }
     // The few shapes a program draws repeat endlessly; keep them.
     if (masks_.size() >= 16)
@@ -82,21 +121,37 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const std::uint32_t pen = ColorToRGB(Pen.Color);
     const int mw = width + 2 * m.grow, mh = height + 2 * m.grow;
     const int left = x1 - m.grow, top = y1 - m.grow;
+    const int stride = bitmap_.Width();
+    const bool wholly =
+        left >= 0 && top >= 0 && left + mw <= stride && top + mh <= bitmap_.Height();
+
+    // A dot: one colour inside and out, wholly on the bitmap.
+    if (brush == pen && wholly) {
+        std::uint32_t* const origin = bitmap_.Row(top) + left;
+        const std::uint32_t quad[4] = {brush, brush, brush, brush};
+        for (const std::ptrdiff_t offset : m.quadStores)
+            std::memcpy(origin + offset, quad, sizeof quad);
+        for (const std::ptrdiff_t offset : m.pixelStores)
+            origin[offset] = brush;
+        const TRect& b = m.bounds;
+        changed({left + b.Left, top + b.Top, left + b.Right, top + b.Bottom});
+        return;
+    }
+
     const TRect clip =
-        TRect{left, top, left + mw, top + mh}.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()});
+        TRect{left, top, left + mw, top + mh}.Intersected({0, 0, stride, bitmap_.Height()});
     if (clip.IsEmpty())
         return;
+
     // Only the pixels the ellipse sets count as changed: where no more than
     // an empty corner of its box overlaps the bitmap, that is none at all.
     TRect touched;
     for (int y = clip.Top; y < clip.Bottom; ++y) {
         std::uint32_t* row = bitmap_.Row(y);
         if (brush == pen) {
-            // One colour inside and out: fill the row's run.
             const auto [first, last] = m.runs[static_cast<std::size_t>(y - top)];
             const int from = std::max(clip.Left, left + first), to = std::min(clip.Right, left + last);
-            for (int x = from; x < to; ++x)
-                row[x] = brush;
+            fillRun(row + from, to - from, brush);
             touched = touched.United({from, y, to, y + 1});
             continue;
         }
@@ -116,8 +171,16 @@ void TCanvas::fillClipped(const TRect& r, std::uint32_t c) {
     const TRect clip = r.Intersected({0, 0, bitmap_.Width(), bitmap_.Height()});
     if (clip.IsEmpty())
         return;
-    for (int y = clip.Top; y < clip.Bottom; ++y)
-        std::fill_n(bitmap_.Row(y) + clip.Left, clip.Width(), c);
+    const int width = clip.Width(), stride = bitmap_.Width();
+    std::uint32_t* row = bitmap_.Row(clip.Top) + clip.Left;
+    if (width <= 2) {
+        // The grid's upright lines: one or two pixels a row, no run to set up.
+        for (int y = clip.Top; y < clip.Bottom; ++y, row += stride)
+            row[0] = row[width - 1] = c;
+    } else {
+        for (int y = clip.Top; y < clip.Bottom; ++y, row += stride)
+            fillRun(row, width, c);
+    }
     changed(clip);
 }
 

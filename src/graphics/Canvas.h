@@ -4,6 +4,7 @@
 #include "graphics/Color.h"
 #include "graphics/Rect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -38,22 +39,31 @@ public:
     void FillRect(const TRect& r);
 
     // The ellipse inscribed in the box X1 <= x < X2, Y1 <= y < Y2 (corners
-    // given in either order; an empty box draws nothing). A pixel belongs to
-    // it when its centre lies inside the ellipse through the box's edges.
-    // The outline is a band of Pen.Width pixels along that edge, drawn with
-    // the pen; the rest inside is drawn with the brush.
-    //   Width 1: the band lies inside the box, so the right and bottom
-    //            edges of the box are never touched.
-    //   Width 2: the band is centred on the edge and reaches one pixel
-    //            beyond the box on every side.
-    // The 6 x 6 box (2,2)-(8,8) at width 1, '#' pen, '+' brush:
-    //     x: 2 3 4 5 6 7
-    //   y=2    # # # #
-    //   y=3  # # + + # #
-    //   y=4  # + + + + #
-    //   y=5  # + + + + #
-    //   y=6  # # + + # #
-    //   y=7    # # # #
+    // given in either order; an empty box draws nothing). Its outline is a
+    // band Pen.Width pixels wide, drawn with the pen, centred on the ellipse
+    // whose semi-axes are a quarter pixel short of half the box's sides; the
+    // rest inside is drawn with the brush. A pixel belongs to the band or the
+    // inside when its centre does (semi-axes measured along the axes).
+    //   Width 1: the band's outer edge is a quarter pixel beyond the box's
+    //            inscribed ellipse, so the right and bottom edges of the box
+    //            are never touched, yet a 6 x 6 box's ellipse lies wholly
+    //            inside that of the 7 x 7 box sharing its lower right corner
+    //            (a dot's circle inside the cell's erase ellipse).
+    //   Width 2: the outer edge is three quarters of a pixel beyond; it
+    //            reaches one pixel beyond the box only near the middle of
+    //            each side, and the 7 x 7 box's ellipse still covers the
+    //            6 x 6 box's at width 1 and at width 2.
+    // '#' pen, '+' brush: the 7 x 7 box (1,1)-(8,8) at width 1, and the
+    // 6 x 6 box (2,2)-(8,8) at widths 1 and 2:
+    //       x: 1 2 3 4 5 6 7    x: 1 2 3 4 5 6 7 8    x: 1 2 3 4 5 6 7 8
+    //   y=1      # # # # #                                     # #
+    //   y=2    # # + + + # #           # # # #             # # # # # #
+    //   y=3    # + + + + + #         # + + + + #           # # + + # #
+    //   y=4    # + + + + + #         # + + + + #         # # + + + + # #
+    //   y=5    # + + + + + #         # + + + + #         # # + + + + # #
+    //   y=6    # # + + + # #         # + + + + #           # # + + # #
+    //   y=7      # # # # #             # # # #             # # # # # #
+    //   y=8                                                    # #
     void Ellipse(int x1, int y1, int x2, int y2);
     void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
 
@@ -83,9 +93,23 @@ private:
         // Per mask row, the covered cells [first, last): an ellipse is
         // convex, so they are one run.
         std::vector<std::pair<int, int>> runs;
+        TRect bounds; // of the covered cells
+        // A one-colour ellipse wholly on the bitmap is drawn from these
+        // alone: offsets from the mask's top-left pixel, with the bitmap's
+        // row stride, of 4-pixel stores and of single-pixel stores that
+        // together set exactly the covered cells.
+        int stride = 0;
+        std::vector<std::ptrdiff_t> quadStores, pixelStores;
+        bool Fits(int w, int h, int pw, int s) const {
+            return width == w && height == h && penWidth == pw && stride == s;
+        }
     };
     const EllipseMask& maskFor(int width, int height, int penWidth);
-    void changed(const TRect& r);
+    const EllipseMask& findOrAddMask(int width, int height, int penWidth);
+    void changed(const TRect& r) {
+        if (OnChange && !r.IsEmpty())
+            OnChange(r);
+    }
     void fillClipped(const TRect& r, std::uint32_t c);
 
     TBitmap& bitmap_;

@@ -679,4 +679,73 @@ INSTANTIATE_TEST_SUITE_P(GridRedraws, RegionWidePenTest,
                          testing::Values("Move", "Copy", "Undo", "Clear", "Restore", "RoundDots"),
                          [](const auto& info) { return std::string(info.param); });
 
+// Regression: a move with round dots left two pixels of the old colour in
+// the lower right of every source cell while the pen was 1 pixel wide.
+// Whole cells are checked, grid lines included: around the region and in
+// its source cells that the destination does not cover, every pixel must
+// be off or grid.
+struct RoundMoveCase {
+    const char* name;
+    bool widenBeforePainting; // dots drawn with the 2-pixel outline
+    bool widenBeforeMoving;   // the erase drawn with it
+};
+
+class RegionRoundMoveTest : public RegionTest, public testing::WithParamInterface<RoundMoveCase> {
+protected:
+    // Undo with nothing to undo only redraws the block borders, which
+    // leaves the pen 2 pixels wide and the picture as it is.
+    void widenPen() {
+        undo();
+        ASSERT_EQ(raster().Pen.Width, 2);
+    }
+};
+
+TEST_P(RegionRoundMoveTest, LeavesNoSpecksInTheSourceCells) {
+    const RoundMoveCase& k = GetParam();
+    const Area area{10, 20, 3, 6, 3, 2};
+    ASSERT_EQ(form->DotType, raster::Circle);
+    if (k.widenBeforePainting)
+        widenPen();
+    DotPicture picture{};
+    for (auto& row : picture)
+        row.fill(raster::Off);
+    forEachCell(area, [&](int c, int r) { picture[r][c] = (c + r) % 3; });
+    paintPicture(picture);
+    if (k.widenBeforeMoving && !k.widenBeforePainting)
+        widenPen();
+    ASSERT_EQ(raster().Pen.Width, k.widenBeforeMoving ? 2 : 1);
+    typeArea(area);
+    run(Command::Move);
+
+    auto inDestination = [&](int c, int r) {
+        return c >= area.startColumn + area.columnOffset &&
+               c <= area.endColumn + area.columnOffset && r >= area.startRow + area.rowOffset &&
+               r <= area.endRow + area.rowOffset;
+    };
+    int specks = 0;
+    for (int r = area.startRow - 1; r <= area.endRow + 1; ++r)
+        for (int c = area.startColumn - 1; c <= area.endColumn + 1; ++c) {
+            if (inDestination(c, r))
+                continue;
+            for (int y = 8 * r; y < 8 * r + 8; ++y)
+                for (int x = 8 * c; x < 8 * c + 8; ++x) {
+                    const TColor p = pixel(x, y);
+                    if (p != Black && p != GridColour && specks++ < 10)
+                        ADD_FAILURE() << "cell " << c << "," << r << " keeps 0x" << std::hex << p
+                                      << std::dec << " at (" << x << ", " << y << ")";
+                }
+        }
+    EXPECT_EQ(specks, 0);
+    // The destination shows the moved picture.
+    forEachCell(area, [&](int c, int r) {
+        EXPECT_EQ(dot(c + area.columnOffset, r + area.rowOffset), picture[r][c]) << c << "," << r;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(PenWidths, RegionRoundMoveTest,
+                         testing::Values(RoundMoveCase{"Width1", false, false},
+                                         RoundMoveCase{"Width1DotsWidth2Erase", false, true},
+                                         RoundMoveCase{"Width2", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

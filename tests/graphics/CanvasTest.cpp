@@ -204,6 +204,24 @@ const FillCase FillCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FillRectTest, testing::ValuesIn(FillCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Rows are filled with overlapping 4-pixel stores, and one- or two-pixel
+// columns without a run: every width and offset must set exactly its own
+// pixels, none beside them.
+TEST(FillRectTest, EveryWidthSetsExactlyItsPixels) {
+    for (int width = 1; width <= 20; ++width)
+        for (int left = 0; left <= 3; ++left) {
+            Sheet sheet(26, 5);
+            sheet.canvas.FillRect({left + 1, 1, left + 1 + width, 4});
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 26; ++x) {
+                    const bool inside = x > left && x <= left + width && y >= 1 && y < 4;
+                    EXPECT_EQ(sheet.bitmap.Row(y)[x], inside ? BrushColor : Background)
+                        << "width " << width << " from x = " << left + 1 << ", at (" << x << ", "
+                        << y << ")";
+                }
+        }
+}
+
 // ---- Ellipse pictures ------------------------------------------------
 
 struct EllipseCase {
@@ -283,50 +301,69 @@ TEST_P(EllipsePictureTest, OneColourCoversOutlineAndInsideTogether) {
     EXPECT_EQ(Picture(sheet.bitmap), expected);
 }
 
+// Worked by hand from the rule: the outline band is centred on the ellipse
+// with semi-axes a quarter pixel short of half the box (2.75 for a 6-pixel
+// side, 3.25 for 7) and is Pen.Width wide: for the 6 / 7 box the outer
+// edge is 3.25 / 3.75 at width 1 and 3.75 / 4.25 at width 2, the inner
+// edge 2.25 / 2.75 and 1.75 / 2.25. A pixel whose centre lies (dx, dy) from
+// the box's centre is in when dx^2 + dy^2 <= edge^2: half-pixel offsets for
+// the even box, whole ones for the odd box.
 const EllipseCase EllipseCases[] = {
+    // Outer 10.5625: row offsets 0.5 and 1.5 reach 2.5 across, 2.5 reaches
+    // 1.5 (2.5^2 + 2.5^2 = 12.5 is out). Inner 5.0625: 0.5 and 1.5 reach
+    // 1.5, 2.5 nothing.
     {"Box6Width1", 2, 2, 8, 8, 1,
      "..........\n"
      "..........\n"
      "...####...\n"
-     "..##++##..\n"
      "..#++++#..\n"
      "..#++++#..\n"
-     "..##++##..\n"
+     "..#++++#..\n"
+     "..#++++#..\n"
      "...####...\n"
      "..........\n"
      "..........\n"},
+    // Outer 14.0625: 0.5 reaches 3.5 (one pixel past the box), 1.5 and 2.5
+    // reach 2.5, 3.5 reaches 0.5. Inner 3.0625: 0.5 reaches 1.5, 1.5
+    // reaches 0.5.
     {"Box6Width2", 2, 2, 8, 8, 2,
      "..........\n"
-     "...####...\n"
+     "....##....\n"
      "..######..\n"
-     ".###++###.\n"
+     "..##++##..\n"
      ".##++++##.\n"
      ".##++++##.\n"
-     ".###++###.\n"
+     "..##++##..\n"
      "..######..\n"
-     "...####...\n"
+     "....##....\n"
      "..........\n"},
+    // Outer 14.0625: offsets 0, 1, 2 reach 3 across, 3 reaches 2 (the
+    // 6 x 6 box's circle fits: its lower right pixels (7, 6) and (6, 7) are
+    // in). Inner 7.5625: 0 and 1 reach 2, 2 reaches 1.
     {"Box7Width1", 1, 1, 8, 8, 1,
      "..........\n"
-     "...###....\n"
-     "..#+++#...\n"
+     "..#####...\n"
+     ".##+++##..\n"
      ".#+++++#..\n"
      ".#+++++#..\n"
      ".#+++++#..\n"
-     "..#+++#...\n"
-     "...###....\n"
+     ".##+++##..\n"
+     "..#####...\n"
      "..........\n"
      "..........\n"},
+    // Outer 18.0625: 0 and 1 reach 4 across (one pixel past the box), 2
+    // and 3 reach 3, 4 reaches 1. Inner 5.0625: 0 and 1 reach 2, 2 reaches
+    // 1.
     {"Box7Width2", 1, 1, 8, 8, 2,
-     "..#####...\n"
+     "...###....\n"
      ".#######..\n"
-     "###+++###.\n"
+     ".##+++##..\n"
      "##+++++##.\n"
      "##+++++##.\n"
      "##+++++##.\n"
-     "###+++###.\n"
+     ".##+++##..\n"
      ".#######..\n"
-     "..#####...\n"
+     "...###....\n"
      "..........\n"},
     {"SinglePixelBox", 4, 4, 5, 5, 1,
      "..........\n"
@@ -339,13 +376,16 @@ const EllipseCase EllipseCases[] = {
      "..........\n"
      "..........\n"
      "..........\n"},
+    // Outer edge 1.25 from the pixel's own centre: the four neighbours
+    // along the axes are in, the diagonal ones (sqrt 2 away) are not; the
+    // inner edge is negative, so all of it is pen.
     {"SinglePixelBoxWidth2", 4, 4, 5, 5, 2,
      "..........\n"
      "..........\n"
      "..........\n"
+     "....#.....\n"
      "...###....\n"
-     "...###....\n"
-     "...###....\n"
+     "....#.....\n"
      "..........\n"
      "..........\n"
      "..........\n"

@@ -263,6 +263,42 @@ const OverlayCase OverlayCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CircleOverSquareTest, testing::ValuesIn(OverlayCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A region move erases a round dot with the ellipse of the whole cell
+// rectangle. Until the first grid drawing the pen is 1 pixel wide and the
+// dots were drawn at that width too; afterwards dots of either width can
+// be on the raster. The erase must leave none of their pixels behind.
+struct EraseCase {
+    const char* name;
+    int column, row;
+    int dotPenWidth, erasePenWidth;
+};
+
+class EraseEllipseTest : public testing::TestWithParam<EraseCase> {};
+
+TEST_P(EraseEllipseTest, LeavesNoSpeckOfTheCellsCircle) {
+    const EraseCase& c = GetParam();
+    RasterSheet sheet;
+    sheet.Paint(Green);
+    sheet.canvas.Pen.Width = c.dotPenWidth;
+    DrawDot(sheet.canvas, CellRect(c.column, c.row), raster::Circle);
+    sheet.Paint(Black);
+    sheet.canvas.Pen.Width = c.erasePenWidth;
+    sheet.canvas.Ellipse(CellRect(c.column, c.row));
+    EXPECT_EQ(Mismatches(sheet.bitmap, [](int, int) { return Black; }), "");
+}
+
+const EraseCase EraseCases[] = {
+    {"Width1DotWidth1Erase", 9, 4, 1, 1},
+    {"Width1DotWidth2Erase", 9, 4, 1, 2},
+    {"Width2DotWidth2Erase", 9, 4, 2, 2},
+    {"LastDotWidth1", 127, 31, 1, 1},
+    {"LastDotWidth2", 127, 31, 2, 2},
+    {"FirstDotWidth1DotWidth2Erase", 0, 0, 1, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EraseEllipseTest, testing::ValuesIn(EraseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DrawDotTest, OtherDotTypesDrawNothing) {
     for (int dotType : {2, -1, 3, 100}) {
         RasterSheet sheet;
@@ -311,10 +347,14 @@ const OutsideCase OutsideCases[] = {
     {"CircleInRow32", 5, 32, raster::Circle, 1, std::nullopt},
     {"CircleInColumnMinus1", -1, 5, raster::Circle, 1, std::nullopt},
     {"CircleInRowMinus1", 5, -1, raster::Circle, 1, std::nullopt},
-    {"CircleInColumn128Width2", 128, 5, raster::Circle, 2, TRect{1025, 43, 1026, 47}},
-    {"CircleInRow32Width2", 5, 32, raster::Circle, 2, TRect{43, 257, 47, 258}},
-    {"CircleInColumnMinus1Width2", -1, 5, raster::Circle, 2, TRect{0, 43, 1, 47}},
-    {"CircleInRowMinus1Width2", 5, -1, raster::Circle, 2, TRect{43, 0, 47, 1}},
+    // At width 2 a circle reaches past its box only beside its two middle
+    // rows (or columns), 8r + 4 and 8r + 5: the outer semi-axis is 3.75,
+    // and a pixel centre 3.5 across is inside only 0.5 off the axis
+    // (3.5^2 + 0.5^2 <= 3.75^2 < 3.5^2 + 1.5^2).
+    {"CircleInColumn128Width2", 128, 5, raster::Circle, 2, TRect{1025, 44, 1026, 46}},
+    {"CircleInRow32Width2", 5, 32, raster::Circle, 2, TRect{44, 257, 46, 258}},
+    {"CircleInColumnMinus1Width2", -1, 5, raster::Circle, 2, TRect{0, 44, 1, 46}},
+    {"CircleInRowMinus1Width2", 5, -1, raster::Circle, 2, TRect{44, 0, 46, 1}},
     {"CircleInColumn129Width2", 129, 5, raster::Circle, 2, std::nullopt},
 };
 
