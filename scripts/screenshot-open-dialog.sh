@@ -18,7 +18,8 @@ Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$displays" >/dev/null 2
 xvfb=$!
 editor_pid=
 trap 'kill $editor_pid "$xvfb" 2>/dev/null || true; rm -f "$displays"' EXIT
-for _ in $(seq 50); do [ -s "$displays" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$displays" ] && break; sleep 0.1; done
+[ -s "$displays" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$displays")
 
 # The dialog starts in the working folder: the one with the sample file.
