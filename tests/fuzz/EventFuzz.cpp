@@ -1,263 +1,186 @@
-// A seeded, reproducible random walk through every command of the real
-// window with hostile arguments. After each step it checks what must always
-// hold: the raster keeps its size, every dot's sample point shows a colour
-// the program draws, the state fields stay in range, and every save that
-// reported success opens again as the picture that was saved.
+// A differential fuzzer of the editor's window. Seeded random steps go
+// through the real event path (mouse events as a platform delivers them,
+// typing into the region fields, menus opened and chosen, file dialogs
+// answered, error boxes closed by a key), and after every step the window
+// is compared with an independent model of the picture and of the state
+// the commands keep. A disagreement is shrunk to a short list of steps
+// that shows it from a fresh window.
 //
-//   event_fuzz [--seed N] [--steps N] [--verbose]
-#include "editor/Raster.h"
-#include "editor/Unit1.h"
-#include "signfile/DotFile.h"
-#include "toolkit/Application.h"
+//   event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] [--verbose]
+//
+// --x11 starts a private Xvfb and sends the pointer steps through XTEST,
+// so the X server's grab, enter and leave are in the loop as well.
+#include "Session.h"
+#include "Steps.h"
+#include "XServer.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QMouseEvent>
-#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-class Fuzzer {
-public:
-    Fuzzer(unsigned seed, bool verbose) : random_(seed), verbose_(verbose) {
-        form_ = std::make_unique<TForm1>(nullptr);
-        form_->show();
-        while (form_->Timer1->Enabled())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        toolkit::SetErrorReporter([this](const QString& message) {
-            ++errorsShown_;
-            if (verbose_)
-                std::printf("  error box: %s\n", qPrintable(message));
-        });
-        QDir(dir_.path()).mkdir(QStringLiteral("folder"));
-    }
+using fuzz::Step;
 
-    ~Fuzzer() { toolkit::SetErrorReporter({}); }
-
-    // Answers the step at which an invariant broke, or -1.
-    long run(long steps) {
-        for (long step = 0; step < steps; ++step) {
-            const std::string action = act();
-            if (verbose_)
-                std::printf("%ld %s\n", step, action.c_str());
-            if (const std::string broken = check(); !broken.empty()) {
-                std::printf("step %ld (%s): %s\n", step, action.c_str(), broken.c_str());
-                return step;
-            }
-            if (step % 64 == 0)
-                QApplication::processEvents();
-        }
-        return -1;
-    }
-
-    long errorsShown() const { return errorsShown_; }
-    long savesChecked() const { return savesChecked_; }
-
-private:
-    int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
-    // Coordinates mostly on and near the raster, sometimes anywhere.
-    int coordinate(int size) {
-        return uniform(0, 9) < 8 ? uniform(-20, size + 20) : uniform(-100000, 100000);
-    }
-
-    Qt::MouseButton button() {
-        static constexpr Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton,
-                                                      Qt::MiddleButton, Qt::BackButton};
-        return buttons[uniform(0, 3)];
-    }
-
-    void mouse(QEvent::Type type, Qt::MouseButton b) {
-        const QPointF at(coordinate(raster::Width), coordinate(raster::Height));
-        Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
-        if (type == QEvent::MouseMove)
-            held = uniform(0, 1) ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent e(type, at, form_->Image1->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : b,
-                      held, Qt::NoModifier);
-        QApplication::sendEvent(form_->Image1, &e);
-    }
-
-    QString hostileText() {
-        static const char* const texts[] = {"99999999999", "-32768", "32767", "+-3", "abc", "",
-                                            "0", "127", "31", "-1", "128", "32", "65536",
-                                            "4294967295", "  12x", "-99999"};
-        switch (uniform(0, 2)) {
-        case 0:
-            return QString::fromLatin1(texts[uniform(0, std::size(texts) - 1)]);
-        case 1:
-            return QString::number(uniform(-200, 200));
-        default: {
-            QByteArray bytes;
-            for (int i = uniform(0, 12); i > 0; --i)
-                bytes.append(static_cast<char>(uniform(1, 255)));
-            return QString::fromLatin1(bytes);
-        }
-        }
-    }
-
-    TEdit* regionField(int i) {
-        TEdit* const fields[] = {form_->Edit2, form_->Edit3, form_->Edit4,
-                                 form_->Edit5, form_->Edit6, form_->Edit7};
-        return fields[i];
-    }
-
-    void openRandomFile() {
-        const QString path = dir_.filePath(QStringLiteral("random.dat"));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        const int length = uniform(0, 9) < 7 ? 1024 : uniform(0, 2048);
-        QByteArray bytes(length, '\0');
-        for (char& b : bytes)
-            b = static_cast<char>(uniform(0, 255));
-        file.write(bytes);
-        file.close();
-        form_->OpenDotFile(uniform(0, 9) == 0 ? dir_.filePath(QStringLiteral("missing.dat")) : path);
-    }
-
-    void save(const QString& base) {
-        const signfile::Picture expected = form_->ReadPicture();
-        if (!form_->SaveDotData(base))
-            return;
-        QFile file(base + QStringLiteral(".dat"));
-        if (!file.open(QIODevice::ReadOnly) || file.size() != 1024) {
-            saveBroken_ = "a save that succeeded left no 1024-byte file";
-            return;
-        }
-        const QByteArray bytes = file.readAll();
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-        if (signfile::decodeDotFile(std::span<const std::uint8_t, 1024>(data, 1024)) != expected)
-            saveBroken_ = "a saved file opens as another picture";
-        ++savesChecked_;
-    }
-
-    std::string act() {
-        const int roll = uniform(0, 999);
-        if (roll < 300) {
-            mouse(QEvent::MouseMove, Qt::NoButton);
-            return "move";
-        }
-        if (roll < 450) {
-            mouse(QEvent::MouseButtonPress, button());
-            return "press";
-        }
-        if (roll < 600) {
-            mouse(QEvent::MouseButtonRelease, button());
-            return "release";
-        }
-        if (roll < 680) {
-            form_->RadioGroup1->SetItemIndex(uniform(0, 2));
-            return "colour";
-        }
-        if (roll < 720) {
-            (uniform(0, 1) ? form_->Edit10 : form_->Move1)->Action()->trigger();
-            return "mode";
-        }
-        if (roll < 820) {
-            regionField(uniform(0, 5))->SetText(hostileText());
-            return "field";
-        }
-        if (roll < 900) {
-            TSpeedButton* const buttons[] = {form_->SpeedButton1, form_->SpeedButton2,
-                                             form_->SpeedButton3};
-            buttons[uniform(0, 2)]->click();
-            return "region button";
-        }
-        if (roll < 950) {
-            TMenuItem* const items[] = {form_->N2, form_->N7, form_->N8, form_->N9, form_->N4, form_->N5};
-            items[uniform(0, 5)]->Action()->trigger();
-            return "menu command";
-        }
-        if (roll < 970) {
-            openRandomFile();
-            return "open";
-        }
-        if (roll < 985) {
-            save(dir_.filePath(QStringLiteral("folder/picture")));
-            return "save";
-        }
-        if (roll < 990) {
-            save(dir_.filePath(QStringLiteral("no such folder/picture")));
-            return "save into a missing folder";
-        }
-        // Save under the current name, which an Open may have set to the
-        // random file; keep it inside the scratch folder.
-        form_->FileName = dir_.filePath(QStringLiteral("folder/current.dat"));
-        form_->save2->Action()->trigger();
-        return "save under the current name";
-    }
-
-    std::string check() {
-        if (!saveBroken_.empty())
-            return saveBroken_;
-        const TBitmap* bitmap = form_->Image1->Bitmap();
-        if (!bitmap || bitmap->Width() != raster::Width || bitmap->Height() != raster::Height)
-            return "the raster lost its size";
-        const TCanvas& canvas = *form_->Image1->Canvas();
-        for (int r = 0; r < raster::Rows; ++r)
-            for (int c = 0; c < raster::Columns; ++c) {
-                const TColor colour = raster::ReadDot(canvas, c, r);
-                bool known = false;
-                for (TColor d : raster::DotColors)
-                    known = known || d == colour;
-                if (!known)
-                    return "dot (" + std::to_string(c) + ", " + std::to_string(r) +
-                           ") shows a colour no command draws";
-            }
-        if (form_->StrokeColor < 0 || form_->StrokeColor > 3)
-            return "the stroke colour left the colour table";
-        if (form_->MarkerCount != 0 && form_->MarkerCount != 1)
-            return "the marker count left 0..1";
-        if (form_->Painting != 0 && form_->Painting != 1)
-            return "painting is neither on nor off";
-        return {};
-    }
-
-    std::mt19937 random_;
-    bool verbose_;
-    std::unique_ptr<TForm1> form_;
-    QTemporaryDir dir_;
-    std::string saveBroken_;
-    long errorsShown_ = 0;
-    long savesChecked_ = 0;
+struct Failure {
+    std::size_t step; // index of the step after which the window and model disagree
+    std::string what;
 };
+
+// Replays `steps` on a fresh window and answers the first disagreement.
+std::optional<Failure> replay(fuzz::PointerInput& input, const std::vector<Step>& steps,
+                              bool verbose = false) {
+    fuzz::Session session(input);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (verbose)
+            std::printf("%zu %s\n", i, fuzz::describe(steps[i]).c_str());
+        std::string what = session.perform(steps[i]);
+        what += session.compare();
+        if (!what.empty())
+            return Failure{i, what};
+        if (i % 64 == 0)
+            QApplication::processEvents();
+    }
+    return std::nullopt;
+}
+
+// Delta debugging: drops chunks of steps, halving the chunk size, and
+// keeps every removal after which a fresh window still disagrees with the
+// model. Stops at single steps or when the time is up.
+std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Failure& failure,
+                         long budgetMs) {
+    QElapsedTimer clock;
+    clock.start();
+    steps.resize(failure.step + 1);
+    std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1);
+    while (clock.elapsed() < budgetMs) {
+        bool removed = false;
+        for (std::size_t start = 0; start < steps.size() && clock.elapsed() < budgetMs;) {
+            const std::size_t end = std::min(steps.size(), start + chunk);
+            std::vector<Step> candidate(steps.begin(), steps.begin() + static_cast<long>(start));
+            candidate.insert(candidate.end(), steps.begin() + static_cast<long>(end), steps.end());
+            std::optional<Failure> f;
+            if (!candidate.empty())
+                f = replay(input, candidate);
+            // Only the same kind of disagreement counts, so the list does
+            // not drift to another fault on the way.
+            if (f && f->what.substr(0, f->what.find(' ')) !=
+                         failure.what.substr(0, failure.what.find(' ')))
+                f.reset();
+            if (f) {
+                candidate.resize(f->step + 1);
+                steps = std::move(candidate);
+                failure = *f;
+                removed = true;
+            } else {
+                start = end;
+            }
+        }
+        if (!removed && chunk == 1)
+            break;
+        if (!removed)
+            chunk /= 2;
+        chunk = std::max<std::size_t>(std::min(chunk, steps.size() / 2), 1);
+    }
+    return steps;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     unsigned seed = 1;
     long steps = 100000;
-    bool verbose = false;
+    bool x11 = false, verbose = false, shrinking = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed" && i + 1 < argc)
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--steps" && i + 1 < argc)
             steps = std::strtol(argv[++i], nullptr, 10);
+        else if (arg == "--x11")
+            x11 = true;
+        else if (arg == "--no-shrink")
+            shrinking = false;
         else if (arg == "--verbose")
             verbose = true;
         else {
-            std::fprintf(stderr, "usage: event_fuzz [--seed N] [--steps N] [--verbose]\n");
+            std::fprintf(
+                stderr,
+                "usage: event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] [--verbose]\n");
             return 2;
         }
     }
-    long broken = -1, errors = 0, saves = 0;
-    {
-        Fuzzer fuzzer(seed, verbose);
-        broken = fuzzer.run(steps);
-        errors = fuzzer.errorsShown();
-        saves = fuzzer.savesChecked();
+
+    std::unique_ptr<fuzz::VirtualScreen> screen;
+    if (x11) {
+        screen = std::make_unique<fuzz::VirtualScreen>();
+        if (!screen->Ready()) {
+            std::fprintf(stderr, "event_fuzz: %s\n", screen->Problem().c_str());
+            return 1;
+        }
+        qputenv("DISPLAY", screen->Name().c_str());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    std::printf("seed %u: %ld steps, %ld error boxes, %ld saves reopened\n", seed,
-                broken < 0 ? steps : broken + 1, errors, saves);
-    std::printf("%d passed, %d failed\n", broken < 0 ? 1 : 0, broken < 0 ? 0 : 1);
-    return broken < 0 ? 0 : 1;
+    fuzz::quietenTestWarnings();
+    QApplication app(argc, argv);
+
+    std::unique_ptr<fuzz::PointerInput> input =
+        x11 ? fuzz::xtestInput(*screen) : fuzz::offscreenInput();
+    if (!input) {
+        std::fprintf(stderr, "event_fuzz: no XTEST on %s\n", screen->Name().c_str());
+        return 1;
+    }
+
+    // The pointer cannot leave a real screen, so there the steps stay on it.
+    fuzz::StepSource::Bounds bounds;
+    if (x11) {
+        fuzz::Session probe(*input);
+        const QPoint origin = probe.raster()->mapToGlobal(QPoint(0, 0));
+        bounds = {-origin.x(), -origin.y(), screen->Width() - 1 - origin.x(),
+                  screen->Height() - 1 - origin.y()};
+    }
+    fuzz::StepSource source(seed, bounds);
+    std::vector<Step> list;
+    list.reserve(static_cast<std::size_t>(steps));
+    for (long i = 0; i < steps; ++i)
+        list.push_back(source.next());
+
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<Failure> failure = replay(*input, list, verbose);
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    const std::size_t ran = failure ? failure->step + 1 : list.size();
+    std::printf("seed %u%s: %zu steps in %.1f s (%.0f steps/s)\n", seed, x11 ? " on X11" : "", ran,
+                seconds, seconds > 0 ? static_cast<double>(ran) / seconds : 0.0);
+    if (!failure) {
+        std::printf("1 passed, 0 failed\n");
+        return 0;
+    }
+    std::printf("MISMATCH: seed %u, after step %zu (%s):\n  %s\n", seed, failure->step,
+                fuzz::describe(list[failure->step]).c_str(), failure->what.c_str());
+    std::printf("the whole run again: event_fuzz --seed %u --steps %zu%s\n", seed, ran,
+                x11 ? " --x11" : "");
+    if (shrinking) {
+        QElapsedTimer shrinkClock;
+        shrinkClock.start();
+        Failure last = *failure;
+        const std::vector<Step> shortest = shrink(*input, list, last, 240000);
+        std::printf(
+            "shortest reproduction found (%zu of %zu steps, in %.1f s), from a fresh window:\n",
+            shortest.size(), ran, static_cast<double>(shrinkClock.elapsed()) / 1000.0);
+        for (std::size_t i = 0; i < shortest.size(); ++i)
+            std::printf("  %2zu. %s\n", i + 1, fuzz::describe(shortest[i]).c_str());
+        std::printf("  then: %s\n", last.what.c_str());
+    }
+    std::printf("0 passed, 1 failed\n");
+    return 1;
 }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Model.h"
+#include "Steps.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QProgressBar;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+class TForm1;
+
+namespace fuzz {
+
+// How pointer steps reach the window: Qt's own window-system entry
+// (offscreen) or a real X server's input (XTEST).
+class PointerInput {
+public:
+    virtual ~PointerInput() = default;
+    // `at` is in the raster's pixel coordinates; `grabbed` says whether a
+    // button is held, so that the window gets the event wherever it lands.
+    virtual void move(QWidget* raster, QPoint at, bool grabbed) = 0;
+    virtual void press(QWidget* raster, Button b, QPoint at) = 0;
+    virtual void release(QWidget* raster, Button b, QPoint at) = 0;
+    virtual void doubleClick(QWidget* raster, Button b, QPoint at) = 0;
+};
+
+std::unique_ptr<PointerInput> offscreenInput();
+
+// A fresh main window in a fresh folder, driven step by step beside its
+// model.
+class Session {
+public:
+    explicit Session(PointerInput& input);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Runs the step on the window and the model. Answers what went wrong
+    // on the way (a menu that did not open, an error box that did or did
+    // not appear), or nothing.
+    std::string perform(const Step& step);
+    // The first differences between the window and the model, or nothing.
+    std::string compare();
+
+    QWidget* raster() const;
+
+private:
+    struct Modals; // what the dialogs of one step saw
+    std::string mouseStep(const Step& s);
+    std::string menuStep(const Step& s);
+    void typeStep(const Step& s);
+    std::string path(const std::string& relative) const;
+    QLineEdit* edit(int number) const;
+    void pointerTo(QPoint at);
+
+    // The controls by their objectNames, found once: a search of the
+    // widget tree per comparison would cost more than the step.
+    QLineEdit* edits_[15] = {};
+    QProgressBar* bar_ = nullptr;
+    QAction* marks_[6] = {}; // Edit10, Move1, N8, N9, N4, N5
+    QRadioButton* colours_[3] = {};
+    QToolButton* buttons_[3] = {};
+
+    PointerInput& input_;
+    QTemporaryDir dir_;
+    QString oldFolder_;
+    std::unique_ptr<TForm1> form_;
+    Model model_;
+    unsigned held_ = 0;
+    QPoint last_{-1, -1};
+    bool lastKnown_ = false;
+    std::vector<std::string> filesToCheck_;
+    std::vector<std::string> filesAbsent_;
+};
+
+} // namespace fuzz

@@ -1,0 +1,244 @@
+#include "Steps.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace fuzz {
+
+namespace {
+
+const char* buttonName(Button b) {
+    switch (b) {
+    case Button::Left:
+        return "left";
+    case Button::Right:
+        return "right";
+    case Button::Middle:
+        return "middle";
+    case Button::Back:
+        return "back";
+    }
+    return "?";
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s)
+        out += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return out + "\"";
+}
+
+} // namespace
+
+std::string describe(const Step& s) {
+    const auto at = "(" + std::to_string(s.x) + ", " + std::to_string(s.y) + ")";
+    switch (s.kind) {
+    case Kind::Press:
+        return std::string("press ") + buttonName(s.button) + " at raster " + at;
+    case Kind::Move:
+        return "move to raster " + at;
+    case Kind::Release:
+        return std::string("release ") + buttonName(s.button) + " at raster " + at;
+    case Kind::DoubleClick:
+        return std::string("double-click ") + buttonName(s.button) + " at raster " + at;
+    case Kind::Colour: {
+        static const char* const names[] = {"Green", "Red", "Orenge"};
+        return std::string("click colour ") + names[s.index];
+    }
+    case Kind::Type: {
+        const std::string field = "Edit" + std::to_string(s.index + 2);
+        switch (s.edit) {
+        case Edit::Replace:
+            return "in " + field + ": select all, Delete, type " + quoted(s.text);
+        case Edit::TypeOverSelection:
+            return "in " + field + ": select all, type " + quoted(s.text);
+        case Edit::Append:
+            return "in " + field + ": End, type " + quoted(s.text);
+        case Edit::Backspace:
+            return "in " + field + ": End, Backspace x " + std::to_string(s.count);
+        }
+        return field;
+    }
+    case Kind::SpeedButton: {
+        static const char* const names[] = {"move", "copy", "undo"};
+        return std::string("click the ") + names[s.index] + " button";
+    }
+    case Kind::Menu: {
+        std::string out = MenuCommands[s.index].caption;
+        out += s.via == Via::Mouse ? " (mouse)" : " (keyboard)";
+        if (s.index == Open || s.index == SaveAs) {
+            if (s.answer == DialogAnswer::TypePath) {
+                out += ", type " + quoted(s.path) +
+                       std::string(s.index == Open ? ", click Open" : ", click Save");
+                if (s.writeLength >= 0)
+                    out += " (after writing " + std::to_string(s.writeLength) +
+                           " random bytes there, seed " + std::to_string(s.writeSeed) + ")";
+            } else {
+                out += s.answer == DialogAnswer::Escape ? ", Escape" : ", Cancel button";
+            }
+        }
+        if (s.index == Open || s.index == Save || s.index == SaveAs)
+            out += s.escapeClosesBoxes ? "; boxes closed by Escape" : "; boxes closed by Return";
+        return out;
+    }
+    }
+    return "?";
+}
+
+// ---- generation
+
+int StepSource::pointer(int size, int low, int high) {
+    const int roll = uniform(0, 99);
+    int v;
+    if (roll < 75)
+        v = uniform(-20, size + 20);
+    else if (roll < 95)
+        v = uniform(-400, size + 400);
+    else
+        v = uniform(-200000, 200000);
+    return std::clamp(v, low, high);
+}
+
+Step StepSource::mouse() {
+    Step s;
+    static constexpr Button buttons[] = {Button::Left, Button::Left, Button::Right, Button::Middle,
+                                         Button::Back};
+    s.button = buttons[uniform(0, 4)];
+    const unsigned bit = 1u << static_cast<unsigned>(s.button);
+    const int roll = uniform(0, 99);
+    if (roll < 60) {
+        s.kind = Kind::Move;
+        s.x = pointer(1026, screen_.left, screen_.right);
+        s.y = pointer(258, screen_.top, screen_.bottom);
+        return s;
+    }
+    // Presses land on the raster, often in a dot's middle, sometimes in
+    // its two-pixel margin.
+    s.x = uniform(0, 9) < 7 ? 8 * uniform(0, 128) + uniform(0, 7) : uniform(1016, 1025);
+    s.y = uniform(0, 9) < 7 ? 8 * uniform(0, 32) + uniform(0, 7) : uniform(248, 257);
+    s.x = std::min(s.x, 1025);
+    s.y = std::min(s.y, 257);
+    if (roll < 80 && !(held_ & bit)) {
+        s.kind = Kind::Press;
+        held_ |= bit;
+    } else if (roll < 98 && held_) {
+        s.kind = Kind::Release;
+        do
+            s.button = buttons[uniform(0, 4)];
+        while (!(held_ & (1u << static_cast<unsigned>(s.button))));
+        held_ &= ~(1u << static_cast<unsigned>(s.button));
+    } else if (!held_) {
+        s.kind = Kind::DoubleClick;
+    } else {
+        s.kind = Kind::Move;
+    }
+    return s;
+}
+
+std::string StepSource::fieldText() {
+    static const char* const hostile[] = {
+        "65536", "65535", "32768", "-32768", "4294967295", "4294967296", "99999999999",
+        "  12x", "+-3",   "abc",   "",       "-0",         "0x10",       "  -5",
+        "+7",    "127",   "128",   "31",     "32",         "-1"};
+    switch (uniform(0, 3)) {
+    case 0:
+        return hostile[uniform(0, static_cast<int>(std::size(hostile)) - 1)];
+    case 1:
+        return std::to_string(uniform(0, 130));
+    case 2:
+        return std::to_string(uniform(0, 33));
+    default:
+        return std::to_string(uniform(-40, 40));
+    }
+}
+
+Step StepSource::typing() {
+    Step s;
+    s.kind = Kind::Type;
+    s.index = uniform(0, 5);
+    const int roll = uniform(0, 9);
+    if (roll < 5) {
+        s.edit = Edit::Replace;
+        s.text = fieldText();
+    } else if (roll < 7) {
+        s.edit = Edit::TypeOverSelection;
+        s.text = fieldText();
+    } else if (roll < 9) {
+        s.edit = Edit::Append;
+        static const char chars[] = "0123456789-x ";
+        for (int i = uniform(1, 3); i > 0; --i)
+            s.text += chars[uniform(0, static_cast<int>(sizeof chars) - 2)];
+    } else {
+        s.edit = Edit::Backspace;
+        s.count = uniform(1, 4);
+    }
+    return s;
+}
+
+Step StepSource::menu() {
+    Step s;
+    s.kind = Kind::Menu;
+    s.via = uniform(0, 1) ? Via::Mouse : Via::Keyboard;
+    s.escapeClosesBoxes = uniform(0, 1);
+    const int roll = uniform(0, 99);
+    if (roll < 6)
+        s.index = Open;
+    else if (roll < 9)
+        s.index = Save;
+    else if (roll < 12)
+        s.index = SaveAs;
+    else
+        s.index = uniform(Clear, Circle);
+    const int answer = uniform(0, 9);
+    s.answer = answer < 8    ? DialogAnswer::TypePath
+               : answer == 8 ? DialogAnswer::CancelButton
+                             : DialogAnswer::Escape;
+    if (s.index == Open) {
+        // Files this run writes, files the editor saved, and names that
+        // were never written.
+        struct Name {
+            const char* path;
+            bool written; // by the run itself, else only by the editor or never
+        };
+        static constexpr Name names[] = {
+            {"a.dat", true},       {"b.dat", true},     {"sub/c.dat", true},
+            {"a.x.dat", true},     {"s1.dat", false},   {"sub/s2.dat.dat", false},
+            {"NoName.dat", false}, {"s3.x.dat", false}, {"missing.dat", false}};
+        const Name& name = names[uniform(0, static_cast<int>(std::size(names)) - 1)];
+        s.path = name.path;
+        if (name.written && uniform(0, 9) < 6) {
+            const int length = uniform(0, 9);
+            s.writeLength = length < 6 ? 1024 : length < 8 ? uniform(0, 1023) : uniform(1025, 3000);
+            s.writeSeed = static_cast<unsigned>(uniform(0, 1 << 30));
+        }
+    } else if (s.index == SaveAs) {
+        static const char* const names[] = {"s1", "sub/s2.dat", "s3.x", "a", "blocked"};
+        s.path = names[uniform(0, static_cast<int>(std::size(names)) - 1)];
+    }
+    return s;
+}
+
+Step StepSource::next() {
+    const int roll = uniform(0, 99);
+    // Everything but the pointer waits for the buttons to be up, as a
+    // user's other hand would.
+    if (roll < 62 || held_)
+        return mouse();
+    if (roll < 66) {
+        Step s;
+        s.kind = Kind::Colour;
+        s.index = uniform(0, 2);
+        return s;
+    }
+    if (roll < 80)
+        return typing();
+    if (roll < 88) {
+        Step s;
+        s.kind = Kind::SpeedButton;
+        s.index = uniform(0, 2);
+        return s;
+    }
+    return menu();
+}
+
+} // namespace fuzz

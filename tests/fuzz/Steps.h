@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Model.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+// One thing a user does, as plain data: a run is a list of steps, so a
+// failing run can be replayed and shrunk.
+namespace fuzz {
+
+enum class Kind { Press, Move, Release, DoubleClick, Colour, Type, SpeedButton, Menu };
+// How a region field is edited: each starts with a click into the field.
+enum class Edit { Replace, TypeOverSelection, Append, Backspace };
+enum class Via { Mouse, Keyboard };
+// What the user does in a file dialog.
+enum class DialogAnswer { TypePath, CancelButton, Escape };
+
+// The menu commands the fuzzer chooses, in menu order (Exit ends the
+// process and is left out).
+struct MenuCommand {
+    const char* menu;    // objectName of the QMenu
+    const char* item;    // objectName of the QAction
+    const char* caption; // for reading a reproduction
+    int position;        // 1-based among the menu's items, separators skipped
+};
+inline constexpr MenuCommand MenuCommands[] = {
+    {"File1", "open1", "File > open", 1},
+    {"File1", "save2", "File > save", 2},
+    {"File1", "save1", "File > save as", 3},
+    {"Clear1", "N2", "Clear > clear", 1},
+    {"Clear1", "N7", "Clear > restore", 2},
+    {"Mode1", "Edit10", "Mode > Edit", 1},
+    {"Mode1", "Move1", "Mode > Move or Copy", 2},
+    {"DotCheck1", "N4", "DotCheck > LED count", 1},
+    {"DotCheck1", "N5", "DotCheck > colour count", 2},
+    {"DotType1", "N8", "DotType > square", 1},
+    {"DotType1", "N9", "DotType > circle", 2},
+};
+enum MenuIndex {
+    Open,
+    Save,
+    SaveAs,
+    Clear,
+    Restore,
+    EditMode,
+    MoveMode,
+    LedCount,
+    ColourCount,
+    Square,
+    Circle
+};
+
+struct Step {
+    Kind kind = Kind::Move;
+    Button button = Button::Left;
+    int x = 0, y = 0; // pointer position in raster pixels
+    // Colour item, region field (0 = Edit2 .. 5 = Edit7), speed button or
+    // menu command.
+    int index = 0;
+    Edit edit = Edit::Replace;
+    std::string text; // typed text
+    int count = 0;    // Backspace presses
+    Via via = Via::Mouse;
+    DialogAnswer answer = DialogAnswer::TypePath;
+    std::string path;     // typed in a file dialog, relative to the run's folder
+    int writeLength = -1; // >= 0: the run writes this many random bytes to `path` first
+    unsigned writeSeed = 0;
+    bool escapeClosesBoxes = false; // else Return
+};
+
+std::string describe(const Step& s);
+
+// Seeded steps, mostly on and around the raster. `screen` bounds pointer
+// positions (in raster pixels) when input goes through a real X server,
+// which keeps the pointer on its screen.
+class StepSource {
+public:
+    struct Bounds {
+        int left = -1000000, top = -1000000, right = 1000000, bottom = 1000000;
+    };
+    StepSource(unsigned seed, Bounds screen) : random_(seed), screen_(screen) {}
+    Step next();
+
+private:
+    int uniform(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
+    int pointer(int size, int low, int high);
+    Step mouse();
+    Step typing();
+    Step menu();
+    std::string fieldText();
+
+    std::mt19937 random_;
+    Bounds screen_;
+    unsigned held_ = 0; // buttons this source believes held, one bit each
+};
+
+} // namespace fuzz
