@@ -3,8 +3,8 @@
 #include "fileio/FaultInjection.h"
 #include "i18n/Translatable.h"
 
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -139,8 +139,10 @@ std::string examine(Replacement& r) {
         return errno == ENOENT ? std::string{} : reasonOf(errno);
     if (S_ISLNK(link.st_mode)) {
         if (::stat(path.c_str(), &r.old) != 0)
-            return errno == ENOENT ? TRANSLATABLE("fileio", "it is a symbolic link to a file that does not exist")
-                                   : reasonOf(errno);
+            return errno == ENOENT
+                       ? TRANSLATABLE("fileio",
+                                      "it is a symbolic link to a file that does not exist")
+                       : reasonOf(errno);
         // A buffer of known size lets the fortified realpath check it.
         char resolved[PATH_MAX];
         if (!::realpath(path.c_str(), resolved))
