@@ -3,6 +3,7 @@
 // files, and the previews.
 #include "cli/CommandLine.h"
 #include "cli/LayoutFiles.h"
+#include "fileio/SafeFile.h"
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
 #include "signlayout/Animation.h"
@@ -88,11 +89,11 @@ BENCHMARK(Route_TextProcesses)
 
 // Drawing one row in process, without writing.
 void Route_DrawRow(benchmark::State& state) {
-    const cli::Layout layout = cli::parseLayout(OneLine, "bench.toml");
-    cli::LayoutResources resources(cli::pictureReader(QStringLiteral(".")));
+    const signlayout::Layout layout = signlayout::parseLayout(OneLine, "bench.toml");
+    signlayout::LayoutResources resources(cli::pictureReader(QStringLiteral(".")));
     int i = 0;
     for (auto _ : state) {
-        auto drawn = cli::drawLayout(layout, {{"ja", Names[i++ % 8]}}, resources);
+        auto drawn = signlayout::drawLayout(layout, {{"ja", Names[i++ % 8]}}, resources);
         benchmark::DoNotOptimize(drawn);
     }
 }
@@ -116,6 +117,35 @@ void Limit_WriteRowFiles(benchmark::State& state) {
 }
 BENCHMARK(Limit_WriteRowFiles)->UseRealTime();
 
+// The limit for a whole list: only writing 1,000 rows' two files the way
+// batch does, all in one batch; time per row.
+void Limit_BatchWriteRowFiles(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const signfile::Picture picture;
+    const auto dat = signfile::encodeDotFile(picture);
+    const std::string_view datBytes(reinterpret_cast<const char*>(dat.data()), dat.size());
+    const std::string txtBytes = signfile::hexTable(picture);
+    for (auto _ : state) {
+        fileio::BatchWrite batch;
+        for (int i = 0; i < rows; ++i) {
+            const std::string stem =
+                QFile::encodeName(dir.filePath(QStringLiteral("row%1").arg(i))).toStdString();
+            if (!batch.add({stem + ".dat", datBytes}).ok() ||
+                !batch.add({stem + ".txt", txtBytes}).ok())
+                state.SkipWithError("write failed");
+        }
+        if (!batch.commit().ok())
+            state.SkipWithError("commit failed");
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(Limit_BatchWriteRowFiles)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
 std::vector<signfile::Picture> pictures(int count) {
     std::vector<signfile::Picture> out(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -127,12 +157,12 @@ std::vector<signfile::Picture> pictures(int count) {
 
 // A contact sheet of 100 pictures, encoded as PNG.
 void Preview_Sheet100(benchmark::State& state) {
-    auto labels = cli::openFonts({"shinonome-12"});
-    std::vector<cli::SheetPicture> entries;
+    auto labels = signlayout::openFonts({"shinonome-12"});
+    std::vector<signlayout::SheetPicture> entries;
     for (const signfile::Picture& picture : pictures(100))
         entries.push_back({picture, "destination.dat"});
     for (auto _ : state) {
-        const QByteArray png = cli::encodePng(cli::contactSheet(entries, {}, *labels));
+        const QByteArray png = cli::encodePng(signlayout::contactSheet(entries, {}, *labels));
         benchmark::DoNotOptimize(png.data());
     }
 }
@@ -140,13 +170,13 @@ BENCHMARK(Preview_Sheet100)->Unit(benchmark::kMillisecond);
 
 // An animated GIF of 10 pages at the default 4 pixels per dot.
 void Preview_Gif10(benchmark::State& state) {
-    std::vector<cli::Frame> frames;
+    std::vector<signlayout::Frame> frames;
     for (const signfile::Picture& picture : pictures(10))
         frames.push_back({picture, 2000});
-    cli::RenderOptions render;
+    signlayout::RenderOptions render;
     render.scale = 4;
     for (auto _ : state) {
-        const auto gif = cli::encodeGif(frames, render);
+        const auto gif = signlayout::encodeGif(frames, render);
         benchmark::DoNotOptimize(gif.data());
     }
 }

@@ -184,10 +184,6 @@ IN.dat に - を指定すると標準入力から読みます。1024 バイト�
         <translation>%2 行に %1 色が指定されています：一色か、一行に一色ずつ指定してください</translation>
     </message>
     <message>
-        <source> (a control character)</source>
-        <translation>（制御文字）</translation>
-    </message>
-    <message>
         <source>line %1</source>
         <translation>%1 行目</translation>
     </message>
@@ -212,10 +208,6 @@ Put -- before a TEXT that begins with &apos;-&apos;.</source>
     <message>
         <source>Where one line goes: the upper band (the default), the lower band, or both at double size.</source>
         <translation>一行の置き場所：上段（既定）、下段、または倍角で両方。</translation>
-    </message>
-    <message>
-        <source>A font file for FreeType (PCF, BDF, also gzipped). Give it more than once to fall back from one font to the next per character. The default is the Shinonome Gothic 16-dot half-width, katakana and kanji faces.</source>
-        <translation>FreeType で読むフォントファイル（PCF、BDF、gzip 圧縮も可）。複数回指定すると、文字ごとに次のフォントへ順に探します。既定は東雲ゴシック 16 ドットの半角・カタカナ・漢字のフォントです。</translation>
     </message>
     <message>
         <source>Place each line at the left, centre (the default) or right of the sign.</source>
@@ -559,6 +551,10 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     <message>
         <source>an animated GIF of pages, or of a scrolling text</source>
         <translation>ページかスクロールする文字のアニメーション GIF</translation>
+    </message>
+    <message>
+        <source>A font by the name &apos;dotsign fonts&apos; lists, or a font file for FreeType (PCF, BDF, also gzipped). Give it more than once to fall back from one font to the next per character. The default is the Shinonome Gothic 16-dot half-width, katakana and kanji faces.</source>
+        <translation>&apos;dotsign fonts&apos; が挙げる名前のフォント、または FreeType で読むフォントファイル（PCF、BDF、gzip 圧縮も可）。複数回指定すると、文字ごとに次のフォントへ順に探します。既定は東雲ゴシック 16 ドットの半角・カタカナ・漢字のフォントです。</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,8 @@
 
 namespace cli {
 
+using namespace signlayout;
+
 namespace {
 
 const QString DurationOption = QStringLiteral("duration");

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
+#include "fileio/SafeFile.h"
 #include "signlayout/CsvTable.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 namespace cli {
+
+using namespace signlayout;
 
 namespace {
 
@@ -152,14 +155,20 @@ int runBatch(const QStringList& args) {
 
     if (!folder.exists() && !QDir().mkpath(folder.path()))
         throw Failure(Message::tr("cannot make the folder %1").arg(folder.path()));
-    Progress progress(list.rows.size());
-    for (std::size_t r = 0; r < list.rows.size(); ++r) {
-        const CsvRow& row = list.rows[r];
-        const auto drawn = drawLayout(layout, valuesOf(list, row), resources);
-        const QString stem = folder.filePath(QString::fromStdString(row.fields[nameAt]));
-        writeAll(pageFiles(stem, layout, std::get<std::vector<signfile::Picture>>(drawn)));
-        progress.show("wrote", r + 1);
+    // Each row's files go into temporaries at once; all of them replace
+    // their targets together at the end, or none does.
+    fileio::BatchWrite batch;
+    {
+        Progress progress(list.rows.size());
+        for (std::size_t r = 0; r < list.rows.size(); ++r) {
+            const CsvRow& row = list.rows[r];
+            const auto drawn = drawLayout(layout, valuesOf(list, row), resources);
+            const QString stem = folder.filePath(QString::fromStdString(row.fields[nameAt]));
+            addAll(batch, pageFiles(stem, layout, std::get<std::vector<signfile::Picture>>(drawn)));
+            progress.show("wrote", r + 1);
+        }
     }
+    commitAll(batch);
     return 0;
 }
 

@@ -6,6 +6,8 @@
 
 namespace cli {
 
+using namespace signlayout;
+
 int runCompose(const QStringList& args) {
     CommandLine command(
         QStringLiteral("compose"), QStringLiteral("LAYOUT.toml"),

@@ -6,6 +6,8 @@
 
 namespace cli {
 
+using namespace signlayout;
+
 int runDiff(const QStringList& args) {
     CommandLine command(
         QStringLiteral("diff"), QStringLiteral("A.dat B.dat"),

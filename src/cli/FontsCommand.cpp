@@ -4,6 +4,8 @@
 
 namespace cli {
 
+using namespace signlayout;
+
 namespace {
 
 QString percent(const Coverage& part) {

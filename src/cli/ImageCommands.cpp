@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/LayoutFiles.h"
 #include "cli/LibraryMessages.h"
 #include "cli/PngCentres.h"
 #include "cli/PngChunks.h"
@@ -10,6 +11,8 @@
 #include <QImageReader>
 
 namespace cli {
+
+using namespace signlayout;
 
 namespace {
 
@@ -40,12 +43,6 @@ int checkedScale(const QString& name, QSize size) {
     return *scale;
 }
 
-// `reason`, with what the image library said about it, if anything.
-QString withLibraryNotes(const QString& reason) {
-    const QString notes = takeLibraryMessages();
-    return notes.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, notes);
-}
-
 // A PNG, straight from its rows.
 signfile::Picture pictureFromPng(const QString& name, std::span<const std::uint8_t> data) {
     const auto refusal = [&](const std::string& reason) {
@@ -69,13 +66,10 @@ QImage decodedImage(const QString& name, QByteArray& bytes) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // Only what the library says about this image is its reason.
-    takeLibraryMessages();
-    std::optional<StderrCapture> capture(std::in_place);
+    QuietLibraries quiet;
     const auto refusal = [&](const QString& reason) {
-        capture.reset();
         return Failure(
-            withLibraryNotes(Message::tr("cannot read %1 as an image: %2").arg(name, reason)));
+            quiet.withNotes(Message::tr("cannot read %1 as an image: %2").arg(name, reason)));
     };
     if (!reader.canRead())
         throw refusal(Message::tr(
@@ -89,9 +83,6 @@ QImage decodedImage(const QString& name, QByteArray& bytes) {
     QImage image;
     if (!reader.read(&image))
         throw refusal(reader.errorString());
-    // The image is good: what the library said on the way is no news.
-    capture.reset();
-    takeLibraryMessages();
     return image;
 }
 
@@ -107,21 +98,6 @@ signfile::Picture pictureFromOtherImage(const QString& name, QByteArray& bytes) 
         return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
                                 0xFFFFFFu);
     });
-}
-
-QByteArray pngOf(const RgbImage& image) {
-    QImage png(image.width, image.height, QImage::Format_RGB32);
-    for (int y = 0; y < image.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(png.scanLine(y));
-        for (int x = 0; x < image.width; ++x)
-            line[x] = 0xFF000000u | image.at(x, y);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!png.save(&buffer, "PNG"))
-        throw Failure(Message::tr("cannot encode the picture as PNG"));
-    return bytes;
 }
 
 } // namespace
@@ -163,7 +139,7 @@ int runRender(const QStringList& args) {
                       : OffDots::Dim;
     const QString output = command.outputBeside(command.positional().at(0));
     const signfile::Picture picture = readDotFile(command.positional().at(0));
-    writeOutput(output, pngOf(renderPicture(picture, options)));
+    writeOutput(output, encodePng(renderPicture(picture, options)));
     return 0;
 }
 

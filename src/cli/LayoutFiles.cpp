@@ -1,6 +1,8 @@
 #include "cli/LayoutFiles.h"
 
 #include "cli/CommandLine.h"
+#include "cli/LibraryMessages.h"
+#include "cli/PngChunks.h"
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
@@ -16,6 +18,8 @@
 #include <stdexcept>
 
 namespace cli {
+
+using namespace signlayout;
 
 namespace {
 
@@ -33,22 +37,31 @@ DotGrid gridOfImage(const QString& path) {
     QByteArray bytes = readInput(path, MaxImageBytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
+    const std::span<const std::uint8_t> data(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+        static_cast<std::size_t>(bytes.size()));
+    if (hasPngSignature(data))
+        if (const std::string fault = pngChunkFault(data); !fault.empty())
+            throw Failure(Message::tr("cannot read %1 as an image: %2")
+                              .arg(path, QString::fromStdString(fault)));
     QImageReader reader(&buffer);
+    QuietLibraries quiet;
     // Checked from the header before decoding, which allocates the whole
     // image: no larger than a rendering of the sign at 64 pixels a dot.
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MaxImageSide || size.height() > MaxImageSide ||
                            qint64{size.width()} * size.height() > MaxImagePixels))
-        throw Failure(Message::tr("%1 is %2 x %3 pixels: a picture for a layout has at most "
-                                  "%4 pixels")
-                          .arg(path)
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(MaxImagePixels));
+        throw Failure(
+            quiet.withNotes(Message::tr("%1 is %2 x %3 pixels: a picture for a layout has at most "
+                                        "%4 pixels")
+                                .arg(path)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(MaxImagePixels)));
     QImage image;
     if (!reader.read(&image))
-        throw Failure(
-            Message::tr("cannot read %1 as an image: %2").arg(path, reader.errorString()));
+        throw Failure(quiet.withNotes(
+            Message::tr("cannot read %1 as an image: %2").arg(path, reader.errorString())));
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     const auto pixelAt = [&](int x, int y) {
         return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
@@ -139,21 +152,43 @@ std::vector<OutputFile> pageFiles(const QString& stem, const Layout& layout,
     return files;
 }
 
-void writeAll(const std::vector<OutputFile>& files) {
+namespace {
+
+// The file names in the file system's encoding, which `contents` point into.
+struct EncodedFiles {
+    explicit EncodedFiles(const std::vector<OutputFile>& files) {
+        paths.reserve(files.size());
+        for (const OutputFile& file : files)
+            paths.push_back(QFile::encodeName(file.path).toStdString());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            contents.push_back(
+                {paths[i], std::string_view(files[i].bytes.constData(),
+                                            static_cast<std::size_t>(files[i].bytes.size()))});
+    }
     std::vector<std::string> paths;
     std::vector<fileio::Content> contents;
-    paths.reserve(files.size());
-    for (const OutputFile& file : files)
-        paths.push_back(QFile::encodeName(file.path).toStdString());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        contents.push_back(
-            {paths[i], std::string_view(files[i].bytes.constData(),
-                                        static_cast<std::size_t>(files[i].bytes.size()))});
-    const fileio::Outcome written = fileio::writeFiles(contents);
+};
+
+void check(const fileio::Outcome& written) {
     if (!written.ok())
         throw Failure(Message::tr("cannot write %1: %2")
                           .arg(QFile::decodeName(QByteArray::fromStdString(written.fault.path)),
                                i18n::FileFaultReason(written.fault.reason)));
+}
+
+} // namespace
+
+void writeAll(const std::vector<OutputFile>& files) {
+    check(fileio::writeFiles(EncodedFiles(files).contents));
+}
+
+void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files) {
+    for (const fileio::Content& content : EncodedFiles(files).contents)
+        check(batch.add(content));
+}
+
+void commitAll(fileio::BatchWrite& batch) {
+    check(batch.commit());
 }
 
 QString stemOf(const QString& path) {

@@ -79,4 +79,20 @@ StderrCapture::~StderrCapture() {
     std::fclose(capture_);
 }
 
+QuietLibraries::QuietLibraries() {
+    takeLibraryMessages();
+    capture_.emplace();
+}
+
+QuietLibraries::~QuietLibraries() {
+    capture_.reset();
+    takeLibraryMessages();
+}
+
+QString QuietLibraries::withNotes(const QString& reason) {
+    capture_.reset();
+    const QString notes = takeLibraryMessages();
+    return notes.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, notes);
+}
+
 } // namespace cli

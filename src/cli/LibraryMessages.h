@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <optional>
 
 // What Qt and the image libraries under it would print on stderr. dotsign
 // keeps stderr to its own one-line messages: these are collected instead,
@@ -31,6 +32,25 @@ public:
 private:
     int savedStderr_ = -1;
     std::FILE* capture_ = nullptr;
+};
+
+// For reading with a library that may print: from its start, what the
+// libraries say (on stderr too) is held back, and at its end forgotten, as
+// news of a good read is no news. Only what they said since its start
+// counts.
+class QuietLibraries {
+public:
+    QuietLibraries();
+    ~QuietLibraries();
+    QuietLibraries(const QuietLibraries&) = delete;
+    QuietLibraries& operator=(const QuietLibraries&) = delete;
+
+    // `reason`, with what the libraries have said about it, if anything:
+    // the message of a failed read.
+    QString withNotes(const QString& reason);
+
+private:
+    std::optional<StderrCapture> capture_;
 };
 
 } // namespace cli

@@ -6,6 +6,8 @@
 
 namespace cli {
 
+using namespace signlayout;
+
 namespace {
 
 // What the libpng callbacks reach through their pointer. libpng reports an

@@ -22,7 +22,7 @@ struct PngCentres {
     int scale = 0;
     // Read: the colour at each cell's centre as it shows over black, 128 per
     // row of dots, row by row.
-    std::vector<Rgb> colours;
+    std::vector<signlayout::Rgb> colours;
     // Failed: why, in the PNG library's words.
     std::string error;
 };

@@ -8,6 +8,8 @@
 
 namespace cli {
 
+using namespace signlayout;
+
 namespace {
 
 const QString ColumnsOption = QStringLiteral("columns");

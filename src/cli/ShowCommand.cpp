@@ -4,6 +4,8 @@
 
 namespace cli {
 
+using namespace signlayout;
+
 int runShow(const QStringList& args) {
     CommandLine command(
         QStringLiteral("show"), QStringLiteral("IN.dat"),

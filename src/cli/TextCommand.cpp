@@ -1,12 +1,16 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "signlayout/FontCatalogue.h"
 #include "signlayout/FontStack.h"
 #include "signlayout/TextLayout.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace cli {
+
+using namespace signlayout;
 
 namespace {
 
@@ -68,20 +72,12 @@ std::vector<signfile::Dot> colours(const CommandLine& command, qsizetype lines) 
     return result;
 }
 
-QString characterName(char32_t c) {
-    QString name =
-        QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-        return name + Message::tr(" (a control character)");
-    return name + QStringLiteral(" '") + QString::fromUcs4(&c, 1) + QLatin1Char('\'');
-}
-
 QString describe(const LineFault& fault, qsizetype line, Band band) {
     const QString which = Message::tr("line %1").arg(line + 1);
     if (const auto* missing = std::get_if<MissingGlyphs>(&fault)) {
         QStringList names;
         for (char32_t c : missing->characters)
-            names << characterName(c);
+            names << QString::fromStdString(characterName(c));
         return Message::tr("%1: the font has no glyph for %2")
             .arg(which, names.join(QStringLiteral(", ")));
     }
@@ -121,11 +117,12 @@ int runText(const QStringList& args) {
                                    "lower band, or both at double size."),
                        QStringLiteral("upper|lower|both"), QStringLiteral("upper")});
     command.addOption({FontOption,
-                       Message::tr("A font file for FreeType (PCF, BDF, also gzipped). Give "
+                       Message::tr("A font by the name 'dotsign fonts' lists, or a font "
+                                   "file for FreeType (PCF, BDF, also gzipped). Give "
                                    "it more than once to fall back from one font to the next "
                                    "per character. The default is the Shinonome Gothic 16-dot "
                                    "half-width, katakana and kanji faces."),
-                       QStringLiteral("PATH")});
+                       QStringLiteral("NAME|PATH")});
     command.addOption({AlignOption,
                        Message::tr("Place each line at the left, centre (the default) or "
                                    "right of the sign."),
@@ -144,25 +141,26 @@ int runText(const QStringList& args) {
     const std::vector<signfile::Dot> lineColours = colours(command, lines.size());
     const Align align = alignment(command);
 
-    std::vector<std::string> fontPaths;
-    for (const QString& path : command.values(FontOption)) {
-        refuseOutputOverInput(command.value(OutputOption), path);
-        fontPaths.push_back(path.toStdString());
+    std::vector<std::string> fontNames;
+    for (const QString& name : command.values(FontOption)) {
+        refuseOutputOverInput(command.value(OutputOption), name);
+        fontNames.push_back(name.toStdString());
     }
-    const bool defaultFonts = fontPaths.empty();
-    if (defaultFonts)
-        fontPaths = defaultFontPaths();
+    const bool defaultFonts = fontNames.empty();
 
     signfile::Picture picture;
     try {
-        FontStack fonts(fontPaths);
+        const std::unique_ptr<FontStack> fonts =
+            defaultFonts ? std::make_unique<FontStack>(defaultFontPaths()) : openFonts(fontNames);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const std::u32string text = lines.at(i).toStdU32String();
             const TextLine line{text, lineBands[static_cast<std::size_t>(i)], align,
                                 lineColours[static_cast<std::size_t>(i)]};
-            if (const auto fault = drawTextLine(picture, line, fonts))
+            if (const auto fault = drawTextLine(picture, line, *fonts))
                 throw Failure(describe(*fault, i, line.band));
         }
+    } catch (const CatalogueError& error) {
+        throw Failure(QString::fromStdString(error.what()));
     } catch (const FontError& error) {
         QString message =
             Message::tr("cannot use the font %1").arg(QString::fromStdString(error.what()));

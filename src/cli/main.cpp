@@ -63,10 +63,14 @@ QString overview() {
         Message::tr("Usage: dotsign COMMAND [options] [arguments]\n\n"
                     "The command-line companion of the dotsign editor, for the dot pictures of a\n"
                     "128 x 32 two-colour LED destination sign.\n\nCommands:\n");
-    for (const Subcommand& command : Subcommands)
-        text += QStringLiteral("  %1 %2\n      %3\n")
-                    .arg(QLatin1String(command.name), -7)
-                    .arg(QLatin1String(command.synopsis), Message::tr(command.summary));
+    for (const Subcommand& command : Subcommands) {
+        // A command without arguments would end its line in the padding.
+        const QString usage = QStringLiteral("%1 %2")
+                                  .arg(QLatin1String(command.name), -7)
+                                  .arg(QLatin1String(command.synopsis));
+        text +=
+            QStringLiteral("  %1\n      %2\n").arg(usage.trimmed(), Message::tr(command.summary));
+    }
     text += Message::tr("\nRun 'dotsign COMMAND --help' for a command's options. Every file "
                         "is written whole to a temporary file first and then put in place.\n");
     return cli::wrapped(text);

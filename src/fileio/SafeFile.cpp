@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -102,11 +103,15 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// Whether a file is synced as soon as it is written, or later with the
+// rest of its file system in one go.
+enum class Sync { Now, Later };
+
 // Fills, syncs and closes `fd`; 0 or the errno of the first step that
 // failed. The descriptor is closed either way.
-int finish(int fd, std::string_view bytes) {
+int finish(int fd, std::string_view bytes, Sync sync = Sync::Now) {
     int error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
+    if (error == 0 && sync == Sync::Now && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
@@ -119,26 +124,36 @@ void ignoreFileSizeSignal() {
         std::signal(SIGXFSZ, SIG_IGN);
 }
 
+} // namespace
+
 // One file of a write on its way into place.
 struct Replacement {
-    const Content* content = nullptr;
+    // The file as the caller named it.
+    std::string path;
     // What the rename replaces: the path, or the file a link at the path names.
     std::string target;
     bool existed = false;
-    struct stat old {};
+    // Of the file replaced: what the new one keeps. A batch holds many of
+    // these, so not the whole stat.
+    mode_t oldMode = 0;
+    uid_t oldOwner = 0;
+    gid_t oldGroup = 0;
     std::string temporary;
     std::string backup;
 };
 
-// Finds what `r.content->path` names and refuses what may not be replaced.
+namespace {
+
+// Finds what `r.path` names and refuses what may not be replaced.
 std::string examine(Replacement& r) {
-    const std::string& path = r.content->path;
+    const std::string& path = r.path;
     r.target = path;
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0)
         return errno == ENOENT ? std::string{} : reasonOf(errno);
+    struct stat old = link;
     if (S_ISLNK(link.st_mode)) {
-        if (::stat(path.c_str(), &r.old) != 0)
+        if (::stat(path.c_str(), &old) != 0)
             return errno == ENOENT
                        ? TRANSLATABLE("fileio",
                                       "it is a symbolic link to a file that does not exist")
@@ -148,14 +163,15 @@ std::string examine(Replacement& r) {
         if (!::realpath(path.c_str(), resolved))
             return reasonOf(errno);
         r.target = resolved;
-    } else {
-        r.old = link;
     }
     r.existed = true;
-    return refusalOf(r.old.st_mode);
+    r.oldMode = old.st_mode;
+    r.oldOwner = old.st_uid;
+    r.oldGroup = old.st_gid;
+    return refusalOf(old.st_mode);
 }
 
-std::string writeTemporary(Replacement& r) {
+std::string writeTemporary(Replacement& r, std::string_view bytes, Sync sync) {
     const int fd = createBeside(r.target, ".tmp", 0666, r.temporary);
     if (fd < 0) {
         r.temporary.clear();
@@ -164,11 +180,11 @@ std::string writeTemporary(Replacement& r) {
     if (r.existed) {
         // Best effort: a file system without modes or owners refuses these,
         // and the content matters more than the mode.
-        (void)::fchmod(fd, r.old.st_mode & 07777);
-        if (r.old.st_uid != ::geteuid() || r.old.st_gid != ::getegid())
-            (void)::fchown(fd, r.old.st_uid, r.old.st_gid);
+        (void)::fchmod(fd, r.oldMode & 07777);
+        if (r.oldOwner != ::geteuid() || r.oldGroup != ::getegid())
+            (void)::fchown(fd, r.oldOwner, r.oldGroup);
     }
-    const int error = finish(fd, r.content->bytes);
+    const int error = finish(fd, bytes, sync);
     return error == 0 ? std::string{} : reasonOf(error);
 }
 
@@ -200,7 +216,7 @@ int copyToBackup(Replacement& r) {
         return errno;
     }
     // Put back, the copy is the file: it keeps the mode too.
-    (void)::fchmod(out, r.old.st_mode & 07777);
+    (void)::fchmod(out, r.oldMode & 07777);
     const int error = finish(out, bytes);
     if (error != 0) {
         ::unlink(r.backup.c_str());
@@ -247,41 +263,39 @@ void removeIfSet(std::string& name) {
     name.clear();
 }
 
-// The renames are durable only once their folder is; a failure here
-// changes nothing about the files, which are whole either way.
-void syncFolder(const std::string& target) {
-    const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
+// The renames are durable only once their folders are; a failure here
+// changes nothing about the files, which are whole either way. Each
+// folder is synced once, however many of the files it holds.
+void syncFolders(const std::vector<Replacement>& pending) {
+    std::set<std::string> folders;
+    for (const Replacement& r : pending)
+        folders.insert(folderOf(r.target));
+    for (const std::string& folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)::fsync(fd);
+            ::close(fd);
+        }
     }
 }
 
-} // namespace
-
-Outcome writeFiles(std::span<const Content> files) {
-    ignoreFileSizeSignal();
-    std::vector<Replacement> pending(files.size());
-    auto cleanUp = [&] {
-        for (Replacement& r : pending) {
-            removeIfSet(r.temporary);
-            removeIfSet(r.backup);
-        }
-    };
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        pending[i].content = &files[i];
-        if (std::string why = examine(pending[i]); !why.empty())
-            return cleanUp(), failure(files[i].path, std::move(why));
+void cleanUp(std::vector<Replacement>& pending) {
+    for (Replacement& r : pending) {
+        removeIfSet(r.temporary);
+        removeIfSet(r.backup);
     }
-    for (Replacement& r : pending)
-        if (std::string why = writeTemporary(r); !why.empty())
-            return cleanUp(), failure(r.content->path, std::move(why));
+}
+
+// Puts every finished temporary of `pending` in place, all or nothing:
+// the temporaries must be complete on disk already.
+Outcome commitAll(std::vector<Replacement>& pending) {
+    const auto cleanUp = [&] { fileio::cleanUp(pending); };
     // The last file needs no backup: if it cannot go into place, it is
     // still the earlier one.
     for (std::size_t i = 0; i + 1 < pending.size(); ++i)
         if (pending[i].existed)
             if (std::string why = keepBackup(pending[i]); !why.empty())
-                return cleanUp(), failure(pending[i].content->path, std::move(why));
+                return cleanUp(), failure(pending[i].path, std::move(why));
 
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Replacement& r = pending[i];
@@ -289,21 +303,95 @@ Outcome writeFiles(std::span<const Content> files) {
             std::string why = reasonOf(error);
             for (std::size_t j = i; j-- > 0;)
                 if (std::string lost = putBack(pending[j]); !lost.empty()) {
-                    why += "; the earlier " + pending[j].content->path +
-                           " could not be put back (" + lost + ")";
+                    why += "; the earlier " + pending[j].path + " could not be put back (" + lost +
+                           ")";
                     if (!pending[j].backup.empty()) {
                         why += " and is kept as " + pending[j].backup;
                         pending[j].backup.clear();
                     }
                 }
-            return cleanUp(), failure(r.content->path, std::move(why));
+            return cleanUp(), failure(r.path, std::move(why));
         }
         r.temporary.clear();
     }
     cleanUp();
-    for (const Replacement& r : pending)
-        syncFolder(r.target);
+    syncFolders(pending);
     return {};
+}
+
+} // namespace
+
+Outcome writeFiles(std::span<const Content> files) {
+    ignoreFileSizeSignal();
+    std::vector<Replacement> pending(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        pending[i].path = files[i].path;
+        if (std::string why = examine(pending[i]); !why.empty())
+            return cleanUp(pending), failure(files[i].path, std::move(why));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (std::string why = writeTemporary(pending[i], files[i].bytes, Sync::Now); !why.empty())
+            return cleanUp(pending), failure(files[i].path, std::move(why));
+    return commitAll(pending);
+}
+
+BatchWrite::BatchWrite() {
+    ignoreFileSizeSignal();
+}
+
+BatchWrite::~BatchWrite() {
+    cleanUp(pending_);
+}
+
+Outcome BatchWrite::add(const Content& file) {
+    if (!outcome_.ok() || committed_)
+        return refusal();
+    Replacement& r = pending_.emplace_back();
+    r.path = file.path;
+    std::string why = examine(r);
+    if (why.empty())
+        why = writeTemporary(r, file.bytes, Sync::Later);
+    struct stat folder {};
+    if (why.empty() && ::stat(folderOf(r.temporary).c_str(), &folder) != 0)
+        why = reasonOf(errno);
+    if (!why.empty()) {
+        outcome_ = failure(file.path, std::move(why));
+        cleanUp(pending_);
+        pending_.clear();
+        return outcome_;
+    }
+    fileSystems_.emplace(folder.st_dev, folderOf(r.temporary));
+    return {};
+}
+
+Outcome BatchWrite::commit() {
+    if (!outcome_.ok() || committed_)
+        return refusal();
+    committed_ = true;
+    // One sync of each file system the temporaries are on puts all of them
+    // on disk, far cheaper than one fsync each, and reports a failed
+    // write-back of any of them.
+    for (const auto& [device, folder] : fileSystems_) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int error = fd < 0 ? errno : (::syncfs(fd) == 0 ? 0 : errno);
+        if (fd >= 0)
+            ::close(fd);
+        if (error != 0) {
+            outcome_ = failure(folder, reasonOf(error));
+            cleanUp(pending_);
+            break;
+        }
+    }
+    if (outcome_.ok())
+        outcome_ = commitAll(pending_);
+    pending_.clear();
+    return outcome_;
+}
+
+Outcome BatchWrite::refusal() const {
+    if (!outcome_.ok())
+        return outcome_;
+    return failure({}, "the files of this batch are already in place");
 }
 
 Outcome writeFile(const std::string& path, std::string_view bytes) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <vector>
 
 // Every file either program writes or reads goes through here. A write goes
 // into a temporary file beside its target, is checked at every step down to
@@ -47,6 +50,36 @@ struct Content {
 // write with "File too large" instead of killing the program.
 Outcome writeFiles(std::span<const Content> files);
 Outcome writeFile(const std::string& path, std::string_view bytes);
+
+struct Replacement;
+
+// Writes many files as writeFiles does, all or nothing, without holding
+// their contents: each add() writes its file's temporary at once and keeps
+// only the names. commit() then syncs each file system involved once,
+// instead of every file on its own, and puts all the files in place.
+// Dropped without a commit, or after a failure, it leaves no file of ours
+// behind and none of the targets changed.
+class BatchWrite {
+public:
+    BatchWrite();
+    ~BatchWrite();
+    BatchWrite(const BatchWrite&) = delete;
+    BatchWrite& operator=(const BatchWrite&) = delete;
+
+    // The first fault ends the batch: it is answered by every later call,
+    // and what was added before is removed.
+    Outcome add(const Content& file);
+    Outcome commit();
+
+private:
+    Outcome refusal() const;
+
+    std::vector<Replacement> pending_;
+    // A folder on each file system written to.
+    std::map<dev_t, std::string> fileSystems_;
+    Outcome outcome_;
+    bool committed_ = false;
+};
 
 // An open file descriptor for reading an existing regular file, or -1 and
 // the fault. The type is checked before the open, which never blocks (a

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -160,4 +160,4 @@ std::vector<Frame> scrollFrames(const DotGrid& strip, const ScrollOptions& optio
     return frames;
 }
 
-} // namespace cli
+} // namespace signlayout

@@ -10,7 +10,7 @@
 
 // Moving previews of the sign: pages shown in turn, and text scrolling
 // across, as animated GIFs.
-namespace cli {
+namespace signlayout {
 
 class GifError : public std::runtime_error {
 public:
@@ -46,4 +46,4 @@ std::vector<Frame> scrollFrames(const DotGrid& strip, const ScrollOptions& optio
 // lack.
 DotGrid textStrip(const std::string& text, GlyphSource& glyphs, signfile::Dot colour, int scale);
 
-} // namespace cli
+} // namespace signlayout

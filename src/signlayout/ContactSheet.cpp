@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -61,4 +61,4 @@ RgbImage contactSheet(const std::vector<SheetPicture>& pictures, const SheetOpti
     return sheet;
 }
 
-} // namespace cli
+} // namespace signlayout

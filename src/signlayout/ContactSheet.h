@@ -7,7 +7,7 @@
 #include <vector>
 
 // Many pictures of the sign on one image, for reviewing a whole route.
-namespace cli {
+namespace signlayout {
 
 struct SheetPicture {
     signfile::Picture picture;
@@ -31,4 +31,4 @@ inline constexpr int SheetMargin = 8;
 RgbImage contactSheet(const std::vector<SheetPicture>& pictures, const SheetOptions& options,
                       GlyphSource& labels);
 
-} // namespace cli
+} // namespace signlayout

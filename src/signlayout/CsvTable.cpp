@@ -1,6 +1,6 @@
 #include "signlayout/CsvTable.h"
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -83,4 +83,4 @@ CsvTable parseCsv(std::string_view text) {
     return table;
 }
 
-} // namespace cli
+} // namespace signlayout

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Comma-separated tables: a header row of column names, then the rows.
-namespace cli {
+namespace signlayout {
 
 class CsvError : public std::runtime_error {
 public:
@@ -30,4 +30,4 @@ struct CsvTable {
 // must have as many fields as the header; throws CsvError otherwise.
 CsvTable parseCsv(std::string_view text);
 
-} // namespace cli
+} // namespace signlayout

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -93,4 +93,4 @@ signfile::Picture pictureFromImage(int scale, const std::function<Rgb(int x, int
     return picture;
 }
 
-} // namespace cli
+} // namespace signlayout

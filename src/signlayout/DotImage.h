@@ -10,7 +10,7 @@
 
 // Pictures of the sign as images: rendering one that looks like the lit
 // sign, and reading a picture back from an image of it.
-namespace cli {
+namespace signlayout {
 
 // A colour as 0xRRGGBB.
 using Rgb = std::uint32_t;
@@ -65,4 +65,4 @@ std::optional<int> imageScale(int width, int height);
 // Reads each dot at the centre pixel of its cell, as the nearest dot colour.
 signfile::Picture pictureFromImage(int scale, const std::function<Rgb(int x, int y)>& pixelAt);
 
-} // namespace cli
+} // namespace signlayout

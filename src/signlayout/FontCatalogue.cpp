@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iconv.h>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -130,17 +130,18 @@ std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const CatalogueFont* font = findCatalogueFont(name);
         if (!font) {
-            if (name.find('/') == std::string::npos && name.find('.') == std::string::npos)
-                throw FontError("there is no font '" + name +
-                                "' in the catalogue; 'dotsign fonts' lists them");
+            if (name.find('/') == std::string::npos && name.find('.') == std::string::npos &&
+                !std::filesystem::exists(name))
+                throw CatalogueError("there is no font '" + name +
+                                     "' in the catalogue; 'dotsign fonts' lists them");
             paths.push_back(name);
             continue;
         }
         if (!installed(*font))
-            throw FontError("the font " + name +
-                            " is not installed: it comes with the Debian "
-                            "package " +
-                            std::string(font->package));
+            throw CatalogueError("the font " + name +
+                                 " is not installed: it comes with the Debian "
+                                 "package " +
+                                 std::string(font->package));
         for (std::string& path : fontPaths(*font))
             paths.push_back(std::move(path));
     }
@@ -156,4 +157,4 @@ int fontDots(const std::vector<std::string>& names) {
     return dots == 0 ? 16 : dots;
 }
 
-} // namespace cli
+} // namespace signlayout

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The bitmap fonts that Debian ships for signs, by the names layouts use.
-namespace cli {
+namespace signlayout {
 
 // One font of the catalogue: its files, tried in turn for each character
 // (half-width Latin, half-width katakana, then the full-width kanji face),
@@ -50,13 +50,22 @@ struct FontCoverage {
 
 FontCoverage coverage(FontStack& fonts);
 
+// A catalogue name that names no font, or a font that is not installed;
+// its message is a whole sentence.
+class CatalogueError : public FontError {
+public:
+    using FontError::FontError;
+};
+
 // Glyphs from a list of fonts, each a catalogue name or a font file's path:
-// each character from the first that has it. Throws FontError naming the
-// font that is not installed and the package that brings it.
+// each character from the first that has it. A word that is no catalogue
+// name and no existing file is taken for a mistyped name. Throws
+// CatalogueError naming the font that is not installed and the package that
+// brings it, FontError for a file that cannot be used.
 std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names);
 
 // The size a list of fonts is opened at: the tallest catalogue font's
 // height, 16 for a font file. A shorter fallback font keeps its own size.
 int fontDots(const std::vector<std::string>& names);
 
-} // namespace cli
+} // namespace signlayout

@@ -19,7 +19,7 @@
 #define DOTSIGN_FONT_DIR "/usr/share/fonts/X11/misc"
 #endif
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -371,4 +371,4 @@ std::vector<std::string> defaultFontPaths() {
     return {dir + "/shnm8x16a.pcf.gz", dir + "/shnm8x16r.pcf.gz", dir + "/shnmk16.pcf.gz"};
 }
 
-} // namespace cli
+} // namespace signlayout

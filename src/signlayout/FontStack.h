@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace cli {
+namespace signlayout {
 
 // A font file that cannot be used, with the reason.
 class FontError : public std::runtime_error {
@@ -58,4 +58,4 @@ std::string fontDirectory();
 // the JIS X 0208 kanji font.
 std::vector<std::string> defaultFontPaths();
 
-} // namespace cli
+} // namespace signlayout

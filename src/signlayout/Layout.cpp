@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -72,30 +72,6 @@ void drawRect(Picture& picture, const RectElement& rect) {
         setDot(picture, b.x, y, rect.colour);
         setDot(picture, b.x + b.width - 1, y, rect.colour);
     }
-}
-
-std::string characterName(char32_t c) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-        return std::string(code) + " (a control character)";
-    std::string utf8;
-    if (c < 0x80) {
-        utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (c >> 6));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | (c >> 12));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        utf8 += static_cast<char>(0xF0 | (c >> 18));
-        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return std::string(code) + " '" + utf8 + "'";
 }
 
 } // namespace
@@ -172,6 +148,29 @@ MeasuredText measure(const std::u32string& text, GlyphSource& glyphs, int scale,
     return line;
 }
 
+// Calls `dot(column, row)` for every dot that `line`'s ink lights at
+// `scale`, the first pen position at column 0 and the baseline at row 0.
+template <class DotAt> void forEachInkedDot(const MeasuredText& line, int scale, DotAt dot) {
+    for (const PlacedGlyph& placed : line.glyphs) {
+        const Glyph& g = placed.glyph;
+        for (int y = 0; y < g.rows; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                if (!g.inked(x, y))
+                    continue;
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        dot(placed.pen + scale * (g.left + x) + dx, scale * (y - g.top) + dy);
+            }
+    }
+}
+
+std::string namesOf(const std::vector<char32_t>& characters) {
+    std::string names;
+    for (char32_t c : characters)
+        names += (names.empty() ? "" : ", ") + characterName(c);
+    return names;
+}
+
 std::string describeText(const std::string& text) {
     return "text \"" + text + "\"";
 }
@@ -214,10 +213,7 @@ private:
         const std::u32string characters = decodeUtf8(*text);
         const MeasuredText line = measure(characters, glyphs, element.scale, element.spacing);
         if (!line.missing.empty()) {
-            std::string names;
-            for (char32_t c : line.missing)
-                names += (names.empty() ? "" : ", ") + characterName(c);
-            fault(describeText(*text) + ": the fonts have no glyph for " + names);
+            fault(describeText(*text) + ": the fonts have no glyph for " + namesOf(line.missing));
             return;
         }
         const DotRect& box = element.box;
@@ -248,20 +244,10 @@ private:
         const Dot ink = element.inverse ? Dot::Off : element.colour;
         if (element.inverse)
             fillBox(picture, box, element.colour);
-        for (const PlacedGlyph& placed : line.glyphs) {
-            const Glyph& g = placed.glyph;
-            for (int y = 0; y < g.rows; ++y)
-                for (int x = 0; x < g.width; ++x) {
-                    if (!g.inked(x, y))
-                        continue;
-                    const int column = origin + placed.pen + element.scale * (g.left + x);
-                    const int row = baseline + element.scale * (y - g.top);
-                    for (int dy = 0; dy < element.scale; ++dy)
-                        for (int dx = 0; dx < element.scale; ++dx)
-                            if (row + dy >= box.y && row + dy < box.y + box.height)
-                                setDot(picture, column + dx, row + dy, ink);
-                }
-        }
+        forEachInkedDot(line, element.scale, [&](int column, int row) {
+            if (baseline + row >= box.y && baseline + row < box.y + box.height)
+                setDot(picture, origin + column, baseline + row, ink);
+        });
     }
 
     void drawShape(Picture& picture, const LineElement& element) { drawLine(picture, element); }
@@ -376,10 +362,7 @@ DotGrid textStrip(const std::string& text, GlyphSource& glyphs, Dot colour, int 
     constexpr int MaxStrip = 1 << 14;
     const MeasuredText line = measure(decodeUtf8(text), glyphs, scale, 0, MaxStrip);
     if (!line.missing.empty()) {
-        std::string names;
-        for (char32_t c : line.missing)
-            names += (names.empty() ? "" : ", ") + characterName(c);
-        throw std::runtime_error("the fonts have no glyph for " + names);
+        throw std::runtime_error("the fonts have no glyph for " + namesOf(line.missing));
     }
     if (!line.whole || line.width() > MaxStrip)
         throw std::runtime_error("the text is more than " + std::to_string(MaxStrip) +
@@ -387,23 +370,13 @@ DotGrid textStrip(const std::string& text, GlyphSource& glyphs, Dot colour, int 
     DotGrid strip{line.width(), scale * glyphs.height(), {}};
     strip.dots.assign(static_cast<std::size_t>(strip.width) * strip.height, Dot::Off);
     const int baseline = scale * glyphs.ascent();
-    for (const PlacedGlyph& placed : line.glyphs) {
-        const Glyph& g = placed.glyph;
-        for (int y = 0; y < g.rows; ++y)
-            for (int x = 0; x < g.width; ++x) {
-                if (!g.inked(x, y))
-                    continue;
-                for (int dy = 0; dy < scale; ++dy)
-                    for (int dx = 0; dx < scale; ++dx) {
-                        const int column = placed.pen - line.left + scale * (g.left + x) + dx;
-                        const int row = baseline + scale * (y - g.top) + dy;
-                        if (row >= 0 && row < strip.height && column >= 0 && column < strip.width)
-                            strip.dots[static_cast<std::size_t>(row) * strip.width + column] =
-                                colour;
-                    }
-            }
-    }
+    forEachInkedDot(line, scale, [&](int column, int row) {
+        column -= line.left;
+        row += baseline;
+        if (row >= 0 && row < strip.height && column >= 0 && column < strip.width)
+            strip.dots[static_cast<std::size_t>(row) * strip.width + column] = colour;
+    });
     return strip;
 }
 
-} // namespace cli
+} // namespace signlayout

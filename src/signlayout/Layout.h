@@ -14,7 +14,7 @@
 
 // A layout: pages of text boxes, lines, rectangles and pictures placed in
 // dot coordinates, and the pictures of the sign made from it.
-namespace cli {
+namespace signlayout {
 
 // Where something stands in the layout file, for messages.
 struct SourcePlace {
@@ -146,4 +146,4 @@ std::u32string decodeUtf8(const std::string& text);
 std::variant<std::vector<signfile::Picture>, std::vector<LayoutFault>>
 drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources);
 
-} // namespace cli
+} // namespace signlayout

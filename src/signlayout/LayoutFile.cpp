@@ -5,7 +5,7 @@
 #include <array>
 #include <initializer_list>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -284,4 +284,4 @@ Layout parseLayout(std::string_view text, std::string_view sourceName) {
     return layout;
 }
 
-} // namespace cli
+} // namespace signlayout

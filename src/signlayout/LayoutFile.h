@@ -7,7 +7,7 @@
 #include <string_view>
 
 // Layout files: TOML that places the elements of each page.
-namespace cli {
+namespace signlayout {
 
 // A layout file that cannot be read, at the line and column of the fault.
 class LayoutError : public std::runtime_error {
@@ -23,4 +23,4 @@ public:
 // goes unnoticed.
 Layout parseLayout(std::string_view text, std::string_view sourceName);
 
-} // namespace cli
+} // namespace signlayout

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -101,4 +101,4 @@ const TestPattern* findTestPattern(std::string_view name) {
     return nullptr;
 }
 
-} // namespace cli
+} // namespace signlayout

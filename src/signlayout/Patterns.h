@@ -8,7 +8,7 @@
 // Test pictures for wiring a sign: each shows at a glance whether the
 // controller sends the planes, the bits within a byte and the bands in the
 // order the sign reads them.
-namespace cli {
+namespace signlayout {
 
 struct TestPattern {
     std::string_view name;
@@ -21,4 +21,4 @@ std::span<const TestPattern> testPatterns();
 // The pattern called `name`, or nullptr.
 const TestPattern* findTestPattern(std::string_view name);
 
-} // namespace cli
+} // namespace signlayout

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -137,4 +137,4 @@ std::string changeCounts(const PictureDiff& diff) {
     return text;
 }
 
-} // namespace cli
+} // namespace signlayout

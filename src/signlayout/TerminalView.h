@@ -6,7 +6,7 @@
 #include <string>
 
 // Pictures of the sign as text, for terminals, logs and diffs.
-namespace cli {
+namespace signlayout {
 
 // One character per dot: '.' off, 'G' green, 'R' red, 'O' orange.
 char dotLetter(signfile::Dot dot);
@@ -42,4 +42,4 @@ std::string changeCounts(const PictureDiff& diff);
 
 const char* dotName(signfile::Dot dot);
 
-} // namespace cli
+} // namespace signlayout

@@ -1,8 +1,9 @@
 #include "signlayout/TextLayout.h"
 
 #include <algorithm>
+#include <cstdio>
 
-namespace cli {
+namespace signlayout {
 
 namespace {
 
@@ -95,4 +96,28 @@ std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine
     return std::nullopt;
 }
 
-} // namespace cli
+std::string characterName(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return std::string(code) + " (a control character)";
+    std::string utf8;
+    if (c < 0x80) {
+        utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (c >> 6));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | (c >> 12));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        utf8 += static_cast<char>(0xF0 | (c >> 18));
+        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return std::string(code) + " '" + utf8 + "'";
+}
+
+} // namespace signlayout

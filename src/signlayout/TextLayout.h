@@ -4,12 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 // Lines of text laid out on the sign from a bitmap font.
-namespace cli {
+namespace signlayout {
 
 // One character's pixels as a bitmap font holds them: `rows` rows of
 // `width` pixels whose top row stands `top` pixels above the baseline and
@@ -76,4 +77,8 @@ using LineFault = std::variant<MissingGlyphs, TooWide>;
 std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine& line,
                                       GlyphSource& glyphs);
 
-} // namespace cli
+// A character as messages name it: "U+6771 '東'", or "U+0007 (a control
+// character)" for one that would upset a terminal.
+std::string characterName(char32_t c);
+
+} // namespace signlayout

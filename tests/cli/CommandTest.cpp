@@ -396,7 +396,7 @@ TEST_F(Command, PngThenRenderGivesBackTheNearestColours) {
     ASSERT_EQ(back.size(), QSize(128, 32));
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 128; ++x)
-            ASSERT_EQ(back.pixel(x, y) & 0xFFFFFFu, cli::dotRgb(want.at(x, y)))
+            ASSERT_EQ(back.pixel(x, y) & 0xFFFFFFu, signlayout::dotRgb(want.at(x, y)))
                 << "(" << x << ", " << y << ")";
 }
 
@@ -613,7 +613,7 @@ TEST_F(Command, StatsShowsBothCounts) {
 }
 
 TEST_F(Command, EveryPatternIsWrittenAsDotData) {
-    for (const cli::TestPattern& pattern : cli::testPatterns()) {
+    for (const signlayout::TestPattern& pattern : signlayout::testPatterns()) {
         const QString name =
             QString::fromUtf8(pattern.name.data(), static_cast<qsizetype>(pattern.name.size()));
         succeed({"pattern", name, "-o", name + ".dat"});

@@ -6,10 +6,10 @@
 
 namespace {
 
-using cli::DotShape;
-using cli::OffDots;
-using cli::Rgb;
 using signfile::Dot;
+using signlayout::DotShape;
+using signlayout::OffDots;
+using signlayout::Rgb;
 
 struct NearestCase {
     const char* name;
@@ -18,11 +18,11 @@ struct NearestCase {
 };
 
 const NearestCase nearestCases[] = {
-    {"ExactGreen", cli::GreenRgb, Dot::Green},
-    {"ExactRed", cli::RedRgb, Dot::Red},
-    {"ExactOrange", cli::OrangeRgb, Dot::Orange},
+    {"ExactGreen", signlayout::GreenRgb, Dot::Green},
+    {"ExactRed", signlayout::RedRgb, Dot::Red},
+    {"ExactOrange", signlayout::OrangeRgb, Dot::Orange},
     {"Black", 0x000000, Dot::Off},
-    {"TheRenderingsDimOff", cli::DimOffRgb, Dot::Off},
+    {"TheRenderingsDimOff", signlayout::DimOffRgb, Dot::Off},
     {"PaleGreen", 0x30D030, Dot::Green},
     {"DarkRed", 0xA00000, Dot::Red},
     {"Amber", 0xFFB000, Dot::Orange},
@@ -39,7 +39,7 @@ const NearestCase nearestCases[] = {
 class Nearest : public ::testing::TestWithParam<NearestCase> {};
 
 TEST_P(Nearest, MapsToTheNearestDotColour) {
-    EXPECT_EQ(cli::nearestDot(GetParam().colour), GetParam().dot);
+    EXPECT_EQ(signlayout::nearestDot(GetParam().colour), GetParam().dot);
 }
 
 INSTANTIATE_TEST_SUITE_P(DotImage, Nearest, ::testing::ValuesIn(nearestCases),
@@ -67,7 +67,7 @@ class ImageSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(ImageSize, IsTheSignOrAnExactMultiple) {
     const SizeCase& c = GetParam();
-    const std::optional<int> scale = cli::imageScale(c.width, c.height);
+    const std::optional<int> scale = signlayout::imageScale(c.width, c.height);
     if (c.scale == 0)
         EXPECT_FALSE(scale.has_value()) << *scale;
     else
@@ -84,11 +84,11 @@ class RenderRoundTrip : public ::testing::TestWithParam<std::tuple<int, DotShape
 TEST_P(RenderRoundTrip, CellCentresHoldTheDots) {
     const auto [scale, shape, off] = GetParam();
     const signfile::Picture picture = clitest::randomPicture(static_cast<std::uint32_t>(scale));
-    const cli::RgbImage image = cli::renderPicture(picture, {scale, shape, off});
+    const signlayout::RgbImage image = signlayout::renderPicture(picture, {scale, shape, off});
     ASSERT_EQ(image.width, 128 * scale);
     ASSERT_EQ(image.height, 32 * scale);
     const signfile::Picture back =
-        cli::pictureFromImage(scale, [&](int x, int y) { return image.at(x, y); });
+        signlayout::pictureFromImage(scale, [&](int x, int y) { return image.at(x, y); });
     EXPECT_EQ(clitest::differences(picture, back), "");
 }
 
@@ -107,11 +107,12 @@ INSTANTIATE_TEST_SUITE_P(DotImage, RenderRoundTrip,
 std::string cellAt8(DotShape shape) {
     signfile::Picture picture;
     picture.set(1, 1, Dot::Orange);
-    const cli::RgbImage image = cli::renderPicture(picture, {8, shape, OffDots::Black});
+    const signlayout::RgbImage image =
+        signlayout::renderPicture(picture, {8, shape, OffDots::Black});
     std::string cell;
     for (int y = 8; y < 16; ++y) {
         for (int x = 8; x < 16; ++x)
-            cell += image.at(x, y) == cli::OrangeRgb ? '#' : image.at(x, y) == 0 ? '.' : '?';
+            cell += image.at(x, y) == signlayout::OrangeRgb ? '#' : image.at(x, y) == 0 ? '.' : '?';
         cell += '\n';
     }
     return cell;
@@ -141,11 +142,13 @@ TEST(DotImage, CircleDotIsRoundAtScale8) {
 
 TEST(DotImage, UnlitDotsAreDimOrBlackOnABlackFace) {
     const signfile::Picture off;
-    const cli::RgbImage dim = cli::renderPicture(off, {8, DotShape::Square, OffDots::Dim});
-    const cli::RgbImage black = cli::renderPicture(off, {8, DotShape::Square, OffDots::Black});
-    EXPECT_EQ(dim.at(3, 3), cli::DimOffRgb);
-    EXPECT_EQ(dim.at(7, 7), cli::OffRgb) << "the gap between dots is the sign's black face";
-    EXPECT_EQ(black.at(3, 3), cli::OffRgb);
+    const signlayout::RgbImage dim =
+        signlayout::renderPicture(off, {8, DotShape::Square, OffDots::Dim});
+    const signlayout::RgbImage black =
+        signlayout::renderPicture(off, {8, DotShape::Square, OffDots::Black});
+    EXPECT_EQ(dim.at(3, 3), signlayout::DimOffRgb);
+    EXPECT_EQ(dim.at(7, 7), signlayout::OffRgb) << "the gap between dots is the sign's black face";
+    EXPECT_EQ(black.at(3, 3), signlayout::OffRgb);
 }
 
 } // namespace

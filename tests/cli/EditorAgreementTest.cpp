@@ -219,10 +219,10 @@ TEST_F(EditorAgreement, TheEditorOpensWhatDotsignWritesAndSavesItUnchanged) {
 TEST(EditorColours, RenderingUsesTheEditorsDotColours) {
     // The editor's colours are 0x00BBGGRR, a rendering's 0xRRGGBB.
     auto rgb = [](TColor c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); };
-    EXPECT_EQ(cli::dotRgb(Dot::Green), rgb(raster::DotColors[raster::Green]));
-    EXPECT_EQ(cli::dotRgb(Dot::Red), rgb(raster::DotColors[raster::Red]));
-    EXPECT_EQ(cli::dotRgb(Dot::Orange), rgb(raster::DotColors[raster::Orange]));
-    EXPECT_EQ(cli::dotRgb(Dot::Off), rgb(raster::DotColors[raster::Off]));
+    EXPECT_EQ(signlayout::dotRgb(Dot::Green), rgb(raster::DotColors[raster::Green]));
+    EXPECT_EQ(signlayout::dotRgb(Dot::Red), rgb(raster::DotColors[raster::Red]));
+    EXPECT_EQ(signlayout::dotRgb(Dot::Orange), rgb(raster::DotColors[raster::Orange]));
+    EXPECT_EQ(signlayout::dotRgb(Dot::Off), rgb(raster::DotColors[raster::Off]));
 }
 
 } // namespace

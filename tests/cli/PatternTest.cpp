@@ -61,7 +61,7 @@ class WiringFaults : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(WiringFaults, ShowOnTheSign) {
     const PatternCase& c = GetParam();
-    const cli::TestPattern* pattern = cli::findTestPattern(c.name);
+    const signlayout::TestPattern* pattern = signlayout::findTestPattern(c.name);
     ASSERT_NE(pattern, nullptr);
     const Picture right = pattern->make();
     const Bytes file = signfile::encodeDotFile(right);
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, WiringFaults, ::testing::ValuesIn(patternCase
                          });
 
 TEST(Patterns, AllOrangeLightsEveryLed) {
-    const cli::TestPattern* pattern = cli::findTestPattern("all-orange");
+    const signlayout::TestPattern* pattern = signlayout::findTestPattern("all-orange");
     ASSERT_NE(pattern, nullptr);
     const Bytes file = signfile::encodeDotFile(pattern->make());
     EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](std::uint8_t b) { return b == 0xFF; }));
@@ -103,7 +103,7 @@ Picture mirrored(const Picture& p, bool leftRight, bool upDown) {
 }
 
 TEST(Patterns, CornersShowASignMirroredOrUpsideDown) {
-    const Picture p = cli::findTestPattern("corners")->make();
+    const Picture p = signlayout::findTestPattern("corners")->make();
     EXPECT_NE(mirrored(p, true, false), p);
     EXPECT_NE(mirrored(p, false, true), p);
     EXPECT_NE(mirrored(p, true, true), p);

@@ -50,8 +50,8 @@ Picture asQtReadsIt(const QString& file, int scale) {
         for (int column = 0; column < 128; ++column)
             picture.set(
                 column, row,
-                cli::nearestDot(image.pixel(scale * column + scale / 2, scale * row + scale / 2) &
-                                0xFFFFFFu));
+                signlayout::nearestDot(
+                    image.pixel(scale * column + scale / 2, scale * row + scale / 2) & 0xFFFFFFu));
     return picture;
 }
 
@@ -122,7 +122,7 @@ TEST(PngInterlaced, IsReadAtEachCellsCentre) {
         for (int row = 0; row < 32; ++row)
             for (int column = 0; column < 128; ++column)
                 want.set(column, row,
-                         cli::nearestDot(
+                         signlayout::nearestDot(
                              image.pixel(scale * column + scale / 2, scale * row + scale / 2) &
                              0xFFFFFFu));
         const Outcome run = dotsign({"png", "-", "-o", "-"}, interlacedPng(image));

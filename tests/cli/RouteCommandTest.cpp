@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 #include "GifFrames.h"
+#include "PngBytes.h"
 
 #include <QDir>
 #include <QImage>
@@ -454,6 +455,105 @@ TEST_F(RouteCommand, ComposePlacesPngPicturesDotPerPixelOrAsARendering) {
     want.set(100, 30, signfile::Dot::Red);
     want.set(10, 5, signfile::Dot::Green);
     want.set(12, 6, signfile::Dot::Orange);
+    EXPECT_EQ(clitest::differences(want, clitest::pictureOf(clitest::readFile(path("p.dat")))), "");
+}
+
+// ---- Damaged pictures in a layout ------------------------------------------
+
+// Rows of a 4 x 2 RGB image, each behind its filter byte.
+QByteArray redRows() {
+    QByteArray rows;
+    for (int y = 0; y < 2; ++y)
+        rows += QByteArray(1, '\0') + QByteArray("\xff\0\0", 3).repeated(4);
+    return rows;
+}
+
+// Whole chunks with good checksums around image data that libpng refuses
+// while decoding, where it prints to the stderr file itself.
+QByteArray pngWithData(const QByteArray& stream) {
+    using namespace clitest;
+    return PngSignature + rgbHeaderChunk(4, 2) + pngChunk("IDAT", stream) + pngChunk("IEND", {});
+}
+
+struct DamagedPicture {
+    const char* name;
+    QByteArray png;
+    QStringList args;
+    std::string error; // all of standard error
+};
+
+const std::string ComposeFault =
+    "dotsign compose: p.toml: nothing written:\n  page 1, element 1 (line 1, column 1): ";
+const std::string BatchFault = "dotsign batch: nothing written; 1 of 1 rows do not fit:\n  row 1 "
+                               "(line 2, a): page 1, element 1 (line 1, column 1): ";
+
+const DamagedPicture damagedPictures[] = {
+    {"ComposeDataEndingEarly",
+     pngWithData(qCompress(redRows().left(5)).mid(4)),
+     {"compose", "p.toml", "-o", "p.dat"},
+     ComposeFault + "cannot read bad.png as an image: Unable to read image data (libpng error: "
+                    "Not enough image data)\n"},
+    {"BatchDataEndingEarly",
+     pngWithData(qCompress(redRows().left(5)).mid(4)),
+     {"batch", "b.toml", "list.csv", "-d", "out"},
+     BatchFault + "cannot read bad.png as an image: Unable to read image data (libpng error: "
+                  "Not enough image data)\n"},
+    {"ComposeStreamDamaged",
+     [] {
+         QByteArray stream = qCompress(redRows()).mid(4);
+         stream[2] = static_cast<char>(stream[2] ^ 0xFF);
+         return pngWithData(stream);
+     }(),
+     {"compose", "p.toml", "-o", "p.dat"},
+     ComposeFault + "cannot read bad.png as an image: Unable to read image data (libpng error: "
+                    "IDAT: invalid code lengths set)\n"},
+    {"ComposeChecksumWrong",
+     [] {
+         QByteArray png = pngWithData(qCompress(redRows()).mid(4));
+         png[8 + 8 + 2] = static_cast<char>(png[8 + 8 + 2] ^ 1);
+         return png;
+     }(),
+     {"compose", "p.toml", "-o", "p.dat"},
+     ComposeFault + "cannot read bad.png as an image: it is damaged: the checksum of its IHDR "
+                    "chunk at byte 8 does not match\n"},
+};
+
+class DamagedPictures : public RouteCommand,
+                        public ::testing::WithParamInterface<DamagedPicture> {};
+
+// libpng printed its own line before ours; now ours is all there is.
+TEST_P(DamagedPictures, LeaveOnlyOurMessageOnStderr) {
+    const DamagedPicture& c = GetParam();
+    clitest::writeFile(path("bad.png"), c.png);
+    clitest::writeFile(path("p.toml"), "[[element]]\ntype = \"picture\"\nfile = \"bad.png\"\n");
+    clitest::writeFile(path("b.toml"), "[[element]]\ntype = \"picture\"\nfile = \"{pic}.png\"\n");
+    clitest::writeFile(path("list.csv"), "name,pic\na,bad\n");
+    const auto run = dotsign(c.args, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText(), c.error);
+    EXPECT_FALSE(QFile::exists(path("p.dat")));
+    EXPECT_FALSE(QFile::exists(path("out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteCommand, DamagedPictures, ::testing::ValuesIn(damagedPictures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RouteCommand, WarningsAboutAGoodPictureStayQuiet) {
+    // A text chunk with a wrong checksum: the decoder skips it and warns.
+    using namespace clitest;
+    QByteArray text = pngChunk("tEXt", QByteArray("Comment\0a sign", 14));
+    text[text.size() - 1] = static_cast<char>(text[text.size() - 1] ^ 1);
+    clitest::writeFile(path("warned.png"), PngSignature + rgbHeaderChunk(4, 2) + text +
+                                               pngChunk("IDAT", qCompress(redRows()).mid(4)) +
+                                               pngChunk("IEND", {}));
+    clitest::writeFile(path("p.toml"), "[[element]]\ntype = \"picture\"\nfile = \"warned.png\"\n");
+    const auto run = dotsign({"compose", "p.toml", "-o", "p.dat"}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(run.errText(), "");
+    signfile::Picture want;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            want.set(x, y, signfile::Dot::Red);
     EXPECT_EQ(clitest::differences(want, clitest::pictureOf(clitest::readFile(path("p.dat")))), "");
 }
 

@@ -17,6 +17,8 @@ const std::string FontDir = DOTSIGN_FONT_DIR;
 const std::string Latin = FontDir + "/shnm8x16a.pcf.gz";    // ISO 8859-1
 const std::string Katakana = FontDir + "/shnm8x16r.pcf.gz"; // JIS X 0201
 const std::string Kanji = FontDir + "/shnmk16.pcf.gz";      // JIS X 0208
+const std::string LatinBold = FontDir + "/shnm8x16ab.pcf.gz";
+const std::string KanjiBold = FontDir + "/shnmk16b.pcf.gz";
 
 // A glyph as the font file holds it, read here without the program's code:
 // looked up by the font's own code, not through any Unicode mapping.
@@ -117,6 +119,10 @@ const TextCase textCases[] = {
      {"--font", QString::fromStdString(Kanji), "--font", QString::fromStdString(Latin), "--align",
       "left", "Ａ1"},
      {{&Kanji, 0x2341, 0, 0, 1, Dot::Orange}, {&Latin, '1', 16, 0, 1, Dot::Orange}}},
+    // A name from the catalogue, as layouts name fonts, is its faces in turn.
+    {"AFontByItsCatalogueName",
+     {"--font", "shinonome-16-bold", "--align", "left", "東A"},
+     {{&KanjiBold, 0x456C, 0, 0, 1, Dot::Orange}, {&LatinBold, 'A', 16, 0, 1, Dot::Orange}}},
 };
 
 class TextCommand : public ::testing::TestWithParam<TextCase> {};
@@ -178,5 +184,40 @@ TEST(TextCommandFonts, AFileThatIsNoFontIsRefused) {
               std::string::npos)
         << run.errText();
 }
+
+struct FontRefusal {
+    const char* name;
+    const char* font;
+    std::string error; // all of standard error
+    bool withoutFonts = false;
+};
+
+const FontRefusal fontRefusals[] = {
+    {"AMistypedCatalogueName", "shinonome-61",
+     "dotsign text: there is no font 'shinonome-61' in the catalogue; 'dotsign fonts' lists "
+     "them\n"},
+    {"ACatalogueFontNotInstalled", "shinonome-14",
+     "dotsign text: the font shinonome-14 is not installed: it comes with the Debian package "
+     "xfonts-shinonome\n",
+     true},
+};
+
+class TextFontRefusals : public ::testing::TestWithParam<FontRefusal> {};
+
+TEST_P(TextFontRefusals, NameTheFontAndWriteNothing) {
+    const FontRefusal& c = GetParam();
+    QTemporaryDir dir;
+    if (c.withoutFonts)
+        qputenv("DOTSIGN_FONT_DIR", dir.path().toUtf8());
+    const clitest::Outcome run =
+        dotsign({"text", "--font", c.font, "-o", dir.filePath(QStringLiteral("a.dat")), "a"});
+    qunsetenv("DOTSIGN_FONT_DIR");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText(), c.error);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a.dat"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, TextFontRefusals, ::testing::ValuesIn(fontRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,12 +10,12 @@
 
 namespace {
 
-using cli::Align;
-using cli::Band;
-using cli::Glyph;
-using cli::TextLine;
 using signfile::Dot;
 using signfile::Picture;
+using signlayout::Align;
+using signlayout::Band;
+using signlayout::Glyph;
+using signlayout::TextLine;
 
 // A glyph from rows of '#' (ink) and '.'.
 Glyph glyphOf(std::initializer_list<const char*> rows, int top, int left, int advance) {
@@ -32,7 +32,7 @@ Glyph glyphOf(std::initializer_list<const char*> rows, int top, int left, int ad
 }
 
 // A font of a few made-up glyphs whose dots are easy to work out by hand.
-class FakeFont : public cli::GlyphSource {
+class FakeFont : public signlayout::GlyphSource {
 public:
     FakeFont(int ascent, int height) : ascent_(ascent), height_(height) {
         glyphs_['a'] = glyphOf({"##", "##"}, 14, 0, 4); // a square at the top
@@ -137,7 +137,7 @@ TEST_P(Layout, LightsExactlyTheGlyphDots) {
     FakeFont font(c.ascent, c.height);
     Picture picture;
     const auto fault =
-        cli::drawTextLine(picture, TextLine{c.text, c.band, c.align, Dot::Red}, font);
+        signlayout::drawTextLine(picture, TextLine{c.text, c.band, c.align, Dot::Red}, font);
     ASSERT_FALSE(fault.has_value());
     Picture want;
     for (const auto& [column, row] : c.lit)
@@ -170,11 +170,11 @@ TEST_P(Width, FitsExactlyTheSignsWidth) {
     const std::u32string text(static_cast<std::size_t>(c.bars), U'm');
     Picture picture;
     const auto fault =
-        cli::drawTextLine(picture, TextLine{text, c.band, Align::Centre, Dot::Green}, font);
+        signlayout::drawTextLine(picture, TextLine{text, c.band, Align::Centre, Dot::Green}, font);
     if (c.tooWide != 0) {
         ASSERT_TRUE(fault.has_value());
-        ASSERT_TRUE(std::holds_alternative<cli::TooWide>(*fault));
-        EXPECT_EQ(std::get<cli::TooWide>(*fault).dots, c.tooWide);
+        ASSERT_TRUE(std::holds_alternative<signlayout::TooWide>(*fault));
+        EXPECT_EQ(std::get<signlayout::TooWide>(*fault).dots, c.tooWide);
         EXPECT_EQ(clitest::differences(Picture{}, picture), "") << "a refused line drew dots";
         return;
     }
@@ -191,11 +191,11 @@ INSTANTIATE_TEST_SUITE_P(TextLayout, Width, ::testing::ValuesIn(widthCases),
 TEST(TextLayout, NamesEveryMissingCharacterOnceInOrderAndDrawsNothing) {
     FakeFont font(14, 16);
     Picture picture;
-    const auto fault =
-        cli::drawTextLine(picture, TextLine{U"a?b東?c", Band::Upper, Align::Left, Dot::Red}, font);
+    const auto fault = signlayout::drawTextLine(
+        picture, TextLine{U"a?b東?c", Band::Upper, Align::Left, Dot::Red}, font);
     ASSERT_TRUE(fault.has_value());
-    ASSERT_TRUE(std::holds_alternative<cli::MissingGlyphs>(*fault));
-    EXPECT_EQ(std::get<cli::MissingGlyphs>(*fault).characters,
+    ASSERT_TRUE(std::holds_alternative<signlayout::MissingGlyphs>(*fault));
+    EXPECT_EQ(std::get<signlayout::MissingGlyphs>(*fault).characters,
               (std::vector<char32_t>{U'?', U'東', U'c'}));
     EXPECT_EQ(clitest::differences(Picture{}, picture), "");
 }
@@ -206,8 +206,8 @@ TEST(TextLayout, LeavesTheOtherBandAsItWas) {
     for (int column = 0; column < signfile::Columns; ++column)
         picture.set(column, 31, Dot::Orange);
     Picture want = picture;
-    ASSERT_FALSE(
-        cli::drawTextLine(picture, TextLine{U"b", Band::Upper, Align::Left, Dot::Green}, font));
+    ASSERT_FALSE(signlayout::drawTextLine(
+        picture, TextLine{U"b", Band::Upper, Align::Left, Dot::Green}, font));
     want.set(1, 13, Dot::Green);
     EXPECT_EQ(clitest::differences(want, picture), "");
 }
@@ -215,7 +215,7 @@ TEST(TextLayout, LeavesTheOtherBandAsItWas) {
 TEST(TextLayout, FontTallerThanTheBandIsCutAtTheBandsEdge) {
     // A 20-pixel font: its line starts two rows above the band, so ink in
     // those rows is lost rather than drawn into the other band.
-    class TallFont : public cli::GlyphSource {
+    class TallFont : public signlayout::GlyphSource {
     public:
         std::optional<Glyph> glyph(char32_t) override {
             return glyphOf({"#", "#", "#", "#", "#", "#", "#", "#", "#", "#",
@@ -226,8 +226,8 @@ TEST(TextLayout, FontTallerThanTheBandIsCutAtTheBandsEdge) {
         int height() const override { return 20; }
     } font;
     Picture picture;
-    ASSERT_FALSE(
-        cli::drawTextLine(picture, TextLine{U"|", Band::Lower, Align::Left, Dot::Red}, font));
+    ASSERT_FALSE(signlayout::drawTextLine(
+        picture, TextLine{U"|", Band::Lower, Align::Left, Dot::Red}, font));
     for (int row = 0; row < signfile::Rows; ++row)
         EXPECT_EQ(picture.at(0, row), row >= 16 ? Dot::Red : Dot::Off) << "row " << row;
 }
@@ -255,10 +255,10 @@ TEST_P(EarlyStop, StopsOnceTheWidthPassesTheSigns) {
     const EarlyStopCase& c = GetParam();
     FakeFont font(14, 16);
     Picture picture;
-    const auto fault =
-        cli::drawTextLine(picture, TextLine{c.text, c.band, Align::Centre, Dot::Green}, font);
+    const auto fault = signlayout::drawTextLine(
+        picture, TextLine{c.text, c.band, Align::Centre, Dot::Green}, font);
     ASSERT_TRUE(fault.has_value());
-    const auto* tooWide = std::get_if<cli::TooWide>(&*fault);
+    const auto* tooWide = std::get_if<signlayout::TooWide>(&*fault);
     ASSERT_NE(tooWide, nullptr);
     EXPECT_EQ(tooWide->characters, c.characters);
     EXPECT_EQ(tooWide->of, c.text.size());
@@ -274,10 +274,10 @@ TEST(TextLayout, MissingGlyphsBeforeTheWidthAreNamedFirst) {
     FakeFont font(14, 16);
     Picture picture;
     const std::u32string text = U"mmxmmmmmmmmmmmmmmmmmmmmm";
-    const auto fault =
-        cli::drawTextLine(picture, TextLine{text, Band::Upper, Align::Centre, Dot::Green}, font);
+    const auto fault = signlayout::drawTextLine(
+        picture, TextLine{text, Band::Upper, Align::Centre, Dot::Green}, font);
     ASSERT_TRUE(fault.has_value());
-    const auto* missing = std::get_if<cli::MissingGlyphs>(&*fault);
+    const auto* missing = std::get_if<signlayout::MissingGlyphs>(&*fault);
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->characters, std::vector<char32_t>{U'x'});
 }

@@ -72,7 +72,7 @@ TEST(Version, GoesToStandardOutput) {
 }
 
 // Every help, the overview's and each command's, fits a terminal of 80
-// columns.
+// columns, with no line ending in spaces.
 TEST(HelpText, FitsIn80Columns) {
     QList<QStringList> helps = {{"--help"}};
     for (const QString& command : Commands)
@@ -82,9 +82,13 @@ TEST(HelpText, FitsIn80Columns) {
         ASSERT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
         const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
         EXPECT_GT(lines.size(), 3) << args.join(' ').toStdString();
-        for (const QString& line : lines)
+        for (const QString& line : lines) {
             EXPECT_LE(line.size(), 80)
                 << args.join(' ').toStdString() << ": " << line.toStdString();
+            EXPECT_FALSE(line.endsWith(QLatin1Char(' ')))
+                << args.join(' ').toStdString() << ": trailing spaces in '" << line.toStdString()
+                << "'";
+        }
     }
 }
 

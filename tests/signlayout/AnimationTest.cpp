@@ -10,9 +10,9 @@
 
 namespace {
 
-using cli::Frame;
 using signfile::Dot;
 using signfile::Picture;
+using signlayout::Frame;
 using testing_support::readGif;
 
 Picture dotAt(int column, int row, Dot dot) {
@@ -25,9 +25,9 @@ TEST(Gif, FramesAndDelaysReadBack) {
     const std::vector<Frame> frames = {{dotAt(0, 0, Dot::Green), 1000},
                                        {dotAt(1, 0, Dot::Red), 333},
                                        {dotAt(2, 31, Dot::Orange), 333}};
-    cli::RenderOptions render;
+    signlayout::RenderOptions render;
     render.scale = 4;
-    const auto gif = readGif(cli::encodeGif(frames, render));
+    const auto gif = readGif(signlayout::encodeGif(frames, render));
     ASSERT_TRUE(gif.ok);
     EXPECT_EQ(gif.width, 512);
     EXPECT_EQ(gif.height, 128);
@@ -39,14 +39,15 @@ TEST(Gif, FramesAndDelaysReadBack) {
     EXPECT_EQ(gif.frames[2].delayCs, 34);
     // Each dot at the centre of its 4 x 4 cell.
     EXPECT_EQ(gif.at(0, 2, 2), 0x00EE00u);
-    EXPECT_EQ(gif.at(0, 6, 2), cli::DimOffRgb);
+    EXPECT_EQ(gif.at(0, 6, 2), signlayout::DimOffRgb);
     EXPECT_EQ(gif.at(1, 6, 2), 0xFF0000u);
-    EXPECT_EQ(gif.at(1, 2, 2), cli::DimOffRgb);
+    EXPECT_EQ(gif.at(1, 2, 2), signlayout::DimOffRgb);
     EXPECT_EQ(gif.at(2, 10, 126), 0xFF9900u);
 }
 
 TEST(Gif, OneFrameDoesNotLoop) {
-    const auto gif = readGif(cli::encodeGif({{Picture{}, 500}}, {1, cli::DotShape::Square}));
+    const auto gif =
+        readGif(signlayout::encodeGif({{Picture{}, 500}}, {1, signlayout::DotShape::Square}));
     ASSERT_TRUE(gif.ok);
     EXPECT_FALSE(gif.loops);
     ASSERT_EQ(gif.frames.size(), 1u);
@@ -54,16 +55,17 @@ TEST(Gif, OneFrameDoesNotLoop) {
 }
 
 TEST(Gif, NoFramesIsRefused) {
-    EXPECT_THROW(cli::encodeGif({}, {}), cli::GifError);
+    EXPECT_THROW(signlayout::encodeGif({}, {}), signlayout::GifError);
 }
 
 // A strip of three columns: green, off, red, two rows high.
-cli::DotGrid threeColumns() {
+signlayout::DotGrid threeColumns() {
     return {3, 2, {Dot::Green, Dot::Off, Dot::Red, Dot::Green, Dot::Off, Dot::Red}};
 }
 
 TEST(Scroll, EntersAtTheRightAndLeavesAtTheLeft) {
-    const auto frames = cli::scrollFrames(threeColumns(), {32, cli::ScrollBand::Whole});
+    const auto frames =
+        signlayout::scrollFrames(threeColumns(), {32, signlayout::ScrollBand::Whole});
     // One dot a frame from column 128 until the strip has left: 128 + 3 frames.
     ASSERT_EQ(frames.size(), 131u);
     EXPECT_EQ(frames[0].picture, Picture{}) << "it starts just off the right edge";
@@ -99,7 +101,8 @@ class ScrollSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(ScrollSpeed, KeepsFramesAtLeastTwentyMs) {
     const SpeedCase& c = GetParam();
-    const auto frames = cli::scrollFrames(threeColumns(), {c.speed, cli::ScrollBand::Upper});
+    const auto frames =
+        signlayout::scrollFrames(threeColumns(), {c.speed, signlayout::ScrollBand::Upper});
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[0].durationMs, c.durationMs);
     // Where the strip's green column is in the second frame tells the step.
@@ -114,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Scroll, ScrollSpeed, ::testing::ValuesIn(speedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Two glyphs of a made-up font: a bar and a dot, 3 rows above the baseline.
-class BarFont : public cli::GlyphSource {
+class BarFont : public signlayout::GlyphSource {
 public:
-    std::optional<cli::Glyph> glyph(char32_t c) override {
-        cli::Glyph g;
+    std::optional<signlayout::Glyph> glyph(char32_t c) override {
+        signlayout::Glyph g;
         if (c == U'|')
             g = {1, 3, 0, 3, 2, {1, 1, 1}};
         else if (c == U'.')
@@ -132,43 +135,44 @@ public:
 
 TEST(Scroll, TextStripIsTheTextsInk) {
     BarFont font;
-    const cli::DotGrid strip = cli::textStrip("|.|", font, Dot::Red, 1);
+    const signlayout::DotGrid strip = signlayout::textStrip("|.|", font, Dot::Red, 1);
     ASSERT_EQ(strip.width, 6);
     ASSERT_EQ(strip.height, 4);
     const char* want[] = {"R...R.", "R...R.", "R.R.R.", "......"};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(strip.at(x, y), want[y][x] == 'R' ? Dot::Red : Dot::Off) << x << "," << y;
-    EXPECT_THROW(cli::textStrip("|x", font, Dot::Red, 1), std::runtime_error);
+    EXPECT_THROW(signlayout::textStrip("|x", font, Dot::Red, 1), std::runtime_error);
 }
 
 TEST(ContactSheet, PicturesInAGridWithTheirLabels) {
     BarFont font;
-    std::vector<cli::SheetPicture> pictures = {{dotAt(0, 0, Dot::Green), "|"},
-                                               {dotAt(0, 0, Dot::Red), "||"},
-                                               {dotAt(127, 31, Dot::Orange), "."}};
-    cli::SheetOptions options;
+    std::vector<signlayout::SheetPicture> pictures = {{dotAt(0, 0, Dot::Green), "|"},
+                                                      {dotAt(0, 0, Dot::Red), "||"},
+                                                      {dotAt(127, 31, Dot::Orange), "."}};
+    signlayout::SheetOptions options;
     options.columns = 2;
-    options.render = {2, cli::DotShape::Square, cli::OffDots::Black};
-    const cli::RgbImage sheet = cli::contactSheet(pictures, options, font);
-    const int cellWidth = 256 + cli::SheetMargin;
-    const int cellHeight = 64 + (4 + 4) + cli::SheetMargin;
-    ASSERT_EQ(sheet.width, cli::SheetMargin + 2 * cellWidth);
-    ASSERT_EQ(sheet.height, cli::SheetMargin + 2 * cellHeight);
-    const int m = cli::SheetMargin;
-    EXPECT_EQ(sheet.at(m, m), cli::GreenRgb);
-    EXPECT_EQ(sheet.at(m + cellWidth, m), cli::RedRgb);
-    EXPECT_EQ(sheet.at(m + 255, m + cellHeight + 63), cli::OrangeRgb) << "third, on the second row";
-    EXPECT_EQ(sheet.at(m - 1, m), cli::SheetBackground);
-    EXPECT_EQ(sheet.at(m + 2 * cellWidth - 1, m + cellHeight), cli::SheetBackground)
+    options.render = {2, signlayout::DotShape::Square, signlayout::OffDots::Black};
+    const signlayout::RgbImage sheet = signlayout::contactSheet(pictures, options, font);
+    const int cellWidth = 256 + signlayout::SheetMargin;
+    const int cellHeight = 64 + (4 + 4) + signlayout::SheetMargin;
+    ASSERT_EQ(sheet.width, signlayout::SheetMargin + 2 * cellWidth);
+    ASSERT_EQ(sheet.height, signlayout::SheetMargin + 2 * cellHeight);
+    const int m = signlayout::SheetMargin;
+    EXPECT_EQ(sheet.at(m, m), signlayout::GreenRgb);
+    EXPECT_EQ(sheet.at(m + cellWidth, m), signlayout::RedRgb);
+    EXPECT_EQ(sheet.at(m + 255, m + cellHeight + 63), signlayout::OrangeRgb)
+        << "third, on the second row";
+    EXPECT_EQ(sheet.at(m - 1, m), signlayout::SheetBackground);
+    EXPECT_EQ(sheet.at(m + 2 * cellWidth - 1, m + cellHeight), signlayout::SheetBackground)
         << "the empty fourth place";
     // Labels: the bar's three rows stand 2 pixels under the picture.
     for (int y = 0; y < 3; ++y) {
-        EXPECT_EQ(sheet.at(m, m + 64 + 2 + y), cli::SheetLabel) << y;
-        EXPECT_EQ(sheet.at(m + cellWidth + 2, m + 64 + 2 + y), cli::SheetLabel) << y;
+        EXPECT_EQ(sheet.at(m, m + 64 + 2 + y), signlayout::SheetLabel) << y;
+        EXPECT_EQ(sheet.at(m + cellWidth + 2, m + 64 + 2 + y), signlayout::SheetLabel) << y;
     }
-    EXPECT_EQ(sheet.at(m + 1, m + 64 + 2), cli::SheetBackground);
-    EXPECT_EQ(sheet.at(m, m + cellHeight + 64 + 2 + 2), cli::SheetLabel) << "the dot label";
+    EXPECT_EQ(sheet.at(m + 1, m + 64 + 2), signlayout::SheetBackground);
+    EXPECT_EQ(sheet.at(m, m + cellHeight + 64 + 2 + 2), signlayout::SheetLabel) << "the dot label";
 }
 
 } // namespace

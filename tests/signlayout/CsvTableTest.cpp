@@ -41,7 +41,7 @@ class Csv : public ::testing::TestWithParam<CsvCase> {};
 
 TEST_P(Csv, ReadsFieldsAndLines) {
     const CsvCase& c = GetParam();
-    const cli::CsvTable table = cli::parseCsv(c.text);
+    const signlayout::CsvTable table = signlayout::parseCsv(c.text);
     EXPECT_EQ(table.columns, c.columns);
     ASSERT_EQ(table.rows.size(), c.rows.size());
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -73,9 +73,9 @@ class CsvRefusal : public ::testing::TestWithParam<BadCsv> {};
 TEST_P(CsvRefusal, NamesTheLine) {
     const BadCsv& c = GetParam();
     try {
-        cli::parseCsv(c.text);
+        signlayout::parseCsv(c.text);
         FAIL() << "accepted";
-    } catch (const cli::CsvError& error) {
+    } catch (const signlayout::CsvError& error) {
         EXPECT_EQ(error.line, c.line);
         EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }

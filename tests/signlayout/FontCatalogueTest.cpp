@@ -7,8 +7,8 @@
 
 namespace {
 
-using cli::FontError;
-using cli::openFonts;
+using signlayout::FontError;
+using signlayout::openFonts;
 
 // Fonts looked for in an empty folder while it lives.
 class NoFontsInstalled {
@@ -38,8 +38,8 @@ std::string errorOf(const std::vector<std::string>& names) {
 
 TEST(FontCatalogue, EveryFontIsInstalledByItsPackage) {
     // scripts/install-deps.sh installs every package the catalogue names.
-    for (const cli::CatalogueFont& font : cli::fontCatalogue())
-        EXPECT_TRUE(cli::installed(font)) << font.name << " from " << font.package;
+    for (const signlayout::CatalogueFont& font : signlayout::fontCatalogue())
+        EXPECT_TRUE(signlayout::installed(font)) << font.name << " from " << font.package;
 }
 
 struct SizeCase {
@@ -58,7 +58,7 @@ class FontSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(FontSize, GlyphsAreDrawnAtTheFontsHeight) {
     const SizeCase& c = GetParam();
-    const cli::CatalogueFont* font = cli::findCatalogueFont(c.font);
+    const signlayout::CatalogueFont* font = signlayout::findCatalogueFont(c.font);
     ASSERT_NE(font, nullptr);
     auto fonts = openFonts({c.font});
     const auto glyph = fonts->glyph(c.character);
@@ -97,7 +97,7 @@ TEST(FontCatalogue, AShorterFallbackKeepsItsOwnSize) {
 
 TEST(FontCatalogue, CoverageCountsTheJisCharacterSets) {
     auto fonts = openFonts({"shinonome-16"});
-    const cli::FontCoverage covered = cli::coverage(*fonts);
+    const signlayout::FontCoverage covered = signlayout::coverage(*fonts);
     // 83 hiragana and 86 katakana; 2965 kanji of level 1, 3390 of level 2.
     EXPECT_EQ(covered.kana.of, 169);
     EXPECT_EQ(covered.kanji1.of, 2965);
@@ -105,14 +105,14 @@ TEST(FontCatalogue, CoverageCountsTheJisCharacterSets) {
     EXPECT_EQ(covered.latin.of, 95);
     EXPECT_EQ(covered.kanji1.percent(), 100);
     EXPECT_EQ(covered.latin.percent(), 100);
-    EXPECT_EQ(cli::coverage(*openFonts({"misc-16"})).latin.have, 0);
+    EXPECT_EQ(signlayout::coverage(*openFonts({"misc-16"})).latin.have, 0);
 }
 
 TEST(FontCatalogue, AMissingFontNamesItsPackage) {
     NoFontsInstalled none;
     EXPECT_NE(errorOf({"kappa-20"}).find("the Debian package xfonts-kappa20"), std::string::npos);
     EXPECT_NE(errorOf({"shinonome-16", "efont-24"}).find("xfonts-shinonome"), std::string::npos);
-    EXPECT_FALSE(cli::installed(*cli::findCatalogueFont("unifont-16")));
+    EXPECT_FALSE(signlayout::installed(*signlayout::findCatalogueFont("unifont-16")));
 }
 
 TEST(FontCatalogue, AnUnknownNameIsRefused) {

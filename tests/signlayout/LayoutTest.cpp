@@ -9,12 +9,12 @@
 
 namespace {
 
-using cli::Glyph;
-using cli::Layout;
-using cli::LayoutFault;
-using cli::LayoutResources;
 using signfile::Dot;
 using signfile::Picture;
+using signlayout::Glyph;
+using signlayout::Layout;
+using signlayout::LayoutFault;
+using signlayout::LayoutResources;
 
 Glyph glyphOf(std::initializer_list<const char*> rows, int top, int advance) {
     Glyph g;
@@ -29,7 +29,7 @@ Glyph glyphOf(std::initializer_list<const char*> rows, int top, int advance) {
 }
 
 // A font of three glyphs, four rows above the baseline and one below.
-class TinyFont : public cli::GlyphSource {
+class TinyFont : public signlayout::GlyphSource {
 public:
     TinyFont() {
         glyphs_['I'] = glyphOf({"#", "#", "#", "#"}, 4, 2);
@@ -50,19 +50,19 @@ private:
 };
 
 // A 3 x 2 picture file: "GR." over ".OG".
-cli::DotGrid smallPicture() {
+signlayout::DotGrid smallPicture() {
     return {3, 2, {Dot::Green, Dot::Red, Dot::Off, Dot::Off, Dot::Orange, Dot::Green}};
 }
 
 std::variant<std::vector<Picture>, std::vector<LayoutFault>>
-draw(const std::string& toml, const cli::Placeholders& values = {}) {
+draw(const std::string& toml, const signlayout::Placeholders& values = {}) {
     LayoutResources resources([](const std::string& path) {
         if (path != "small.png")
             throw std::runtime_error("cannot read " + path);
         return smallPicture();
     });
     resources.addFonts({"tiny"}, std::make_unique<TinyFont>());
-    return cli::drawLayout(cli::parseLayout(toml, "test.toml"), values, resources);
+    return signlayout::drawLayout(signlayout::parseLayout(toml, "test.toml"), values, resources);
 }
 
 Dot dotOf(char c) {
@@ -239,7 +239,7 @@ TEST(Layout, PagesAreDrawnInOrder) {
                              "[[page.element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [0, 0]\n"
                              "[[page]]\nduration_ms = 1500\n"
                              "[[page.element]]\ntype = \"line\"\nfrom = [1, 0]\nto = [1, 0]\n";
-    const Layout layout = cli::parseLayout(toml, "pages.toml");
+    const Layout layout = signlayout::parseLayout(toml, "pages.toml");
     ASSERT_EQ(layout.pages.size(), 2u);
     EXPECT_EQ(layout.pages[0].durationMs, 3000);
     EXPECT_EQ(layout.pages[1].durationMs, 1500);
@@ -278,8 +278,9 @@ class Fill : public ::testing::TestWithParam<FillCase> {};
 TEST_P(Fill, ReplacesEachPlaceholderOnce) {
     const FillCase& c = GetParam();
     std::string unknown;
-    EXPECT_EQ(cli::fillPlaceholders(c.text, {{"a", "x"}, {"b", "yy"}, {"brace", "{a}"}}, unknown),
-              c.filled);
+    EXPECT_EQ(
+        signlayout::fillPlaceholders(c.text, {{"a", "x"}, {"b", "yy"}, {"brace", "{a}"}}, unknown),
+        c.filled);
     EXPECT_EQ(unknown, c.unknown);
 }
 
@@ -315,9 +316,9 @@ class Parse : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(Parse, RefusesWithLineAndColumn) {
     const ParseCase& c = GetParam();
     try {
-        cli::parseLayout(c.toml, "bad.toml");
+        signlayout::parseLayout(c.toml, "bad.toml");
         FAIL() << "the layout was accepted";
-    } catch (const cli::LayoutError& error) {
+    } catch (const signlayout::LayoutError& error) {
         EXPECT_EQ(error.where.line, c.line) << error.what();
         EXPECT_EQ(error.where.column, c.column) << error.what();
         EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();

@@ -22,7 +22,7 @@ TEST(AsciiView, OneLetterPerDotInThirtyTwoLines) {
     picture.set(1, 0, Dot::Red);
     picture.set(2, 0, Dot::Orange);
     picture.set(127, 31, Dot::Green);
-    const std::string text = cli::asciiView(picture);
+    const std::string text = signlayout::asciiView(picture);
     ASSERT_EQ(text.size(), 129u * 32u);
     EXPECT_EQ(lineOf(text, 0), "GRO" + std::string(125, '.'));
     EXPECT_EQ(lineOf(text, 1), std::string(128, '.'));
@@ -37,7 +37,7 @@ TEST(HalfBlockView, UpperDotIsTheForegroundLowerTheBackground) {
     picture.set(1, 0, Dot::Green);
     picture.set(1, 1, Dot::Red);
     picture.set(0, 31, Dot::Orange);
-    const std::string text = cli::halfBlockView(picture);
+    const std::string text = signlayout::halfBlockView(picture);
     const std::string block = "\u2580";
     const std::string first = lineOf(text, 0);
     // The colours are set once for both equal cells, then for the dim rest.
@@ -79,10 +79,10 @@ TEST_P(Diff, MarksTheChangedDotAndCountsIt) {
     b.set(5, 3, c.to);
     a.set(0, 0, Dot::Orange); // the same in both
     b.set(0, 0, Dot::Orange);
-    const cli::PictureDiff diff = cli::comparePictures(a, b);
+    const signlayout::PictureDiff diff = signlayout::comparePictures(a, b);
     EXPECT_EQ(diff.total(), 1);
-    EXPECT_EQ(cli::changeCounts(diff), c.counts);
-    const std::string marked = cli::markedDifferences(a, b);
+    EXPECT_EQ(signlayout::changeCounts(diff), c.counts);
+    const std::string marked = signlayout::markedDifferences(a, b);
     EXPECT_EQ(lineOf(marked, 0), "o" + std::string(127, '.'));
     EXPECT_EQ(lineOf(marked, 3), std::string(5, '.') + c.mark + std::string(122, '.'));
 }
@@ -100,16 +100,16 @@ TEST(Diff, CountsEveryKindOfChangeInOrder) {
     a.set(1, 2, Dot::Orange);
     b.set(0, 2, Dot::Red);
     b.set(1, 2, Dot::Red);
-    const cli::PictureDiff diff = cli::comparePictures(a, b);
+    const signlayout::PictureDiff diff = signlayout::comparePictures(a, b);
     EXPECT_EQ(diff.total(), 6);
-    EXPECT_EQ(cli::changeCounts(diff), "off -> red: 1\ngreen -> off: 3\norange -> red: 2\n");
+    EXPECT_EQ(signlayout::changeCounts(diff), "off -> red: 1\ngreen -> off: 3\norange -> red: 2\n");
 }
 
 TEST(Diff, EqualPicturesHaveNoChanges) {
     Picture a;
     a.set(9, 9, Dot::Red);
-    EXPECT_EQ(cli::comparePictures(a, a).total(), 0);
-    EXPECT_EQ(cli::changeCounts(cli::comparePictures(a, a)), "");
+    EXPECT_EQ(signlayout::comparePictures(a, a).total(), 0);
+    EXPECT_EQ(signlayout::changeCounts(signlayout::comparePictures(a, a)), "");
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+// Many files written as one: nothing shows at the targets before the
+// commit, everything after it, and a fault at any step leaves the folder
+// as it was.
+#include "fileio/FaultInjection.h"
+#include "fileio/SafeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A fresh folder, removed with what is in it.
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+        pattern += "/batchwrite.XXXXXX";
+        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string{};
+    }
+    ~Folder() {
+        for (const auto& [name, bytes] : contents())
+            if (bytes == "<folder>")
+                ::rmdir(file(name).c_str());
+            else
+                ::unlink(file(name).c_str());
+        ::rmdir(path_.c_str());
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+    void put(const std::string& name, const std::string& bytes) const {
+        const int fd = ::open(file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    }
+
+    // Every name, hidden ones too, with its bytes ("<folder>" for a folder).
+    std::map<std::string, std::string> contents() const {
+        std::map<std::string, std::string> found;
+        DIR* dir = ::opendir(path_.c_str());
+        if (!dir)
+            return found;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat st {};
+            ::lstat(file(name).c_str(), &st);
+            if (S_ISDIR(st.st_mode)) {
+                found[name] = "<folder>";
+                continue;
+            }
+            std::string bytes;
+            const int fd = ::open(file(name).c_str(), O_RDONLY);
+            char buffer[256];
+            for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+                bytes.append(buffer, static_cast<std::size_t>(got));
+            if (fd >= 0)
+                ::close(fd);
+            found[name] = bytes;
+        }
+        ::closedir(dir);
+        return found;
+    }
+
+private:
+    std::string path_;
+};
+
+TEST(BatchWrite, TargetsChangeOnlyAtTheCommit) {
+    Folder folder;
+    folder.put("a.dat", "old a");
+    ::chmod(folder.file("a.dat").c_str(), 0640);
+    const std::vector<std::string> names{"a.dat", "a.txt", "b.dat", "b.txt"};
+    {
+        fileio::BatchWrite batch;
+        for (const std::string& name : names)
+            ASSERT_TRUE(batch.add({folder.file(name), "new " + name}).ok()) << name;
+        const auto pending = folder.contents();
+        EXPECT_EQ(pending.at("a.dat"), "old a") << "a target changed before the commit";
+        EXPECT_EQ(pending.count("b.dat"), 0u);
+        EXPECT_EQ(pending.size(), 5u) << "one temporary for each file, beside the old a.dat";
+
+        ASSERT_TRUE(batch.commit().ok());
+    }
+    std::map<std::string, std::string> expected;
+    for (const std::string& name : names)
+        expected[name] = "new " + name;
+    EXPECT_EQ(folder.contents(), expected) << "a temporary or backup was left";
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.file("a.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file lost its mode";
+}
+
+TEST(BatchWrite, DroppedWithoutCommitLeavesTheFolderAsItWas) {
+    Folder folder;
+    folder.put("a.dat", "old a");
+    const auto before = folder.contents();
+    {
+        fileio::BatchWrite batch;
+        ASSERT_TRUE(batch.add({folder.file("a.dat"), "new a"}).ok());
+        ASSERT_TRUE(batch.add({folder.file("b.dat"), "new b"}).ok());
+    }
+    EXPECT_EQ(folder.contents(), before);
+}
+
+TEST(BatchWrite, AFaultWhileAddingEndsTheBatch) {
+    Folder folder;
+    folder.put("a.dat", "old a");
+    ASSERT_EQ(::mkdir(folder.file("b.dat").c_str(), 0755), 0);
+    const auto before = folder.contents();
+
+    fileio::BatchWrite batch;
+    ASSERT_TRUE(batch.add({folder.file("a.dat"), "new a"}).ok());
+    const fileio::Outcome refused = batch.add({folder.file("b.dat"), "new b"});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.fault.path, folder.file("b.dat"));
+    EXPECT_EQ(refused.fault.reason, std::strerror(EISDIR));
+    EXPECT_EQ(folder.contents(), before) << "the earlier temporary was left";
+
+    // Nothing more goes in, and the commit changes nothing.
+    EXPECT_EQ(batch.add({folder.file("c.dat"), "new c"}).fault.path, folder.file("b.dat"));
+    EXPECT_EQ(batch.commit().fault.path, folder.file("b.dat"));
+    EXPECT_EQ(folder.contents(), before);
+}
+
+TEST(BatchWrite, IsCommittedOnce) {
+    Folder folder;
+    fileio::BatchWrite batch;
+    ASSERT_TRUE(batch.add({folder.file("a.dat"), "a"}).ok());
+    ASSERT_TRUE(batch.commit().ok());
+    EXPECT_FALSE(batch.commit().ok());
+    EXPECT_FALSE(batch.add({folder.file("b.dat"), "b"}).ok());
+    EXPECT_EQ(folder.contents(), (std::map<std::string, std::string>{{"a.dat", "a"}}));
+}
+
+struct RenameFault {
+    const char* name;
+    int failingRename; // 1: the first file's
+    bool copiedBackups = false;
+};
+
+const RenameFault renameFaults[] = {
+    {"FirstRenameFails", 1},
+    {"ThirdRenameFailsAfterTwoAreInPlace", 3},
+    {"LastRenameFails", 4},
+    {"ThirdRenameFailsWithoutHardLinks", 3, true},
+};
+
+class BatchRename : public testing::TestWithParam<RenameFault> {
+protected:
+    void TearDown() override {
+        fileio::faults::failCommit(0, 0);
+        fileio::faults::refuseLinks(false);
+    }
+};
+
+// Old and new files mixed: the earlier ones come back, the new ones go.
+TEST_P(BatchRename, FailureLeavesEveryOldFileAndNothingElse) {
+    const RenameFault& c = GetParam();
+    Folder folder;
+    folder.put("a.dat", "old a");
+    folder.put("b.txt", "old b");
+    const auto before = folder.contents();
+
+    fileio::faults::failCommit(c.failingRename, EIO);
+    fileio::faults::refuseLinks(c.copiedBackups);
+    fileio::BatchWrite batch;
+    const std::vector<std::string> names{"a.dat", "a.txt", "b.dat", "b.txt"};
+    for (const std::string& name : names)
+        ASSERT_TRUE(batch.add({folder.file(name), "new " + name}).ok());
+    const fileio::Outcome written = batch.commit();
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.fault.path, folder.file(names[c.failingRename - 1]));
+    EXPECT_EQ(written.fault.reason, std::strerror(EIO));
+    EXPECT_EQ(folder.contents(), before) << "a file changed, or a temporary or backup was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(, BatchRename, testing::ValuesIn(renameFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
