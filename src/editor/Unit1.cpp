@@ -315,15 +315,20 @@ void TForm1::DrawPicture(const signfile::Picture& picture) {
 
 signfile::Picture TForm1::ReadPicture() {
     signfile::Picture picture;
-    TCanvas& preview = *PaintBox1->Canvas();
     forEachDotInFileOrder([&](int column, int row) {
         const TColor c = raster::ReadDot(raster(), column, row);
         SampleColor = static_cast<std::int32_t>(c);
         picture.set(column, row, dotOf(c));
-        // The preview shows what the raster holds, markers included.
-        preview.SetPixel(16 + column, 16 + row, c);
     });
     return picture;
+}
+
+void TForm1::DrawPreviewOfRaster() {
+    TCanvas& preview = *PaintBox1->Canvas();
+    // The preview shows what the raster holds, markers included.
+    forEachDotInFileOrder([&](int column, int row) {
+        preview.SetPixel(16 + column, 16 + row, raster::ReadDot(raster(), column, row));
+    });
 }
 
 void TForm1::open1Click(TObject* Sender) {
@@ -401,6 +406,8 @@ bool TForm1::SaveDotData(const QString& base) {
                                        i18n::FileFaultReason(saved.fault.reason)));
         return false;
     }
+    // Only a picture that was saved is shown as saved.
+    DrawPreviewOfRaster();
     return true;
 }
 

@@ -114,9 +114,11 @@ public:
     bool OpenDotFile(const QString& path, TObject* Sender = nullptr);
     // Draws every dot of `picture` in the current dot type, and the preview.
     void DrawPicture(const signfile::Picture& picture);
-    // Reads every dot from the raster (markers and other colours read as
-    // off) and draws the preview from what the raster shows.
+    // Reads every dot from the raster; markers and other colours read as
+    // off.
     signfile::Picture ReadPicture();
+    // Draws the preview from what the raster shows, one pixel per dot.
+    void DrawPreviewOfRaster();
 
     // The state fields, public so that tests can see what the commands
     // leave behind.

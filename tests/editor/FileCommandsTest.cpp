@@ -949,6 +949,7 @@ TEST_P(FileSaveFault, ShowsWhyAndKeepsBothFiles) {
         GTEST_SKIP() << NoDeviceNodes;
     paintDot(3, 3, raster::Orange);
     const auto tree = treeOf(dir.path());
+    const TColor previewBefore = previewDot(3, 3);
 
     std::optional<ModeChange> mode;
     std::optional<PermissionChecks> checks;
@@ -966,6 +967,9 @@ TEST_P(FileSaveFault, ShowsWhyAndKeepsBothFiles) {
     EXPECT_TRUE(text.contains(QString::fromStdString(c.says), Qt::CaseInsensitive))
         << text.toStdString() << "\nshould say " << c.says;
     EXPECT_EQ(treeOf(dir.path()), tree) << "files changed or temporaries left behind";
+    // The preview shows the picture last saved, and this one was not.
+    EXPECT_EQ(previewDot(3, 3), previewBefore);
+    EXPECT_NE(previewDot(3, 3), raster::DotColors[raster::Orange]);
 }
 
 INSTANTIATE_TEST_SUITE_P(, FileSaveFault, testing::ValuesIn(saveFaults),

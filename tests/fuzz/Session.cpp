@@ -438,11 +438,8 @@ std::string Session::menuStep(const Step& s) {
             break;
         if (s.path == "blocked") {
             errorBoxes = 1;
+            // A Save that fails leaves the preview as it was.
             filesAbsent_ = {target + ".dat"};
-            // The editor reads the picture, drawing the preview, before it
-            // finds that it cannot write.
-            model_.preview = model_.cell;
-            model_.previewKnown = true;
         } else {
             model_.saveTo(target);
             filesToCheck_ = {target + ".txt", target + ".dat"};
