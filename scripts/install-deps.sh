@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick
   libx11-dev libxtst-dev libxcb1-dev
@@ -27,18 +27,25 @@ for p in "${packages[@]}"; do
   fi
 done
 
-# The tests check that number texts keep their "." under a locale that
-# writes ",": make one where we may.
-comma_locale() {
-  if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen 2>/dev/null || true
-    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'de_DE.UTF-8 UTF-8' >>/etc/locale.gen
+# Makes the locale $1 (such as de_DE.UTF-8) where we may.
+make_locale() {
+  local name=$1
+  if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qi "^${name%%.*}\.utf-\?8$"; then
+    sed -i "s/^# *\($name UTF-8\)/\1/" /etc/locale.gen 2>/dev/null || true
+    grep -q "^$name UTF-8" /etc/locale.gen 2>/dev/null || echo "$name UTF-8" >>/etc/locale.gen
     locale-gen >/dev/null 2>&1 || true
   fi
 }
 
+# The tests check that number texts keep their "." under a locale that
+# writes ",", and that both programs speak Japanese under a Japanese one.
+test_locales() {
+  make_locale de_DE.UTF-8
+  make_locale ja_JP.UTF-8
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
-  comma_locale
+  test_locales
   exit 0
 fi
 
@@ -54,4 +61,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"
-comma_locale
+test_locales

@@ -39,12 +39,12 @@ std::vector<Frame> manifestFrames(const QString& path) {
         const int duration = space > 0 ? line.mid(space + 1).toInt(&ok) : 0;
         if (!ok || duration < 1 || duration > MaxDurationMs)
             throw Failure(
-                QStringLiteral("%1:%2: expected \"FILE.dat DURATION_MS\"").arg(path).arg(i + 1));
+                Message::tr("%1:%2: expected \"FILE.dat DURATION_MS\"").arg(path).arg(i + 1));
         frames.push_back(
             {readDotFile(QDir(folder).filePath(line.left(space).trimmed())), duration});
     }
     if (frames.empty())
-        throw Failure(QStringLiteral("%1 lists no pages").arg(path));
+        throw Failure(Message::tr("%1 lists no pages").arg(path));
     return frames;
 }
 
@@ -72,7 +72,7 @@ signfile::Dot colourNamed(const QString& name) {
 
 std::vector<Frame> scrollingFrames(const CommandLine& command) {
     if (!command.positional().isEmpty())
-        throw UsageError(QStringLiteral("--scroll takes the text; give no files with it"));
+        throw UsageError(Message::tr("--scroll takes the text; give no files with it"));
     std::vector<std::string> fonts;
     for (const QString& font : command.values(FontOption))
         fonts.push_back(font.toStdString());
@@ -99,7 +99,7 @@ std::vector<Frame> scrollingFrames(const CommandLine& command) {
 // Every frame as a dot data file, and their manifest frames.pages.
 void writeFrames(const QString& folder, const std::vector<Frame>& frames) {
     if (!QDir().mkpath(folder))
-        throw Failure(QStringLiteral("cannot make the folder %1").arg(folder));
+        throw Failure(Message::tr("cannot make the folder %1").arg(folder));
     QByteArray manifest;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const QString name = QStringLiteral("frame-%1.dat").arg(i + 1, 4, 10, QLatin1Char('0'));
@@ -114,49 +114,48 @@ void writeFrames(const QString& folder, const std::vector<Frame>& frames) {
 int runAnimate(const QStringList& args) {
     CommandLine command(
         QStringLiteral("animate"), QStringLiteral("[FILE.dat | NAME.pages]..."),
-        QStringLiteral(
+        Message::tr(
             "Makes an animated GIF that plays pictures as the sign shows them, looping: the "
             "pages of a manifest that compose or batch wrote, each for its duration, or dot "
             "data files for --duration each. With --scroll, a text entering at the right edge "
             "and moving left at --speed dots per second until it has left the sign; with "
             "--frames its frames are also written as dot data files."));
     command.addOption({{OutputOption, QStringLiteral("output")},
-                       QStringLiteral("Write the GIF to OUT (- for standard output). Required."),
+                       Message::tr("Write the GIF to OUT (- for standard output). Required."),
                        QStringLiteral("OUT.gif")});
     command.addOption({DurationOption,
-                       QStringLiteral("How long each dot data file shows, in ms (default 2000)."),
+                       Message::tr("How long each dot data file shows, in ms (default 2000)."),
                        QStringLiteral("MS"), QStringLiteral("2000")});
-    command.addOption({ScaleOption, QStringLiteral("Pixels per dot, 1 to 16 (default 4)."),
+    command.addOption({ScaleOption, Message::tr("Pixels per dot, 1 to 16 (default 4)."),
                        QStringLiteral("N"), QStringLiteral("4")});
     command.addOption({FramesOption,
-                       QStringLiteral("Also write every frame to DIR as frame-0001.dat, ... "
-                                      "with the manifest frames.pages."),
+                       Message::tr("Also write every frame to DIR as frame-0001.dat, ... "
+                                   "with the manifest frames.pages."),
                        QStringLiteral("DIR")});
     command.addOption(
-        {ScrollOption, QStringLiteral("Scroll TEXT across the sign."), QStringLiteral("TEXT")});
-    command.addOption({SpeedOption,
-                       QStringLiteral("Scrolling speed in dots per second (default 32)."),
+        {ScrollOption, Message::tr("Scroll TEXT across the sign."), QStringLiteral("TEXT")});
+    command.addOption({SpeedOption, Message::tr("Scrolling speed in dots per second (default 32)."),
                        QStringLiteral("N"), QStringLiteral("32")});
     command.addOption({FontOption,
-                       QStringLiteral("The scrolling text's font, a name from 'dotsign fonts' "
-                                      "or a font file; more than once to fall back (default "
-                                      "shinonome-16)."),
+                       Message::tr("The scrolling text's font, a name from 'dotsign fonts' "
+                                   "or a font file; more than once to fall back (default "
+                                   "shinonome-16)."),
                        QStringLiteral("NAME")});
     command.addOption({{ColourOption, QStringLiteral("color")},
-                       QStringLiteral("The scrolling text's colour (default orange)."),
+                       Message::tr("The scrolling text's colour (default orange)."),
                        QStringLiteral("green|red|orange"),
                        QStringLiteral("orange")});
     command.addOption({BandOption,
-                       QStringLiteral("Where the text scrolls: the upper or lower band, or "
-                                      "centred on the whole sign (default)."),
+                       Message::tr("Where the text scrolls: the upper or lower band, or "
+                                   "centred on the whole sign (default)."),
                        QStringLiteral("upper|lower|whole"), QStringLiteral("whole")});
     if (!command.parse(args, 0, 1 << 20))
         return 0;
     if (!command.isSet(OutputOption))
-        throw UsageError(QStringLiteral("give the GIF's name with -o OUT.gif"));
+        throw UsageError(Message::tr("give the GIF's name with -o OUT.gif"));
     const bool scrolling = command.isSet(ScrollOption);
     if (!scrolling && command.positional().isEmpty())
-        throw UsageError(QStringLiteral("give the pictures to play, or --scroll TEXT"));
+        throw UsageError(Message::tr("give the pictures to play, or --scroll TEXT"));
     RenderOptions render;
     render.scale = command.number(ScaleOption, 1, 16);
 

@@ -68,7 +68,7 @@ std::size_t nameColumn(const CsvTable& list, const CommandLine& command, const Q
             return i;
     if (command.isSet(NameOption))
         throw UsageError(
-            QStringLiteral("%1 has no column '%2'").arg(path, QString::fromStdString(wanted)));
+            Message::tr("%1 has no column '%2'").arg(path, QString::fromStdString(wanted)));
     return 0;
 }
 
@@ -82,12 +82,12 @@ Placeholders valuesOf(const CsvTable& list, const CsvRow& row) {
 // Why a row's name cannot name its files, or nothing when it can.
 QString nameFault(const QString& name, std::set<QString>& seen) {
     if (name.isEmpty())
-        return QStringLiteral("its name is empty");
+        return Message::tr("its name is empty");
     if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
         name == QLatin1String(".."))
-        return QStringLiteral("its name '%1' is not a file name").arg(name);
+        return Message::tr("its name '%1' is not a file name").arg(name);
     if (!seen.insert(name).second)
-        return QStringLiteral("its name '%1' is the name of an earlier row").arg(name);
+        return Message::tr("its name '%1' is the name of an earlier row").arg(name);
     return {};
 }
 
@@ -96,7 +96,7 @@ QString nameFault(const QString& name, std::set<QString>& seen) {
 int runBatch(const QStringList& args) {
     CommandLine command(
         QStringLiteral("batch"), QStringLiteral("LAYOUT.toml LIST.csv"),
-        QStringLiteral(
+        Message::tr(
             "Draws the layout once for every row of a comma-separated list whose first line "
             "names the columns: each {column} in the layout's texts and file names is that "
             "row's value ({{ and }} are braces). Each row's files are named from its name "
@@ -105,17 +105,17 @@ int runBatch(const QStringList& args) {
             "anything is written: when any does not fit, every failing row is reported and "
             "nothing is written."));
     command.addOption({FolderOption,
-                       QStringLiteral("The folder to write into; made when "
-                                      "missing. Required."),
+                       Message::tr("The folder to write into; made when "
+                                   "missing. Required."),
                        QStringLiteral("OUTDIR")});
     command.addOption({NameOption,
-                       QStringLiteral("The column that names each row's files (default: the "
-                                      "column 'name', else the first)."),
+                       Message::tr("The column that names each row's files (default: the "
+                                   "column 'name', else the first)."),
                        QStringLiteral("COLUMN")});
     if (!command.parse(args, 2, 2))
         return 0;
     if (!command.isSet(FolderOption))
-        throw UsageError(QStringLiteral("give the folder to write into with -d OUTDIR"));
+        throw UsageError(Message::tr("give the folder to write into with -d OUTDIR"));
     const QString layoutPath = command.positional().at(0);
     const QString listPath = command.positional().at(1);
     const QDir folder(command.value(FolderOption));
@@ -135,7 +135,7 @@ int runBatch(const QStringList& args) {
             const CsvRow& row = list.rows[r];
             const QString name = QString::fromStdString(row.fields[nameAt]);
             const QString which =
-                QStringLiteral("row %1 (line %2, %3)").arg(r + 1).arg(row.line).arg(name);
+                Message::tr("row %1 (line %2, %3)").arg(r + 1).arg(row.line).arg(name);
             const qsizetype before = faults.size();
             if (const QString fault = nameFault(name, names); !fault.isEmpty())
                 faults << which + QStringLiteral(": ") + fault;
@@ -148,13 +148,13 @@ int runBatch(const QStringList& args) {
         }
     }
     if (!faults.isEmpty())
-        throw Failure(QStringLiteral("nothing written; %1 of %2 rows do not fit:\n  %3")
+        throw Failure(Message::tr("nothing written; %1 of %2 rows do not fit:\n  %3")
                           .arg(failingRows)
                           .arg(list.rows.size())
                           .arg(faults.join(QStringLiteral("\n  "))));
 
     if (!folder.exists() && !QDir().mkpath(folder.path()))
-        throw Failure(QStringLiteral("cannot make the folder %1").arg(folder.path()));
+        throw Failure(Message::tr("cannot make the folder %1").arg(folder.path()));
     // Each row's files go into temporaries at once; all of them replace
     // their targets together at the end, or none does.
     fileio::BatchWrite batch;

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "fileio/SafeFile.h"
+#include "i18n/Translations.h"
 #include "signfile/DotFile.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace cli {
@@ -17,7 +19,7 @@ namespace {
 const QString HelpOption = QStringLiteral("help");
 
 QString displayName(const QString& path) {
-    return isStandardStream(path) ? QStringLiteral("standard input") : path;
+    return isStandardStream(path) ? Message::tr("standard input") : path;
 }
 
 // Reads until `limit` bytes or the end; a pipe may hand over less per read.
@@ -39,47 +41,90 @@ QByteArray readUpTo(QFile& file, qint64 limit) {
 void openForReading(QFile& file, const QString& path) {
     if (isStandardStream(path)) {
         if (!file.open(stdin, QIODevice::ReadOnly))
-            throw Failure(QStringLiteral("cannot read standard input: %1").arg(file.errorString()));
+            throw Failure(Message::tr("cannot read standard input: %1").arg(file.errorString()));
         return;
     }
     if (QFileInfo(path).isDir())
-        throw Failure(QStringLiteral("cannot read %1: it is a folder").arg(path));
+        throw Failure(Message::tr("cannot read %1: it is a folder").arg(path));
     // A FIFO or a device given as input is refused, never opened in a way
     // that could wait for a writer.
     const fileio::Reading reading = fileio::openForReading(QFile::encodeName(path).toStdString());
     if (reading.fd < 0)
-        throw Failure(QStringLiteral("cannot read %1: %2")
-                          .arg(path, QString::fromLocal8Bit(reading.fault.reason)));
+        throw Failure(Message::tr("cannot read %1: %2")
+                          .arg(path, i18n::FileFaultReason(reading.fault.reason)));
     file.setFileName(path);
     if (!file.open(reading.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(reading.fd);
-        throw Failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        throw Failure(Message::tr("cannot read %1: %2").arg(path, file.errorString()));
     }
 }
 
 void failOnReadError(const QFile& file, const QString& path) {
     if (file.error() != QFileDevice::NoError)
-        throw Failure(
-            QStringLiteral("cannot read %1: %2").arg(displayName(path), file.errorString()));
+        throw Failure(Message::tr("cannot read %1: %2").arg(displayName(path), file.errorString()));
+}
+
+// Terminal columns of a character: two for the wide characters of
+// Japanese (kana, kanji, full-width forms; a surrogate pair counts as one
+// such), one for the rest.
+int columns(QChar c) {
+    const char16_t u = c.unicode();
+    if (c.isLowSurrogate())
+        return 0;
+    const bool wide = c.isHighSurrogate() || (u >= 0x1100 && u <= 0x115F) ||
+                      (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) ||
+                      (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
+                      (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6);
+    return wide ? 2 : 1;
+}
+
+// Japanese text may break between any two wide characters, except before
+// closing punctuation and after opening punctuation; a number or a Latin
+// word stays with the characters around it.
+bool mayBreakBetween(QChar before, QChar after) {
+    static const QString noBreakBefore =
+        QString::fromUtf8("、。，．・：；？！）」』】〕ーぁぃぅぇぉっゃゅょァィゥェォッャュョ");
+    static const QString noBreakAfter = QString::fromUtf8("（「『【〔");
+    return columns(before) == 2 && columns(after) == 2 && !noBreakBefore.contains(after) &&
+           !noBreakAfter.contains(before);
+}
+
+// Where to break `line` so that its first part fits `width` columns: at
+// a space, which goes, or before a wide character, which starts the next
+// part. None when the line fits or has no place to break after `indent`.
+struct LineBreak {
+    qsizetype at;
+    bool atSpace;
+};
+std::optional<LineBreak> lineBreak(const QString& line, qsizetype indent, int width) {
+    std::optional<LineBreak> last;
+    int used = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (i > indent && line[i] == QLatin1Char(' '))
+            last = LineBreak{i, true};
+        else if (i > indent && mayBreakBetween(line[i - 1], line[i]))
+            last = LineBreak{i, false};
+        used += columns(line[i]);
+        if (used > width)
+            return last;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 // Qt prints a description as it is given.
 QString wrapped(const QString& text) {
-    constexpr qsizetype Width = 79;
+    constexpr int Width = 79;
     QStringList out;
     for (QString line : text.split(QLatin1Char('\n'))) {
         qsizetype indent = 0;
         while (indent < line.size() && line[indent] == QLatin1Char(' '))
             ++indent;
         const QString prefix(indent, QLatin1Char(' '));
-        while (line.size() > Width) {
-            const qsizetype cut = line.lastIndexOf(QLatin1Char(' '), Width);
-            if (cut <= indent)
-                break;
-            out << line.left(cut);
-            line = prefix + line.mid(cut + 1);
+        while (const std::optional<LineBreak> cut = lineBreak(line, indent, Width)) {
+            out << line.left(cut->at);
+            line = prefix + line.mid(cut->at + (cut->atSpace ? 1 : 0));
         }
         out << line;
     }
@@ -98,7 +143,7 @@ bool looksLikeNumber(const QString& arg) {
 CommandLine::CommandLine(QString name, QString arguments, QString description)
     : name_(std::move(name)), arguments_(std::move(arguments)) {
     parser_.setApplicationDescription(wrapped(description));
-    parser_.addOption({{QStringLiteral("h"), HelpOption}, QStringLiteral("Show this help.")});
+    parser_.addOption({{QStringLiteral("h"), HelpOption}, Message::tr("Show this help.")});
 }
 
 void CommandLine::addOption(const QCommandLineOption& option) {
@@ -152,18 +197,17 @@ bool CommandLine::parse(const QStringList& args, int minPositional, int maxPosit
     }
     const auto count = parser_.positionalArguments().size();
     if (count < minPositional)
-        throw UsageError(QStringLiteral("missing %1").arg(arguments_));
+        throw UsageError(Message::tr("missing %1").arg(arguments_));
     if (count > maxPositional)
-        throw UsageError(
-            QStringLiteral("too many arguments: %1 takes %2")
-                .arg(name_, arguments_.isEmpty() ? QStringLiteral("none") : arguments_));
+        throw UsageError(Message::tr("too many arguments: %1 takes %2")
+                             .arg(name_, arguments_.isEmpty() ? Message::tr("none") : arguments_));
     return true;
 }
 
 QString CommandLine::choice(const QString& option, const QStringList& choices) const {
     const QString value = parser_.value(option);
     if (!choices.contains(value))
-        throw UsageError(QStringLiteral("--%1 takes %2, not '%3'")
+        throw UsageError(Message::tr("--%1 takes %2, not '%3'")
                              .arg(option, choices.join(QStringLiteral(", ")), value));
     return value;
 }
@@ -177,10 +221,15 @@ QString CommandLine::helpText() const {
     // the command as it is typed.
     QString text = parser_.helpText();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-    QString usage =
-        QStringLiteral("Usage: dotsign %1 [options] %2").arg(name_, arguments_).trimmed();
+    QString usage = Message::tr("Usage: dotsign %1 [options] %2").arg(name_, arguments_).trimmed();
+    // The other usages line up under the first one's "dotsign", however
+    // wide "Usage:" is in the user's language.
+    int indent = 0;
+    for (QChar c : QStringView(usage).left(usage.indexOf(QLatin1String("dotsign"))))
+        indent += columns(c);
     for (const QString& other : otherUsages_)
-        usage += QStringLiteral("\n       dotsign %1 %2").arg(name_, other);
+        usage += QStringLiteral("\n%1dotsign %2 %3")
+                     .arg(QString(indent, QLatin1Char(' ')), name_, other);
     return lineEnd < 0 ? usage + QLatin1Char('\n') : usage + QLatin1Char('\n') + text.mid(lineEnd);
 }
 
@@ -189,7 +238,7 @@ int parseNumber(const QString& text, int min, int max, const QString& what) {
     const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
     const qlonglong value = hex ? text.mid(2).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
     if (!ok || value < min || value > max)
-        throw UsageError(QStringLiteral("%1 must be a whole number from %2 to %3, not '%4'")
+        throw UsageError(Message::tr("%1 must be a whole number from %2 to %3, not '%4'")
                              .arg(what)
                              .arg(min)
                              .arg(max)
@@ -205,9 +254,8 @@ QByteArray readInput(const QString& path, qint64 limit) {
     QFile file;
     openForReading(file, path);
     const auto tooLarge = [&] {
-        return Failure(QStringLiteral("%1 is too large: more than %2 bytes")
-                           .arg(displayName(path))
-                           .arg(limit));
+        return Failure(
+            Message::tr("%1 is too large: more than %2 bytes").arg(displayName(path)).arg(limit));
     };
     // A file says its size, so an oversized one is refused unread; a pipe
     // is read up to one byte past the limit.
@@ -228,8 +276,8 @@ signfile::Picture readDotFile(const QString& path) {
     failOnReadError(file, path);
     if (bytes.size() < size)
         throw Failure(
-            QStringLiteral("%1 is not a dot data file: it holds %2 bytes, and a dot data file "
-                           "holds %3")
+            Message::tr("%1 is not a dot data file: it holds %2 bytes, and a dot data file "
+                        "holds %3")
                 .arg(displayName(path))
                 .arg(bytes.size())
                 .arg(size));
@@ -243,8 +291,8 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
         const auto size = static_cast<std::size_t>(bytes.size());
         errno = 0;
         if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
-            throw Failure(errno == 0 ? QStringLiteral("cannot write standard output")
-                                     : QStringLiteral("cannot write standard output: %1")
+            throw Failure(errno == 0 ? Message::tr("cannot write standard output")
+                                     : Message::tr("cannot write standard output: %1")
                                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
@@ -252,8 +300,8 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
         QFile::encodeName(path).toStdString(),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written.ok())
-        throw Failure(QStringLiteral("cannot write %1: %2")
-                          .arg(path, QString::fromLocal8Bit(written.fault.reason)));
+        throw Failure(Message::tr("cannot write %1: %2")
+                          .arg(path, i18n::FileFaultReason(written.fault.reason)));
 }
 
 void writeDotFile(const QString& path, const signfile::Picture& picture) {
@@ -269,8 +317,8 @@ void printText(const QString& text) {
 QString defaultBinaryOutput(const QString& input, const QString& extension) {
     if (isStandardStream(input)) {
         if (isatty(STDOUT_FILENO))
-            throw UsageError(QStringLiteral("dot data is binary: give -o OUT.dat, or send "
-                                            "standard output to a file or a pipe"));
+            throw UsageError(Message::tr("dot data is binary: give -o OUT.dat, or send "
+                                         "standard output to a file or a pipe"));
         return input;
     }
     const qsizetype nameStart = input.lastIndexOf(QLatin1Char('/')) + 1;
@@ -278,7 +326,7 @@ QString defaultBinaryOutput(const QString& input, const QString& extension) {
     const QString output = (dot > nameStart ? input.left(dot) : input) + extension;
     if (output == input)
         throw UsageError(
-            QStringLiteral("the output would replace the input %1: give -o OUT.dat").arg(input));
+            Message::tr("the output would replace the input %1: give -o OUT.dat").arg(input));
     refuseOutputOverInput(output, input);
     return output;
 }
@@ -289,15 +337,15 @@ void refuseOutputOverInput(const QString& output, const QString& input) {
     if (QFileInfo(output).absoluteFilePath() == QFileInfo(input).absoluteFilePath() ||
         fileio::sameFile(QFile::encodeName(output).toStdString(),
                          QFile::encodeName(input).toStdString()))
-        throw UsageError(QStringLiteral("the output %1 would replace the input %2: give another "
-                                        "-o")
+        throw UsageError(Message::tr("the output %1 would replace the input %2: give another "
+                                     "-o")
                              .arg(output, input));
 }
 
 void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
     addOption({{OutputOption, QStringLiteral("output")},
-               QStringLiteral("Write the dot data to OUT (- for standard output). Without it, "
-                              "%1's name with .dat in place of its extension.")
+               Message::tr("Write the dot data to OUT (- for standard output). Without it, "
+                           "%1's name with .dat in place of its extension.")
                    .arg(inputName),
                QStringLiteral("OUT.dat")});
 }

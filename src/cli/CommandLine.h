@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -11,6 +12,12 @@
 // What every subcommand shares: its parser and help, its errors, and
 // reading and writing files the way the editor does.
 namespace cli {
+
+// dotsign's messages and help in the user's language: Message::tr("...")
+// around the English text, which translations/dotsign_*.ts translate.
+class Message {
+    Q_DECLARE_TR_FUNCTIONS(Message)
+};
 
 // A command line that cannot be run as given; the program exits with 2.
 class UsageError : public std::runtime_error {
@@ -85,8 +92,9 @@ private:
     QCommandLineParser parser_;
 };
 
-// `text` with each line broken at spaces to fit a terminal of 80 columns; a
-// broken line goes on at its own indentation.
+// `text` with each line broken at spaces, and between Japanese characters,
+// to fit a terminal of 80 columns; a broken line goes on at its own
+// indentation.
 QString wrapped(const QString& text);
 
 // A whole number within min..max in decimal or 0x hexadecimal, `what`

@@ -11,7 +11,7 @@ using namespace signlayout;
 int runCompose(const QStringList& args) {
     CommandLine command(
         QStringLiteral("compose"), QStringLiteral("LAYOUT.toml"),
-        QStringLiteral(
+        Message::tr(
             "Draws a layout file: text boxes, lines, rectangles and pictures placed in dot "
             "coordinates, later elements over earlier ones. Text that does not fit its box is "
             "refused with the element, its width and the room it has. One page is written as "
@@ -19,16 +19,16 @@ int runCompose(const QStringList& args) {
             "OUT-2.dat, ... and the manifest OUT.pages, one line \"OUT-N.dat DURATION_MS\" per "
             "page. Pictures named in the layout are found beside it."));
     command.addOption({{OutputOption, QStringLiteral("output")},
-                       QStringLiteral("The dot data file to write (its name without .dat names "
-                                      "the pages). Required."),
+                       Message::tr("The dot data file to write (its name without .dat names "
+                                   "the pages). Required."),
                        QStringLiteral("OUT.dat")});
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))
-        throw UsageError(QStringLiteral("give the dot data file's name with -o OUT.dat"));
+        throw UsageError(Message::tr("give the dot data file's name with -o OUT.dat"));
     const QString output = command.value(OutputOption);
     if (isStandardStream(output))
-        throw UsageError(QStringLiteral("compose writes files: give -o OUT.dat"));
+        throw UsageError(Message::tr("compose writes files: give -o OUT.dat"));
 
     const QString layoutPath = command.positional().at(0);
     const Layout layout = readLayoutFile(layoutPath);
@@ -38,7 +38,7 @@ int runCompose(const QStringList& args) {
         QStringList lines;
         for (const LayoutFault& fault : *faults)
             lines << describeFault(fault);
-        throw Failure(QStringLiteral("%1: nothing written:\n  %2")
+        throw Failure(Message::tr("%1: nothing written:\n  %2")
                           .arg(layoutPath, lines.join(QStringLiteral("\n  "))));
     }
     writeAll(pageFiles(stemOf(output), layout, std::get<std::vector<signfile::Picture>>(drawn)));

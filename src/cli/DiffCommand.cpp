@@ -11,7 +11,7 @@ using namespace signlayout;
 int runDiff(const QStringList& args) {
     CommandLine command(
         QStringLiteral("diff"), QStringLiteral("A.dat B.dat"),
-        QStringLiteral(
+        Message::tr(
             "Compares two dot data files dot by dot. When they differ it shows B's picture "
             "with the differing dots marked: where the two agree, the dot in lower case "
             "('.' off, 'g', 'r', 'o'); where they differ, B's dot in upper case ('G', 'R', "

@@ -21,7 +21,7 @@ QString fromView(std::string_view text) {
 int runFonts(const QStringList& args) {
     CommandLine command(
         QStringLiteral("fonts"), QString(),
-        QStringLiteral(
+        Message::tr(
             "Lists the bitmap fonts of the catalogue: the name a layout uses, the height in "
             "dots of its line, and how much of kana, JIS level 1 and level 2 kanji and printable "
             "ASCII "

@@ -35,9 +35,9 @@ QString sizeText(QSize size) {
 int checkedScale(const QString& name, QSize size) {
     const std::optional<int> scale = imageScale(size.width(), size.height());
     if (!scale || *scale > MaxScale)
-        throw Failure(QStringLiteral("%1 is %2 pixels; a picture of the sign is 128 x 32 pixels or "
-                                     "an exact multiple of that (256 x 64, 384 x 96, ... up to "
-                                     "%3)")
+        throw Failure(Message::tr("%1 is %2 pixels; a picture of the sign is 128 x 32 pixels or "
+                                  "an exact multiple of that (256 x 64, 384 x 96, ... up to "
+                                  "%3)")
                           .arg(name, sizeText(size),
                                sizeText(QSize(signfile::Columns, signfile::Rows) * MaxScale)));
     return *scale;
@@ -46,7 +46,7 @@ int checkedScale(const QString& name, QSize size) {
 // A PNG, straight from its rows.
 signfile::Picture pictureFromPng(const QString& name, std::span<const std::uint8_t> data) {
     const auto refusal = [&](const std::string& reason) {
-        return Failure(QStringLiteral("cannot read %1 as an image: %2")
+        return Failure(Message::tr("cannot read %1 as an image: %2")
                            .arg(name, QString::fromStdString(reason)));
     };
     if (const std::string fault = pngChunkFault(data); !fault.empty())
@@ -69,16 +69,16 @@ QImage decodedImage(const QString& name, QByteArray& bytes) {
     QuietLibraries quiet;
     const auto refusal = [&](const QString& reason) {
         return Failure(
-            quiet.withNotes(QStringLiteral("cannot read %1 as an image: %2").arg(name, reason)));
+            quiet.withNotes(Message::tr("cannot read %1 as an image: %2").arg(name, reason)));
     };
     if (!reader.canRead())
-        throw refusal(QStringLiteral(
+        throw refusal(Message::tr(
             "it is in no image format that this program reads (PNG, BMP, JPEG, GIF, ...)"));
     const QString format = QString::fromLatin1(reader.format()).toUpper();
     // For every format Qt reads this comes from the header alone.
     const QSize size = reader.size();
     if (!size.isValid())
-        throw refusal(QStringLiteral("its %1 header gives no size").arg(format));
+        throw refusal(Message::tr("its %1 header gives no size").arg(format));
     checkedScale(name, size);
     QImage image;
     if (!reader.read(&image))
@@ -105,27 +105,27 @@ signfile::Picture pictureFromOtherImage(const QString& name, QByteArray& bytes) 
 int runRender(const QStringList& args) {
     CommandLine command(
         QStringLiteral("render"), QStringLiteral("IN.dat"),
-        QStringLiteral("Draws a dot data file as a PNG that looks like the lit sign: the dots in "
-                       "the editor's green, red and orange on black, unlit dots dim.\n"
-                       "IN.dat may be - for standard input."));
+        Message::tr("Draws a dot data file as a PNG that looks like the lit sign: the dots in "
+                    "the editor's green, red and orange on black, unlit dots dim.\n"
+                    "IN.dat may be - for standard input."));
     command.addOption({{OutputOption, QStringLiteral("output")},
-                       QStringLiteral("Write the PNG to OUT (- for standard output). Required."),
+                       Message::tr("Write the PNG to OUT (- for standard output). Required."),
                        QStringLiteral("OUT.png")});
     command.addOption({ScaleOption,
-                       QStringLiteral("Pixels per dot, 1 to %1 (default 8).").arg(MaxScale),
+                       Message::tr("Pixels per dot, 1 to %1 (default 8).").arg(MaxScale),
                        QStringLiteral("N"), QStringLiteral("8")});
     command.addOption({ShapeOption,
-                       QStringLiteral("Dots as squares or circles (default circle); below "
-                                      "scale 4 every dot fills its square."),
+                       Message::tr("Dots as squares or circles (default circle); below "
+                                   "scale 4 every dot fills its square."),
                        QStringLiteral("square|circle"), QStringLiteral("circle")});
     command.addOption({{OffOption, QStringLiteral("off-color")},
-                       QStringLiteral("Unlit dots dim grey or black (default dim)."),
+                       Message::tr("Unlit dots dim grey or black (default dim)."),
                        QStringLiteral("dim|black"),
                        QStringLiteral("dim")});
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))
-        throw UsageError(QStringLiteral("give the PNG's name with -o OUT.png"));
+        throw UsageError(Message::tr("give the PNG's name with -o OUT.png"));
     RenderOptions options;
     options.scale = command.number(ScaleOption, 1, MaxScale);
     options.shape =
@@ -146,19 +146,19 @@ int runRender(const QStringList& args) {
 int runPng(const QStringList& args) {
     CommandLine command(
         QStringLiteral("png"), QStringLiteral("IN.png"),
-        QStringLiteral("Reads a picture of the sign from an image of 128 x 32 pixels, or of an "
-                       "exact multiple of that size up to 8192 x 2048 such as the output of "
-                       "render, read at the "
-                       "centre of each dot's square. Each dot becomes the nearest of off, green, "
-                       "red and orange; transparent pixels count as black.\n"
-                       "IN.png may be - for standard input; any image format Qt reads will do, "
-                       "in a file of at most 8 MiB."));
+        Message::tr("Reads a picture of the sign from an image of 128 x 32 pixels, or of an "
+                    "exact multiple of that size up to 8192 x 2048 such as the output of "
+                    "render, read at the "
+                    "centre of each dot's square. Each dot becomes the nearest of off, green, "
+                    "red and orange; transparent pixels count as black.\n"
+                    "IN.png may be - for standard input; any image format Qt reads will do, "
+                    "in a file of at most 8 MiB."));
     command.addDotDataOutputBesideInput(QStringLiteral("IN.png"));
     if (!command.parse(args, 1, 1))
         return 0;
     const QString input = command.positional().at(0);
     const QString output = command.dotDataOutput(input);
-    const QString name = isStandardStream(input) ? QStringLiteral("standard input") : input;
+    const QString name = isStandardStream(input) ? Message::tr("standard input") : input;
 
     QByteArray bytes = readInput(input, MaxImageBytes);
     const std::span<const std::uint8_t> data(

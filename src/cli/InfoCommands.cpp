@@ -53,29 +53,29 @@ QString dotPlaces(int column, int row) {
 int runWhere(const QStringList& args) {
     CommandLine command(
         QStringLiteral("where"), QStringLiteral("COLUMN ROW"),
-        QStringLiteral("Shows where dot (COLUMN, ROW) stands in the two files: the offsets of "
-                       "its green and red bytes and its bit in the dot data file, and its line, "
-                       "column entry, values and bit in the hex table. Columns run 0 to 127 "
-                       "from the left, rows 0 to 31 from the top.\n"
-                       "With --offset and --bit instead, shows which LED that bit of the dot "
-                       "data file lights."));
+        Message::tr("Shows where dot (COLUMN, ROW) stands in the two files: the offsets of "
+                    "its green and red bytes and its bit in the dot data file, and its line, "
+                    "column entry, values and bit in the hex table. Columns run 0 to 127 "
+                    "from the left, rows 0 to 31 from the top.\n"
+                    "With --offset and --bit instead, shows which LED that bit of the dot "
+                    "data file lights."));
     command.addOption({OffsetOption,
-                       QStringLiteral("A byte of the dot data file, 0 to 1023 (or 0x0 to "
-                                      "0x3ff)."),
+                       Message::tr("A byte of the dot data file, 0 to 1023 (or 0x0 to "
+                                   "0x3ff)."),
                        QStringLiteral("N")});
     command.addUsage(QStringLiteral("--offset N --bit B"));
     command.addOption({BitOption,
-                       QStringLiteral("A bit of that byte, 0 (the least significant, 0x01) to 7 "
-                                      "(0x80)."),
+                       Message::tr("A bit of that byte, 0 (the least significant, 0x01) to 7 "
+                                   "(0x80)."),
                        QStringLiteral("B")});
     if (!command.parse(args, 0, 2))
         return 0;
     const QStringList positional = command.positional();
     if (command.isSet(OffsetOption) || command.isSet(BitOption)) {
         if (!command.isSet(OffsetOption) || !command.isSet(BitOption))
-            throw UsageError(QStringLiteral("--offset and --bit go together"));
+            throw UsageError(Message::tr("--offset and --bit go together"));
         if (!positional.isEmpty())
-            throw UsageError(QStringLiteral("give either COLUMN ROW or --offset and --bit"));
+            throw UsageError(Message::tr("give either COLUMN ROW or --offset and --bit"));
         const int offset =
             command.number(OffsetOption, 0, static_cast<int>(signfile::DotFileSize) - 1);
         const int bit = command.number(BitOption, 0, 7);
@@ -92,7 +92,7 @@ int runWhere(const QStringList& args) {
         return 0;
     }
     if (positional.size() != 2)
-        throw UsageError(QStringLiteral("missing COLUMN ROW, or --offset and --bit"));
+        throw UsageError(Message::tr("missing COLUMN ROW, or --offset and --bit"));
     const int column =
         parseNumber(positional.at(0), 0, signfile::Columns - 1, QStringLiteral("COLUMN"));
     const int row = parseNumber(positional.at(1), 0, signfile::Rows - 1, QStringLiteral("ROW"));
@@ -103,11 +103,11 @@ int runWhere(const QStringList& args) {
 int runStats(const QStringList& args) {
     CommandLine command(
         QStringLiteral("stats"), QStringLiteral("IN.dat"),
-        QStringLiteral("Shows how much of the sign a dot data file lights, in percent of its "
-                       "4096 dots, with the texts of the editor's DotCheck fields: per LED "
-                       "colour (an orange dot lights a green and a red LED, so the total reaches "
-                       "200) with the position of the editor's bar, and per visible colour.\n"
-                       "IN.dat may be - for standard input."));
+        Message::tr("Shows how much of the sign a dot data file lights, in percent of its "
+                    "4096 dots, with the texts of the editor's DotCheck fields: per LED "
+                    "colour (an orange dot lights a green and a red LED, so the total reaches "
+                    "200) with the position of the editor's bar, and per visible colour.\n"
+                    "IN.dat may be - for standard input."));
     if (!command.parse(args, 1, 1))
         return 0;
     const signfile::Picture picture = readDotFile(command.positional().at(0));

@@ -4,6 +4,7 @@
 #include "cli/LibraryMessages.h"
 #include "cli/PngChunks.h"
 #include "fileio/SafeFile.h"
+#include "i18n/Translations.h"
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
 #include "signlayout/LayoutFile.h"
@@ -41,7 +42,7 @@ DotGrid gridOfImage(const QString& path) {
         static_cast<std::size_t>(bytes.size()));
     if (hasPngSignature(data))
         if (const std::string fault = pngChunkFault(data); !fault.empty())
-            throw Failure(QStringLiteral("cannot read %1 as an image: %2")
+            throw Failure(Message::tr("cannot read %1 as an image: %2")
                               .arg(path, QString::fromStdString(fault)));
     QImageReader reader(&buffer);
     QuietLibraries quiet;
@@ -50,17 +51,17 @@ DotGrid gridOfImage(const QString& path) {
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MaxImageSide || size.height() > MaxImageSide ||
                            qint64{size.width()} * size.height() > MaxImagePixels))
-        throw Failure(quiet.withNotes(
-            QStringLiteral("%1 is %2 x %3 pixels: a picture for a layout has at most "
-                           "%4 pixels")
-                .arg(path)
-                .arg(size.width())
-                .arg(size.height())
-                .arg(MaxImagePixels)));
+        throw Failure(
+            quiet.withNotes(Message::tr("%1 is %2 x %3 pixels: a picture for a layout has at most "
+                                        "%4 pixels")
+                                .arg(path)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(MaxImagePixels)));
     QImage image;
     if (!reader.read(&image))
         throw Failure(quiet.withNotes(
-            QStringLiteral("cannot read %1 as an image: %2").arg(path, reader.errorString())));
+            Message::tr("cannot read %1 as an image: %2").arg(path, reader.errorString())));
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     const auto pixelAt = [&](int x, int y) {
         return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
@@ -118,7 +119,7 @@ LayoutResources::PictureReader pictureReader(const QString& folder) {
 }
 
 QString describeFault(const LayoutFault& fault) {
-    return QStringLiteral("page %1, element %2 (line %3, column %4): %5")
+    return Message::tr("page %1, element %2 (line %3, column %4): %5")
         .arg(fault.page)
         .arg(fault.element)
         .arg(fault.where.line)
@@ -170,9 +171,9 @@ struct EncodedFiles {
 
 void check(const fileio::Outcome& written) {
     if (!written.ok())
-        throw Failure(QStringLiteral("cannot write %1: %2")
+        throw Failure(Message::tr("cannot write %1: %2")
                           .arg(QFile::decodeName(QByteArray::fromStdString(written.fault.path)),
-                               QString::fromLocal8Bit(written.fault.reason)));
+                               i18n::FileFaultReason(written.fault.reason)));
 }
 
 } // namespace
@@ -205,7 +206,7 @@ QByteArray encodePng(const RgbImage& image) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!png.save(&buffer, "PNG"))
-        throw Failure(QStringLiteral("cannot encode the picture as PNG"));
+        throw Failure(Message::tr("cannot encode the picture as PNG"));
     return bytes;
 }
 

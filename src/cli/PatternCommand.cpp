@@ -8,17 +8,14 @@ using namespace signlayout;
 
 namespace {
 
-
 QString patternList(const QString& separator, bool withPurpose) {
     QStringList items;
     for (const TestPattern& pattern : testPatterns()) {
         QString item =
             QString::fromUtf8(pattern.name.data(), static_cast<qsizetype>(pattern.name.size()));
         if (withPurpose)
-            item =
-                QStringLiteral("  %1\n      %2")
-                    .arg(item, QString::fromUtf8(pattern.purpose.data(),
-                                                 static_cast<qsizetype>(pattern.purpose.size())));
+            item = QStringLiteral("  %1\n      %2")
+                       .arg(item, Message::tr(std::string(pattern.purpose).c_str()));
         items << item;
     }
     return items.join(separator);
@@ -29,22 +26,22 @@ QString patternList(const QString& separator, bool withPurpose) {
 int runPattern(const QStringList& args) {
     CommandLine command(
         QStringLiteral("pattern"), QStringLiteral("NAME"),
-        QStringLiteral("Writes a test picture for wiring a sign. What the sign shows tells "
-                       "whether the controller sends the green and red planes, the bits of each "
-                       "byte and the two bands in the order the sign reads them.\n\n") +
+        Message::tr("Writes a test picture for wiring a sign. What the sign shows tells "
+                    "whether the controller sends the green and red planes, the bits of each "
+                    "byte and the two bands in the order the sign reads them.\n\n") +
             patternList(QStringLiteral("\n"), true));
     command.addOption({{OutputOption, QStringLiteral("output")},
-                       QStringLiteral("Write the dot data to OUT (- for standard output). "
-                                      "Required."),
+                       Message::tr("Write the dot data to OUT (- for standard output). "
+                                   "Required."),
                        QStringLiteral("OUT.dat")});
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))
-        throw UsageError(QStringLiteral("give the dot data file's name with -o OUT.dat"));
+        throw UsageError(Message::tr("give the dot data file's name with -o OUT.dat"));
     const QString name = command.positional().at(0);
     const TestPattern* pattern = findTestPattern(name.toStdString());
     if (!pattern)
-        throw UsageError(QStringLiteral("there is no pattern '%1'; choose one of %2")
+        throw UsageError(Message::tr("there is no pattern '%1'; choose one of %2")
                              .arg(name, patternList(QStringLiteral(", "), false)));
     writeDotFile(command.value(OutputOption), pattern->make());
     return 0;

@@ -23,20 +23,20 @@ constexpr const char* LabelFont = "shinonome-12";
 int runSheet(const QStringList& args) {
     CommandLine command(
         QStringLiteral("sheet"), QStringLiteral("FILE.dat..."),
-        QStringLiteral("Draws a contact sheet: every dot data file rendered as the lit sign, "
-                       "its file name under it, in a grid from left to right and top to "
-                       "bottom. The review picture of a whole route."));
+        Message::tr("Draws a contact sheet: every dot data file rendered as the lit sign, "
+                    "its file name under it, in a grid from left to right and top to "
+                    "bottom. The review picture of a whole route."));
     command.addOption({{OutputOption, QStringLiteral("output")},
-                       QStringLiteral("Write the PNG to OUT (- for standard output). Required."),
+                       Message::tr("Write the PNG to OUT (- for standard output). Required."),
                        QStringLiteral("OUT.png")});
-    command.addOption({ColumnsOption, QStringLiteral("Pictures per row, 1 to 64 (default 4)."),
+    command.addOption({ColumnsOption, Message::tr("Pictures per row, 1 to 64 (default 4)."),
                        QStringLiteral("N"), QStringLiteral("4")});
-    command.addOption({ScaleOption, QStringLiteral("Pixels per dot, 1 to 16 (default 3)."),
+    command.addOption({ScaleOption, Message::tr("Pixels per dot, 1 to 16 (default 3)."),
                        QStringLiteral("N"), QStringLiteral("3")});
     if (!command.parse(args, 1, 1 << 20))
         return 0;
     if (!command.isSet(OutputOption))
-        throw UsageError(QStringLiteral("give the PNG's name with -o OUT.png"));
+        throw UsageError(Message::tr("give the PNG's name with -o OUT.png"));
     SheetOptions options;
     options.columns = command.number(ColumnsOption, 1, 64);
     options.render.scale = command.number(ScaleOption, 1, 16);
@@ -49,7 +49,7 @@ int runSheet(const QStringList& args) {
         labels = openFonts({LabelFont});
     } catch (const FontError& error) {
         throw Failure(
-            QStringLiteral("cannot draw the labels: %1").arg(QString::fromStdString(error.what())));
+            Message::tr("cannot draw the labels: %1").arg(QString::fromStdString(error.what())));
     }
     writeOutput(command.value(OutputOption), encodePng(contactSheet(pictures, options, *labels)));
     return 0;

@@ -9,12 +9,12 @@ using namespace signlayout;
 int runShow(const QStringList& args) {
     CommandLine command(
         QStringLiteral("show"), QStringLiteral("IN.dat"),
-        QStringLiteral("Shows a dot data file in a terminal: two rows of dots per line in "
-                       "half blocks of the dots' true colours. With --ascii, one character per "
-                       "dot instead: '.' off, 'G' green, 'R' red, 'O' orange; for logs, and "
-                       "for git diff as the text conversion of dot data files."));
+        Message::tr("Shows a dot data file in a terminal: two rows of dots per line in "
+                    "half blocks of the dots' true colours. With --ascii, one character per "
+                    "dot instead: '.' off, 'G' green, 'R' red, 'O' orange; for logs, and "
+                    "for git diff as the text conversion of dot data files."));
     const QString ascii = QStringLiteral("ascii");
-    command.addOption({ascii, QStringLiteral("One character per dot, 32 lines of 128.")});
+    command.addOption({ascii, Message::tr("One character per dot, 32 lines of 128.")});
     if (!command.parse(args, 1, 1))
         return 0;
     const signfile::Picture picture = readDotFile(command.positional().at(0));

@@ -18,13 +18,13 @@ constexpr qint64 MaxTableBytes = 1 << 20;
 int runTxt(const QStringList& args) {
     CommandLine command(
         QStringLiteral("txt"), QStringLiteral("IN.dat"),
-        QStringLiteral("Writes the hex table of a dot data file, byte for byte the .txt that the "
-                       "editor's Save writes beside the .dat: 146 lines with CR LF line ends.\n"
-                       "IN.dat may be - for standard input; of a file longer than 1024 bytes "
-                       "the first 1024 are read."));
+        Message::tr("Writes the hex table of a dot data file, byte for byte the .txt that the "
+                    "editor's Save writes beside the .dat: 146 lines with CR LF line ends.\n"
+                    "IN.dat may be - for standard input; of a file longer than 1024 bytes "
+                    "the first 1024 are read."));
     command.addOption({{OutputOption, QStringLiteral("output")},
-                       QStringLiteral("Write the table to OUT (- for standard output, the "
-                                      "default)."),
+                       Message::tr("Write the table to OUT (- for standard output, the "
+                                   "default)."),
                        QStringLiteral("OUT.txt"),
                        QStringLiteral("-")});
     if (!command.parse(args, 1, 1))
@@ -38,15 +38,15 @@ int runTxt(const QStringList& args) {
 int runImport(const QStringList& args) {
     CommandLine command(
         QStringLiteral("import"), QStringLiteral("IN.txt"),
-        QStringLiteral("Reads a hex table back into a dot data file. The table is 16 blocks of "
-                       "16 column entries of four values 0x0 to 0xff, grouped in braces as the "
-                       "editor writes them; any white space, line ends and // or /* */ comments "
-                       "may stand between them. The table may also stand in its C declaration "
-                       "as firmware source holds it, such as \"const unsigned char "
-                       "table[16][16][4] = { ... };\". A table that is not is refused with the "
-                       "line and column of the first problem; more than 1 MiB is refused before "
-                       "it is parsed.\n"
-                       "IN.txt may be - for standard input."));
+        Message::tr("Reads a hex table back into a dot data file. The table is 16 blocks of "
+                    "16 column entries of four values 0x0 to 0xff, grouped in braces as the "
+                    "editor writes them; any white space, line ends and // or /* */ comments "
+                    "may stand between them. The table may also stand in its C declaration "
+                    "as firmware source holds it, such as \"const unsigned char "
+                    "table[16][16][4] = { ... };\". A table that is not is refused with the "
+                    "line and column of the first problem; more than 1 MiB is refused before "
+                    "it is parsed.\n"
+                    "IN.txt may be - for standard input."));
     command.addDotDataOutputBesideInput(QStringLiteral("IN.txt"));
     if (!command.parse(args, 1, 1))
         return 0;
@@ -57,7 +57,7 @@ int runImport(const QStringList& args) {
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (!table.picture)
         throw Failure(QStringLiteral("%1:%2:%3: %4")
-                          .arg(isStandardStream(input) ? QStringLiteral("standard input") : input)
+                          .arg(isStandardStream(input) ? Message::tr("standard input") : input)
                           .arg(table.error.line)
                           .arg(table.error.column)
                           .arg(QString::fromStdString(table.error.message)));

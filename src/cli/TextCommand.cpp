@@ -26,7 +26,7 @@ signfile::Dot dotNamed(const QString& name) {
         return signfile::Dot::Red;
     if (name == QLatin1String("orange"))
         return signfile::Dot::Orange;
-    throw UsageError(QStringLiteral("--colour takes green, red or orange, not '%1'").arg(name));
+    throw UsageError(Message::tr("--colour takes green, red or orange, not '%1'").arg(name));
 }
 
 Align alignment(const CommandLine& command) {
@@ -46,8 +46,8 @@ std::vector<Band> bands(const CommandLine& command, qsizetype lines) {
         BandOption, {QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("both")});
     if (lines == 2) {
         if (value != QLatin1String("both") && command.isSet(BandOption))
-            throw UsageError(QStringLiteral("two lines take one band each: leave out --band, or "
-                                            "give --band both"));
+            throw UsageError(Message::tr("two lines take one band each: leave out --band, or "
+                                         "give --band both"));
         return {Band::Upper, Band::Lower};
     }
     if (value == QLatin1String("lower"))
@@ -61,7 +61,7 @@ std::vector<Band> bands(const CommandLine& command, qsizetype lines) {
 std::vector<signfile::Dot> colours(const CommandLine& command, qsizetype lines) {
     const QStringList names = command.values(ColourOption);
     if (names.size() > 1 && names.size() != lines)
-        throw UsageError(QStringLiteral("%1 colours for %2 line(s): give one, or one per line")
+        throw UsageError(Message::tr("%1 colours for %2 line(s): give one, or one per line")
                              .arg(names.size())
                              .arg(lines));
     std::vector<signfile::Dot> result;
@@ -73,23 +73,23 @@ std::vector<signfile::Dot> colours(const CommandLine& command, qsizetype lines) 
 }
 
 QString describe(const LineFault& fault, qsizetype line, Band band) {
-    const QString which = QStringLiteral("line %1").arg(line + 1);
+    const QString which = Message::tr("line %1").arg(line + 1);
     if (const auto* missing = std::get_if<MissingGlyphs>(&fault)) {
         QStringList names;
         for (char32_t c : missing->characters)
             names << QString::fromStdString(characterName(c));
-        return QStringLiteral("%1: the font has no glyph for %2")
+        return Message::tr("%1: the font has no glyph for %2")
             .arg(which, names.join(QStringLiteral(", ")));
     }
     const TooWide& tooWide = std::get<TooWide>(fault);
-    const QString size = band == Band::Both ? QStringLiteral(" at double size") : QString();
+    const QString size = band == Band::Both ? Message::tr(" at double size") : QString();
     if (tooWide.whole())
-        return QStringLiteral("%1 is %2 dots wide%3; the sign is 128 dots wide")
+        return Message::tr("%1 is %2 dots wide%3; the sign is 128 dots wide")
             .arg(which)
             .arg(tooWide.dots)
             .arg(size);
-    return QStringLiteral("%1 does not fit: its first %2 of %3 characters are already %4 dots "
-                          "wide%5; the sign is 128 dots wide")
+    return Message::tr("%1 does not fit: its first %2 of %3 characters are already %4 dots "
+                       "wide%5; the sign is 128 dots wide")
         .arg(which)
         .arg(tooWide.characters)
         .arg(tooWide.of)
@@ -102,39 +102,39 @@ QString describe(const LineFault& fault, qsizetype line, Band band) {
 int runText(const QStringList& args) {
     CommandLine command(
         QStringLiteral("text"), QStringLiteral("TEXT [TEXT2]"),
-        QStringLiteral(
+        Message::tr(
             "Lays out one or two lines of text (UTF-8, Japanese included) in a 16-dot bitmap "
             "font. One line goes into the upper or lower band, or fills both bands at double "
             "size; two lines take the upper and the lower band. A line wider than the sign's "
             "128 dots is refused with its width, and a character the font lacks is named.\n"
             "Put -- before a TEXT that begins with '-'."));
     command.addOption({{OutputOption, QStringLiteral("output")},
-                       QStringLiteral("Write the dot data to OUT (- for standard output). "
-                                      "Required."),
+                       Message::tr("Write the dot data to OUT (- for standard output). "
+                                   "Required."),
                        QStringLiteral("OUT.dat")});
     command.addOption({BandOption,
-                       QStringLiteral("Where one line goes: the upper band (the default), the "
-                                      "lower band, or both at double size."),
+                       Message::tr("Where one line goes: the upper band (the default), the "
+                                   "lower band, or both at double size."),
                        QStringLiteral("upper|lower|both"), QStringLiteral("upper")});
     command.addOption({FontOption,
-                       QStringLiteral("A font by the name 'dotsign fonts' lists, or a font "
-                                      "file for FreeType (PCF, BDF, also gzipped). Give "
-                                      "it more than once to fall back from one font to the next "
-                                      "per character. The default is the Shinonome Gothic 16-dot "
-                                      "half-width, katakana and kanji faces."),
+                       Message::tr("A font by the name 'dotsign fonts' lists, or a font "
+                                   "file for FreeType (PCF, BDF, also gzipped). Give "
+                                   "it more than once to fall back from one font to the next "
+                                   "per character. The default is the Shinonome Gothic 16-dot "
+                                   "half-width, katakana and kanji faces."),
                        QStringLiteral("NAME|PATH")});
     command.addOption({AlignOption,
-                       QStringLiteral("Place each line at the left, centre (the default) or "
-                                      "right of the sign."),
+                       Message::tr("Place each line at the left, centre (the default) or "
+                                   "right of the sign."),
                        QStringLiteral("left|centre|right"), QStringLiteral("centre")});
     command.addOption({{ColourOption, QStringLiteral("color")},
-                       QStringLiteral("The colour of the lines (default orange); give it once "
-                                      "per line for a colour each."),
+                       Message::tr("The colour of the lines (default orange); give it once "
+                                   "per line for a colour each."),
                        QStringLiteral("green|red|orange")});
     if (!command.parse(args, 1, 2))
         return 0;
     if (!command.isSet(OutputOption))
-        throw UsageError(QStringLiteral("give the dot data file's name with -o OUT.dat"));
+        throw UsageError(Message::tr("give the dot data file's name with -o OUT.dat"));
 
     const QStringList lines = command.positional();
     const std::vector<Band> lineBands = bands(command, lines.size());
@@ -163,10 +163,10 @@ int runText(const QStringList& args) {
         throw Failure(QString::fromStdString(error.what()));
     } catch (const FontError& error) {
         QString message =
-            QStringLiteral("cannot use the font %1").arg(QString::fromStdString(error.what()));
+            Message::tr("cannot use the font %1").arg(QString::fromStdString(error.what()));
         if (defaultFonts)
-            message += QStringLiteral(" (the default fonts come with the Debian package "
-                                      "xfonts-shinonome)");
+            message += Message::tr(" (the default fonts come with the Debian package "
+                                   "xfonts-shinonome)");
         throw Failure(message);
     }
     writeDotFile(command.value(OutputOption), picture);

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LibraryMessages.h"
+#include "i18n/Translations.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -8,6 +9,8 @@
 #include <exception>
 
 namespace {
+
+using cli::Message;
 
 struct Subcommand {
     const char* name;
@@ -18,42 +21,58 @@ struct Subcommand {
 
 // An array of unstated length, so adding a command is one line.
 constexpr Subcommand Subcommands[] = {
-    {"txt", "IN.dat [-o OUT.txt]", "the hex table of a dot data file, as the editor saves it",
+    {"txt", "IN.dat [-o OUT.txt]",
+     QT_TRANSLATE_NOOP("Message", "the hex table of a dot data file, as the editor saves it"),
      cli::runTxt},
-    {"import", "IN.txt [-o OUT.dat]", "a hex table back to a dot data file", cli::runImport},
-    {"render", "IN.dat -o OUT.png", "a PNG that looks like the lit sign", cli::runRender},
-    {"png", "IN.png [-o OUT.dat]", "an image of the sign to a dot data file", cli::runPng},
-    {"text", "TEXT [TEXT2] -o OUT.dat", "one or two lines of text in a 16-dot font", cli::runText},
-    {"where", "COLUMN ROW | --offset N --bit B", "a dot's place in the two files", cli::runWhere},
-    {"stats", "IN.dat", "the percentages of the editor's DotCheck fields", cli::runStats},
-    {"pattern", "NAME -o OUT.dat", "a test picture for wiring a sign", cli::runPattern},
-    {"show", "IN.dat [--ascii]", "the picture in a terminal", cli::runShow},
-    {"diff", "A.dat B.dat", "the dots that differ between two pictures", cli::runDiff},
-    {"fonts", "", "the bitmap fonts for layouts, their sizes and coverage", cli::runFonts},
-    {"compose", "LAYOUT.toml -o OUT.dat", "a layout of text, shapes and pictures, in pages",
+    {"import", "IN.txt [-o OUT.dat]",
+     QT_TRANSLATE_NOOP("Message", "a hex table back to a dot data file"), cli::runImport},
+    {"render", "IN.dat -o OUT.png",
+     QT_TRANSLATE_NOOP("Message", "a PNG that looks like the lit sign"), cli::runRender},
+    {"png", "IN.png [-o OUT.dat]",
+     QT_TRANSLATE_NOOP("Message", "an image of the sign to a dot data file"), cli::runPng},
+    {"text", "TEXT [TEXT2] -o OUT.dat",
+     QT_TRANSLATE_NOOP("Message", "one or two lines of text in a 16-dot font"), cli::runText},
+    {"where", "COLUMN ROW | --offset N --bit B",
+     QT_TRANSLATE_NOOP("Message", "a dot's place in the two files"), cli::runWhere},
+    {"stats", "IN.dat",
+     QT_TRANSLATE_NOOP("Message", "the percentages of the editor's DotCheck fields"),
+     cli::runStats},
+    {"pattern", "NAME -o OUT.dat", QT_TRANSLATE_NOOP("Message", "a test picture for wiring a sign"),
+     cli::runPattern},
+    {"show", "IN.dat [--ascii]", QT_TRANSLATE_NOOP("Message", "the picture in a terminal"),
+     cli::runShow},
+    {"diff", "A.dat B.dat",
+     QT_TRANSLATE_NOOP("Message", "the dots that differ between two pictures"), cli::runDiff},
+    {"fonts", "",
+     QT_TRANSLATE_NOOP("Message", "the bitmap fonts for layouts, their sizes and coverage"),
+     cli::runFonts},
+    {"compose", "LAYOUT.toml -o OUT.dat",
+     QT_TRANSLATE_NOOP("Message", "a layout of text, shapes and pictures, in pages"),
      cli::runCompose},
-    {"batch", "LAYOUT.toml LIST.csv -d OUTDIR", "a layout for every row of a list, all or none",
-     cli::runBatch},
-    {"sheet", "FILE.dat... -o OUT.png", "a contact sheet of many pictures", cli::runSheet},
+    {"batch", "LAYOUT.toml LIST.csv -d OUTDIR",
+     QT_TRANSLATE_NOOP("Message", "a layout for every row of a list, all or none"), cli::runBatch},
+    {"sheet", "FILE.dat... -o OUT.png",
+     QT_TRANSLATE_NOOP("Message", "a contact sheet of many pictures"), cli::runSheet},
     {"animate", "FILE.dat|NAME.pages... | --scroll TEXT -o OUT.gif",
-     "an animated GIF of pages, or of a scrolling text", cli::runAnimate},
+     QT_TRANSLATE_NOOP("Message", "an animated GIF of pages, or of a scrolling text"),
+     cli::runAnimate},
 };
 
 QString overview() {
-    QString text = QStringLiteral(
-        "Usage: dotsign COMMAND [options] [arguments]\n\n"
-        "The command-line companion of the dotsign editor, for the dot pictures of a\n"
-        "128 x 32 two-colour LED destination sign.\n\nCommands:\n");
+    QString text =
+        Message::tr("Usage: dotsign COMMAND [options] [arguments]\n\n"
+                    "The command-line companion of the dotsign editor, for the dot pictures of a\n"
+                    "128 x 32 two-colour LED destination sign.\n\nCommands:\n");
     for (const Subcommand& command : Subcommands) {
         // A command without arguments would end its line in the padding.
         const QString usage = QStringLiteral("%1 %2")
                                   .arg(QLatin1String(command.name), -7)
                                   .arg(QLatin1String(command.synopsis));
         text +=
-            QStringLiteral("  %1\n      %2\n").arg(usage.trimmed(), QLatin1String(command.summary));
+            QStringLiteral("  %1\n      %2\n").arg(usage.trimmed(), Message::tr(command.summary));
     }
-    text += QStringLiteral("\nRun 'dotsign COMMAND --help' for a command's options. Every file "
-                           "is written whole to a temporary file first and then put in place.\n");
+    text += Message::tr("\nRun 'dotsign COMMAND --help' for a command's options. Every file "
+                        "is written whole to a temporary file first and then put in place.\n");
     return cli::wrapped(text);
 }
 
@@ -90,7 +109,7 @@ int run(const Subcommand& command, const QStringList& args) {
         return command.run(args);
     } catch (const cli::UsageError& error) {
         printError(prefix + QString::fromStdString(error.what()) +
-                   QStringLiteral("\nTry 'dotsign %1 --help'.\n").arg(QLatin1String(command.name)));
+                   Message::tr("\nTry 'dotsign %1 --help'.\n").arg(QLatin1String(command.name)));
         return 2;
     } catch (const cli::Failure& error) {
         printError(prefix + QString::fromStdString(error.what()) + QLatin1Char('\n'));
@@ -99,7 +118,7 @@ int run(const Subcommand& command, const QStringList& args) {
         printError(prefix + QString::fromLocal8Bit(error.what()) + QLatin1Char('\n'));
         return 1;
     } catch (...) {
-        printError(prefix + QStringLiteral("unexpected error\n"));
+        printError(prefix + Message::tr("unexpected error\n"));
         return 1;
     }
 }
@@ -111,6 +130,7 @@ int main(int argc, char** argv) {
     cli::collectLibraryMessages();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dotsign"));
+    const i18n::Translations translations(QLocale::system(), QStringLiteral("dotsign"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
 
@@ -124,7 +144,7 @@ int main(int argc, char** argv) {
         if (!args.isEmpty()) {
             if (const Subcommand* command = find(args.first()))
                 return run(*command, {QStringLiteral("--help")});
-            printError(QStringLiteral("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
+            printError(Message::tr("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
                            .arg(args.first()));
             return 2;
         }
@@ -134,8 +154,8 @@ int main(int argc, char** argv) {
         return printOnStandardOutput(QStringLiteral("dotsign %1\n").arg(DOTSIGN_VERSION));
     const Subcommand* command = find(first);
     if (!command) {
-        printError(QStringLiteral("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
-                       .arg(first));
+        printError(
+            Message::tr("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n").arg(first));
         return 2;
     }
     return run(*command, args);

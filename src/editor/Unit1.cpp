@@ -4,6 +4,7 @@
 #include "editor/Raster.h"
 #include "editor/Region.h"
 #include "fileio/SafeFile.h"
+#include "i18n/Translations.h"
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
 #include "signfile/Percent.h"
@@ -341,7 +342,7 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
     const fileio::Reading reading = fileio::openForReading(QFile::encodeName(path).toStdString());
     if (reading.fd < 0) {
         toolkit::ShowErrorBox(tr("Cannot open \"%1\": %2")
-                                  .arg(path, QString::fromLocal8Bit(reading.fault.reason)));
+                                  .arg(path, i18n::FileFaultReason(reading.fault.reason)));
         return false;
     }
     QFile file(path);
@@ -402,7 +403,7 @@ bool TForm1::SaveDotData(const QString& base) {
     if (!saved.ok()) {
         toolkit::ShowErrorBox(tr("Cannot save \"%1\": %2")
                                   .arg(QFile::decodeName(saved.fault.path.c_str()),
-                                       QString::fromLocal8Bit(saved.fault.reason)));
+                                       i18n::FileFaultReason(saved.fault.reason)));
         return false;
     }
     // Only a picture that was saved is shown as saved.

@@ -1,8 +1,10 @@
 #include "editor/Unit1.h"
+#include "i18n/Translations.h"
 #include "toolkit/Application.h"
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
+    const i18n::Translations translations(QLocale::system(), QStringLiteral("dotsign-editor"));
     try {
         Application->Initialize();
         Application->CreateForm(Form1);

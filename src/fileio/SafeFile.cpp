@@ -1,6 +1,7 @@
 #include "fileio/SafeFile.h"
 
 #include "fileio/FaultInjection.h"
+#include "i18n/Translatable.h"
 
 #include <cerrno>
 #include <climits>
@@ -39,12 +40,12 @@ std::string refusalOf(mode_t mode) {
     if (S_ISDIR(mode))
         return reasonOf(EISDIR);
     if (S_ISFIFO(mode))
-        return "it is a FIFO (named pipe), not a regular file";
+        return TRANSLATABLE("fileio", "it is a FIFO (named pipe), not a regular file");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a regular file";
+        return TRANSLATABLE("fileio", "it is a device, not a regular file");
     if (S_ISSOCK(mode))
-        return "it is a socket, not a regular file";
-    return "it is not a regular file";
+        return TRANSLATABLE("fileio", "it is a socket, not a regular file");
+    return TRANSLATABLE("fileio", "it is not a regular file");
 }
 
 std::string folderOf(const std::string& path) {
@@ -153,8 +154,10 @@ std::string examine(Replacement& r) {
     struct stat old = link;
     if (S_ISLNK(link.st_mode)) {
         if (::stat(path.c_str(), &old) != 0)
-            return errno == ENOENT ? "it is a symbolic link to a file that does not exist"
-                                   : reasonOf(errno);
+            return errno == ENOENT
+                       ? TRANSLATABLE("fileio",
+                                      "it is a symbolic link to a file that does not exist")
+                       : reasonOf(errno);
         // A buffer of known size lets the fortified realpath check it.
         char resolved[PATH_MAX];
         if (!::realpath(path.c_str(), resolved))

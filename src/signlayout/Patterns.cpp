@@ -1,5 +1,7 @@
 #include "signlayout/Patterns.h"
 
+#include "i18n/Translatable.h"
+
 #include <array>
 
 namespace signlayout {
@@ -74,14 +76,16 @@ Picture allOrange() {
 
 constexpr std::array<TestPattern, 5> Patterns = {{
     {"corners",
-     "an L in each corner: green top left, red top right, orange bottom left, "
-     "red and green bottom right",
+     TRANSLATABLE("Message", "an L in each corner: green top left, red top right, orange bottom "
+                             "left, red and green bottom right"),
      corners},
-    {"checker", "green and red in alternate dots", checker},
-    {"diagonal", "one line from top left to bottom right, green above the middle, red below",
+    {"checker", TRANSLATABLE("Message", "green and red in alternate dots"), checker},
+    {"diagonal",
+     TRANSLATABLE("Message",
+                  "one line from top left to bottom right, green above the middle, red below"),
      diagonal},
-    {"planes", "the left half green, the right half red", planes},
-    {"all-orange", "every LED lit", allOrange},
+    {"planes", TRANSLATABLE("Message", "the left half green, the right half red"), planes},
+    {"all-orange", TRANSLATABLE("Message", "every LED lit"), allOrange},
 }};
 
 } // namespace

@@ -120,7 +120,7 @@ void Dispatch(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowErrorBox(QStringLiteral("An unexpected error occurred."));
+        ShowErrorBox(QCoreApplication::translate("toolkit", "An unexpected error occurred."));
     }
 }
 

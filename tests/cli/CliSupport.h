@@ -33,11 +33,18 @@ struct Outcome {
 
 // Runs dotsign with `args`, feeding `input` to its standard input;
 // `inChild` runs in the new process before the program starts (limits,
-// umask). A crash or a hang is a test failure, not an exit code.
+// umask). It runs under `locale` (LANG and LC_ALL), English unless a test
+// asks for another. A crash or a hang is a test failure, not an exit code.
 inline Outcome dotsign(const QStringList& args, const QByteArray& input = {},
                        const QString& workingDirectory = {},
-                       const std::function<void()>& inChild = {}) {
+                       const std::function<void()>& inChild = {},
+                       const QString& locale = QStringLiteral("C.UTF-8")) {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.remove(QStringLiteral("LANGUAGE"));
+    process.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     if (inChild)

@@ -1,0 +1,34 @@
+#include "i18n/Translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+
+namespace i18n {
+
+namespace {
+
+// An installed translator for the first of `locale`'s languages that has a
+// file `name`_LANGUAGE.qm in `folder`, or null when none has.
+std::unique_ptr<QTranslator> install(const QLocale& locale, const QString& name,
+                                     const QString& folder) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, name, QStringLiteral("_"), folder))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
+
+} // namespace
+
+Translations::Translations(const QLocale& locale, const QString& catalogue)
+    : ours_(install(locale, catalogue, ResourceFolder())) {
+    if (ours_)
+        qt_ = install(locale, QStringLiteral("qtbase"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+QString FileFaultReason(const std::string& reason) {
+    return QCoreApplication::translate("fileio", reason.c_str());
+}
+
+} // namespace i18n

@@ -1,0 +1,182 @@
+// dotsign in the user's language: Japanese under a Japanese locale, with
+// Qt's own texts of the command line parser; English under any other.
+#include "CliSupport.h"
+
+#include <QTemporaryDir>
+#include <locale.h>
+#include <sys/stat.h>
+
+namespace {
+
+using clitest::dotsign;
+using clitest::Outcome;
+
+enum class Stream { Out, Err };
+
+struct LanguageCase {
+    const char* name;
+    QStringList args;
+    int exitCode;
+    Stream stream;
+    // Parts of what the stream must say, "%1" standing for the test's folder.
+    std::vector<const char*> english;
+    std::vector<const char*> japanese;
+};
+
+const LanguageCase languageCases[] = {
+    {"ReadAMissingFile",
+     {"txt", "%1/missing.dat"},
+     1,
+     Stream::Err,
+     {"dotsign txt: cannot read %1/missing.dat: "},
+     {"dotsign txt: %1/missing.dat を読み込めません："}},
+    {"AShortDotDataFile",
+     {"stats", "%1/short.dat"},
+     1,
+     Stream::Err,
+     {"short.dat is not a dot data file: it holds 10 bytes, and a dot data file holds 1024"},
+     {"short.dat はドットデータファイルではありません。大きさは 10 バイトですが、"
+      "ドットデータファイルは 1024 バイトです"}},
+    {"ReadAFifo",
+     {"stats", "%1/fifo"},
+     1,
+     Stream::Err,
+     {"dotsign stats: cannot read %1/fifo: it is a FIFO (named pipe), not a regular file"},
+     {"dotsign stats: %1/fifo を読み込めません：通常のファイルではなく "
+      "FIFO（名前付きパイプ）です"}},
+    {"AnUnknownCommand",
+     {"frob"},
+     2,
+     Stream::Err,
+     {"dotsign: there is no command 'frob'\nTry 'dotsign --help'."},
+     {"dotsign: コマンド 'frob' はありません\n'dotsign --help' を試してください。"}},
+    // The parser's own message comes from Qt's translation, ours around it.
+    {"AnUnknownOption",
+     {"txt", "--frob", "a.dat"},
+     2,
+     Stream::Err,
+     {"dotsign txt: Unknown option 'frob'.", "Try 'dotsign txt --help'."},
+     {"dotsign txt: 'frob' は未知のオプションです。", "'dotsign txt --help' を試してください。"}},
+    {"ANumberOutOfRange",
+     {"where", "128", "0"},
+     2,
+     Stream::Err,
+     {"COLUMN must be a whole number from 0 to 127, not '128'"},
+     {"COLUMN は 0 から 127 までの整数です（'128' ではなく）"}},
+    {"ACommandsHelp",
+     {"txt", "--help"},
+     0,
+     Stream::Out,
+     {"Usage: dotsign txt [options] IN.dat\n", "Options:", "Show this help.",
+      "Writes the hex table of a dot data file"},
+     {"使い方: dotsign txt [オプション] IN.dat\n", "オプション:", "このヘルプを表示します。",
+      "ドットデータファイルの16進テーブルを書き込みます。"}},
+    // The second usage lines up under the first's "dotsign" in either.
+    {"TwoUsages",
+     {"where", "--help"},
+     0,
+     Stream::Out,
+     {"Usage: dotsign where [options] COLUMN ROW\n       dotsign where --offset N --bit B\n"},
+     {"使い方: dotsign where [オプション] COLUMN ROW\n        dotsign where --offset N --bit B\n"}},
+    {"TheOverview",
+     {"--help"},
+     0,
+     Stream::Out,
+     {"Usage: dotsign COMMAND", "Commands:",
+      "  render  IN.dat -o OUT.png\n      a PNG that looks "
+      "like the lit sign\n"},
+     {"使い方: dotsign コマンド",
+      "コマンド:", "  render  IN.dat -o OUT.png\n      点灯した方向幕のような PNG\n"}},
+};
+
+struct LocaleRun {
+    const char* locale;
+    bool japanese;
+};
+
+const LocaleRun localeRuns[] = {
+    {"ja_JP.UTF-8", true},
+    {"C", false},
+    {"en_US.UTF-8", false},
+    // Qt has German texts of its own; they stay out where ours are missing.
+    {"de_DE.UTF-8", false},
+};
+
+class Language : public ::testing::TestWithParam<LocaleRun> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        if (GetParam().japanese) {
+            locale_t japanese = newlocale(LC_ALL_MASK, GetParam().locale, nullptr);
+            if (!japanese)
+                GTEST_SKIP() << "the locale " << GetParam().locale
+                             << " is not installed (scripts/install-deps.sh makes it when run "
+                                "as root)";
+            freelocale(japanese);
+        }
+        clitest::writeFile(dir_.filePath("short.dat"), QByteArray(10, '\0'));
+        ASSERT_EQ(mkfifo(QFile::encodeName(dir_.filePath("fifo")).constData(), 0600), 0);
+    }
+
+    QString folder() const { return dir_.path(); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_P(Language, MessagesAndHelpFollowTheLocale) {
+    for (const LanguageCase& c : languageCases) {
+        SCOPED_TRACE(c.name);
+        QStringList args;
+        for (const QString& arg : c.args)
+            args << QString(arg).replace(QStringLiteral("%1"), folder());
+        const Outcome run = dotsign(args, {}, folder(), {}, QString::fromLatin1(GetParam().locale));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errText();
+        const QString text = QString::fromUtf8(c.stream == Stream::Out ? run.out : run.err);
+        for (const char* part : GetParam().japanese ? c.japanese : c.english) {
+            const QString want = QString::fromUtf8(part).replace(QStringLiteral("%1"), folder());
+            EXPECT_TRUE(text.contains(want)) << "want \"" << want.toStdString() << "\" in:\n"
+                                             << text.toStdString();
+        }
+    }
+}
+
+// Terminal columns of a help line; every character beyond ASCII in our
+// texts is a wide one.
+int columnsOf(const QString& line) {
+    int columns = 0;
+    for (char32_t c : line.toUcs4())
+        columns += c < 0x80 ? 1 : 2;
+    return columns;
+}
+
+// The descriptions are broken to fit 80 columns, Japanese ones between
+// characters, and never before a comma or full stop.
+TEST_P(Language, HelpDescriptionsFitTheTerminal) {
+    for (const char* name : {"txt", "import", "render", "png", "text", "where", "stats", "pattern",
+                             "show", "diff", "fonts", "compose", "batch", "sheet", "animate"}) {
+        SCOPED_TRACE(name);
+        const Outcome run =
+            dotsign({name, "--help"}, {}, folder(), {}, QString::fromLatin1(GetParam().locale));
+        EXPECT_EQ(run.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+        ASSERT_GT(lines.size(), 3);
+        // The usage line, an empty line, then the description up to Qt's
+        // option list.
+        for (qsizetype i = 2; i < lines.size() && !lines[i].endsWith(QLatin1Char(':')); ++i) {
+            EXPECT_LE(columnsOf(lines[i]), 79) << lines[i].toStdString();
+            EXPECT_FALSE(lines[i].startsWith(QString::fromUtf8("、")) ||
+                         lines[i].startsWith(QString::fromUtf8("。")))
+                << lines[i].toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Language, ::testing::ValuesIn(localeRuns), [](const auto& info) {
+    std::string name = info.param.locale;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+} // namespace

@@ -1,0 +1,583 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>Message</name>
+    <message>
+        <source>%1 is not a dot data file: it holds %2 bytes, and a dot data file holds %3</source>
+        <translation>%1 はドットデータファイルではありません。大きさは %2 バイトですが、ドットデータファイルは %3 バイトです</translation>
+    </message>
+    <message>
+        <source>--colour takes green, red or orange, not &apos;%1&apos;</source>
+        <translation>--colour には green、red、orange のどれかを指定します（&apos;%1&apos; ではなく）</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>標準入力</translation>
+    </message>
+    <message>
+        <source>cannot read standard input: %1</source>
+        <translation>標準入力を読み込めません：%1</translation>
+    </message>
+    <message>
+        <source>cannot read %1: it is a folder</source>
+        <translation>%1 を読み込めません：フォルダーです</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 を読み込めません：%2</translation>
+    </message>
+    <message>
+        <source>Show this help.</source>
+        <translation>このヘルプを表示します。</translation>
+    </message>
+    <message>
+        <source>missing %1</source>
+        <translation>%1 がありません</translation>
+    </message>
+    <message>
+        <source>too many arguments: %1 takes %2</source>
+        <translation>引数が多すぎます：%1 の引数は %2 です</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>--%1 takes %2, not &apos;%3&apos;</source>
+        <translation>--%1 には %2 のどれかを指定します（&apos;%3&apos; ではなく）</translation>
+    </message>
+    <message>
+        <source>Usage: dotsign %1 [options] %2</source>
+        <translation>使い方: dotsign %1 [オプション] %2</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number from %2 to %3, not &apos;%4&apos;</source>
+        <translation>%1 は %2 から %3 までの整数です（&apos;%4&apos; ではなく）</translation>
+    </message>
+    <message>
+        <source>%1 is too large: more than %2 bytes</source>
+        <translation>%1 が大きすぎます：%2 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>cannot write standard output</source>
+        <translation>標準出力に書き込めません</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 に書き込めません：%2</translation>
+    </message>
+    <message>
+        <source>dot data is binary: give -o OUT.dat, or send standard output to a file or a pipe</source>
+        <translation>ドットデータはバイナリです：-o OUT.dat を指定するか、標準出力をファイルかパイプに送ってください</translation>
+    </message>
+    <message>
+        <source>the output would replace the input %1: give -o OUT.dat</source>
+        <translation>出力が入力 %1 を置き換えてしまいます：-o OUT.dat を指定してください</translation>
+    </message>
+    <message>
+        <source>Write the dot data to OUT (- for standard output). Without it, %1&apos;s name with .dat in place of its extension.</source>
+        <translation>ドットデータを OUT に書き込みます（- は標準出力）。省略すると、%1 の拡張子を .dat に替えた名前になります。</translation>
+    </message>
+    <message>
+        <source>cannot encode the picture as PNG</source>
+        <translation>画像を PNG に符号化できません</translation>
+    </message>
+    <message>
+        <source>Draws a dot data file as a PNG that looks like the lit sign: the dots in the editor&apos;s green, red and orange on black, unlit dots dim.
+IN.dat may be - for standard input.</source>
+        <translation>ドットデータファイルを、点灯した方向幕のような PNG に描きます。ドットはエディターと同じ緑・赤・橙で黒の上に描き、消灯のドットは暗く描きます。
+IN.dat に - を指定すると標準入力から読みます。</translation>
+    </message>
+    <message>
+        <source>Write the PNG to OUT (- for standard output). Required.</source>
+        <translation>PNG を OUT に書き込みます（- は標準出力）。必須です。</translation>
+    </message>
+    <message>
+        <source>Pixels per dot, 1 to %1 (default 8).</source>
+        <translation>1 ドットのピクセル数、1 から %1 まで（既定は 8）。</translation>
+    </message>
+    <message>
+        <source>Dots as squares or circles (default circle); below scale 4 every dot fills its square.</source>
+        <translation>ドットの形、四角か丸（既定は丸）。倍率 4 未満ではどのドットも四角全体を塗ります。</translation>
+    </message>
+    <message>
+        <source>Unlit dots dim grey or black (default dim).</source>
+        <translation>消灯のドットを暗い灰色か黒で描きます（既定は dim）。</translation>
+    </message>
+    <message>
+        <source>give the PNG&apos;s name with -o OUT.png</source>
+        <translation>PNG の名前を -o OUT.png で指定してください</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as an image: %2</source>
+        <translation>%1 を画像として読み込めません：%2</translation>
+    </message>
+    <message>
+        <source>Shows where dot (COLUMN, ROW) stands in the two files: the offsets of its green and red bytes and its bit in the dot data file, and its line, column entry, values and bit in the hex table. Columns run 0 to 127 from the left, rows 0 to 31 from the top.
+With --offset and --bit instead, shows which LED that bit of the dot data file lights.</source>
+        <translation>ドット (COLUMN, ROW) が二つのファイルのどこにあるかを表示します。ドットデータファイルでは緑と赤のバイトのオフセットとビット、16進テーブルでは行・列の項目・値・ビットです。列は左から 0 から 127、行は上から 0 から 31 です。
+代わりに --offset と --bit を指定すると、ドットデータファイルのそのビットがどの LED を点灯させるかを表示します。</translation>
+    </message>
+    <message>
+        <source>A byte of the dot data file, 0 to 1023 (or 0x0 to 0x3ff).</source>
+        <translation>ドットデータファイルのバイト、0 から 1023（または 0x0 から 0x3ff）。</translation>
+    </message>
+    <message>
+        <source>A bit of that byte, 0 (the least significant, 0x01) to 7 (0x80).</source>
+        <translation>そのバイトのビット、0（最下位、0x01）から 7（0x80）。</translation>
+    </message>
+    <message>
+        <source>--offset and --bit go together</source>
+        <translation>--offset と --bit は一緒に指定します</translation>
+    </message>
+    <message>
+        <source>give either COLUMN ROW or --offset and --bit</source>
+        <translation>COLUMN ROW か、--offset と --bit のどちらかを指定してください</translation>
+    </message>
+    <message>
+        <source>missing COLUMN ROW, or --offset and --bit</source>
+        <translation>COLUMN ROW か、--offset と --bit がありません</translation>
+    </message>
+    <message>
+        <source>Shows how much of the sign a dot data file lights, in percent of its 4096 dots, with the texts of the editor&apos;s DotCheck fields: per LED colour (an orange dot lights a green and a red LED, so the total reaches 200) with the position of the editor&apos;s bar, and per visible colour.
+IN.dat may be - for standard input.</source>
+        <translation>ドットデータファイルが方向幕のどれだけを点灯させるかを、4096 ドットに対する百分率で、エディターの DotCheck の欄と同じ文字で表示します。LED の色ごと（橙のドットは緑と赤の LED を点灯させるので、合計は 200 まで）とエディターのバーの位置、そして見た目の色ごとです。
+IN.dat に - を指定すると標準入力から読みます。</translation>
+    </message>
+    <message>
+        <source>Writes a test picture for wiring a sign. What the sign shows tells whether the controller sends the green and red planes, the bits of each byte and the two bands in the order the sign reads them.
+
+</source>
+        <translation>方向幕の配線を確かめるテスト画像を書き込みます。方向幕の表示を見ると、制御装置が緑と赤の面、各バイトのビット、上下二つの段を方向幕の読む順に送っているかがわかります。
+
+</translation>
+    </message>
+    <message>
+        <source>Write the dot data to OUT (- for standard output). Required.</source>
+        <translation>ドットデータを OUT に書き込みます（- は標準出力）。必須です。</translation>
+    </message>
+    <message>
+        <source>give the dot data file&apos;s name with -o OUT.dat</source>
+        <translation>ドットデータファイルの名前を -o OUT.dat で指定してください</translation>
+    </message>
+    <message>
+        <source>there is no pattern &apos;%1&apos;; choose one of %2</source>
+        <translation>パターン &apos;%1&apos; はありません。%2 のどれかを選んでください</translation>
+    </message>
+    <message>
+        <source>Writes the hex table of a dot data file, byte for byte the .txt that the editor&apos;s Save writes beside the .dat: 146 lines with CR LF line ends.
+IN.dat may be - for standard input; of a file longer than 1024 bytes the first 1024 are read.</source>
+        <translation>ドットデータファイルの16進テーブルを書き込みます。エディターの保存が .dat の隣に書く .txt とバイト単位で同じで、改行 CR LF の 146 行です。
+IN.dat に - を指定すると標準入力から読みます。1024 バイトより長いファイルは最初の 1024 バイトを読みます。</translation>
+    </message>
+    <message>
+        <source>Write the table to OUT (- for standard output, the default).</source>
+        <translation>テーブルを OUT に書き込みます（- は標準出力、既定）。</translation>
+    </message>
+    <message>
+        <source>two lines take one band each: leave out --band, or give --band both</source>
+        <translation>二行のときは一行が一段ずつです：--band を省くか、--band both を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 colours for %2 line(s): give one, or one per line</source>
+        <translation>%2 行に %1 色が指定されています：一色か、一行に一色ずつ指定してください</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>%1 行目</translation>
+    </message>
+    <message>
+        <source>%1: the font has no glyph for %2</source>
+        <translation>%1：フォントに %2 の字形がありません</translation>
+    </message>
+    <message>
+        <source>%1 is %2 dots wide%3; the sign is 128 dots wide</source>
+        <translation>%1の幅は%3 %2 ドットです。方向幕の幅は 128 ドットです</translation>
+    </message>
+    <message>
+        <source> at double size</source>
+        <translation>倍角で</translation>
+    </message>
+    <message>
+        <source>Lays out one or two lines of text (UTF-8, Japanese included) in a 16-dot bitmap font. One line goes into the upper or lower band, or fills both bands at double size; two lines take the upper and the lower band. A line wider than the sign&apos;s 128 dots is refused with its width, and a character the font lacks is named.
+Put -- before a TEXT that begins with &apos;-&apos;.</source>
+        <translation>一行か二行の文字（UTF-8、日本語を含む）を 16 ドットのビットマップフォントで並べます。一行は上段か下段に入るか、倍角で両方の段を使います。二行は上段と下段に入ります。方向幕の 128 ドットより幅の広い行は幅を示して受け付けず、フォントにない文字は名前を示します。
+&apos;-&apos; で始まる TEXT の前には -- を置いてください。</translation>
+    </message>
+    <message>
+        <source>Where one line goes: the upper band (the default), the lower band, or both at double size.</source>
+        <translation>一行の置き場所：上段（既定）、下段、または倍角で両方。</translation>
+    </message>
+    <message>
+        <source>Place each line at the left, centre (the default) or right of the sign.</source>
+        <translation>各行を方向幕の左、中央（既定）、右に置きます。</translation>
+    </message>
+    <message>
+        <source>The colour of the lines (default orange); give it once per line for a colour each.</source>
+        <translation>行の色（既定は orange）。一行ごとに指定すると行ごとの色になります。</translation>
+    </message>
+    <message>
+        <source>cannot use the font %1</source>
+        <translation>フォントを使えません：%1</translation>
+    </message>
+    <message>
+        <source> (the default fonts come with the Debian package xfonts-shinonome)</source>
+        <translation>（既定のフォントは Debian のパッケージ xfonts-shinonome に入っています）</translation>
+    </message>
+    <message>
+        <source>the hex table of a dot data file, as the editor saves it</source>
+        <translation>ドットデータファイルの16進テーブル、エディターが保存するとおりに</translation>
+    </message>
+    <message>
+        <source>a hex table back to a dot data file</source>
+        <translation>16進テーブルをドットデータファイルに戻す</translation>
+    </message>
+    <message>
+        <source>a PNG that looks like the lit sign</source>
+        <translation>点灯した方向幕のような PNG</translation>
+    </message>
+    <message>
+        <source>an image of the sign to a dot data file</source>
+        <translation>方向幕の画像をドットデータファイルに</translation>
+    </message>
+    <message>
+        <source>one or two lines of text in a 16-dot font</source>
+        <translation>16 ドットのフォントで一行か二行の文字</translation>
+    </message>
+    <message>
+        <source>a dot&apos;s place in the two files</source>
+        <translation>二つのファイルでのドットの位置</translation>
+    </message>
+    <message>
+        <source>the percentages of the editor&apos;s DotCheck fields</source>
+        <translation>エディターの DotCheck の欄の百分率</translation>
+    </message>
+    <message>
+        <source>a test picture for wiring a sign</source>
+        <translation>方向幕の配線を確かめるテスト画像</translation>
+    </message>
+    <message>
+        <source>
+Run &apos;dotsign COMMAND --help&apos; for a command&apos;s options. Every file is written whole to a temporary file first and then put in place.
+</source>
+        <translation>
+コマンドのオプションは &apos;dotsign コマンド --help&apos; で表示します。どのファイルも、まず一時ファイルに全部を書き込んでから置き換えます。
+</translation>
+    </message>
+    <message>
+        <source>
+Try &apos;dotsign %1 --help&apos;.
+</source>
+        <translation>
+&apos;dotsign %1 --help&apos; を試してください。
+</translation>
+    </message>
+    <message>
+        <source>unexpected error
+</source>
+        <translation>予期しないエラー
+</translation>
+    </message>
+    <message>
+        <source>dotsign: there is no command &apos;%1&apos;
+Try &apos;dotsign --help&apos;.
+</source>
+        <translation>dotsign: コマンド &apos;%1&apos; はありません
+&apos;dotsign --help&apos; を試してください。
+</translation>
+    </message>
+    <message>
+        <source>an L in each corner: green top left, red top right, orange bottom left, red and green bottom right</source>
+        <translation>四隅に L 字：左上は緑、右上は赤、左下は橙、右下は赤と緑</translation>
+    </message>
+    <message>
+        <source>green and red in alternate dots</source>
+        <translation>緑と赤を一ドットおきに</translation>
+    </message>
+    <message>
+        <source>one line from top left to bottom right, green above the middle, red below</source>
+        <translation>左上から右下への一本の線、中央より上は緑、下は赤</translation>
+    </message>
+    <message>
+        <source>the left half green, the right half red</source>
+        <translation>左半分が緑、右半分が赤</translation>
+    </message>
+    <message>
+        <source>every LED lit</source>
+        <translation>すべての LED を点灯</translation>
+    </message>
+    <message>
+        <source>cannot write standard output: %1</source>
+        <translation>標準出力に書き込めません：%1</translation>
+    </message>
+    <message>
+        <source>the output %1 would replace the input %2: give another -o</source>
+        <translation>出力 %1 が入力 %2 を置き換えてしまいます：別の -o を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 is %2 pixels; a picture of the sign is 128 x 32 pixels or an exact multiple of that (256 x 64, 384 x 96, ... up to %3)</source>
+        <translation>%1 は %2 ピクセルです。方向幕の絵は 128 x 32 ピクセルか、その整数倍（256 x 64、384 x 96、… %3 まで）です</translation>
+    </message>
+    <message>
+        <source>it is in no image format that this program reads (PNG, BMP, JPEG, GIF, ...)</source>
+        <translation>このプログラムが読める画像形式（PNG、BMP、JPEG、GIF など）ではありません</translation>
+    </message>
+    <message>
+        <source>its %1 header gives no size</source>
+        <translation>%1 のヘッダーに大きさがありません</translation>
+    </message>
+    <message>
+        <source>Reads a picture of the sign from an image of 128 x 32 pixels, or of an exact multiple of that size up to 8192 x 2048 such as the output of render, read at the centre of each dot&apos;s square. Each dot becomes the nearest of off, green, red and orange; transparent pixels count as black.
+IN.png may be - for standard input; any image format Qt reads will do, in a file of at most 8 MiB.</source>
+        <translation>128 x 32 ピクセルの画像、または render の出力のようにその整数倍で 8192 x 2048 までの大きさの画像から、各ドットの四角の中心を読んで方向幕の絵にします。各ドットは消灯・緑・赤・橙のうち最も近い色になり、透明なピクセルは黒として扱います。
+IN.png に - を指定すると標準入力から読みます。Qt が読める画像形式なら何でも使えます。ファイルは 8 MiB までです。</translation>
+    </message>
+    <message>
+        <source>Reads a hex table back into a dot data file. The table is 16 blocks of 16 column entries of four values 0x0 to 0xff, grouped in braces as the editor writes them; any white space, line ends and // or /* */ comments may stand between them. The table may also stand in its C declaration as firmware source holds it, such as &quot;const unsigned char table[16][16][4] = { ... };&quot;. A table that is not is refused with the line and column of the first problem; more than 1 MiB is refused before it is parsed.
+IN.txt may be - for standard input.</source>
+        <translation>16進テーブルをドットデータファイルに戻します。テーブルは、0x0 から 0xff の値四つからなる列の項目 16 個のブロック 16 個で、エディターが書くように中かっこでまとめます。間には空白・改行・// や /* */ のコメントを置けます。ファームウェアのソースのように、&quot;const unsigned char table[16][16][4] = { ... };&quot; といった C の宣言の中にあっても読めます。そうでないテーブルは、最初の問題の行と桁を示して受け付けません。1 MiB を超えるものは解析の前に受け付けません。
+IN.txt に - を指定すると標準入力から読みます。</translation>
+    </message>
+    <message>
+        <source>Usage: dotsign COMMAND [options] [arguments]
+
+The command-line companion of the dotsign editor, for the dot pictures of a
+128 x 32 two-colour LED destination sign.
+
+Commands:
+</source>
+        <translation>使い方: dotsign コマンド [オプション] [引数]
+
+128 x 32 の二色 LED 方向幕のドット絵を扱う、dotsign エディターのコマンドライン版です。
+
+コマンド:
+</translation>
+    </message>
+    <message>
+        <source>%1:%2: expected &quot;FILE.dat DURATION_MS&quot;</source>
+        <translation>%1:%2: &quot;FILE.dat DURATION_MS&quot; の形が必要です</translation>
+    </message>
+    <message>
+        <source>%1 lists no pages</source>
+        <translation>%1 にページがありません</translation>
+    </message>
+    <message>
+        <source>--scroll takes the text; give no files with it</source>
+        <translation>--scroll には文字を指定します。ファイルは一緒に指定しないでください</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>フォルダー %1 を作れません</translation>
+    </message>
+    <message>
+        <source>Makes an animated GIF that plays pictures as the sign shows them, looping: the pages of a manifest that compose or batch wrote, each for its duration, or dot data files for --duration each. With --scroll, a text entering at the right edge and moving left at --speed dots per second until it has left the sign; with --frames its frames are also written as dot data files.</source>
+        <translation>方向幕の表示のように絵を繰り返し再生するアニメーション GIF を作ります。compose か batch が書いたマニフェストのページをそれぞれの表示時間で、またはドットデータファイルをそれぞれ --duration の間表示します。--scroll では、文字が右端から入り、毎秒 --speed ドットで左へ動いて方向幕から出るまでを作ります。--frames を付けると、そのフレームもドットデータファイルとして書き込みます。</translation>
+    </message>
+    <message>
+        <source>Write the GIF to OUT (- for standard output). Required.</source>
+        <translation>GIF を OUT に書き込みます（- は標準出力）。必須です。</translation>
+    </message>
+    <message>
+        <source>How long each dot data file shows, in ms (default 2000).</source>
+        <translation>各ドットデータファイルの表示時間、ミリ秒（既定は 2000）。</translation>
+    </message>
+    <message>
+        <source>Pixels per dot, 1 to 16 (default 4).</source>
+        <translation>1 ドットのピクセル数、1 から 16 まで（既定は 4）。</translation>
+    </message>
+    <message>
+        <source>Also write every frame to DIR as frame-0001.dat, ... with the manifest frames.pages.</source>
+        <translation>すべてのフレームを DIR に frame-0001.dat、… として、マニフェスト frames.pages と一緒に書き込みます。</translation>
+    </message>
+    <message>
+        <source>Scroll TEXT across the sign.</source>
+        <translation>TEXT を方向幕の上でスクロールします。</translation>
+    </message>
+    <message>
+        <source>Scrolling speed in dots per second (default 32).</source>
+        <translation>スクロールの速さ、毎秒のドット数（既定は 32）。</translation>
+    </message>
+    <message>
+        <source>The scrolling text&apos;s font, a name from &apos;dotsign fonts&apos; or a font file; more than once to fall back (default shinonome-16).</source>
+        <translation>スクロールする文字のフォント。&apos;dotsign fonts&apos; の名前かフォントファイル。複数回指定すると順に探します（既定は shinonome-16）。</translation>
+    </message>
+    <message>
+        <source>The scrolling text&apos;s colour (default orange).</source>
+        <translation>スクロールする文字の色（既定は orange）。</translation>
+    </message>
+    <message>
+        <source>Where the text scrolls: the upper or lower band, or centred on the whole sign (default).</source>
+        <translation>文字がスクロールする場所：上段か下段、または方向幕全体の中央（既定）。</translation>
+    </message>
+    <message>
+        <source>give the GIF&apos;s name with -o OUT.gif</source>
+        <translation>GIF の名前を -o OUT.gif で指定してください</translation>
+    </message>
+    <message>
+        <source>give the pictures to play, or --scroll TEXT</source>
+        <translation>再生する絵か、--scroll TEXT を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 has no column &apos;%2&apos;</source>
+        <translation>%1 に列 &apos;%2&apos; がありません</translation>
+    </message>
+    <message>
+        <source>its name is empty</source>
+        <translation>名前が空です</translation>
+    </message>
+    <message>
+        <source>its name &apos;%1&apos; is not a file name</source>
+        <translation>名前 &apos;%1&apos; はファイル名になりません</translation>
+    </message>
+    <message>
+        <source>its name &apos;%1&apos; is the name of an earlier row</source>
+        <translation>名前 &apos;%1&apos; は前の行の名前と同じです</translation>
+    </message>
+    <message>
+        <source>Draws the layout once for every row of a comma-separated list whose first line names the columns: each {column} in the layout&apos;s texts and file names is that row&apos;s value ({{ and }} are braces). Each row&apos;s files are named from its name column, as compose names them from OUT: NAME.dat and NAME.txt, or for several pages NAME-1.dat, ... and NAME.pages. Every row is laid out and checked before anything is written: when any does not fit, every failing row is reported and nothing is written.</source>
+        <translation>カンマ区切りの一覧（最初の行が列の名前）の行ごとに、レイアウトを一度ずつ描きます。レイアウトの文字とファイル名の中の {列} は、その行の値になります（{{ と }} は中かっこそのもの）。各行のファイルは名前の列から、compose が OUT から名付けるように名付けます：NAME.dat と NAME.txt、複数ページなら NAME-1.dat、… と NAME.pages。書き込む前にすべての行を並べて確かめ、収まらない行があれば、収まらない行をすべて示して何も書き込みません。</translation>
+    </message>
+    <message>
+        <source>The folder to write into; made when missing. Required.</source>
+        <translation>書き込むフォルダー。なければ作ります。必須です。</translation>
+    </message>
+    <message>
+        <source>The column that names each row&apos;s files (default: the column &apos;name&apos;, else the first).</source>
+        <translation>各行のファイルの名前を決める列（既定は列 &apos;name&apos;、なければ最初の列）。</translation>
+    </message>
+    <message>
+        <source>give the folder to write into with -d OUTDIR</source>
+        <translation>書き込むフォルダーを -d OUTDIR で指定してください</translation>
+    </message>
+    <message>
+        <source>row %1 (line %2, %3)</source>
+        <translation>%1 番目の行（%2 行目、%3）</translation>
+    </message>
+    <message>
+        <source>nothing written; %1 of %2 rows do not fit:
+  %3</source>
+        <translation>何も書き込んでいません。%2 行のうち %1 行が収まりません：
+  %3</translation>
+    </message>
+    <message>
+        <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has. One page is written as OUT.dat and its hex table OUT.txt; several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ... and the manifest OUT.pages, one line &quot;OUT-N.dat DURATION_MS&quot; per page. Pictures named in the layout are found beside it.</source>
+        <translation>レイアウトファイルを描きます。文字の枠・線・四角・絵をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、その要素と幅と空きを示して受け付けません。一ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat、… とマニフェスト OUT.pages（一ページ一行の &quot;OUT-N.dat DURATION_MS&quot;）に書き込みます。レイアウトで名前を挙げた絵は、レイアウトの隣で探します。</translation>
+    </message>
+    <message>
+        <source>The dot data file to write (its name without .dat names the pages). Required.</source>
+        <translation>書き込むドットデータファイル（.dat を除いた名前がページの名前になります）。必須です。</translation>
+    </message>
+    <message>
+        <source>compose writes files: give -o OUT.dat</source>
+        <translation>compose はファイルに書き込みます：-o OUT.dat を指定してください</translation>
+    </message>
+    <message>
+        <source>%1: nothing written:
+  %2</source>
+        <translation>%1: 何も書き込んでいません：
+  %2</translation>
+    </message>
+    <message>
+        <source>Compares two dot data files dot by dot. When they differ it shows B&apos;s picture with the differing dots marked: where the two agree, the dot in lower case (&apos;.&apos; off, &apos;g&apos;, &apos;r&apos;, &apos;o&apos;); where they differ, B&apos;s dot in upper case (&apos;G&apos;, &apos;R&apos;, &apos;O&apos;, or &apos;X&apos; for a dot that B has off); then the number of dots of each change of colour, such as &quot;green -&gt; off: 3&quot;.
+Exits with 0 when the pictures are equal, 1 when they differ and 2 when a file cannot be compared, as diff does.</source>
+        <translation>二つのドットデータファイルをドットごとに比べます。違うときは、違うドットに印を付けて B の絵を表示します。同じところは小文字（&apos;.&apos; は消灯、&apos;g&apos;、&apos;r&apos;、&apos;o&apos;）、違うところは B のドットを大文字（&apos;G&apos;、&apos;R&apos;、&apos;O&apos;、B で消灯なら &apos;X&apos;）で示し、続いて &quot;green -&gt; off: 3&quot; のように色の変わり方ごとのドット数を示します。
+diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べられなければ 2 で終わります。</translation>
+    </message>
+    <message>
+        <source>Lists the bitmap fonts of the catalogue: the name a layout uses, the height in dots of its line, and how much of kana, JIS level 1 and level 2 kanji and printable ASCII each covers. A font that is not installed names the Debian package that brings it. A layout may name several fonts: each character then comes from the first that has it.</source>
+        <translation>一覧にあるビットマップフォントを表示します。レイアウトで使う名前、行の高さのドット数、かな・JIS 第一水準と第二水準の漢字・印字可能な ASCII をどれだけ含むかです。入っていないフォントには、それを入れる Debian のパッケージを示します。レイアウトには複数のフォントを挙げられ、各文字はそれを持つ最初のフォントから取ります。</translation>
+    </message>
+    <message>
+        <source>%1 is %2 x %3 pixels: a picture for a layout has at most %4 pixels</source>
+        <translation>%1 は %2 x %3 ピクセルです：レイアウトの絵は %4 ピクセルまでです</translation>
+    </message>
+    <message>
+        <source>page %1, element %2 (line %3, column %4): %5</source>
+        <translation>%1 ページ、要素 %2（%3 行、%4 桁）：%5</translation>
+    </message>
+    <message>
+        <source>Draws a contact sheet: every dot data file rendered as the lit sign, its file name under it, in a grid from left to right and top to bottom. The review picture of a whole route.</source>
+        <translation>一覧画像を描きます。各ドットデータファイルを点灯した方向幕のように描いてその下にファイル名を付け、左から右、上から下へ格子状に並べます。路線全体を見直すための画像です。</translation>
+    </message>
+    <message>
+        <source>Pictures per row, 1 to 64 (default 4).</source>
+        <translation>一行の絵の数、1 から 64 まで（既定は 4）。</translation>
+    </message>
+    <message>
+        <source>Pixels per dot, 1 to 16 (default 3).</source>
+        <translation>1 ドットのピクセル数、1 から 16 まで（既定は 3）。</translation>
+    </message>
+    <message>
+        <source>cannot draw the labels: %1</source>
+        <translation>ラベルを描けません：%1</translation>
+    </message>
+    <message>
+        <source>Shows a dot data file in a terminal: two rows of dots per line in half blocks of the dots&apos; true colours. With --ascii, one character per dot instead: &apos;.&apos; off, &apos;G&apos; green, &apos;R&apos; red, &apos;O&apos; orange; for logs, and for git diff as the text conversion of dot data files.</source>
+        <translation>ドットデータファイルを端末に表示します。ドットの本当の色の半分のブロックで、一行に二行分のドットを表示します。--ascii では代わりに 1 ドット 1 文字（&apos;.&apos; は消灯、&apos;G&apos; は緑、&apos;R&apos; は赤、&apos;O&apos; は橙）で表示します。ログ用と、ドットデータファイルを git diff で文字に変換するためです。</translation>
+    </message>
+    <message>
+        <source>One character per dot, 32 lines of 128.</source>
+        <translation>1 ドット 1 文字、128 文字の 32 行。</translation>
+    </message>
+    <message>
+        <source>%1 does not fit: its first %2 of %3 characters are already %4 dots wide%5; the sign is 128 dots wide</source>
+        <translation>%1は収まりません：%3 文字のうち最初の %2 文字だけで幅が%5 %4 ドットになります。方向幕の幅は 128 ドットです</translation>
+    </message>
+    <message>
+        <source>the picture in a terminal</source>
+        <translation>端末に絵を表示</translation>
+    </message>
+    <message>
+        <source>the dots that differ between two pictures</source>
+        <translation>二つの絵で違うドット</translation>
+    </message>
+    <message>
+        <source>the bitmap fonts for layouts, their sizes and coverage</source>
+        <translation>レイアウト用のビットマップフォント、大きさと収録範囲</translation>
+    </message>
+    <message>
+        <source>a layout of text, shapes and pictures, in pages</source>
+        <translation>文字・図形・絵のレイアウト、ページ単位で</translation>
+    </message>
+    <message>
+        <source>a layout for every row of a list, all or none</source>
+        <translation>一覧の各行にレイアウトを、すべてか無しか</translation>
+    </message>
+    <message>
+        <source>a contact sheet of many pictures</source>
+        <translation>多くの絵の一覧画像</translation>
+    </message>
+    <message>
+        <source>an animated GIF of pages, or of a scrolling text</source>
+        <translation>ページかスクロールする文字のアニメーション GIF</translation>
+    </message>
+    <message>
+        <source>A font by the name &apos;dotsign fonts&apos; lists, or a font file for FreeType (PCF, BDF, also gzipped). Give it more than once to fall back from one font to the next per character. The default is the Shinonome Gothic 16-dot half-width, katakana and kanji faces.</source>
+        <translation>&apos;dotsign fonts&apos; が挙げる名前のフォント、または FreeType で読むフォントファイル（PCF、BDF、gzip 圧縮も可）。複数回指定すると、文字ごとに次のフォントへ順に探します。既定は東雲ゴシック 16 ドットの半角・カタカナ・漢字のフォントです。</translation>
+    </message>
+</context>
+<context>
+    <name>fileio</name>
+    <message>
+        <source>it is a FIFO (named pipe), not a regular file</source>
+        <translation>通常のファイルではなく FIFO（名前付きパイプ）です</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>通常のファイルではなくデバイスです</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>通常のファイルではなくソケットです</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link to a file that does not exist</source>
+        <translation>存在しないファイルへのシンボリックリンクです</translation>
+    </message>
+</context>
+</TS>
