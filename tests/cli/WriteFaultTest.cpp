@@ -451,6 +451,12 @@ const SelfOverwrite selfOverwrites[] = {
      [](const QString& folder) { clitest::writeFile(folder + "/font.pcf", "not a font"); },
      {"text", "--font", "font.pcf", "-o", "font.pcf", "AB"},
      "font.pcf"},
+    {"SheetOntoItsLastPicture", {}, {"sheet", "in.dat", "in.dat", "-o", "./in.dat"}, "in.dat"},
+    {"AnimateOntoAPicture", {}, {"animate", "in.dat", "-o", "in.dat"}, "in.dat"},
+    {"AnimateOntoAPageOfItsManifest",
+     [](const QString& folder) { clitest::writeFile(folder + "/in.pages", "in.dat 500\n"); },
+     {"animate", "in.pages", "-o", "in.dat"},
+     "./in.dat"},
 };
 
 class OutputOverInput : public ::testing::TestWithParam<SelfOverwrite> {
