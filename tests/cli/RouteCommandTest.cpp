@@ -273,6 +273,10 @@ const BatchRefusal batchRefusals[] = {
      {"row 1 (line 2, a/b): its name 'a/b' is not a file name",
       "row 2 (line 3, ): its name is empty",
       "row 4 (line 5, c): its name 'c' is the name of an earlier row"}},
+    {"NamesWithALineBreakOrATab",
+     "name,mark\n\"a\nb\",green\n\"c\td\",green\n",
+     {"row 1 (line 2, a\nb): its name 'a\nb' is not a file name",
+      "row 2 (line 4, c\td): its name 'c\td' is not a file name"}},
     {"ShortRow", "name,mark\na\n", {"list.csv:2: the row has 1 fields"}},
 };
 
