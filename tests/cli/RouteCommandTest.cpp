@@ -133,6 +133,19 @@ TEST_P(DiffStatus, IsZeroForEqualOneForDifferentTwoForTrouble) {
     }
 }
 
+// A result that cannot be shown is trouble too, not "they differ".
+TEST_F(RouteCommand, DiffIntoAFullOutputIsTrouble) {
+    writePicture("a.dat", signfile::Picture{});
+    writePicture("b.dat", clitest::singleDot(3, 3, signfile::Dot::Red));
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(DOTSIGN_CLI_PATH), {"diff", path("a.dat"), path("b.dat")});
+    ASSERT_TRUE(process.waitForStarted(30000) && process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().startsWith(
+        "dotsign diff: cannot write standard output: No space left on device"));
+}
+
 INSTANTIATE_TEST_SUITE_P(RouteCommand, DiffStatus, ::testing::ValuesIn(diffRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
