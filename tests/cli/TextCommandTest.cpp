@@ -1,10 +1,14 @@
 #include "CliSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,6 +181,39 @@ TEST(TextCommandFonts, AFileThatIsNoFontIsRefused) {
                                  ": FreeType cannot read it as a font"),
               std::string::npos)
         << run.errText();
+}
+
+// A FIFO would block the open and a device such as /dev/zero never ends:
+// as a font, for text and for a scrolling text, each is refused at once,
+// the way every other input is.
+TEST(TextCommandFonts, AFontThatIsNoRegularFileIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("font.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const std::pair<QString, std::string> fonts[] = {
+        {fifo, "it is a FIFO (named pipe), not a regular file"},
+        {QStringLiteral("/dev/zero"), "it is a device, not a regular file"},
+    };
+    // Were the device read to its end, it would stop at this bound.
+    const auto boundMemory = [] {
+        const rlimit limit{rlim_t{2} << 30, rlim_t{2} << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    };
+    for (const auto& [font, reason] : fonts) {
+        const QList<QStringList> commands = {
+            {"text", "--font", font, "-o", dir.filePath(QStringLiteral("a.dat")), "a"},
+            {"animate", "--scroll", "a", "--font", font, "-o",
+             dir.filePath(QStringLiteral("a.gif"))}};
+        for (const QStringList& args : commands) {
+            const clitest::Outcome run = dotsign(args, {}, {}, boundMemory);
+            EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
+            EXPECT_NE(run.errText().find(font.toStdString() + ": " + reason), std::string::npos)
+                << run.errText();
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+              QStringList{QStringLiteral("font.fifo")});
 }
 
 } // namespace
