@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -191,15 +192,19 @@ TEST(TextCommandFonts, AFontThatIsNoRegularFileIsRefusedAtOnce) {
     ASSERT_TRUE(dir.isValid());
     const QString fifo = dir.filePath(QStringLiteral("font.fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    const std::pair<QString, std::string> fonts[] = {
-        {fifo, "it is a FIFO (named pipe), not a regular file"},
-        {QStringLiteral("/dev/zero"), "it is a device, not a regular file"},
-    };
-    // Were the device read to its end, it would stop at this bound.
-    const auto boundMemory = [] {
+    std::vector<std::pair<QString, std::string>> fonts = {
+        {fifo, "it is a FIFO (named pipe), not a regular file"}};
+    // Were the device read to its end, it would stop at this bound. The
+    // address sanitizer reserves far more address space than any bound
+    // allows, so there the device is left out.
+    std::function<void()> boundMemory;
+#ifndef __SANITIZE_ADDRESS__
+    boundMemory = [] {
         const rlimit limit{rlim_t{2} << 30, rlim_t{2} << 30};
         ::setrlimit(RLIMIT_AS, &limit);
     };
+    fonts.emplace_back(QStringLiteral("/dev/zero"), "it is a device, not a regular file");
+#endif
     for (const auto& [font, reason] : fonts) {
         const QList<QStringList> commands = {
             {"text", "--font", font, "-o", dir.filePath(QStringLiteral("a.dat")), "a"},
