@@ -26,7 +26,8 @@ constexpr qint64 MaxManifestBytes = 1 << 20;
 constexpr int MaxDurationMs = 24 * 60 * 60 * 1000;
 
 // The pages a manifest lists, "FILE DURATION_MS" a line, files beside it.
-std::vector<Frame> manifestFrames(const QString& path) {
+// None of them, nor the manifest, may be the GIF's own name.
+std::vector<Frame> manifestFrames(const QString& path, const QString& output) {
     const QString folder = QFileInfo(path).path();
     std::vector<Frame> frames;
     const QList<QByteArray> lines = readInput(path, MaxManifestBytes).split('\n');
@@ -40,8 +41,9 @@ std::vector<Frame> manifestFrames(const QString& path) {
         if (!ok || duration < 1 || duration > MaxDurationMs)
             throw Failure(
                 Message::tr("%1:%2: expected \"FILE.dat DURATION_MS\"").arg(path).arg(i + 1));
-        frames.push_back(
-            {readDotFile(QDir(folder).filePath(line.left(space).trimmed())), duration});
+        const QString page = QDir(folder).filePath(line.left(space).trimmed());
+        refuseOutputOverInput(output, page);
+        frames.push_back({readDotFile(page), duration});
     }
     if (frames.empty())
         throw Failure(Message::tr("%1 lists no pages").arg(path));
@@ -51,9 +53,11 @@ std::vector<Frame> manifestFrames(const QString& path) {
 std::vector<Frame> fileFrames(const CommandLine& command) {
     const int duration = command.number(DurationOption, 1, MaxDurationMs);
     std::vector<Frame> frames;
+    const QString output = command.value(OutputOption);
     for (const QString& path : command.positional()) {
+        refuseOutputOverInput(output, path);
         if (path.endsWith(QLatin1String(".pages"))) {
-            const std::vector<Frame> pages = manifestFrames(path);
+            const std::vector<Frame> pages = manifestFrames(path, output);
             frames.insert(frames.end(), pages.begin(), pages.end());
         } else {
             frames.push_back({readDotFile(path), duration});

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace cli {
@@ -32,7 +33,14 @@ int runCompose(const QStringList& args) {
 
     const QString layoutPath = command.positional().at(0);
     const Layout layout = readLayoutFile(layoutPath);
-    LayoutResources resources(pictureReader(QFileInfo(layoutPath).path()));
+    // Every file read, so that no page file replaces one of them.
+    QStringList inputs{layoutPath};
+    const QString folder = QFileInfo(layoutPath).path();
+    const LayoutResources::PictureReader readPicture = pictureReader(folder);
+    LayoutResources resources([&](const std::string& file) {
+        inputs << QDir::cleanPath(QDir(folder).filePath(QString::fromStdString(file)));
+        return readPicture(file);
+    });
     const auto drawn = drawLayout(layout, {}, resources);
     if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn)) {
         QStringList lines;
@@ -41,7 +49,12 @@ int runCompose(const QStringList& args) {
         throw Failure(Message::tr("%1: nothing written:\n  %2")
                           .arg(layoutPath, lines.join(QStringLiteral("\n  "))));
     }
-    writeAll(pageFiles(stemOf(output), layout, std::get<std::vector<signfile::Picture>>(drawn)));
+    const std::vector<OutputFile> files =
+        pageFiles(stemOf(output), layout, std::get<std::vector<signfile::Picture>>(drawn));
+    for (const OutputFile& file : files)
+        for (const QString& input : inputs)
+            refuseOutputOverInput(file.path, input);
+    writeAll(files);
     return 0;
 }
 

@@ -39,7 +39,12 @@ int runDiff(const QStringList& args) {
     const std::string text = "--- " + pathA.toStdString() + "\n+++ " + pathB.toStdString() + "\n" +
                              markedDifferences(a, b) + changeCounts(diff) +
                              std::to_string(diff.total()) + " dots differ\n";
-    writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text));
+    try {
+        writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text));
+    } catch (const Failure& error) {
+        std::fprintf(stderr, "dotsign diff: %s\n", error.what());
+        return 2;
+    }
     return 1;
 }
 

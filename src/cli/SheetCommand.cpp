@@ -42,8 +42,10 @@ int runSheet(const QStringList& args) {
     options.render.scale = command.number(ScaleOption, 1, 16);
 
     std::vector<SheetPicture> pictures;
-    for (const QString& path : command.positional())
+    for (const QString& path : command.positional()) {
+        refuseOutputOverInput(command.value(OutputOption), path);
         pictures.push_back({readDotFile(path), QFileInfo(path).fileName().toStdString()});
+    }
     std::unique_ptr<FontStack> labels;
     try {
         labels = openFonts({LabelFont});

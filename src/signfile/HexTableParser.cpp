@@ -257,8 +257,7 @@ private:
                            " column entries; a block holds 16");
             expect(',', "',' after " + entryName(entry));
         }
-        if (nextIs(','))
-            in_.refuse(blockName(block) + " has more than 16 column entries");
+        refuseMoreAfterComma(blockName(block) + " has more than 16 column entries");
         expect('}', "'}' to close " + blockName(block));
         if (block < Blocks - 1)
             expect(',', "',' after " + blockName(block));
@@ -284,8 +283,7 @@ private:
                            " values; it needs four");
             expect(',', "',' after value " + std::to_string(v + 1) + " of " + entryName(entry));
         }
-        if (nextIs(','))
-            in_.refuse(entryName(entry) + " has more than four values");
+        refuseMoreAfterComma(entryName(entry) + " has more than four values");
         expect('}', "'}' to close " + entryName(entry));
         entryOpen_ = false;
         store(entry, values);
@@ -312,6 +310,17 @@ private:
             start.refuse("0x" + (digits.size() > 10 ? digits.substr(0, 10) + "..." : digits) +
                          " in " + entryName(entry) + " does not fit in a byte (0x0 to 0xff)");
         return static_cast<std::uint8_t>(value);
+    }
+
+    // C allows a comma after the last item of a brace, and tools write one;
+    // anything but the closing brace after it is one item too many.
+    void refuseMoreAfterComma(const std::string& tooMany) {
+        if (!nextIs(','))
+            return;
+        const Scanner comma = in_;
+        in_.advance();
+        if (!nextIs('}'))
+            comma.refuse(tooMany);
     }
 
     bool nextIs(char c) {

@@ -1,5 +1,7 @@
 #include "signlayout/FontStack.h"
 
+#include "fileio/SafeFile.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
@@ -7,11 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iconv.h>
 #include <string>
+#include <unistd.h>
 #include <unordered_map>
 #include <zlib.h>
 
@@ -196,12 +200,32 @@ constexpr std::size_t MaxFontBytes = std::size_t{64} << 20;
 // font through a stream that starts over from the beginning whenever it
 // seeks backwards, which it does for nearly every glyph: a glyph then costs
 // a hundred microseconds instead of one.
+// Only a regular file is read: a FIFO would block the open, and a device
+// such as /dev/zero never ends.
 std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::vector<unsigned char> packed((std::istreambuf_iterator<char>(file)),
-                                      std::istreambuf_iterator<char>());
+    const fileio::Reading reading = fileio::openForReading(path);
+    if (reading.fd < 0) {
+        std::error_code ignored;
+        if (!std::filesystem::exists(path, ignored))
+            return std::nullopt;
+        throw FontError(path + ": " + reading.fault.reason);
+    }
+    std::vector<unsigned char> packed;
+    std::array<unsigned char, 1 << 16> chunk{};
+    for (;;) {
+        const ssize_t got = ::read(reading.fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const std::string reason = std::strerror(errno);
+            ::close(reading.fd);
+            throw FontError(path + ": " + reason);
+        }
+        if (got == 0)
+            break;
+        packed.insert(packed.end(), chunk.begin(), chunk.begin() + got);
+    }
+    ::close(reading.fd);
     if (packed.size() < 2 || packed[0] != 0x1F || packed[1] != 0x8B)
         return packed;
     z_stream stream{};

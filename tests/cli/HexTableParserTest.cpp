@@ -161,6 +161,8 @@ const LayoutCase layoutCases[] = {
     {"FirstBoundLeftOut",
      [](const std::string& t) { return "const unsigned char t[][16][4]={" + t + "}"; }},
     {"InBracesWithoutADeclaration", [](const std::string& t) { return "{\n" + t + "\n}\n"; }},
+    {"TrailingCommaInEveryBrace",
+     [](const std::string& t) { return "{" + replaceAll(t, "}", ",}") + "}"; }},
 };
 
 class TolerantLayout : public ::testing::TestWithParam<LayoutCase> {};

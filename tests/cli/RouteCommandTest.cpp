@@ -134,6 +134,19 @@ TEST_P(DiffStatus, IsZeroForEqualOneForDifferentTwoForTrouble) {
     }
 }
 
+// A result that cannot be shown is trouble too, not "they differ".
+TEST_F(RouteCommand, DiffIntoAFullOutputIsTrouble) {
+    writePicture("a.dat", signfile::Picture{});
+    writePicture("b.dat", clitest::singleDot(3, 3, signfile::Dot::Red));
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(DOTSIGN_CLI_PATH), {"diff", path("a.dat"), path("b.dat")});
+    ASSERT_TRUE(process.waitForStarted(30000) && process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().startsWith(
+        "dotsign diff: cannot write standard output: No space left on device"));
+}
+
 INSTANTIATE_TEST_SUITE_P(RouteCommand, DiffStatus, ::testing::ValuesIn(diffRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -274,6 +287,10 @@ const BatchRefusal batchRefusals[] = {
      {"row 1 (line 2, a/b): its name 'a/b' is not a file name",
       "row 2 (line 3, ): its name is empty",
       "row 4 (line 5, c): its name 'c' is the name of an earlier row"}},
+    {"NamesWithALineBreakOrATab",
+     "name,mark\n\"a\nb\",green\n\"c\td\",green\n",
+     {"row 1 (line 2, a\nb): its name 'a\nb' is not a file name",
+      "row 2 (line 4, c\td): its name 'c\td' is not a file name"}},
     {"ShortRow", "name,mark\na\n", {"list.csv:2: the row has 1 fields"}},
 };
 

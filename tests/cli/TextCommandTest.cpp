@@ -1,10 +1,15 @@
 #include "CliSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <functional>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -219,5 +224,43 @@ TEST_P(TextFontRefusals, NameTheFontAndWriteNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, TextFontRefusals, ::testing::ValuesIn(fontRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// A FIFO would block the open and a device such as /dev/zero never ends:
+// as a font, for text and for a scrolling text, each is refused at once,
+// the way every other input is.
+TEST(TextCommandFonts, AFontThatIsNoRegularFileIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("font.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    std::vector<std::pair<QString, std::string>> fonts = {
+        {fifo, "it is a FIFO (named pipe), not a regular file"}};
+    // Were the device read to its end, it would stop at this bound. The
+    // address sanitizer reserves far more address space than any bound
+    // allows, so there the device is left out.
+    std::function<void()> boundMemory;
+#ifndef __SANITIZE_ADDRESS__
+    boundMemory = [] {
+        const rlimit limit{rlim_t{2} << 30, rlim_t{2} << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    };
+    fonts.emplace_back(QStringLiteral("/dev/zero"), "it is a device, not a regular file");
+#endif
+    for (const auto& [font, reason] : fonts) {
+        const QList<QStringList> commands = {
+            {"text", "--font", font, "-o", dir.filePath(QStringLiteral("a.dat")), "a"},
+            {"animate", "--scroll", "a", "--font", font, "-o",
+             dir.filePath(QStringLiteral("a.gif"))}};
+        for (const QStringList& args : commands) {
+            const clitest::Outcome run = dotsign(args, {}, {}, boundMemory);
+            EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
+            EXPECT_NE(run.errText().find(font.toStdString() + ": " + reason), std::string::npos)
+                << run.errText();
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+              QStringList{QStringLiteral("font.fifo")});
+}
 
 } // namespace

@@ -451,6 +451,26 @@ const SelfOverwrite selfOverwrites[] = {
      [](const QString& folder) { clitest::writeFile(folder + "/font.pcf", "not a font"); },
      {"text", "--font", "font.pcf", "-o", "font.pcf", "AB"},
      "font.pcf"},
+    {"SheetOntoItsLastPicture", {}, {"sheet", "in.dat", "in.dat", "-o", "./in.dat"}, "in.dat"},
+    {"AnimateOntoAPicture", {}, {"animate", "in.dat", "-o", "in.dat"}, "in.dat"},
+    {"AnimateOntoAPageOfItsManifest",
+     [](const QString& folder) { clitest::writeFile(folder + "/in.pages", "in.dat 500\n"); },
+     {"animate", "in.pages", "-o", "in.dat"},
+     "./in.dat"},
+    {"ComposeOntoAPictureItPlaces",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"in.dat\"\nat = [1, 0]\n");
+     },
+     {"compose", "in.toml", "-o", "in.dat"},
+     "in.dat"},
+    {"ComposeOntoItsLayout",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/layout.txt",
+                            "[[element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [3, 0]\n");
+     },
+     {"compose", "layout.txt", "-o", "layout.dat"},
+     "layout.txt"},
 };
 
 class OutputOverInput : public ::testing::TestWithParam<SelfOverwrite> {
