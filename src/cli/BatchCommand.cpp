@@ -5,10 +5,14 @@
 #include "signlayout/CsvTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 
 namespace cli {
@@ -94,6 +98,35 @@ QString nameFault(const QString& name, std::set<QString>& seen) {
     return {};
 }
 
+// The files a batch reads, to find an output that would replace one: by
+// name and by the file itself, so a link or hard link is caught too, with
+// one look at each output however many inputs there are.
+class Inputs {
+public:
+    void add(const QString& path) {
+        byName_.emplace(QFileInfo(path).absoluteFilePath(), path);
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            byFile_.emplace(std::pair(st.st_dev, st.st_ino), path);
+    }
+
+    // UsageError when `output` is one of the inputs.
+    void refuseOver(const QString& output) const {
+        if (const auto named = byName_.find(QFileInfo(output).absoluteFilePath());
+            named != byName_.end())
+            refuseOutputOverInput(output, named->second);
+        struct stat st {};
+        if (::stat(QFile::encodeName(output).constData(), &st) != 0)
+            return;
+        if (const auto same = byFile_.find(std::pair(st.st_dev, st.st_ino)); same != byFile_.end())
+            refuseOutputOverInput(output, same->second);
+    }
+
+private:
+    std::map<QString, QString> byName_;
+    std::map<std::pair<dev_t, ino_t>, QString> byFile_;
+};
+
 } // namespace
 
 int runBatch(const QStringList& args) {
@@ -126,7 +159,16 @@ int runBatch(const QStringList& args) {
     const Layout layout = readLayoutFile(layoutPath);
     const CsvTable list = readList(listPath);
     const std::size_t nameAt = nameColumn(list, command, listPath);
-    LayoutResources resources(pictureReader(QFileInfo(layoutPath).path()));
+    // Every file read, so that no row's file replaces one of them.
+    Inputs inputs;
+    inputs.add(layoutPath);
+    inputs.add(listPath);
+    const QString pictureFolder = QFileInfo(layoutPath).path();
+    const LayoutResources::PictureReader readPicture = pictureReader(pictureFolder);
+    LayoutResources resources([&](const std::string& file) {
+        inputs.add(QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file))));
+        return readPicture(file);
+    });
 
     // The first pass keeps no pictures, so memory does not grow with the list.
     QStringList faults;
@@ -167,7 +209,11 @@ int runBatch(const QStringList& args) {
             const CsvRow& row = list.rows[r];
             const auto drawn = drawLayout(layout, valuesOf(list, row), resources);
             const QString stem = folder.filePath(QString::fromStdString(row.fields[nameAt]));
-            addAll(batch, pageFiles(stem, layout, std::get<std::vector<signfile::Picture>>(drawn)));
+            const std::vector<OutputFile> files =
+                pageFiles(stem, layout, std::get<std::vector<signfile::Picture>>(drawn));
+            for (const OutputFile& file : files)
+                inputs.refuseOver(file.path);
+            addAll(batch, files);
             progress.show("wrote", r + 1);
         }
     }

@@ -472,6 +472,33 @@ const SelfOverwrite selfOverwrites[] = {
      },
      {"compose", "layout.txt", "-o", "layout.dat"},
      "layout.txt"},
+    {"BatchOntoAPictureItPlaces",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"{n}.dat\"\nat = [0, 0]\n");
+         clitest::writeFile(folder + "/list.csv", "name,n\nin,in\n");
+     },
+     {"batch", "in.toml", "list.csv", "-d", "."},
+     "in.dat"},
+    {"BatchOntoAHardLinkOfAPicture",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"{n}.dat\"\nat = [0, 0]\n");
+         clitest::writeFile(folder + "/list.csv", "name,n\nother,in\nhard,in\n");
+         ASSERT_EQ(::link(QFile::encodeName(folder + "/in.dat").constData(),
+                          QFile::encodeName(folder + "/hard.dat").constData()),
+                   0);
+     },
+     {"batch", "in.toml", "list.csv", "-d", "."},
+     "in.dat"},
+    {"BatchOntoItsList",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/in.toml",
+                            "[[element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [3, 0]\n");
+         clitest::writeFile(folder + "/rows.txt", "name\nrows\n");
+     },
+     {"batch", "in.toml", "rows.txt", "-d", "."},
+     "rows.txt"},
 };
 
 class OutputOverInput : public ::testing::TestWithParam<SelfOverwrite> {
