@@ -38,10 +38,14 @@ public:
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
-    void show(const char* doing, std::size_t done) {
+    // `doing` says "... %1 of %2 rows".
+    void show(const QString& doing, std::size_t done) {
         if (!shown_ || (done % 16 != 0 && done != total_))
             return;
-        std::fprintf(stderr, "\rdotsign batch: %s %zu of %zu rows", doing, done, total_);
+        const QString line = QStringLiteral("\rdotsign batch: ") +
+                             doing.arg(static_cast<qulonglong>(done))
+                                 .arg(static_cast<qulonglong>(total_));
+        std::fputs(line.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         drawn_ = true;
     }
@@ -176,6 +180,7 @@ int runBatch(const QStringList& args) {
     std::set<QString> names;
     {
         Progress progress(list.rows.size());
+        const QString checked = Message::tr("checked %1 of %2 rows");
         for (std::size_t r = 0; r < list.rows.size(); ++r) {
             const CsvRow& row = list.rows[r];
             const QString name = QString::fromStdString(row.fields[nameAt]);
@@ -189,7 +194,7 @@ int runBatch(const QStringList& args) {
                 for (const LayoutFault& fault : *rowFaults)
                     faults << which + QStringLiteral(": ") + describeFault(fault);
             failingRows += faults.size() > before ? 1 : 0;
-            progress.show("checked", r + 1);
+            progress.show(checked, r + 1);
         }
     }
     if (!faults.isEmpty())
@@ -205,6 +210,7 @@ int runBatch(const QStringList& args) {
     fileio::BatchWrite batch;
     {
         Progress progress(list.rows.size());
+        const QString wrote = Message::tr("wrote %1 of %2 rows");
         for (std::size_t r = 0; r < list.rows.size(); ++r) {
             const CsvRow& row = list.rows[r];
             const auto drawn = drawLayout(layout, valuesOf(list, row), resources);
@@ -214,7 +220,7 @@ int runBatch(const QStringList& args) {
             for (const OutputFile& file : files)
                 inputs.refuseOver(file.path);
             addAll(batch, files);
-            progress.show("wrote", r + 1);
+            progress.show(wrote, r + 1);
         }
     }
     commitAll(batch);
