@@ -556,6 +556,34 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
         <source>A font by the name &apos;dotsign fonts&apos; lists, or a font file for FreeType (PCF, BDF, also gzipped). Give it more than once to fall back from one font to the next per character. The default is the Shinonome Gothic 16-dot half-width, katakana and kanji faces.</source>
         <translation>&apos;dotsign fonts&apos; が挙げる名前のフォント、または FreeType で読むフォントファイル（PCF、BDF、gzip 圧縮も可）。複数回指定すると、文字ごとに次のフォントへ順に探します。既定は東雲ゴシック 16 ドットの半角・カタカナ・漢字のフォントです。</translation>
     </message>
+    <message>
+        <source>checked %1 of %2 rows</source>
+        <translation>%2 行中 %1 行を確認しました</translation>
+    </message>
+    <message>
+        <source>wrote %1 of %2 rows</source>
+        <translation>%2 行中 %1 行を書き込みました</translation>
+    </message>
+    <message>
+        <source>the output name &apos;%1&apos; is not a file name: give another -o</source>
+        <translation>出力名 &apos;%1&apos; はファイル名になりません：別の -o を指定してください</translation>
+    </message>
+    <message>
+        <source>not installed: apt install %1</source>
+        <translation>インストールされていません：apt install %1</translation>
+    </message>
+    <message>
+        <source>cannot be used: %1</source>
+        <translation>使えません：%1</translation>
+    </message>
+    <message>
+        <source>the sheet would be %1 x %2 pixels, %3 million; one sheet has at most %4 million: give fewer pictures, a smaller --scale, or make several sheets</source>
+        <translation>シートは %1 x %2 ピクセル（約 %3 メガピクセル）になります。1 枚のシートは %4 メガピクセルまでです：絵の数を減らすか、--scale を小さくするか、シートを何枚かに分けてください</translation>
+    </message>
+    <message>
+        <source>line %1 is not valid UTF-8: give the text in UTF-8</source>
+        <translation>%1 行目は正しい UTF-8 ではありません：テキストを UTF-8 で指定してください</translation>
+    </message>
 </context>
 <context>
     <name>fileio</name>

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
 #include "signlayout/Animation.h"
+#include "signfile/DotFile.h"
 #include "signlayout/FontCatalogue.h"
 
 #include <QDir>
@@ -101,16 +102,42 @@ std::vector<Frame> scrollingFrames(const CommandLine& command) {
 }
 
 // Every frame as a dot data file, and their manifest frames.pages.
-void writeFrames(const QString& folder, const std::vector<Frame>& frames) {
-    if (!QDir().mkpath(folder))
-        throw Failure(Message::tr("cannot make the folder %1").arg(folder));
+std::vector<OutputFile> frameFiles(const QString& folder, const std::vector<Frame>& frames) {
+    std::vector<OutputFile> files;
     QByteArray manifest;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const QString name = QStringLiteral("frame-%1.dat").arg(i + 1, 4, 10, QLatin1Char('0'));
-        writeDotFile(QDir(folder).filePath(name), frames[i].picture);
+        const auto bytes = signfile::encodeDotFile(frames[i].picture);
+        files.push_back({QDir(folder).filePath(name),
+                         QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                    static_cast<qsizetype>(bytes.size()))});
         manifest += QStringLiteral("%1 %2\n").arg(name).arg(frames[i].durationMs).toUtf8();
     }
-    writeOutput(QDir(folder).filePath(QStringLiteral("frames.pages")), manifest);
+    files.push_back({QDir(folder).filePath(QStringLiteral("frames.pages")), manifest});
+    return files;
+}
+
+// The frames, their manifest and the GIF go in place together or not at
+// all, so a failed run leaves neither a partial frame set nor one mixed
+// with an earlier run's. A folder made for them is removed again.
+void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
+                       const QString& output, const QByteArray& gif) {
+    const bool folderExisted = QFileInfo(folder).exists();
+    if (!QDir().mkpath(folder))
+        throw Failure(Message::tr("cannot make the folder %1").arg(folder));
+    std::vector<OutputFile> files = frameFiles(folder, frames);
+    const bool gifToStream = isStandardStream(output);
+    if (!gifToStream)
+        files.push_back({output, gif});
+    try {
+        writeAll(files);
+    } catch (const Failure&) {
+        if (!folderExisted)
+            QDir().rmdir(folder);
+        throw;
+    }
+    if (gifToStream)
+        writeOutput(output, gif);
 }
 
 } // namespace
@@ -170,10 +197,13 @@ int runAnimate(const QStringList& args) {
     } catch (const GifError& error) {
         throw Failure(QString::fromStdString(error.what()));
     }
+    const QByteArray gifBytes(reinterpret_cast<const char*>(gif.data()),
+                              static_cast<qsizetype>(gif.size()));
     if (command.isSet(FramesOption))
-        writeFrames(command.value(FramesOption), frames);
-    writeOutput(command.value(OutputOption), QByteArray(reinterpret_cast<const char*>(gif.data()),
-                                                        static_cast<qsizetype>(gif.size())));
+        writeFramesAndGif(command.value(FramesOption), frames, command.value(OutputOption),
+                          gifBytes);
+    else
+        writeOutput(command.value(OutputOption), gifBytes);
     return 0;
 }
 

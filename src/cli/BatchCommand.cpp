@@ -5,10 +5,14 @@
 #include "signlayout/CsvTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 
 namespace cli {
@@ -34,10 +38,14 @@ public:
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
-    void show(const char* doing, std::size_t done) {
+    // `doing` says "... %1 of %2 rows".
+    void show(const QString& doing, std::size_t done) {
         if (!shown_ || (done % 16 != 0 && done != total_))
             return;
-        std::fprintf(stderr, "\rdotsign batch: %s %zu of %zu rows", doing, done, total_);
+        const QString line = QStringLiteral("\rdotsign batch: ") +
+                             doing.arg(static_cast<qulonglong>(done))
+                                 .arg(static_cast<qulonglong>(total_));
+        std::fputs(line.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         drawn_ = true;
     }
@@ -94,6 +102,35 @@ QString nameFault(const QString& name, std::set<QString>& seen) {
     return {};
 }
 
+// The files a batch reads, to find an output that would replace one: by
+// name and by the file itself, so a link or hard link is caught too, with
+// one look at each output however many inputs there are.
+class Inputs {
+public:
+    void add(const QString& path) {
+        byName_.emplace(QFileInfo(path).absoluteFilePath(), path);
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            byFile_.emplace(std::pair(st.st_dev, st.st_ino), path);
+    }
+
+    // UsageError when `output` is one of the inputs.
+    void refuseOver(const QString& output) const {
+        if (const auto named = byName_.find(QFileInfo(output).absoluteFilePath());
+            named != byName_.end())
+            refuseOutputOverInput(output, named->second);
+        struct stat st {};
+        if (::stat(QFile::encodeName(output).constData(), &st) != 0)
+            return;
+        if (const auto same = byFile_.find(std::pair(st.st_dev, st.st_ino)); same != byFile_.end())
+            refuseOutputOverInput(output, same->second);
+    }
+
+private:
+    std::map<QString, QString> byName_;
+    std::map<std::pair<dev_t, ino_t>, QString> byFile_;
+};
+
 } // namespace
 
 int runBatch(const QStringList& args) {
@@ -126,7 +163,16 @@ int runBatch(const QStringList& args) {
     const Layout layout = readLayoutFile(layoutPath);
     const CsvTable list = readList(listPath);
     const std::size_t nameAt = nameColumn(list, command, listPath);
-    LayoutResources resources(pictureReader(QFileInfo(layoutPath).path()));
+    // Every file read, so that no row's file replaces one of them.
+    Inputs inputs;
+    inputs.add(layoutPath);
+    inputs.add(listPath);
+    const QString pictureFolder = QFileInfo(layoutPath).path();
+    const LayoutResources::PictureReader readPicture = pictureReader(pictureFolder);
+    LayoutResources resources([&](const std::string& file) {
+        inputs.add(QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file))));
+        return readPicture(file);
+    });
 
     // The first pass keeps no pictures, so memory does not grow with the list.
     QStringList faults;
@@ -134,6 +180,7 @@ int runBatch(const QStringList& args) {
     std::set<QString> names;
     {
         Progress progress(list.rows.size());
+        const QString checked = Message::tr("checked %1 of %2 rows");
         for (std::size_t r = 0; r < list.rows.size(); ++r) {
             const CsvRow& row = list.rows[r];
             const QString name = QString::fromStdString(row.fields[nameAt]);
@@ -147,7 +194,7 @@ int runBatch(const QStringList& args) {
                 for (const LayoutFault& fault : *rowFaults)
                     faults << which + QStringLiteral(": ") + describeFault(fault);
             failingRows += faults.size() > before ? 1 : 0;
-            progress.show("checked", r + 1);
+            progress.show(checked, r + 1);
         }
     }
     if (!faults.isEmpty())
@@ -163,12 +210,17 @@ int runBatch(const QStringList& args) {
     fileio::BatchWrite batch;
     {
         Progress progress(list.rows.size());
+        const QString wrote = Message::tr("wrote %1 of %2 rows");
         for (std::size_t r = 0; r < list.rows.size(); ++r) {
             const CsvRow& row = list.rows[r];
             const auto drawn = drawLayout(layout, valuesOf(list, row), resources);
             const QString stem = folder.filePath(QString::fromStdString(row.fields[nameAt]));
-            addAll(batch, pageFiles(stem, layout, std::get<std::vector<signfile::Picture>>(drawn)));
-            progress.show("wrote", r + 1);
+            const std::vector<OutputFile> files =
+                pageFiles(stem, layout, std::get<std::vector<signfile::Picture>>(drawn));
+            for (const OutputFile& file : files)
+                inputs.refuseOver(file.path);
+            addAll(batch, files);
+            progress.show(wrote, r + 1);
         }
     }
     commitAll(batch);

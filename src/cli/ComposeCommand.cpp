@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace cli {
 
@@ -30,6 +31,11 @@ int runCompose(const QStringList& args) {
     const QString output = command.value(OutputOption);
     if (isStandardStream(output))
         throw UsageError(Message::tr("compose writes files: give -o OUT.dat"));
+    // A line break would also split the page's line in the manifest.
+    if (std::any_of(output.begin(), output.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+        throw UsageError(Message::tr("the output name '%1' is not a file name: give another -o")
+                             .arg(output));
 
     const QString layoutPath = command.positional().at(0);
     const Layout layout = readLayoutFile(layoutPath);

@@ -42,10 +42,10 @@ int runFonts(const QStringList& args) {
         const QString name = fromView(font.name);
         const QString package = fromView(font.package);
         if (!installed(font)) {
-            text += QStringLiteral("%1 %2  not installed: apt install %3\n")
+            text += QStringLiteral("%1 %2  %3\n")
                         .arg(name, -20)
                         .arg(font.dots, 4)
-                        .arg(package);
+                        .arg(Message::tr("not installed: apt install %1").arg(package));
             continue;
         }
         try {
@@ -57,10 +57,11 @@ int runFonts(const QStringList& args) {
                         .arg(percent(covered.kana), percent(covered.kanji1),
                              percent(covered.kanji2), percent(covered.latin), package);
         } catch (const FontError& error) {
-            text += QStringLiteral("%1 %2  cannot be used: %3\n")
+            text += QStringLiteral("%1 %2  %3\n")
                         .arg(name, -20)
                         .arg(font.dots, 4)
-                        .arg(QString::fromStdString(error.what()));
+                        .arg(Message::tr("cannot be used: %1")
+                                 .arg(QString::fromStdString(error.what())));
         }
     }
     printText(text);

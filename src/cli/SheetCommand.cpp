@@ -5,6 +5,7 @@
 #include "signlayout/FontCatalogue.h"
 
 #include <QFileInfo>
+#include <cstdint>
 
 namespace cli {
 
@@ -17,6 +18,11 @@ const QString ScaleOption = QStringLiteral("scale");
 
 // The labels' font: small, with kana and kanji for Japanese file names.
 constexpr const char* LabelFont = "shinonome-12";
+
+// A sheet's pixels are held whole while it is drawn and encoded, 4 bytes
+// each: 64 million is a quarter of a gigabyte, some 1,350 pictures at the
+// default scale in four columns and 56 at --scale 16.
+constexpr std::int64_t MaxSheetPixels = 64'000'000;
 
 } // namespace
 
@@ -41,17 +47,27 @@ int runSheet(const QStringList& args) {
     options.columns = command.number(ColumnsOption, 1, 64);
     options.render.scale = command.number(ScaleOption, 1, 16);
 
-    std::vector<SheetPicture> pictures;
-    for (const QString& path : command.positional()) {
-        refuseOutputOverInput(command.value(OutputOption), path);
-        pictures.push_back({readDotFile(path), QFileInfo(path).fileName().toStdString()});
-    }
     std::unique_ptr<FontStack> labels;
     try {
         labels = openFonts({LabelFont});
     } catch (const FontError& error) {
         throw Failure(
             Message::tr("cannot draw the labels: %1").arg(QString::fromStdString(error.what())));
+    }
+    const SheetSize size = sheetSize(command.positional().size(), options, labels->height());
+    if (size.pixels() > MaxSheetPixels)
+        throw UsageError(Message::tr("the sheet would be %1 x %2 pixels, %3 million; one sheet "
+                                     "has at most %4 million: give fewer pictures, a smaller "
+                                     "--scale, or make several sheets")
+                             .arg(size.width)
+                             .arg(size.height)
+                             .arg((size.pixels() + 999999) / 1000000)
+                             .arg(MaxSheetPixels / 1000000));
+
+    std::vector<SheetPicture> pictures;
+    for (const QString& path : command.positional()) {
+        refuseOutputOverInput(command.value(OutputOption), path);
+        pictures.push_back({readDotFile(path), QFileInfo(path).fileName().toStdString()});
     }
     writeOutput(command.value(OutputOption), encodePng(contactSheet(pictures, options, *labels)));
     return 0;

@@ -137,6 +137,13 @@ int runText(const QStringList& args) {
         throw UsageError(Message::tr("give the dot data file's name with -o OUT.dat"));
 
     const QStringList lines = command.positional();
+    // The arguments are decoded as UTF-8, each byte that is not put in
+    // place as U+FFFD; no font draws that character, so meeting it means
+    // the argument itself was not UTF-8, and that is what to say.
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).contains(QChar::ReplacementCharacter))
+            throw UsageError(
+                Message::tr("line %1 is not valid UTF-8: give the text in UTF-8").arg(i + 1));
     const std::vector<Band> lineBands = bands(command, lines.size());
     const std::vector<signfile::Dot> lineColours = colours(command, lines.size());
     const Align align = alignment(command);

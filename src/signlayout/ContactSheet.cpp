@@ -33,6 +33,18 @@ void drawLabel(RgbImage& image, const std::string& text, int x, int baseline, in
 
 } // namespace
 
+SheetSize sheetSize(std::int64_t count, const SheetOptions& options, int labelHeight) {
+    using std::int64_t;
+    const int64_t columns =
+        std::max<int64_t>(1, std::min<int64_t>(options.columns, std::max<int64_t>(count, 1)));
+    const int64_t rows = std::max<int64_t>(1, (count + columns - 1) / columns);
+    const int64_t cellWidth = int64_t{signfile::Columns} * options.render.scale + SheetMargin;
+    // The label line is the font's height and 2 pixels above and below.
+    const int64_t cellHeight =
+        int64_t{signfile::Rows} * options.render.scale + labelHeight + 4 + SheetMargin;
+    return {SheetMargin + columns * cellWidth, SheetMargin + rows * cellHeight};
+}
+
 RgbImage contactSheet(const std::vector<SheetPicture>& pictures, const SheetOptions& options,
                       GlyphSource& labels) {
     const int count = static_cast<int>(pictures.size());

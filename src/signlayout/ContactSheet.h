@@ -3,6 +3,7 @@
 #include "signlayout/DotImage.h"
 #include "signlayout/TextLayout.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ inline constexpr int SheetMargin = 8;
 // grey ground with SheetMargin pixels around every picture. A label wider
 // than its picture is cut at the picture's right edge; characters the font
 // lacks are left out.
+// The width and height in pixels of the sheet of `count` pictures, labels
+// `labelHeight` dots high, without drawing it: for refusing one too large
+// before its pixels are allocated. Wide enough not to overflow for any count.
+struct SheetSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::int64_t pixels() const { return width * height; }
+};
+SheetSize sheetSize(std::int64_t count, const SheetOptions& options, int labelHeight);
+
 RgbImage contactSheet(const std::vector<SheetPicture>& pictures, const SheetOptions& options,
                       GlyphSource& labels);
 

@@ -16,7 +16,10 @@ namespace signlayout {
 // all found in fontDirectory().
 struct CatalogueFont {
     std::string_view name;    // as a layout names it: "shinonome-16"
-    int dots = 0;             // its size; a line may have a dot of leading more
+    // Its size, which picks the strike. Its line, which `dotsign fonts`
+    // shows and a text box must hold, may be taller: a dot of leading for
+    // most, 13 dots for both M+ sizes.
+    int dots = 0;
     std::string_view package; // the Debian package that installs it
     std::vector<std::string_view> files;
 };

@@ -169,6 +169,10 @@ const ErrorCase errorCases[] = {
      {"pattern", "corners"},
      2,
      "give the dot data file's name with -o OUT.dat"},
+    {"ComposeOutputWithALineBreak",
+     {"compose", "a.toml", "-o", "a\nb.dat"},
+     2,
+     "the output name 'a\nb.dat' is not a file name: give another -o"},
     // Failures of the work itself.
     {"MissingInput",
      {"txt", "nothing.dat"},

@@ -451,6 +451,21 @@ TEST_F(RouteCommand, SheetPutsEveryPictureInTheGrid) {
     }
 }
 
+// Refused from the count of pictures before any is read: these do not exist.
+TEST_F(RouteCommand, SheetTooLargeIsRefusedWithItsSizeAndWhatToDo) {
+    QStringList args{"sheet", "--scale", "16", "-o", "sheet.png"};
+    for (int i = 0; i < 57; ++i)
+        args << QStringLiteral("p%1.dat").arg(i);
+    const auto run = dotsign(args, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 2) << run.errText();
+    EXPECT_NE(run.errText().find("the sheet would be 8232 x 8048 pixels, 67 million; one sheet "
+                                 "has at most 64 million: give fewer pictures, a smaller "
+                                 "--scale, or make several sheets"),
+              std::string::npos)
+        << run.errText();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
+
 TEST_F(RouteCommand, ComposePlacesPngPicturesDotPerPixelOrAsARendering) {
     // A small image is one dot a pixel, nearest colours; a sign-sized
     // rendering is read at each dot's centre.

@@ -1,6 +1,7 @@
 #include "CliSupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -262,5 +263,47 @@ TEST(TextCommandFonts, AFontThatIsNoRegularFileIsRefusedAtOnce) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
               QStringList{QStringLiteral("font.fifo")});
 }
+
+} // namespace
+
+namespace {
+
+// Arguments that are not UTF-8 cannot pass through a QString, so a shell
+// hands dotsign the raw bytes from printf escapes.
+struct RawText {
+    const char* name;
+    const char* printfLines; // one printf format a line, octal escapes
+    const char* message;
+};
+
+const RawText rawTexts[] = {
+    {"AStrayByte", "\\377", "line 1 is not valid UTF-8"},
+    {"ACutCharacter", "\\346\\235\\261\\344", "line 1 is not valid UTF-8"},
+    {"AnOverlongSlash", "A\\300\\257B", "line 1 is not valid UTF-8"},
+    {"OnlyTheSecondLine", "Tokyo|\\355\\240\\200", "line 2 is not valid UTF-8"},
+};
+
+class TextNotUtf8 : public ::testing::TestWithParam<RawText> {};
+
+TEST_P(TextNotUtf8, IsSaidSoBeforeAnyGlyphIsLookedFor) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString script = QStringLiteral("exec \"$0\" text -o a.dat");
+    for (const QString& line : QString::fromLatin1(GetParam().printfLines).split('|'))
+        script += QStringLiteral(" \"$(printf '%1')\"").arg(line);
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), script, QStringLiteral(DOTSIGN_CLI_PATH)});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 2) << err;
+    EXPECT_NE(err.find(GetParam().message), std::string::npos) << err;
+    EXPECT_EQ(err.find("glyph"), std::string::npos) << err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.dat")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, TextNotUtf8, ::testing::ValuesIn(rawTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

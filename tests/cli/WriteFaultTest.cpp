@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -471,6 +472,33 @@ const SelfOverwrite selfOverwrites[] = {
      },
      {"compose", "layout.txt", "-o", "layout.dat"},
      "layout.txt"},
+    {"BatchOntoAPictureItPlaces",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"{n}.dat\"\nat = [0, 0]\n");
+         clitest::writeFile(folder + "/list.csv", "name,n\nin,in\n");
+     },
+     {"batch", "in.toml", "list.csv", "-d", "."},
+     "in.dat"},
+    {"BatchOntoAHardLinkOfAPicture",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"{n}.dat\"\nat = [0, 0]\n");
+         clitest::writeFile(folder + "/list.csv", "name,n\nother,in\nhard,in\n");
+         ASSERT_EQ(::link(QFile::encodeName(folder + "/in.dat").constData(),
+                          QFile::encodeName(folder + "/hard.dat").constData()),
+                   0);
+     },
+     {"batch", "in.toml", "list.csv", "-d", "."},
+     "in.dat"},
+    {"BatchOntoItsList",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/in.toml",
+                            "[[element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [3, 0]\n");
+         clitest::writeFile(folder + "/rows.txt", "name\nrows\n");
+     },
+     {"batch", "in.toml", "rows.txt", "-d", "."},
+     "rows.txt"},
 };
 
 class OutputOverInput : public ::testing::TestWithParam<SelfOverwrite> {
@@ -497,3 +525,47 @@ INSTANTIATE_TEST_SUITE_P(Cli, OutputOverInput, ::testing::ValuesIn(selfOverwrite
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// ---- A set of files that goes in place together ----------------------------
+
+// animate --frames writes the frames, their manifest and the GIF as one set:
+// a limit that lets a frame through but not the GIF must leave an earlier
+// set whole, and no new folder or file behind.
+struct FrameSetCase {
+    const char* name;
+    bool earlierSet;
+};
+
+class FailedFrameSet : public ::testing::TestWithParam<FrameSetCase> {};
+
+TEST_P(FailedFrameSet, LeavesTheEarlierSetAsItWas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    if (GetParam().earlierSet) {
+        const Outcome first = run({"animate", "--scroll", "AB", "-o", "x.gif", "--frames", "f"},
+                                  dir.path());
+        ASSERT_EQ(first.exitCode, 0) << first.errText();
+        ASSERT_TRUE(QFileInfo::exists(dir.filePath("f/frames.pages")));
+    }
+    const auto before = folderState(dir.path());
+    const auto framesBefore = folderState(dir.filePath("f"));
+
+    // 3 KiB: a frame fits, the GIF of a long scroll does not.
+    const Outcome outcome = run(
+        {"animate", "--scroll", "東京行き Rapid", "-o", "x.gif", "--frames", "f"}, dir.path(), [] {
+            const rlimit limit{3072, 3072};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_DFL);
+        });
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
+    EXPECT_NE(outcome.errText().find(std::strerror(EFBIG)), std::string::npos)
+        << outcome.errText();
+    EXPECT_EQ(folderState(dir.path()), before) << "files changed or a temporary was left";
+    EXPECT_EQ(folderState(dir.filePath("f")), framesBefore)
+        << "frames changed or a temporary was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, FailedFrameSet,
+                         ::testing::Values(FrameSetCase{"OverAnEarlierSet", true},
+                                           FrameSetCase{"IntoANewFolder", false}),
+                         [](const auto& info) { return std::string(info.param.name); });

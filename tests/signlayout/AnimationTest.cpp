@@ -175,4 +175,29 @@ TEST(ContactSheet, PicturesInAGridWithTheirLabels) {
     EXPECT_EQ(sheet.at(m, m + cellHeight + 64 + 2 + 2), signlayout::SheetLabel) << "the dot label";
 }
 
+// The size a sheet is refused by is the size it is drawn at.
+TEST(ContactSheet, ItsSizeIsKnownBeforeDrawing) {
+    BarFont font;
+    struct Case {
+        int count, columns, scale;
+    };
+    for (const Case c : {Case{0, 4, 3}, Case{1, 4, 3}, Case{3, 2, 1}, Case{4, 4, 2},
+                         Case{5, 4, 2}, Case{9, 1, 1}, Case{2, 64, 4}}) {
+        const std::vector<signlayout::SheetPicture> pictures(
+            static_cast<std::size_t>(c.count), {signfile::Picture{}, "|"});
+        signlayout::SheetOptions options;
+        options.columns = c.columns;
+        options.render.scale = c.scale;
+        const signlayout::RgbImage sheet = signlayout::contactSheet(pictures, options, font);
+        const signlayout::SheetSize size = signlayout::sheetSize(c.count, options, font.height());
+        EXPECT_EQ(size.width, sheet.width) << c.count << " in " << c.columns;
+        EXPECT_EQ(size.height, sheet.height) << c.count << " in " << c.columns;
+    }
+    signlayout::SheetOptions huge;
+    huge.render.scale = 16;
+    EXPECT_EQ(signlayout::sheetSize(std::int64_t{1} << 40, huge, 12).height,
+              8 + (std::int64_t{1} << 38) * (512 + 16 + 8))
+        << "no overflow however many pictures";
+}
+
 } // namespace

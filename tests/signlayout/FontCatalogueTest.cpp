@@ -54,6 +54,16 @@ const SizeCase sizeCases[] = {
     {"efont-24", U'A', 12},      {"unifont-16", U'Ä', 10},    {"misc-24-supplement", U'丂', 14},
 };
 
+// What the manual says of M+: 10 and 12 dots, both on a 13-dot line.
+TEST(FontCatalogue, MPlusHasA13DotLineAtBothSizes) {
+    for (const char* name : {"mplus-10", "mplus-12", "mplus-12-bold"}) {
+        const std::unique_ptr<signlayout::FontStack> fonts = openFonts({name});
+        EXPECT_EQ(fonts->height(), 13) << name;
+        EXPECT_EQ(signlayout::fontDots({name}), name == std::string("mplus-10") ? 10 : 12)
+            << name;
+    }
+}
+
 class FontSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(FontSize, GlyphsAreDrawnAtTheFontsHeight) {
