@@ -83,6 +83,7 @@ void TForm1::Exit1Click(TObject*) { std::exit(0); }
 void TForm1::Timer1Timer(TObject*) {
     Timer1->SetEnabled(false);
     TCanvas& canvas = raster();
+    const TCanvas::ChangeBatch batch(canvas);
     canvas.Brush.Color = clBlack;
     canvas.FillRect({0, 0, 1079, 269});
     raster::DrawCellGrid(canvas);
@@ -233,6 +234,7 @@ void TForm1::drawRegion(const Region& region) {
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
     RegionUndoValid = 1;
     if (MarkersShown == 1) {
         MarkersShown = 0;
@@ -246,6 +248,7 @@ void TForm1::SpeedButton1Click(TObject*) {
 }
 
 void TForm1::SpeedButton2Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
     RegionUndoValid = 1;
     const Region region = readRegion();
     sampleRegion(region);
@@ -254,6 +257,7 @@ void TForm1::SpeedButton2Click(TObject*) {
 }
 
 void TForm1::SpeedButton3Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
     if (RegionUndoValid != 0) {
         const Region region = readRegion();
         region.ForEachCell([&](int column, int row, int i, int j) {
@@ -271,6 +275,7 @@ void TForm1::SpeedButton3Click(TObject*) {
 // ---- Clear, restore and dot type -------------------------------------------
 
 void TForm1::N2Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
     forEachDot([&](int column, int row) {
         SampleColor = static_cast<std::int32_t>(raster::ReadDot(raster(), column, row));
         Snapshot[row][column] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor));
@@ -281,11 +286,13 @@ void TForm1::N2Click(TObject*) {
 }
 
 void TForm1::N7Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
     forEachDot([&](int column, int row) { drawCell(column, row, DotColors[Snapshot[row][column]]); });
     raster::DrawCellGrid(raster());
 }
 
 void TForm1::N8Click(TObject* Sender) {
+    const TCanvas::ChangeBatch batch(raster());
     N8->SetChecked(true);
     N9->SetChecked(false);
     DotType = raster::Square;
@@ -294,6 +301,7 @@ void TForm1::N8Click(TObject* Sender) {
 }
 
 void TForm1::N9Click(TObject* Sender) {
+    const TCanvas::ChangeBatch batch(raster());
     N8->SetChecked(false);
     N9->SetChecked(true);
     DotType = raster::Circle;
@@ -305,6 +313,7 @@ void TForm1::N9Click(TObject* Sender) {
 
 void TForm1::DrawPicture(const signfile::Picture& picture) {
     TCanvas& preview = *PaintBox1->Canvas();
+    const TCanvas::ChangeBatch rasterBatch(raster()), previewBatch(preview);
     forEachDotInFileOrder([&](int column, int row) {
         const TColor c = colorOf(picture.at(column, row));
         SampleColor = static_cast<std::int32_t>(c);
@@ -325,6 +334,7 @@ signfile::Picture TForm1::ReadPicture() {
 
 void TForm1::DrawPreviewOfRaster() {
     TCanvas& preview = *PaintBox1->Canvas();
+    const TCanvas::ChangeBatch batch(preview);
     // The preview shows what the raster holds, markers included.
     forEachDotInFileOrder([&](int column, int row) {
         preview.SetPixel(16 + column, 16 + row, raster::ReadDot(raster(), column, row));
@@ -367,6 +377,7 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
     FileName = path;
     Edit1->SetText(FileName);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const TCanvas::ChangeBatch batch(raster());
     DrawPicture(signfile::decodeDotFile(
         std::span<const std::uint8_t, signfile::DotFileSize>(data, signfile::DotFileSize)));
     raster::DrawCellGrid(raster());
