@@ -101,16 +101,21 @@ void TForm1::Timer1Timer(TObject*) {
 // ---- Drawing helpers -----------------------------------------------------
 
 void TForm1::setBrushAndPen(TColor c) {
-    raster().Brush.Color = c;
-    raster().Pen.Color = c;
+    TCanvas& canvas = raster();
+    canvas.Brush.Color = c;
+    canvas.Pen.Color = c;
 }
 
 void TForm1::DrawDot() { raster::DrawDot(raster(), CellRect, DotType); }
 
+// Whole-picture commands call this once a cell: the canvas is looked up
+// once, not once for each of the brush, the pen and the dot.
 void TForm1::drawCell(int column, int row, TColor c) {
-    setBrushAndPen(c);
+    TCanvas& canvas = raster();
+    canvas.Brush.Color = c;
+    canvas.Pen.Color = c;
     CellRect = raster::CellRect(column, row);
-    DrawDot();
+    raster::DrawDot(canvas, CellRect, DotType);
 }
 
 // ---- Painting and modes --------------------------------------------------
@@ -217,13 +222,14 @@ void TForm1::sampleRegion(const Region& region) {
 // Round dots are erased with a circle in the whole cell rectangle, one
 // pixel larger than DrawDot's, which takes every trace of the old circle.
 void TForm1::eraseRegion(const Region& region) {
+    TCanvas& canvas = raster();
     region.ForEachCell([&](int column, int row, int, int) {
         CellRect = raster::CellRect(column, row);
-        setBrushAndPen(DotColors[raster::Off]);
+        canvas.Brush.Color = canvas.Pen.Color = DotColors[raster::Off];
         if (DotType == raster::Square)
-            raster().FillRect(CellRect);
+            canvas.FillRect(CellRect);
         else if (DotType == raster::Circle)
-            raster().Ellipse(CellRect);
+            canvas.Ellipse(CellRect);
     });
 }
 
