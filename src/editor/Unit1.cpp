@@ -320,7 +320,11 @@ void TForm1::N9Click(TObject* Sender) {
 void TForm1::DrawPicture(const signfile::Picture& picture) {
     TCanvas& preview = *PaintBox1->Canvas();
     const TCanvas::ChangeBatch rasterBatch(raster()), previewBatch(preview);
-    forEachDotInFileOrder([&](int column, int row) {
+    // No two dots drawn in one pass share a pixel, so the raster is drawn
+    // row by row, the way its memory lies: in the file's order, sixteen
+    // dots down a column, every dot would land on other memory pages. Both
+    // orders end with the same dot, which SampleColor is left holding.
+    forEachDot([&](int column, int row) {
         const TColor c = colorOf(picture.at(column, row));
         SampleColor = static_cast<std::int32_t>(c);
         drawCell(column, row, c);
