@@ -83,6 +83,7 @@ void TForm1::Exit1Click(TObject*) { std::exit(0); }
 void TForm1::Timer1Timer(TObject*) {
     Timer1->SetEnabled(false);
     TCanvas& canvas = raster();
+    const TCanvas::ChangeBatch batch(canvas);
     canvas.Brush.Color = clBlack;
     canvas.FillRect({0, 0, 1079, 269});
     raster::DrawCellGrid(canvas);
@@ -100,16 +101,21 @@ void TForm1::Timer1Timer(TObject*) {
 // ---- Drawing helpers -----------------------------------------------------
 
 void TForm1::setBrushAndPen(TColor c) {
-    raster().Brush.Color = c;
-    raster().Pen.Color = c;
+    TCanvas& canvas = raster();
+    canvas.Brush.Color = c;
+    canvas.Pen.Color = c;
 }
 
 void TForm1::DrawDot() { raster::DrawDot(raster(), CellRect, DotType); }
 
+// Whole-picture commands call this once a cell: the canvas is looked up
+// once, not once for each of the brush, the pen and the dot.
 void TForm1::drawCell(int column, int row, TColor c) {
-    setBrushAndPen(c);
+    TCanvas& canvas = raster();
+    canvas.Brush.Color = c;
+    canvas.Pen.Color = c;
     CellRect = raster::CellRect(column, row);
-    DrawDot();
+    raster::DrawDot(canvas, CellRect, DotType);
 }
 
 // ---- Painting and modes --------------------------------------------------
@@ -216,13 +222,14 @@ void TForm1::sampleRegion(const Region& region) {
 // Round dots are erased with a circle in the whole cell rectangle, one
 // pixel larger than DrawDot's, which takes every trace of the old circle.
 void TForm1::eraseRegion(const Region& region) {
+    TCanvas& canvas = raster();
     region.ForEachCell([&](int column, int row, int, int) {
         CellRect = raster::CellRect(column, row);
-        setBrushAndPen(DotColors[raster::Off]);
+        canvas.Brush.Color = canvas.Pen.Color = DotColors[raster::Off];
         if (DotType == raster::Square)
-            raster().FillRect(CellRect);
+            canvas.FillRect(CellRect);
         else if (DotType == raster::Circle)
-            raster().Ellipse(CellRect);
+            canvas.Ellipse(CellRect);
     });
 }
 
@@ -233,6 +240,7 @@ void TForm1::drawRegion(const Region& region) {
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
     RegionUndoValid = 1;
     if (MarkersShown == 1) {
         MarkersShown = 0;
@@ -246,6 +254,7 @@ void TForm1::SpeedButton1Click(TObject*) {
 }
 
 void TForm1::SpeedButton2Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
     RegionUndoValid = 1;
     const Region region = readRegion();
     sampleRegion(region);
@@ -254,6 +263,7 @@ void TForm1::SpeedButton2Click(TObject*) {
 }
 
 void TForm1::SpeedButton3Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
     if (RegionUndoValid != 0) {
         const Region region = readRegion();
         region.ForEachCell([&](int column, int row, int i, int j) {
@@ -271,6 +281,7 @@ void TForm1::SpeedButton3Click(TObject*) {
 // ---- Clear, restore and dot type -------------------------------------------
 
 void TForm1::N2Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
     forEachDot([&](int column, int row) {
         SampleColor = static_cast<std::int32_t>(raster::ReadDot(raster(), column, row));
         Snapshot[row][column] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor));
@@ -281,11 +292,13 @@ void TForm1::N2Click(TObject*) {
 }
 
 void TForm1::N7Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
     forEachDot([&](int column, int row) { drawCell(column, row, DotColors[Snapshot[row][column]]); });
     raster::DrawCellGrid(raster());
 }
 
 void TForm1::N8Click(TObject* Sender) {
+    const TCanvas::ChangeBatch batch(raster());
     N8->SetChecked(true);
     N9->SetChecked(false);
     DotType = raster::Square;
@@ -294,6 +307,7 @@ void TForm1::N8Click(TObject* Sender) {
 }
 
 void TForm1::N9Click(TObject* Sender) {
+    const TCanvas::ChangeBatch batch(raster());
     N8->SetChecked(false);
     N9->SetChecked(true);
     DotType = raster::Circle;
@@ -305,7 +319,12 @@ void TForm1::N9Click(TObject* Sender) {
 
 void TForm1::DrawPicture(const signfile::Picture& picture) {
     TCanvas& preview = *PaintBox1->Canvas();
-    forEachDotInFileOrder([&](int column, int row) {
+    const TCanvas::ChangeBatch rasterBatch(raster()), previewBatch(preview);
+    // No two dots drawn in one pass share a pixel, so the raster is drawn
+    // row by row, the way its memory lies: in the file's order, sixteen
+    // dots down a column, every dot would land on other memory pages. Both
+    // orders end with the same dot, which SampleColor is left holding.
+    forEachDot([&](int column, int row) {
         const TColor c = colorOf(picture.at(column, row));
         SampleColor = static_cast<std::int32_t>(c);
         drawCell(column, row, c);
@@ -325,6 +344,7 @@ signfile::Picture TForm1::ReadPicture() {
 
 void TForm1::DrawPreviewOfRaster() {
     TCanvas& preview = *PaintBox1->Canvas();
+    const TCanvas::ChangeBatch batch(preview);
     // The preview shows what the raster holds, markers included.
     forEachDotInFileOrder([&](int column, int row) {
         preview.SetPixel(16 + column, 16 + row, raster::ReadDot(raster(), column, row));
@@ -367,6 +387,7 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
     FileName = path;
     Edit1->SetText(FileName);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const TCanvas::ChangeBatch batch(raster());
     DrawPicture(signfile::decodeDotFile(
         std::span<const std::uint8_t, signfile::DotFileSize>(data, signfile::DotFileSize)));
     raster::DrawCellGrid(raster());

@@ -38,8 +38,27 @@ public:
     TPen Pen;
 
     // Called with the bounding rectangle of the pixels each operation set,
-    // already clipped to the bitmap, so a view can repaint just that.
+    // already clipped to the bitmap, so a view can repaint just that. Inside
+    // a ChangeBatch it is called once instead, as the outermost batch ends.
     std::function<void(const TRect&)> OnChange;
+
+    // A command that redraws the whole picture makes thousands of calls; for
+    // as long as one of these lives, the canvas only grows the bounding
+    // rectangle of what they set and reports it in a single OnChange at the
+    // end of the outermost batch (none when nothing was set). Batches nest.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(TCanvas& canvas) : canvas_(canvas) { ++canvas_.batchDepth_; }
+        ~ChangeBatch() {
+            if (--canvas_.batchDepth_ == 0)
+                canvas_.reportBatch();
+        }
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        TCanvas& canvas_;
+    };
 
     // Sets Left <= x < Right, Top <= y < Bottom to the brush colour. The pen
     // is not used.
@@ -126,6 +145,15 @@ private:
     }
     const EllipseMask& findOrAddMask(int width, int height, int penWidth);
     void changed(const TRect& r) {
+        if (r.IsEmpty())
+            return;
+        if (batchDepth_ > 0)
+            batched_ = batched_.United(r);
+        else if (OnChange)
+            OnChange(r);
+    }
+    void reportBatch() {
+        const TRect r = std::exchange(batched_, TRect{});
         if (OnChange && !r.IsEmpty())
             OnChange(r);
     }
@@ -137,4 +165,6 @@ private:
     TBitmap& bitmap_;
     TPoint pos_;
     std::vector<EllipseMask> masks_;
+    int batchDepth_ = 0;
+    TRect batched_;
 };

@@ -678,3 +678,48 @@ TEST_F(StartupTest, ClickRepaintsOnlyTheDotsPixels) {
     }
     form->Image1->removeEventFilter(&recorder);
 }
+
+// A whole-picture command reports its thousands of dots as one rectangle;
+// that rectangle, and what Qt repaints, must still hold every pixel the
+// command changed.
+TEST_F(StartupTest, WholePictureCommandsRepaintEveryPixelTheyChange) {
+    struct Case {
+        const char* what;
+        void (TForm1::*command)(TObject*);
+    };
+    const Case cases[] = {
+        {"circle dots", &TForm1::N9Click},
+        {"square dots", &TForm1::N8Click},
+        {"clear", &TForm1::N2Click},
+        {"restore", &TForm1::N7Click},
+    };
+    PaintRecorder recorder;
+    form->Image1->installEventFilter(&recorder);
+    int column = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new dot each time, so that even restore, after clear, changes one.
+        clickDot(column++, 2);
+        clickDot(126, 30);
+        QApplication::processEvents();
+        const TBitmap before = raster().Bitmap();
+        recorder.painted = {};
+
+        (form.get()->*c.command)(nullptr);
+        ASSERT_TRUE(waitFor([&] { return !recorder.painted.isEmpty(); }, 2000))
+            << "the raster was not repainted";
+        QApplication::processEvents();
+
+        const TBitmap& after = raster().Bitmap();
+        TRect changed;
+        for (int y = 0; y < after.Height(); ++y)
+            for (int x = 0; x < after.Width(); ++x)
+                if (before.Row(y)[x] != after.Row(y)[x])
+                    changed = changed.United({x, y, x + 1, y + 1});
+        ASSERT_FALSE(changed.IsEmpty());
+        EXPECT_EQ(form->Image1->LastRepaint().United(changed), form->Image1->LastRepaint());
+        EXPECT_TRUE(form->Image1->PendingRepaint().IsEmpty());
+        EXPECT_TRUE(recorder.painted.contains(toQRect(changed)));
+    }
+    form->Image1->removeEventFilter(&recorder);
+}

@@ -1084,4 +1084,68 @@ const ChangeCase ChangeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, OnChangeTest, testing::ValuesIn(ChangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- ChangeBatch -----------------------------------------------------
+
+// Inside a batch the view hears of the whole command once, as the bounds of
+// everything it set; a view repainting that rectangle repaints every pixel
+// that changed.
+TEST(ChangeBatchTest, ReportsTheBoundsOfEveryOperationOnceAtTheEnd) {
+    constexpr TColor fill = 0x010101;
+    Sheet sheet(20, 12, fill);
+    const TBitmap before = sheet.bitmap;
+    {
+        const TCanvas::ChangeBatch batch(sheet.canvas);
+        sheet.canvas.FillRect({2, 3, 4, 5});
+        sheet.canvas.Ellipse(10, 4, 16, 10);
+        sheet.canvas.SetPixel(18, 1, PenColor);
+        sheet.canvas.FillRect({30, 30, 40, 40}); // wholly outside: adds nothing
+        EXPECT_TRUE(sheet.changes.empty());
+    }
+    ASSERT_EQ(sheet.changes.size(), 1u);
+    EXPECT_EQ(sheet.changes[0], DiffBounds(before, sheet.bitmap));
+    EXPECT_EQ(sheet.changes[0], (TRect{2, 1, 19, 10}));
+}
+
+TEST(ChangeBatchTest, NestedBatchesReportOnceWhenTheOutermostEnds) {
+    Sheet sheet(10, 10);
+    {
+        const TCanvas::ChangeBatch outer(sheet.canvas);
+        {
+            const TCanvas::ChangeBatch inner(sheet.canvas);
+            sheet.canvas.FillRect({1, 1, 3, 3});
+        }
+        EXPECT_TRUE(sheet.changes.empty());
+        sheet.canvas.FillRect({6, 7, 8, 9});
+    }
+    EXPECT_EQ(sheet.changes, (std::vector<TRect>{{1, 1, 8, 9}}));
+}
+
+TEST(ChangeBatchTest, ABatchThatSetsNothingReportsNothing) {
+    Sheet sheet(10, 10);
+    {
+        const TCanvas::ChangeBatch batch(sheet.canvas);
+        sheet.canvas.FillRect({-5, -5, 0, 0});
+        sheet.canvas.Ellipse(3, 3, 3, 9);
+    }
+    EXPECT_TRUE(sheet.changes.empty());
+}
+
+// After a batch the canvas reports per operation again, and a later batch
+// does not carry the earlier one's rectangle.
+TEST(ChangeBatchTest, AfterTheBatchEveryOperationReportsItsOwnPixels) {
+    Sheet sheet(10, 10);
+    {
+        const TCanvas::ChangeBatch batch(sheet.canvas);
+        sheet.canvas.FillRect({0, 0, 2, 2});
+    }
+    sheet.canvas.FillRect({4, 4, 5, 5});
+    sheet.canvas.SetPixel(8, 8, PenColor);
+    {
+        const TCanvas::ChangeBatch batch(sheet.canvas);
+        sheet.canvas.SetPixel(9, 0, PenColor);
+    }
+    EXPECT_EQ(sheet.changes,
+              (std::vector<TRect>{{0, 0, 2, 2}, {4, 4, 5, 5}, {8, 8, 9, 9}, {9, 0, 10, 1}}));
+}
+
 } // namespace
