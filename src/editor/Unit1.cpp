@@ -66,6 +66,12 @@ template <class Visit> void forEachDot(Visit&& visit) {
             visit(column, row);
 }
 
+// Every dot is drawn with brush and pen in one colour.
+void setBrushAndPen(TCanvas& canvas, TColor c) {
+    canvas.Brush.Color = c;
+    canvas.Pen.Color = c;
+}
+
 } // namespace
 
 TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
@@ -100,20 +106,13 @@ void TForm1::Timer1Timer(TObject*) {
 
 // ---- Drawing helpers -----------------------------------------------------
 
-void TForm1::setBrushAndPen(TColor c) {
-    TCanvas& canvas = raster();
-    canvas.Brush.Color = c;
-    canvas.Pen.Color = c;
-}
-
 void TForm1::DrawDot() { raster::DrawDot(raster(), CellRect, DotType); }
 
 // Whole-picture commands call this once a cell: the canvas is looked up
 // once, not once for each of the brush, the pen and the dot.
 void TForm1::drawCell(int column, int row, TColor c) {
     TCanvas& canvas = raster();
-    canvas.Brush.Color = c;
-    canvas.Pen.Color = c;
+    setBrushAndPen(canvas, c);
     CellRect = raster::CellRect(column, row);
     raster::DrawDot(canvas, CellRect, DotType);
 }
@@ -225,7 +224,7 @@ void TForm1::eraseRegion(const Region& region) {
     TCanvas& canvas = raster();
     region.ForEachCell([&](int column, int row, int, int) {
         CellRect = raster::CellRect(column, row);
-        canvas.Brush.Color = canvas.Pen.Color = DotColors[raster::Off];
+        setBrushAndPen(canvas, DotColors[raster::Off]);
         if (DotType == raster::Square)
             canvas.FillRect(CellRect);
         else if (DotType == raster::Circle)

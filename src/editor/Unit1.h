@@ -147,7 +147,6 @@ private:
     void startStroke(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void markerClick(TMouseButton Button, int X, int Y);
     TCanvas& raster() { return *Image1->Canvas(); }
-    void setBrushAndPen(TColor c);
     void drawCell(int column, int row, TColor c);
     void DrawDot();
     void repaintMarkers();
