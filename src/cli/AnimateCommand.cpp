@@ -107,10 +107,7 @@ std::vector<OutputFile> frameFiles(const QString& folder, const std::vector<Fram
     QByteArray manifest;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const QString name = QStringLiteral("frame-%1.dat").arg(i + 1, 4, 10, QLatin1Char('0'));
-        const auto bytes = signfile::encodeDotFile(frames[i].picture);
-        files.push_back({QDir(folder).filePath(name),
-                         QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                    static_cast<qsizetype>(bytes.size()))});
+        files.push_back({QDir(folder).filePath(name), dotFileBytes(frames[i].picture)});
         manifest += QStringLiteral("%1 %2\n").arg(name).arg(frames[i].durationMs).toUtf8();
     }
     files.push_back({QDir(folder).filePath(QStringLiteral("frames.pages")), manifest});

@@ -304,10 +304,14 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
                           .arg(path, i18n::FileFaultReason(written.fault.reason)));
 }
 
-void writeDotFile(const QString& path, const signfile::Picture& picture) {
+QByteArray dotFileBytes(const signfile::Picture& picture) {
     const auto bytes = signfile::encodeDotFile(picture);
-    writeOutput(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                 static_cast<qsizetype>(bytes.size())));
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+void writeDotFile(const QString& path, const signfile::Picture& picture) {
+    writeOutput(path, dotFileBytes(picture));
 }
 
 void printText(const QString& text) {

@@ -119,6 +119,14 @@ signfile::Picture readDotFile(const QString& path);
 // link to one, is refused.
 void writeOutput(const QString& path, const QByteArray& bytes);
 void writeDotFile(const QString& path, const signfile::Picture& picture);
+// The 1024 bytes of the dot data file of `picture`.
+QByteArray dotFileBytes(const signfile::Picture& picture);
+
+// An image of the sign at the largest scale is 8192 x 2048 pixels; drawn
+// in the sign's few colours its PNG is a small part of this. The whole file
+// is held while it is decoded, so refusing a larger one through a pipe costs
+// this much memory. Every command that reads an image takes at most this.
+inline constexpr qint64 MaxImageBytes = 8 << 20;
 
 // Text on standard output, UTF-8.
 void printText(const QString& text);

@@ -20,12 +20,6 @@ const QString ScaleOption = QStringLiteral("scale");
 const QString ShapeOption = QStringLiteral("shape");
 const QString OffOption = QStringLiteral("off-colour");
 
-// An image of the sign at the largest scale is 8192 x 2048 pixels; drawn
-// in the sign's few colours its PNG is a small part of this. The whole file
-// is held while it is decoded, so refusing a larger one through a pipe costs
-// this much memory.
-constexpr qint64 MaxImageBytes = 8 << 20;
-
 QString sizeText(QSize size) {
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }

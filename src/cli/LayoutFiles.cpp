@@ -24,7 +24,6 @@ using namespace signlayout;
 namespace {
 
 constexpr qint64 MaxLayoutBytes = 16 << 20;
-constexpr qint64 MaxImageBytes = 8 << 20;
 constexpr int MaxImageSide = 8192;
 constexpr qint64 MaxImagePixels = qint64{8192} * 2048;
 
@@ -79,12 +78,6 @@ DotGrid gridOfImage(const QString& path) {
 
 QByteArray bytesOf(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QByteArray dotFileBytes(const signfile::Picture& picture) {
-    const auto bytes = signfile::encodeDotFile(picture);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace
