@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -92,10 +91,8 @@ Placeholders valuesOf(const CsvTable& list, const CsvRow& row) {
 QString nameFault(const QString& name, std::set<QString>& seen) {
     if (name.isEmpty())
         return Message::tr("its name is empty");
-    // A line break would also split the name's line in the manifest.
-    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
     if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
-        name == QLatin1String("..") || std::any_of(name.begin(), name.end(), control))
+        name == QLatin1String("..") || breaksManifestLine(name))
         return Message::tr("its name '%1' is not a file name").arg(name);
     if (!seen.insert(name).second)
         return Message::tr("its name '%1' is the name of an earlier row").arg(name);

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace cli {
 
@@ -31,9 +30,7 @@ int runCompose(const QStringList& args) {
     const QString output = command.value(OutputOption);
     if (isStandardStream(output))
         throw UsageError(Message::tr("compose writes files: give -o OUT.dat"));
-    // A line break would also split the page's line in the manifest.
-    if (std::any_of(output.begin(), output.end(),
-                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+    if (breaksManifestLine(output))
         throw UsageError(Message::tr("the output name '%1' is not a file name: give another -o")
                              .arg(output));
 

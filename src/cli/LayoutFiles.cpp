@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <stdexcept>
 
 namespace cli {
@@ -182,6 +183,11 @@ void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files) {
 
 void commitAll(fileio::BatchWrite& batch) {
     check(batch.commit());
+}
+
+bool breaksManifestLine(const QString& name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 QString stemOf(const QString& path) {

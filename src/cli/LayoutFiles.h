@@ -48,6 +48,10 @@ void writeAll(const std::vector<OutputFile>& files);
 void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files);
 void commitAll(fileio::BatchWrite& batch);
 
+// True when `name` holds a control character, such as a line break, that
+// would split its line in a pages manifest.
+bool breaksManifestLine(const QString& name);
+
 // `path` without a final ".dat".
 QString stemOf(const QString& path);
 
