@@ -157,6 +157,9 @@ using testing_support::FullFileSystem;
 
 // The exit status of a child that could not give up root before dotsign.
 constexpr int CannotDropRoot = 99;
+// As nobody, the program cannot be run from a build folder inside a
+// private one (a checkout in a mode-0700 temporary folder).
+constexpr int ProgramOutOfReach = 98;
 
 class FailedWrite : public ::testing::TestWithParam<std::tuple<Command, WriteFault>> {
 protected:
@@ -199,6 +202,8 @@ TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
         prepare = [] {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
                 ::_exit(CannotDropRoot);
+            if (::access(DOTSIGN_CLI_PATH, X_OK) != 0)
+                ::_exit(ProgramOutOfReach);
         };
         break;
     }
@@ -214,6 +219,8 @@ TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
     const Outcome outcome = run(writer.on(out), dir.path(), prepare);
     if (outcome.exitCode == CannotDropRoot && outcome.err.isEmpty())
         GTEST_SKIP() << "root here cannot become nobody, and root writes into any folder";
+    if (outcome.exitCode == ProgramOutOfReach && outcome.err.isEmpty())
+        GTEST_SKIP() << "nobody cannot reach " DOTSIGN_CLI_PATH ": a folder on its way is private";
     EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
     EXPECT_EQ(outcome.errText(), std::string("dotsign ") + writer.name + ": cannot write " +
                                      out.toStdString() + ": " + reasonOf(fault) + "\n");
