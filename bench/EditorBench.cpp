@@ -113,10 +113,8 @@ BENCHMARK(Command_StartupPaint);
 void Command_OpenDraw(benchmark::State& state) {
     TForm1& f = form();
     const signfile::Picture p = randomPicture();
-    for (auto _ : state) {
+    for (auto _ : state)
         f.DrawPicture(p);
-        raster::DrawCellGrid(*f.Image1->Canvas());
-    }
 }
 BENCHMARK(Command_OpenDraw);
 

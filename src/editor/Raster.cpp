@@ -1,8 +1,54 @@
 #include "editor/Raster.h"
 
+#include "graphics/Bitmap.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace raster {
+
+namespace {
+
+// The cell grid's pixels, found once by drawing the grid on a blank
+// bitmap, as spans per pixel row. Rows repeat a handful of patterns (lines
+// across, upright lines only, borders), so each pattern is kept once and
+// stays in the cache.
+struct GridRows {
+    std::vector<std::vector<TSpan>> patterns;
+    std::vector<std::size_t> patternOfRow;
+    TPoint penPos; // where drawing the grid leaves the pen
+};
+
+const GridRows& cellGridRows() {
+    static const GridRows grid = [] {
+        GridRows g;
+        constexpr std::uint32_t blankPixel = 0;
+        TBitmap blank(Width, Height, blankPixel);
+        TCanvas canvas(blank);
+        DrawCellGrid(canvas);
+        g.penPos = canvas.PenPos();
+        for (int y = 0; y < Height; ++y) {
+            const std::uint32_t* pixels = blank.Row(y);
+            std::vector<TSpan> spans;
+            for (int x = 0; x < Width; ++x) {
+                if (pixels[x] == blankPixel)
+                    continue;
+                const int left = x;
+                while (x + 1 < Width && pixels[x + 1] != blankPixel)
+                    ++x;
+                spans.push_back({left, x + 1});
+            }
+            const auto known = std::find(g.patterns.begin(), g.patterns.end(), spans);
+            g.patternOfRow.push_back(static_cast<std::size_t>(known - g.patterns.begin()));
+            if (known == g.patterns.end())
+                g.patterns.push_back(std::move(spans));
+        }
+        return g;
+    }();
+    return grid;
+}
+
+} // namespace
 
 void DrawCellGrid(TCanvas& canvas) {
     // The cell lines and, 2 pixels wide, the block and band borders: the
@@ -33,6 +79,20 @@ void DrawBlockGrid(TCanvas& canvas) {
     canvas.Pen.Color = clAppWorkSpace;
     canvas.Pen.Width = 2;
     canvas.DrawLines(borders);
+}
+
+void DrawCellGridRows(TCanvas& canvas, int top, int bottom) {
+    const GridRows& grid = cellGridRows();
+    for (int y = std::max(top, 0); y < std::min(bottom, Height); ++y)
+        canvas.SetSpans(y, grid.patterns[grid.patternOfRow[static_cast<std::size_t>(y)]],
+                        clAppWorkSpace);
+}
+
+void SetGridPen(TCanvas& canvas) {
+    canvas.Pen.Color = clAppWorkSpace;
+    canvas.Pen.Width = 2;
+    const TPoint end = cellGridRows().penPos;
+    canvas.MoveTo(end.X, end.Y);
 }
 
 } // namespace raster

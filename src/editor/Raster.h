@@ -89,4 +89,32 @@ void DrawCellGrid(TCanvas& canvas);
 // the full height and width. Leaves the pen at the grid colour and width 2.
 void DrawBlockGrid(TCanvas& canvas);
 
+// The cell grid's pixels in the pixel rows top <= y < bottom only. Brush,
+// pen and pen position are left alone.
+void DrawCellGridRows(TCanvas& canvas, int top, int bottom);
+
+// Leaves the pen as drawing the cell grid does: the grid colour, 2 pixels
+// wide, at the end of the grid's last line.
+void SetGridPen(TCanvas& canvas);
+
+// A whole picture and then the cell grid, drawn a row of dots at a time:
+// drawRow(row, top, bottom) for each row from the top, and right after it
+// the grid in pixel rows top..bottom, while they are still in the cache.
+// Drawn one after the other, each would go through the whole megabyte of
+// the raster again.
+// top..bottom (bottom excluded) are the pixel rows nothing drawn for a
+// later row reaches: a dot reaches the grid line below its row, 8 row + 8,
+// and no higher than the pixel row under its own grid line, 8 row + 1. As
+// long as drawRow keeps to its rows of pixels, the result is that of
+// drawing every row and then DrawCellGrid, pen included.
+template <class DrawRow> void DrawRowsWithGrid(TCanvas& canvas, DrawRow&& drawRow) {
+    for (int row = 0; row < Rows; ++row) {
+        const int top = row == 0 ? 0 : CellSize * row + 1;
+        const int bottom = row == Rows - 1 ? Height : CellSize * (row + 1) + 1;
+        drawRow(row, top, bottom);
+        DrawCellGridRows(canvas, top, bottom);
+    }
+    SetGridPen(canvas);
+}
+
 } // namespace raster

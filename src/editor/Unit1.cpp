@@ -91,8 +91,9 @@ void TForm1::Timer1Timer(TObject*) {
     TCanvas& canvas = raster();
     const TCanvas::ChangeBatch batch(canvas);
     canvas.Brush.Color = clBlack;
-    canvas.FillRect({0, 0, 1079, 269});
-    raster::DrawCellGrid(canvas);
+    raster::DrawRowsWithGrid(canvas, [&](int, int top, int bottom) {
+        canvas.FillRect({0, top, 1079, bottom});
+    });
 
     // The swatches beside the colour choice are lighter than the dots.
     constexpr TColor swatches[3] = {0x00AA00, 0x0000FF, 0x22AAFF};
@@ -220,9 +221,9 @@ void TForm1::sampleRegion(const Region& region) {
 
 // Round dots are erased with a circle in the whole cell rectangle, one
 // pixel larger than DrawDot's, which takes every trace of the old circle.
-void TForm1::eraseRegion(const Region& region) {
+void TForm1::eraseSourceRow(const Region& region, int i) {
     TCanvas& canvas = raster();
-    region.ForEachCell([&](int column, int row, int, int) {
+    region.ForEachCellOfRow(i, [&](int column, int row, int, int) {
         CellRect = raster::CellRect(column, row);
         setBrushAndPen(canvas, DotColors[raster::Off]);
         if (DotType == raster::Square)
@@ -232,10 +233,38 @@ void TForm1::eraseRegion(const Region& region) {
     });
 }
 
-void TForm1::drawRegion(const Region& region) {
-    region.ForEachCell([&](int column, int row, int i, int j) {
+void TForm1::drawDestinationRow(const Region& region, int i) {
+    region.ForEachCellOfRow(i, [&](int column, int row, int, int j) {
         drawCell(column + region.columnOffset, row + region.rowOffset, DotColors[Snapshot[i][j]]);
     });
+}
+
+void TForm1::drawRegion(const Region& region) {
+    for (int i = 0; i < region.RowCount(); ++i)
+        drawDestinationRow(region, i);
+}
+
+// A move shows every source cell erased before any destination cell is
+// drawn. It runs a row of cells at a time all the same, so that a row is
+// still in the cache when it is drawn on: a destination row is drawn as
+// soon as no source row still to be erased reaches it. Erasing row s sets
+// pixel rows 8s to 8s + 8 at most and drawing row d 8d + 1 to 8d + 8, so
+// only erasing rows d and d + 1 falls on drawing row d.
+void TForm1::moveRegion(const Region& region) {
+    const int rows = region.RowCount();
+    const int lastSource = region.startRow + rows - 1;
+    int drawn = 0;
+    auto drawable = [&](int i, int firstToErase) {
+        const int destination = region.startRow + i + region.rowOffset;
+        return destination + 1 < firstToErase || destination > lastSource;
+    };
+    for (int i = 0; i < rows; ++i) {
+        eraseSourceRow(region, i);
+        while (drawn < rows && drawable(drawn, region.startRow + i + 1))
+            drawDestinationRow(region, drawn++);
+    }
+    while (drawn < rows)
+        drawDestinationRow(region, drawn++);
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
@@ -247,8 +276,7 @@ void TForm1::SpeedButton1Click(TObject*) {
     }
     const Region region = readRegion();
     sampleRegion(region);
-    eraseRegion(region);
-    drawRegion(region);
+    moveRegion(region);
     raster::DrawBlockGrid(raster());
 }
 
@@ -279,39 +307,56 @@ void TForm1::SpeedButton3Click(TObject*) {
 
 // ---- Clear, restore and dot type -------------------------------------------
 
-void TForm1::N2Click(TObject*) {
-    const TCanvas::ChangeBatch batch(raster());
+void TForm1::takeSnapshot() {
     forEachDot([&](int column, int row) {
         SampleColor = static_cast<std::int32_t>(raster::ReadDot(raster(), column, row));
         Snapshot[row][column] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor));
     });
+}
+
+void TForm1::N2Click(TObject*) {
+    const TCanvas::ChangeBatch batch(raster());
+    takeSnapshot();
     raster().Brush.Color = clBlack;
-    raster().FillRect({0, 0, 1079, 269});
-    raster::DrawCellGrid(raster());
+    raster::DrawRowsWithGrid(raster(), [&](int, int top, int bottom) {
+        raster().FillRect({0, top, 1079, bottom});
+    });
 }
 
 void TForm1::N7Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
-    forEachDot([&](int column, int row) { drawCell(column, row, DotColors[Snapshot[row][column]]); });
-    raster::DrawCellGrid(raster());
+    raster::DrawRowsWithGrid(raster(), [&](int row, int, int) {
+        for (int column = 0; column < raster::Columns; ++column)
+            drawCell(column, row, DotColors[Snapshot[row][column]]);
+    });
 }
 
-void TForm1::N8Click(TObject* Sender) {
+// A change of dot type is Clear and then Restore, done in one pass down the
+// raster. The grid Clear draws only leaves the pen 2 pixels wide for the
+// dots: Restore's grid sets all of its pixels again.
+void TForm1::redrawInDotType(int dotType) {
     const TCanvas::ChangeBatch batch(raster());
+    DotType = dotType;
+    takeSnapshot();
+    raster::SetGridPen(raster());
+    raster::DrawRowsWithGrid(raster(), [&](int row, int top, int bottom) {
+        raster().Brush.Color = clBlack;
+        raster().FillRect({0, top, 1079, bottom});
+        for (int column = 0; column < raster::Columns; ++column)
+            drawCell(column, row, DotColors[Snapshot[row][column]]);
+    });
+}
+
+void TForm1::N8Click(TObject*) {
     N8->SetChecked(true);
     N9->SetChecked(false);
-    DotType = raster::Square;
-    N2Click(Sender);
-    N7Click(Sender);
+    redrawInDotType(raster::Square);
 }
 
-void TForm1::N9Click(TObject* Sender) {
-    const TCanvas::ChangeBatch batch(raster());
+void TForm1::N9Click(TObject*) {
     N8->SetChecked(false);
     N9->SetChecked(true);
-    DotType = raster::Circle;
-    N2Click(Sender);
-    N7Click(Sender);
+    redrawInDotType(raster::Circle);
 }
 
 // ---- Files -----------------------------------------------------------------
@@ -323,11 +368,13 @@ void TForm1::DrawPicture(const signfile::Picture& picture) {
     // row by row, the way its memory lies: in the file's order, sixteen
     // dots down a column, every dot would land on other memory pages. Both
     // orders end with the same dot, which SampleColor is left holding.
-    forEachDot([&](int column, int row) {
-        const TColor c = colorOf(picture.at(column, row));
-        SampleColor = static_cast<std::int32_t>(c);
-        drawCell(column, row, c);
-        preview.SetPixel(16 + column, 16 + row, c);
+    raster::DrawRowsWithGrid(raster(), [&](int row, int, int) {
+        for (int column = 0; column < raster::Columns; ++column) {
+            const TColor c = colorOf(picture.at(column, row));
+            SampleColor = static_cast<std::int32_t>(c);
+            drawCell(column, row, c);
+            preview.SetPixel(16 + column, 16 + row, c);
+        }
     });
 }
 
@@ -389,7 +436,6 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
     const TCanvas::ChangeBatch batch(raster());
     DrawPicture(signfile::decodeDotFile(
         std::span<const std::uint8_t, signfile::DotFileSize>(data, signfile::DotFileSize)));
-    raster::DrawCellGrid(raster());
     N5Click(Sender);
     return true;
 }

@@ -112,7 +112,8 @@ public:
     // the picture was replaced; on failure it has shown why and changed
     // nothing.
     bool OpenDotFile(const QString& path, TObject* Sender = nullptr);
-    // Draws every dot of `picture` in the current dot type, and the preview.
+    // Draws every dot of `picture` in the current dot type, the cell grid
+    // over them, and the preview.
     void DrawPicture(const signfile::Picture& picture);
     // Reads every dot from the raster; markers and other colours read as
     // off.
@@ -150,10 +151,14 @@ private:
     void drawCell(int column, int row, TColor c);
     void DrawDot();
     void repaintMarkers();
+    void takeSnapshot();
+    void redrawInDotType(int dotType);
     Region readRegion() const;
     void sampleRegion(const Region& region);
-    void eraseRegion(const Region& region);
+    void eraseSourceRow(const Region& region, int i);
+    void drawDestinationRow(const Region& region, int i);
     void drawRegion(const Region& region);
+    void moveRegion(const Region& region);
     void showPercent(TEdit* edit, int count);
 };
 

@@ -23,6 +23,12 @@ bool insideEllipse(long long x, long long y, long long cx4, long long cy4, long 
 // overlapping the one before, rather than pixel by pixel: up to 8 pixels
 // take two stores and no loop. memcpy of a 16-byte block is one store.
 [[gnu::always_inline]] inline void fillRun(std::uint32_t* p, int n, std::uint32_t c) {
+    // A long run in a colour whose four bytes are alike (black) is a memset,
+    // which the C library does with the widest stores the machine has.
+    if (n >= 64 && c == (c & 0xFFu) * 0x01010101u) {
+        std::memset(p, static_cast<int>(c & 0xFFu), static_cast<std::size_t>(n) * sizeof c);
+        return;
+    }
     if (n < 4) {
         for (int i = 0; i < n; ++i)
             p[i] = c;
@@ -166,7 +172,10 @@ void TCanvas::fillClipped(const TRect& r, std::uint32_t c) {
         return;
     const int width = clip.Width(), stride = bitmap_.Width();
     std::uint32_t* row = bitmap_.Row(clip.Top) + clip.Left;
-    if (width <= 2) {
+    if (width == stride) {
+        // Rows across the whole bitmap follow each other in memory: one run.
+        fillRun(row, width * clip.Height(), c);
+    } else if (width <= 2) {
         // The grid's upright lines: one or two pixels a row, no run to set up.
         for (int y = clip.Top; y < clip.Bottom; ++y, row += stride)
             row[0] = row[width - 1] = c;
@@ -291,6 +300,28 @@ void TCanvas::DrawLines(std::span<const TLine> lines) {
             row[x] = c;
     }
     changed(touched);
+}
+
+void TCanvas::SetSpans(int y, std::span<const TSpan> spans, TColor c) {
+    if (y < 0 || y >= bitmap_.Height())
+        return;
+    const std::uint32_t rgb = ColorToRGB(c);
+    const int width = bitmap_.Width();
+    std::uint32_t* row = bitmap_.Row(y);
+    int first = width, last = 0;
+    for (const TSpan& s : spans) {
+        const int from = std::max(s.Left, 0), to = std::min(s.Right, width);
+        if (from >= to)
+            continue;
+        // Most spans of a grid row are its upright lines, 1 or 2 pixels.
+        if (to - from <= 2)
+            row[from] = row[to - 1] = rgb;
+        else
+            fillRun(row + from, to - from, rgb);
+        first = std::min(first, from);
+        last = std::max(last, to);
+    }
+    changed({first, y, last, y + 1});
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c) {

@@ -26,6 +26,13 @@ struct TLine {
     TPoint To;
 };
 
+// The pixels Left <= x < Right of one row.
+struct TSpan {
+    int Left = 0;
+    int Right = 0;
+    constexpr bool operator==(const TSpan&) const = default;
+};
+
 // Draws on a TBitmap with fixed, documented pixel rules. Brush and pen
 // persist between calls; a window-system colour is turned into RGB
 // (ColorToRGB) at the moment it is used. Everything outside the bitmap is
@@ -112,6 +119,10 @@ public:
         return bitmap_.Contains(x, y) ? TColor{bitmap_.Row(y)[x]} : clInvalid;
     }
     void SetPixel(int x, int y, TColor c);
+    // Sets the pixels of every span of row y to c, as SetPixel would one by
+    // one; brush and pen are left alone. For a fixed pattern, such as the
+    // grid, set a few rows at a time.
+    void SetSpans(int y, std::span<const TSpan> spans, TColor c);
 
     TBitmap& Bitmap() { return bitmap_; }
     const TBitmap& Bitmap() const { return bitmap_; }
