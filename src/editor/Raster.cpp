@@ -3,6 +3,7 @@
 #include "graphics/Bitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace raster {
@@ -48,7 +49,39 @@ const GridRows& cellGridRows() {
     return grid;
 }
 
+// Squares one by one, circles as one row of ellipses, each box in the
+// colour of its cell.
+void drawRow(TCanvas& canvas, int firstColumn, int row, std::span<const TColor> colours,
+             int dotType, TRect (*boxOf)(const TRect& cell)) {
+    if (dotType == Square) {
+        const TColor brush = canvas.Brush.Color;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            canvas.Brush.Color = colours[i];
+            canvas.FillRect(CellRect(firstColumn + static_cast<int>(i), row));
+        }
+        canvas.Brush.Color = brush;
+    } else if (dotType == Circle) {
+        canvas.EllipseRow(boxOf(CellRect(firstColumn, row)), CellSize, colours);
+    }
+}
+
+TRect wholeCell(const TRect& cell) { return cell; }
+
 } // namespace
+
+void DrawDotRow(TCanvas& canvas, int firstColumn, int row, std::span<const TColor> colours,
+                int dotType) {
+    drawRow(canvas, firstColumn, row, colours, dotType, CircleBox);
+}
+
+void EraseCellRow(TCanvas& canvas, int firstColumn, int row, int count, int dotType) {
+    std::array<TColor, Columns> off;
+    off.fill(DotColors[Off]);
+    for (int start = 0; start < count; start += Columns)
+        drawRow(canvas, firstColumn + start, row,
+                std::span(off).first(static_cast<std::size_t>(std::min(count - start, Columns))),
+                dotType, wholeCell);
+}
 
 void DrawCellGrid(TCanvas& canvas) {
     // The cell lines and, 2 pixels wide, the block and band borders: the

@@ -5,6 +5,8 @@
 #include "graphics/Rect.h"
 #include "signfile/DotColours.h"
 
+#include <span>
+
 // The dot raster: the sign's 128 x 32 dots as 8 x 8-pixel cells of a
 // 1026 x 258 bitmap. Every reading and drawing of a dot goes through here.
 namespace raster {
@@ -64,6 +66,12 @@ inline TColor ReadDot(const TCanvas& canvas, int column, int row) {
 
 enum DotShape : int { Square = 0, Circle = 1 };
 
+// A round dot's box: the 6 x 6 pixels at the lower right of its cell
+// rectangle.
+constexpr TRect CircleBox(const TRect& cell) {
+    return {cell.Left + 1, cell.Top + 1, cell.Right, cell.Bottom};
+}
+
 // Draws the dot whose cell rectangle is `cell` with the canvas's brush and
 // pen: a filled square, a circle in the 6 x 6 box inside the cell, or
 // nothing for any other dot type.
@@ -74,12 +82,24 @@ inline void DrawDot(TCanvas& canvas, const TRect& cell, int dotType) {
         canvas.FillRect(cell);
         break;
     case Circle:
-        canvas.Ellipse(cell.Left + 1, cell.Top + 1, cell.Right, cell.Bottom);
+        canvas.Ellipse(CircleBox(cell));
         break;
     default:
         break;
     }
 }
+
+// The dots of consecutive cells of one row from firstColumn on, the i-th
+// in colours[i]: the same pixels as DrawDot of each cell in turn with brush
+// and pen in its colour. Brush and pen are left alone.
+void DrawDotRow(TCanvas& canvas, int firstColumn, int row, std::span<const TColor> colours,
+                int dotType);
+
+// Erases count consecutive cells of one row from firstColumn on, as a move
+// does: a square dot with its cell rectangle, a round one with the ellipse
+// of that whole rectangle, which covers every pixel the dot can have.
+// Brush and pen are left alone.
+void EraseCellRow(TCanvas& canvas, int firstColumn, int row, int count, int dotType);
 
 // The whole grid: 1-pixel cell lines, 2-pixel block and band borders and
 // frame. Leaves the pen at the grid colour and width 2.

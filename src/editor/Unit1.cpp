@@ -118,6 +118,24 @@ void TForm1::drawCell(int column, int row, TColor c) {
     raster::DrawDot(canvas, CellRect, DotType);
 }
 
+// A row of cells, drawn as drawCell would draw each in turn, and leaving
+// the same brush, pen and CellRect behind.
+void TForm1::drawCellRow(int firstColumn, int row, std::span<const TColor> colours) {
+    if (colours.empty())
+        return;
+    TCanvas& canvas = raster();
+    raster::DrawDotRow(canvas, firstColumn, row, colours, DotType);
+    setBrushAndPen(canvas, colours.back());
+    CellRect = raster::CellRect(firstColumn + static_cast<int>(colours.size()) - 1, row);
+}
+
+void TForm1::drawSnapshotRow(int row) {
+    std::array<TColor, raster::Columns> colours;
+    for (int column = 0; column < raster::Columns; ++column)
+        colours[static_cast<std::size_t>(column)] = DotColors[Snapshot[row][column]];
+    drawCellRow(0, row, colours);
+}
+
 // ---- Painting and modes --------------------------------------------------
 
 void TForm1::Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
@@ -222,21 +240,22 @@ void TForm1::sampleRegion(const Region& region) {
 // Round dots are erased with a circle in the whole cell rectangle, one
 // pixel larger than DrawDot's, which takes every trace of the old circle.
 void TForm1::eraseSourceRow(const Region& region, int i) {
+    const int columns = region.ColumnCount(), row = region.startRow + i;
+    if (columns == 0)
+        return;
     TCanvas& canvas = raster();
-    region.ForEachCellOfRow(i, [&](int column, int row, int, int) {
-        CellRect = raster::CellRect(column, row);
-        setBrushAndPen(canvas, DotColors[raster::Off]);
-        if (DotType == raster::Square)
-            canvas.FillRect(CellRect);
-        else if (DotType == raster::Circle)
-            canvas.Ellipse(CellRect);
-    });
+    raster::EraseCellRow(canvas, region.startColumn, row, columns, DotType);
+    setBrushAndPen(canvas, DotColors[raster::Off]);
+    CellRect = raster::CellRect(region.startColumn + columns - 1, row);
 }
 
 void TForm1::drawDestinationRow(const Region& region, int i) {
-    region.ForEachCellOfRow(i, [&](int column, int row, int, int j) {
-        drawCell(column + region.columnOffset, row + region.rowOffset, DotColors[Snapshot[i][j]]);
-    });
+    std::array<TColor, Region::MaxColumns> colours;
+    const int columns = region.ColumnCount();
+    for (int j = 0; j < columns; ++j)
+        colours[static_cast<std::size_t>(j)] = DotColors[Snapshot[i][j]];
+    drawCellRow(region.startColumn + region.columnOffset, region.startRow + i + region.rowOffset,
+                std::span(colours).first(static_cast<std::size_t>(columns)));
 }
 
 void TForm1::drawRegion(const Region& region) {
@@ -291,18 +310,58 @@ void TForm1::SpeedButton2Click(TObject*) {
 
 void TForm1::SpeedButton3Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
-    if (RegionUndoValid != 0) {
-        const Region region = readRegion();
-        region.ForEachCell([&](int column, int row, int i, int j) {
-            SampleColor2 = DestSnapshot[i][j];
-            drawCell(column + region.columnOffset, row + region.rowOffset,
-                     DotColors[SampleColor2]);
-            SampleColor = Snapshot[i][j];
-            drawCell(column, row, DotColors[SampleColor]);
-        });
-    }
+    if (RegionUndoValid != 0)
+        undoRegion(readRegion());
     RegionUndoValid = 0;
     raster::DrawBlockGrid(raster());
+}
+
+// Undo draws every destination cell back and then its source cell, cell by
+// cell. Dots of different cells never share a pixel, and all of them have
+// one shape here, so only the last colour each cell is given shows: that is
+// worked out first, and then every cell is drawn once, a row at a time.
+void TForm1::undoRegion(const Region& region) {
+    // The cells that can reach the raster: a round dot 2 pixels wide reaches
+    // the frame from the cells just outside it. Others are clipped away whole.
+    constexpr int reachColumns = raster::Columns + 2, reachRows = raster::Rows + 2;
+    constexpr std::int8_t notDrawn = -1;
+    std::array<std::array<std::int8_t, reachColumns>, reachRows> shown;
+    for (auto& cells : shown)
+        cells.fill(notDrawn);
+    auto give = [&](int column, int row, std::int8_t colour) {
+        if (column >= -1 && column <= raster::Columns && row >= -1 && row <= raster::Rows)
+            shown[static_cast<std::size_t>(row + 1)][static_cast<std::size_t>(column + 1)] = colour;
+    };
+    bool drawn = false;
+    TRect lastCell;
+    region.ForEachCell([&](int column, int row, int i, int j) {
+        SampleColor2 = DestSnapshot[i][j];
+        give(column + region.columnOffset, row + region.rowOffset, DestSnapshot[i][j]);
+        SampleColor = Snapshot[i][j];
+        give(column, row, Snapshot[i][j]);
+        drawn = true;
+        lastCell = raster::CellRect(column, row);
+    });
+    if (!drawn)
+        return;
+
+    std::array<TColor, reachColumns> colours;
+    for (int row = 0; row < reachRows; ++row) {
+        const auto& cells = shown[static_cast<std::size_t>(row)];
+        auto at = [&](int column) { return cells[static_cast<std::size_t>(column)]; };
+        for (int column = 0; column < reachColumns; ++column) {
+            if (at(column) == notDrawn)
+                continue;
+            const int start = column;
+            std::size_t n = 0;
+            while (column < reachColumns && at(column) != notDrawn)
+                colours[n++] = DotColors[at(column++)];
+            drawCellRow(start - 1, row - 1, std::span(colours).first(n));
+        }
+    }
+    // As the last drawCell of the cell by cell way leaves them.
+    setBrushAndPen(raster(), DotColors[SampleColor]);
+    CellRect = lastCell;
 }
 
 // ---- Clear, restore and dot type -------------------------------------------
@@ -325,10 +384,7 @@ void TForm1::N2Click(TObject*) {
 
 void TForm1::N7Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
-    raster::DrawRowsWithGrid(raster(), [&](int row, int, int) {
-        for (int column = 0; column < raster::Columns; ++column)
-            drawCell(column, row, DotColors[Snapshot[row][column]]);
-    });
+    raster::DrawRowsWithGrid(raster(), [&](int row, int, int) { drawSnapshotRow(row); });
 }
 
 // A change of dot type is Clear and then Restore, done in one pass down the
@@ -342,8 +398,7 @@ void TForm1::redrawInDotType(int dotType) {
     raster::DrawRowsWithGrid(raster(), [&](int row, int top, int bottom) {
         raster().Brush.Color = clBlack;
         raster().FillRect({0, top, 1079, bottom});
-        for (int column = 0; column < raster::Columns; ++column)
-            drawCell(column, row, DotColors[Snapshot[row][column]]);
+        drawSnapshotRow(row);
     });
 }
 
@@ -369,12 +424,14 @@ void TForm1::DrawPicture(const signfile::Picture& picture) {
     // dots down a column, every dot would land on other memory pages. Both
     // orders end with the same dot, which SampleColor is left holding.
     raster::DrawRowsWithGrid(raster(), [&](int row, int, int) {
+        std::array<TColor, raster::Columns> colours;
         for (int column = 0; column < raster::Columns; ++column) {
             const TColor c = colorOf(picture.at(column, row));
-            SampleColor = static_cast<std::int32_t>(c);
-            drawCell(column, row, c);
+            colours[static_cast<std::size_t>(column)] = c;
             preview.SetPixel(16 + column, 16 + row, c);
         }
+        drawCellRow(0, row, colours);
+        SampleColor = static_cast<std::int32_t>(colours.back());
     });
 }
 

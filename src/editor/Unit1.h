@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <span>
 
 struct Region;
 namespace signfile {
@@ -149,6 +150,8 @@ private:
     void markerClick(TMouseButton Button, int X, int Y);
     TCanvas& raster() { return *Image1->Canvas(); }
     void drawCell(int column, int row, TColor c);
+    void drawCellRow(int firstColumn, int row, std::span<const TColor> colours);
+    void drawSnapshotRow(int row);
     void DrawDot();
     void repaintMarkers();
     void takeSnapshot();
@@ -159,6 +162,7 @@ private:
     void drawDestinationRow(const Region& region, int i);
     void drawRegion(const Region& region);
     void moveRegion(const Region& region);
+    void undoRegion(const Region& region);
     void showPercent(TEdit* edit, int count);
 };
 

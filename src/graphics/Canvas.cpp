@@ -1,6 +1,7 @@
 #include "graphics/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,10 +19,28 @@ bool insideEllipse(long long x, long long y, long long cx4, long long cy4, long 
     return dx * dx * b4 * b4 + dy * dy * a4 * a4 <= a4 * a4 * b4 * b4;
 }
 
-// Sets n pixels from p on. Most runs are short (a dot's rows are 2 to 9
-// pixels), so a run of 4 or more is covered by 4-pixel stores, the last one
-// overlapping the one before, rather than pixel by pixel: up to 8 pixels
-// take two stores and no loop. memcpy of a 16-byte block is one store.
+// Four pixels in one 16-byte register, stored with one unaligned store. A
+// plain array of four would do as well in principle, but the compiler may
+// spill it to the stack and read it back in halves, which stalls every
+// store behind the read.
+using Quad = std::uint32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Quad quadOf(std::uint32_t c) { return Quad{c, c, c, c}; }
+
+[[gnu::always_inline]] inline void storeQuad(std::uint32_t* p, Quad q) {
+    std::memcpy(p, &q, sizeof q);
+}
+
+[[gnu::always_inline]] inline void storePair(std::uint32_t* p, std::uint32_t c) {
+    const std::uint64_t pair = c | static_cast<std::uint64_t>(c) << 32;
+    std::memcpy(p, &pair, sizeof pair);
+}
+
+// Sets n pixels from p on. A store costs about the same whatever its width,
+// and most runs are short (a dot's rows are 2 to 9 pixels), so the fewest
+// stores win: a run of 4 or more is covered by 4-pixel stores, the last one
+// overlapping the one before, and up to 8 pixels take two stores and no
+// loop; 2 or 3 pixels are one or two overlapping 2-pixel stores.
 [[gnu::always_inline]] inline void fillRun(std::uint32_t* p, int n, std::uint32_t c) {
     // A long run in a colour whose four bytes are alike (black) is a memset,
     // which the C library does with the widest stores the machine has.
@@ -30,15 +49,19 @@ bool insideEllipse(long long x, long long y, long long cx4, long long cy4, long 
         return;
     }
     if (n < 4) {
-        for (int i = 0; i < n; ++i)
-            p[i] = c;
+        if (n == 1) {
+            p[0] = c;
+        } else if (n > 1) {
+            storePair(p, c);
+            storePair(p + n - 2, c);
+        }
         return;
     }
-    const std::uint32_t quad[4] = {c, c, c, c};
-    std::memcpy(p, quad, sizeof quad);
+    const Quad quad = quadOf(c);
+    storeQuad(p, quad);
     for (int i = 4; i < n - 4; i += 4)
-        std::memcpy(p + i, quad, sizeof quad);
-    std::memcpy(p + n - 4, quad, sizeof quad);
+        storeQuad(p + i, quad);
+    storeQuad(p + n - 4, quad);
 }
 
 } // namespace
@@ -83,18 +106,22 @@ const TCanvas::EllipseMask& TCanvas::findOrAddMask(int width, int height, int pe
             m.bounds = m.bounds.United({first, y, last, y + 1});
         }
     }
-    // The same runs as stores: 4-pixel ones, the last of a run overlapping
-    // the one before, and single pixels for runs shorter than 4.
+    // The same runs as the stores fillRun would make: 4-pixel ones, the
+    // last of a run overlapping the one before, and for runs of 2 or 3
+    // pixels two 2-pixel ones.
     m.stride = bitmap_.Width();
     for (int y = 0; y < mh; ++y) {
         const auto [first, last] = m.runs[static_cast<std::size_t>(y)];
         const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(y) * m.stride + first;
         const int n = last - first;
-        if (n < 4) {
-            for (int i = 0; i < n; ++i)
-                m.pixelStores.push_back(start + i);
-            continue;
+        if (n == 1)
+            m.pixelStores.push_back(start);
+        if (n == 2 || n == 3) {
+            m.pairStores.push_back(start);
+            m.pairStores.push_back(start + n - 2);
         }
+        if (n < 4)
+            continue;
         for (int i = 0; i < n - 4; i += 4)
             m.quadStores.push_back(start + i);
         m.quadStores.push_back(start + n - 4);
@@ -127,9 +154,11 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     // A dot: one colour inside and out, wholly on the bitmap.
     if (brush == pen && wholly) {
         std::uint32_t* const origin = bitmap_.Row(top) + left;
-        const std::uint32_t quad[4] = {brush, brush, brush, brush};
+        const Quad quad = quadOf(brush);
         for (const std::ptrdiff_t offset : m.quadStores)
-            std::memcpy(origin + offset, quad, sizeof quad);
+            storeQuad(origin + offset, quad);
+        for (const std::ptrdiff_t offset : m.pairStores)
+            storePair(origin + offset, brush);
         for (const std::ptrdiff_t offset : m.pixelStores)
             origin[offset] = brush;
         const TRect& b = m.bounds;
@@ -161,6 +190,72 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
                 continue;
             row[x] = cell == 1 ? brush : pen;
             touched = touched.United({x, y, x + 1, y + 1});
+        }
+    }
+    changed(touched);
+}
+
+void TCanvas::EllipseRow(const TRect& first, int step, std::span<const TColor> colours) {
+    if (colours.empty())
+        return;
+    if (first.IsEmpty() || step <= 0) {
+        // Corners in the other order, or a row that runs back over itself:
+        // one ellipse after the other.
+        const ChangeBatch batch(*this);
+        const TBrush brush = Brush;
+        const TPen pen = Pen;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            Brush.Color = Pen.Color = colours[i];
+            const int dx = static_cast<int>(i) * step;
+            Ellipse(first.Left + dx, first.Top, first.Right + dx, first.Bottom);
+        }
+        Brush = brush;
+        Pen = pen;
+        return;
+    }
+
+    const EllipseMask& m = maskFor(first.Width(), first.Height(), Pen.Width < 1 ? 1 : Pen.Width);
+    // Locals, which no store to the bitmap can change, stay in registers.
+    const int grow = m.grow, maskHeight = first.Height() + 2 * grow;
+    const int top = first.Top - grow;
+    const int width = bitmap_.Width(), height = bitmap_.Height();
+    TRect touched;
+    // A row of the raster's length at a time, with the RGB values worked out
+    // once for all the rows of pixels.
+    std::array<std::uint32_t, 128> rgb;
+    for (std::size_t start = 0; start < colours.size(); start += rgb.size()) {
+        const int count = static_cast<int>(std::min(rgb.size(), colours.size() - start));
+        for (int i = 0; i < count; ++i)
+            rgb[static_cast<std::size_t>(i)] = ColorToRGB(colours[start + static_cast<std::size_t>(i)]);
+        const int left = first.Left - grow + static_cast<int>(start) * step;
+        const bool oneColour =
+            std::all_of(rgb.begin(), rgb.begin() + count, [&](std::uint32_t c) { return c == rgb[0]; });
+        for (int maskRow = 0; maskRow < maskHeight; ++maskRow) {
+            const int y = top + maskRow;
+            const auto [runFirst, runLast] = m.runs[static_cast<std::size_t>(maskRow)];
+            const int n = runLast - runFirst;
+            if (y < 0 || y >= height || n <= 0)
+                continue;
+            std::uint32_t* const row = bitmap_.Row(y);
+            int rowFrom = width, rowTo = 0;
+            if (oneColour && n >= step) {
+                // Each span reaches the next: the row of them is one run,
+                // which for a row of erased cells is one long black fill.
+                rowFrom = std::max(left + runFirst, 0);
+                rowTo = std::min(left + runFirst + (count - 1) * step + n, width);
+                if (rowFrom < rowTo)
+                    fillRun(row + rowFrom, rowTo - rowFrom, rgb[0]);
+            } else {
+                for (int i = 0, x = left + runFirst; i < count; ++i, x += step) {
+                    const int from = std::max(x, 0), to = std::min(x + n, width);
+                    if (from >= to)
+                        continue;
+                    fillRun(row + from, to - from, rgb[static_cast<std::size_t>(i)]);
+                    rowFrom = std::min(rowFrom, from);
+                    rowTo = std::max(rowTo, to);
+                }
+            }
+            touched = touched.United({rowFrom, y, rowTo, y + 1});
         }
     }
     changed(touched);

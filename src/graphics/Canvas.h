@@ -99,6 +99,16 @@ public:
     //   y=8                                                    # #
     void Ellipse(int x1, int y1, int x2, int y2);
     void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+    // A row of one-colour ellipses, such as a row of dots: the i-th in the
+    // box `first` moved right by i * step pixels, outline and inside in
+    // colours[i]. The same pixels as Ellipse of each box in turn with brush
+    // and pen in its colour, at the current pen width; brush and pen are
+    // left alone, and OnChange hears once, of the bounds of all of them.
+    // They are drawn down the pixel rows, each row across all of them: that
+    // sets each row of the bitmap in one sweep, and since an ellipse's pixels
+    // in a row are still set before the next one's, where they overlap the
+    // later one ends on top as before.
+    void EllipseRow(const TRect& first, int step, std::span<const TColor> colours);
 
     void MoveTo(int x, int y) { pos_ = {x, y}; }
     // A straight line from the current position to (x, y), which becomes
@@ -139,10 +149,10 @@ private:
         TRect bounds; // of the covered cells
         // A one-colour ellipse wholly on the bitmap is drawn from these
         // alone: offsets from the mask's top-left pixel, with the bitmap's
-        // row stride, of 4-pixel stores and of single-pixel stores that
+        // row stride, of 4-pixel, 2-pixel and single-pixel stores that
         // together set exactly the covered cells.
         int stride = 0;
-        std::vector<std::ptrdiff_t> quadStores, pixelStores;
+        std::vector<std::ptrdiff_t> quadStores, pairStores, pixelStores;
         bool Fits(int w, int h, int pw, int s) const {
             return width == w && height == h && penWidth == pw && stride == s;
         }
