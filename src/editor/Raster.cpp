@@ -11,11 +11,11 @@ namespace raster {
 namespace {
 
 // The cell grid's pixels, found once by drawing the grid on a blank
-// bitmap, as spans per pixel row. Rows repeat a handful of patterns (lines
-// across, upright lines only, borders), so each pattern is kept once and
-// stays in the cache.
+// bitmap, as series of runs per pixel row. Rows repeat a handful of
+// patterns (lines across, upright lines only, borders), so each pattern is
+// kept once and stays in the cache.
 struct GridRows {
-    std::vector<std::vector<TSpan>> patterns;
+    std::vector<std::vector<TSpanSeries>> patterns;
     std::vector<std::size_t> patternOfRow;
     TPoint penPos; // where drawing the grid leaves the pen
 };
@@ -30,14 +30,26 @@ const GridRows& cellGridRows() {
         g.penPos = canvas.PenPos();
         for (int y = 0; y < Height; ++y) {
             const std::uint32_t* pixels = blank.Row(y);
-            std::vector<TSpan> spans;
+            // Runs of grid pixels, each joining the series before it when
+            // it has the series' width and lies its step further on.
+            std::vector<TSpanSeries> spans;
             for (int x = 0; x < Width; ++x) {
                 if (pixels[x] == blankPixel)
                     continue;
                 const int left = x;
                 while (x + 1 < Width && pixels[x + 1] != blankPixel)
                     ++x;
-                spans.push_back({left, x + 1});
+                const int width = x + 1 - left;
+                if (!spans.empty()) {
+                    TSpanSeries& s = spans.back();
+                    const int lastLeft = s.Left + (s.Count - 1) * s.Step;
+                    if (s.Width == width && (s.Count == 1 || left - lastLeft == s.Step)) {
+                        s.Step = left - lastLeft;
+                        ++s.Count;
+                        continue;
+                    }
+                }
+                spans.push_back({left, width, width, 1});
             }
             const auto known = std::find(g.patterns.begin(), g.patterns.end(), spans);
             g.patternOfRow.push_back(static_cast<std::size_t>(known - g.patterns.begin()));
@@ -116,7 +128,11 @@ void DrawBlockGrid(TCanvas& canvas) {
 
 void DrawCellGridRows(TCanvas& canvas, int top, int bottom) {
     const GridRows& grid = cellGridRows();
-    for (int y = std::max(top, 0); y < std::min(bottom, Height); ++y)
+    // From the bottom up: whatever was drawn in these rows just before went
+    // down them, so the lowest are the ones still in the processor's first
+    // cache. Every grid pixel has the one colour, so the order changes no
+    // pixel.
+    for (int y = std::min(bottom, Height) - 1; y >= std::max(top, 0); --y)
         canvas.SetSpans(y, grid.patterns[grid.patternOfRow[static_cast<std::size_t>(y)]],
                         clAppWorkSpace);
 }

@@ -425,12 +425,10 @@ void TForm1::DrawPicture(const signfile::Picture& picture) {
     // orders end with the same dot, which SampleColor is left holding.
     raster::DrawRowsWithGrid(raster(), [&](int row, int, int) {
         std::array<TColor, raster::Columns> colours;
-        for (int column = 0; column < raster::Columns; ++column) {
-            const TColor c = colorOf(picture.at(column, row));
-            colours[static_cast<std::size_t>(column)] = c;
-            preview.SetPixel(16 + column, 16 + row, c);
-        }
+        for (int column = 0; column < raster::Columns; ++column)
+            colours[static_cast<std::size_t>(column)] = colorOf(picture.at(column, row));
         drawCellRow(0, row, colours);
+        preview.SetPixelRow(16, 16 + row, colours);
         SampleColor = static_cast<std::int32_t>(colours.back());
     });
 }

@@ -270,10 +270,10 @@ void TCanvas::fillClipped(const TRect& r, std::uint32_t c) {
     if (width == stride) {
         // Rows across the whole bitmap follow each other in memory: one run.
         fillRun(row, width * clip.Height(), c);
-    } else if (width <= 2) {
-        // The grid's upright lines: one or two pixels a row, no run to set up.
+    } else if (width == 1) {
+        // An upright line: a pixel a row, no run to set up.
         for (int y = clip.Top; y < clip.Bottom; ++y, row += stride)
-            row[0] = row[width - 1] = c;
+            row[0] = c;
     } else {
         for (int y = clip.Top; y < clip.Bottom; ++y, row += stride)
             fillRun(row, width, c);
@@ -397,26 +397,59 @@ void TCanvas::DrawLines(std::span<const TLine> lines) {
     changed(touched);
 }
 
-void TCanvas::SetSpans(int y, std::span<const TSpan> spans, TColor c) {
+void TCanvas::SetSpans(int y, std::span<const TSpanSeries> series, TColor c) {
     if (y < 0 || y >= bitmap_.Height())
         return;
     const std::uint32_t rgb = ColorToRGB(c);
     const int width = bitmap_.Width();
     std::uint32_t* row = bitmap_.Row(y);
     int first = width, last = 0;
-    for (const TSpan& s : spans) {
-        const int from = std::max(s.Left, 0), to = std::min(s.Right, width);
+    auto setRun = [&](long long left, int n) {
+        const int from = static_cast<int>(std::max(left, 0LL));
+        const int to = static_cast<int>(std::min(left + n, static_cast<long long>(width)));
         if (from >= to)
-            continue;
-        // Most spans of a grid row are its upright lines, 1 or 2 pixels.
-        if (to - from <= 2)
-            row[from] = row[to - 1] = rgb;
-        else
-            fillRun(row + from, to - from, rgb);
+            return;
+        fillRun(row + from, to - from, rgb);
         first = std::min(first, from);
         last = std::max(last, to);
+    };
+    for (const TSpanSeries& s : series) {
+        if (s.Count <= 0 || s.Width <= 0)
+            continue;
+        const long long end = s.Left + static_cast<long long>(s.Count - 1) * s.Step + s.Width;
+        if (s.Left < 0 || end > width || s.Step < s.Width) {
+            // Partly off the bitmap, or runs that overlap or go backwards.
+            for (int i = 0; i < s.Count; ++i)
+                setRun(s.Left + static_cast<long long>(i) * s.Step, s.Width);
+            continue;
+        }
+        // The plain case, in a loop that reads nothing from memory. The
+        // series is copied first: a pixel store might change an int as far
+        // as the compiler knows, so it would read the series again after
+        // every store.
+        const int count = s.Count, step = s.Step, runWidth = s.Width;
+        if (runWidth == 1)
+            for (int i = 0, x = s.Left; i < count; ++i, x += step)
+                row[x] = rgb;
+        else
+            for (int i = 0, x = s.Left; i < count; ++i, x += step)
+                fillRun(row + x, runWidth, rgb);
+        first = std::min(first, s.Left);
+        last = std::max(last, static_cast<int>(end));
     }
     changed({first, y, last, y + 1});
+}
+
+void TCanvas::SetPixelRow(int x, int y, std::span<const TColor> colours) {
+    if (y < 0 || y >= bitmap_.Height())
+        return;
+    const long long end = static_cast<long long>(x) + static_cast<long long>(colours.size());
+    const int from = std::max(x, 0);
+    const int to = static_cast<int>(std::min<long long>(end, bitmap_.Width()));
+    std::uint32_t* row = bitmap_.Row(y);
+    for (int i = from; i < to; ++i)
+        row[i] = ColorToRGB(colours[static_cast<std::size_t>(i - x)]);
+    changed({from, y, to, y + 1});
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c) {

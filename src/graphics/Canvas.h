@@ -26,11 +26,15 @@ struct TLine {
     TPoint To;
 };
 
-// The pixels Left <= x < Right of one row.
-struct TSpan {
+// Count runs of Width pixels in one row, the first from Left and each
+// Step pixels on from the one before: a stretch of a regular pattern, such
+// as a grid's upright lines.
+struct TSpanSeries {
     int Left = 0;
-    int Right = 0;
-    constexpr bool operator==(const TSpan&) const = default;
+    int Width = 0;
+    int Step = 0;
+    int Count = 0;
+    constexpr bool operator==(const TSpanSeries&) const = default;
 };
 
 // Draws on a TBitmap with fixed, documented pixel rules. Brush and pen
@@ -129,10 +133,13 @@ public:
         return bitmap_.Contains(x, y) ? TColor{bitmap_.Row(y)[x]} : clInvalid;
     }
     void SetPixel(int x, int y, TColor c);
-    // Sets the pixels of every span of row y to c, as SetPixel would one by
-    // one; brush and pen are left alone. For a fixed pattern, such as the
-    // grid, set a few rows at a time.
-    void SetSpans(int y, std::span<const TSpan> spans, TColor c);
+    // Pixels x, x + 1, ... of row y in the colours given, as SetPixel of each
+    // in turn would set them; OnChange hears once.
+    void SetPixelRow(int x, int y, std::span<const TColor> colours);
+    // Sets the pixels of every run of row y to c, as SetPixel would one by
+    // one; brush and pen are left alone, and OnChange hears once. For a
+    // fixed pattern such as the grid, a few rows at a time.
+    void SetSpans(int y, std::span<const TSpanSeries> series, TColor c);
 
     TBitmap& Bitmap() { return bitmap_; }
     const TBitmap& Bitmap() const { return bitmap_; }
