@@ -61,17 +61,11 @@ const GridRows& cellGridRows() {
     return grid;
 }
 
-// Squares one by one, circles as one row of ellipses, each box in the
-// colour of its cell.
+// The row's squares or circles, each box in the colour of its cell.
 void drawRow(TCanvas& canvas, int firstColumn, int row, std::span<const TColor> colours,
              int dotType, TRect (*boxOf)(const TRect& cell)) {
     if (dotType == Square) {
-        const TColor brush = canvas.Brush.Color;
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            canvas.Brush.Color = colours[i];
-            canvas.FillRect(CellRect(firstColumn + static_cast<int>(i), row));
-        }
-        canvas.Brush.Color = brush;
+        canvas.FillRectRow(CellRect(firstColumn, row), CellSize, colours);
     } else if (dotType == Circle) {
         canvas.EllipseRow(boxOf(CellRect(firstColumn, row)), CellSize, colours);
     }

@@ -195,6 +195,87 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     changed(touched);
 }
 
+// Shapes of one size side by side: shape i has its top-left pixel at
+// (left + i * step, top), and in its row r the run runAt(r) of pixels,
+// [first, last) from its left.
+template <class RunAt>
+void TCanvas::shapeRow(int left0, int top, int rows, int step, std::span<const TColor> colours,
+                       RunAt runAt) {
+    // Locals, which no store to the bitmap can change, stay in registers.
+    const int width = bitmap_.Width(), height = bitmap_.Height();
+    TRect touched;
+    // A row of the raster's length at a time, with the RGB values worked out
+    // once for all the rows of pixels.
+    std::array<std::uint32_t, 128> rgb;
+    for (std::size_t start = 0; start < colours.size(); start += rgb.size()) {
+        const int count = static_cast<int>(std::min(rgb.size(), colours.size() - start));
+        for (int i = 0; i < count; ++i)
+            rgb[static_cast<std::size_t>(i)] = ColorToRGB(colours[start + static_cast<std::size_t>(i)]);
+        const long long left = left0 + static_cast<long long>(start) * step;
+        const bool oneColour =
+            std::all_of(rgb.begin(), rgb.begin() + count, [&](std::uint32_t c) { return c == rgb[0]; });
+        for (int r = std::max(0, -top); r < std::min(rows, height - top); ++r) {
+            const int y = top + r;
+            const auto [runFirst, runLast] = runAt(r);
+            const int n = runLast - runFirst;
+            if (n <= 0)
+                continue;
+            std::uint32_t* const row = bitmap_.Row(y);
+            const long long x0 = left + runFirst;
+            auto xOf = [&](int i) { return x0 + static_cast<long long>(i) * step; };
+            int rowFrom = width, rowTo = 0;
+            if (oneColour && n >= step) {
+                // Each run reaches the next: the row of them is one run,
+                // which for a row of erased cells is one long black fill.
+                rowFrom = static_cast<int>(std::max(x0, 0LL));
+                rowTo = static_cast<int>(std::min(xOf(count - 1) + n, static_cast<long long>(width)));
+                if (rowFrom < rowTo)
+                    fillRun(row + rowFrom, rowTo - rowFrom, rgb[0]);
+            } else {
+                // The runs wholly on the bitmap are lo <= i < hi; those
+                // before and after are cut at its edges.
+                int lo = 0, hi = count;
+                while (lo < count && xOf(lo) < 0)
+                    ++lo;
+                while (hi > lo && xOf(hi - 1) + n > width)
+                    --hi;
+                auto clipped = [&](int i) {
+                    const int from = static_cast<int>(std::max(xOf(i), 0LL));
+                    const int to = static_cast<int>(std::min(xOf(i) + n, static_cast<long long>(width)));
+                    if (from >= to)
+                        return;
+                    fillRun(row + from, to - from, rgb[static_cast<std::size_t>(i)]);
+                    rowFrom = std::min(rowFrom, from);
+                    rowTo = std::max(rowTo, to);
+                };
+                for (int i = 0; i < lo; ++i)
+                    clipped(i);
+                if (lo < hi) {
+                    std::uint32_t* p = row + xOf(lo);
+                    if (n >= 4 && n <= 8) {
+                        // A dot's row: two 4-pixel stores, the second
+                        // overlapping the first.
+                        for (int i = lo; i < hi; ++i, p += step) {
+                            const Quad quad = quadOf(rgb[static_cast<std::size_t>(i)]);
+                            storeQuad(p, quad);
+                            storeQuad(p + n - 4, quad);
+                        }
+                    } else {
+                        for (int i = lo; i < hi; ++i, p += step)
+                            fillRun(p, n, rgb[static_cast<std::size_t>(i)]);
+                    }
+                    rowFrom = std::min(rowFrom, static_cast<int>(xOf(lo)));
+                    rowTo = std::max(rowTo, static_cast<int>(xOf(hi - 1) + n));
+                }
+                for (int i = hi; i < count; ++i)
+                    clipped(i);
+            }
+            touched = touched.United({rowFrom, y, rowTo, y + 1});
+        }
+    }
+    changed(touched);
+}
+
 void TCanvas::EllipseRow(const TRect& first, int step, std::span<const TColor> colours) {
     if (colours.empty())
         return;
@@ -215,50 +296,26 @@ void TCanvas::EllipseRow(const TRect& first, int step, std::span<const TColor> c
     }
 
     const EllipseMask& m = maskFor(first.Width(), first.Height(), Pen.Width < 1 ? 1 : Pen.Width);
-    // Locals, which no store to the bitmap can change, stay in registers.
-    const int grow = m.grow, maskHeight = first.Height() + 2 * grow;
-    const int top = first.Top - grow;
-    const int width = bitmap_.Width(), height = bitmap_.Height();
-    TRect touched;
-    // A row of the raster's length at a time, with the RGB values worked out
-    // once for all the rows of pixels.
-    std::array<std::uint32_t, 128> rgb;
-    for (std::size_t start = 0; start < colours.size(); start += rgb.size()) {
-        const int count = static_cast<int>(std::min(rgb.size(), colours.size() - start));
-        for (int i = 0; i < count; ++i)
-            rgb[static_cast<std::size_t>(i)] = ColorToRGB(colours[start + static_cast<std::size_t>(i)]);
-        const int left = first.Left - grow + static_cast<int>(start) * step;
-        const bool oneColour =
-            std::all_of(rgb.begin(), rgb.begin() + count, [&](std::uint32_t c) { return c == rgb[0]; });
-        for (int maskRow = 0; maskRow < maskHeight; ++maskRow) {
-            const int y = top + maskRow;
-            const auto [runFirst, runLast] = m.runs[static_cast<std::size_t>(maskRow)];
-            const int n = runLast - runFirst;
-            if (y < 0 || y >= height || n <= 0)
-                continue;
-            std::uint32_t* const row = bitmap_.Row(y);
-            int rowFrom = width, rowTo = 0;
-            if (oneColour && n >= step) {
-                // Each span reaches the next: the row of them is one run,
-                // which for a row of erased cells is one long black fill.
-                rowFrom = std::max(left + runFirst, 0);
-                rowTo = std::min(left + runFirst + (count - 1) * step + n, width);
-                if (rowFrom < rowTo)
-                    fillRun(row + rowFrom, rowTo - rowFrom, rgb[0]);
-            } else {
-                for (int i = 0, x = left + runFirst; i < count; ++i, x += step) {
-                    const int from = std::max(x, 0), to = std::min(x + n, width);
-                    if (from >= to)
-                        continue;
-                    fillRun(row + from, to - from, rgb[static_cast<std::size_t>(i)]);
-                    rowFrom = std::min(rowFrom, from);
-                    rowTo = std::max(rowTo, to);
-                }
-            }
-            touched = touched.United({rowFrom, y, rowTo, y + 1});
+    shapeRow(first.Left - m.grow, first.Top - m.grow, first.Height() + 2 * m.grow, step, colours,
+             [&](int maskRow) { return m.runs[static_cast<std::size_t>(maskRow)]; });
+}
+
+void TCanvas::FillRectRow(const TRect& first, int step, std::span<const TColor> colours) {
+    if (colours.empty())
+        return;
+    if (first.IsEmpty() || step <= 0) {
+        const ChangeBatch batch(*this);
+        const TColor brush = Brush.Color;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            Brush.Color = colours[i];
+            const int dx = static_cast<int>(i) * step;
+            FillRect({first.Left + dx, first.Top, first.Right + dx, first.Bottom});
         }
+        Brush.Color = brush;
+        return;
     }
-    changed(touched);
+    const std::pair<int, int> run{0, first.Width()};
+    shapeRow(first.Left, first.Top, first.Height(), step, colours, [&](int) { return run; });
 }
 
 void TCanvas::fillClipped(const TRect& r, std::uint32_t c) {

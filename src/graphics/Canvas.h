@@ -113,6 +113,9 @@ public:
     // in a row are still set before the next one's, where they overlap the
     // later one ends on top as before.
     void EllipseRow(const TRect& first, int step, std::span<const TColor> colours);
+    // The same for rectangles: the same pixels as FillRect of each box in
+    // turn with the brush in its colour; the brush is left alone.
+    void FillRectRow(const TRect& first, int step, std::span<const TColor> colours);
 
     void MoveTo(int x, int y) { pos_ = {x, y}; }
     // A straight line from the current position to (x, y), which becomes
@@ -186,6 +189,9 @@ private:
             OnChange(r);
     }
     void fillClipped(const TRect& r, std::uint32_t c);
+    template <class RunAt>
+    void shapeRow(int left, int top, int rows, int step, std::span<const TColor> colours,
+                  RunAt runAt);
     // The pixels of a line straight across or down, before clipping: the
     // path without its end pixel, widened by the pen. None for other lines.
     std::optional<TRect> straightLine(TPoint from, TPoint to) const;
