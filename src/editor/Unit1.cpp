@@ -277,9 +277,11 @@ void TForm1::moveRegion(const Region& region) {
         const int destination = region.startRow + i + region.rowOffset;
         return destination + 1 < firstToErase || destination > lastSource;
     };
+    // The last row is drawn last in any case, so brush, pen and CellRect
+    // end as its last cell leaves them.
     for (int i = 0; i < rows; ++i) {
         eraseSourceRow(region, i);
-        while (drawn < rows && drawable(drawn, region.startRow + i + 1))
+        while (drawn < rows - 1 && drawable(drawn, region.startRow + i + 1))
             drawDestinationRow(region, drawn++);
     }
     while (drawn < rows)

@@ -1003,6 +1003,200 @@ TEST(SystemColorTest, UnknownWindowColourAndTheInvalidColourDrawBlack) {
     EXPECT_EQ(sheet.canvas.Pixel(2, 0), 0xFFFFFFu);
 }
 
+// ---- Rows of shapes, spans and pixel rows -----------------------------
+
+// The row forms must set exactly what the one-by-one calls set, and report
+// the bounds of it once. They are checked on a bitmap of a colour no case
+// draws, against a sheet where each shape is drawn in turn with brush and
+// pen in its colour.
+enum class RowShape { Ellipse, Rect };
+
+struct RowCase {
+    const char* name;
+    RowShape shape;
+    TRect first;
+    int step;
+    std::vector<TColor> colours;
+    int penWidth = 2;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShapeRowTest : public testing::TestWithParam<RowCase> {};
+
+TEST_P(ShapeRowTest, SetsWhatEachShapeInTurnSetsAndReportsItOnce) {
+    const RowCase& c = GetParam();
+    constexpr TColor fill = 0x010101;
+    Sheet row(40, 14, fill), oneByOne(40, 14, fill);
+    for (Sheet* s : {&row, &oneByOne})
+        s->canvas.Pen.Width = c.penWidth;
+    for (std::size_t i = 0; i < c.colours.size(); ++i) {
+        TCanvas& canvas = oneByOne.canvas;
+        canvas.Brush.Color = canvas.Pen.Color = c.colours[i];
+        const int dx = static_cast<int>(i) * c.step;
+        const TRect box{c.first.Left + dx, c.first.Top, c.first.Right + dx, c.first.Bottom};
+        if (c.shape == RowShape::Ellipse)
+            canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
+        else
+            canvas.FillRect(box);
+    }
+
+    const TBitmap before = row.bitmap;
+    if (c.shape == RowShape::Ellipse)
+        row.canvas.EllipseRow(c.first, c.step, c.colours);
+    else
+        row.canvas.FillRectRow(c.first, c.step, c.colours);
+
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(row.bitmap.Row(y)[x], oneByOne.bitmap.Row(y)[x]) << "at (" << x << ", " << y << ")";
+    const TRect changed = DiffBounds(before, row.bitmap);
+    if (changed.IsEmpty()) {
+        EXPECT_TRUE(row.changes.empty());
+    } else {
+        ASSERT_EQ(row.changes.size(), 1u);
+        EXPECT_EQ(row.changes[0], changed);
+    }
+    EXPECT_EQ(row.canvas.Brush.Color, BrushColor);
+    EXPECT_EQ(row.canvas.Pen.Color, PenColor);
+    EXPECT_EQ(row.canvas.Pen.Width, c.penWidth);
+}
+
+constexpr TColor G = 0x00EE00, R = 0x0000FF, O = 0x0099FF, K = 0x000000;
+
+const RowCase ShapeRowCases[] = {
+    {"DotsWidth2", RowShape::Ellipse, {2, 2, 8, 8}, 8, {G, R, O, K}},
+    {"DotsWidth1", RowShape::Ellipse, {2, 2, 8, 8}, 8, {G, R, O, K}, 1},
+    // Neighbours that overlap in one colour, as a row of erased cells does,
+    // and in different colours, where the later one must end on top.
+    {"OneColourOverlapping", RowShape::Ellipse, {1, 1, 8, 8}, 8, {K, K, K, K, K}},
+    {"OverlappingColours", RowShape::Ellipse, {1, 1, 8, 8}, 5, {G, R, O, G, R, O}},
+    {"OneColourOverlappingWidth1", RowShape::Ellipse, {1, 1, 8, 8}, 6, {R, R, R, R}, 1},
+    {"ClippedLeftAndRight", RowShape::Ellipse, {-5, 3, 1, 9}, 8, {G, R, O, G, R, O}},
+    {"OneColourClippedLeftAndRight", RowShape::Ellipse, {-5, 3, 2, 10}, 7, {O, O, O, O, O, O, O}},
+    {"ClippedAboveAndBelow", RowShape::Ellipse, {3, -3, 9, 3}, 9, {G, R, O}},
+    {"BelowTheBitmap", RowShape::Ellipse, {3, 12, 9, 18}, 9, {G, R, O}},
+    {"WhollyOutside", RowShape::Ellipse, {50, 2, 56, 8}, 8, {G, R}},
+    {"RunsLongerThanEight", RowShape::Ellipse, {0, 0, 12, 12}, 13, {G, R, O}},
+    {"OneDot", RowShape::Ellipse, {4, 4, 10, 10}, 8, {R}},
+    {"NoDots", RowShape::Ellipse, {4, 4, 10, 10}, 8, {}},
+    // Corners in the other order and steps that go back or stand still are
+    // drawn one after the other.
+    {"CornersReversed", RowShape::Ellipse, {8, 8, 2, 2}, 8, {G, R, O}},
+    {"StepBackwards", RowShape::Ellipse, {28, 2, 34, 8}, -7, {G, R, O}},
+    {"StepZero", RowShape::Ellipse, {4, 2, 10, 8}, 0, {G, R}},
+    {"Squares", RowShape::Rect, {1, 1, 8, 8}, 8, {G, R, O, K}},
+    {"SquaresOneColourTouching", RowShape::Rect, {1, 1, 8, 8}, 7, {G, G, G, G, G}},
+    {"SquaresOneColourWithGaps", RowShape::Rect, {1, 1, 8, 8}, 8, {G, G, G, G, G}},
+    {"SquaresOverlapping", RowShape::Rect, {1, 1, 8, 8}, 3, {G, R, O, K, G}},
+    {"NarrowSquares", RowShape::Rect, {0, 2, 1, 12}, 2, {G, R, O, K, G, R}},
+    {"SquaresClipped", RowShape::Rect, {-4, -2, 3, 5}, 9, {G, R, O, K, G}},
+    {"SquaresReversed", RowShape::Rect, {8, 8, 1, 1}, 8, {G, R}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShapeRowTest, testing::ValuesIn(ShapeRowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A row of the raster's width and more: the colours are taken 128 at a time.
+TEST(ShapeRowTest, RowsLongerThanTheRasterAreDrawnWhole) {
+    std::vector<TColor> colours;
+    for (int i = 0; i < 300; ++i)
+        colours.push_back(i % 5 == 0 ? R : G);
+    Sheet row(2500, 10), oneByOne(2500, 10);
+    row.canvas.Pen.Width = oneByOne.canvas.Pen.Width = 2;
+    row.canvas.EllipseRow({2, 2, 8, 8}, 8, colours);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        oneByOne.canvas.Brush.Color = oneByOne.canvas.Pen.Color = colours[i];
+        const int dx = 8 * static_cast<int>(i);
+        oneByOne.canvas.Ellipse(2 + dx, 2, 8 + dx, 8);
+    }
+    EXPECT_EQ(Picture(row.bitmap), Picture(oneByOne.bitmap));
+    // A 2-pixel outline reaches one pixel beyond each box: from x = 1 to the
+    // last box's right edge, 8 + 8 * 299, and one more.
+    EXPECT_EQ(DiffBounds(TBitmap(2500, 10, Background), row.bitmap), (TRect{1, 1, 2401, 9}));
+}
+
+struct SpansCase {
+    const char* name;
+    int y;
+    std::vector<TSpanSeries> series;
+};
+
+class SetSpansTest : public testing::TestWithParam<SpansCase> {};
+
+TEST_P(SetSpansTest, SetsThePixelsOfEveryRunAndReportsThemOnce) {
+    const SpansCase& c = GetParam();
+    constexpr TColor fill = 0x010101;
+    Sheet spans(30, 4, fill), pixels(30, 4, fill);
+    spans.canvas.SetSpans(c.y, c.series, PenColor);
+    for (const TSpanSeries& s : c.series)
+        for (int i = 0; i < s.Count; ++i)
+            for (int x = 0; x < s.Width; ++x)
+                pixels.canvas.SetPixel(s.Left + i * s.Step + x, c.y, PenColor);
+    EXPECT_EQ(Picture(spans.bitmap), Picture(pixels.bitmap));
+    const TRect changed = DiffBounds(TBitmap(30, 4, fill), spans.bitmap);
+    if (changed.IsEmpty()) {
+        EXPECT_TRUE(spans.changes.empty());
+    } else {
+        ASSERT_EQ(spans.changes.size(), 1u);
+        EXPECT_EQ(spans.changes[0], changed);
+    }
+    EXPECT_EQ(spans.canvas.Pen.Color, PenColor);
+    EXPECT_EQ(spans.canvas.Brush.Color, BrushColor);
+}
+
+const SpansCase SpansCases[] = {
+    {"UprightLines", 1, {{0, 1, 8, 4}}},
+    {"BordersAndLines", 2, {{0, 1, 1, 1}, {8, 2, 8, 2}, {27, 3, 3, 1}}},
+    {"LongRuns", 0, {{1, 9, 10, 3}}},
+    {"PartlyLeftOfTheBitmap", 1, {{-5, 3, 4, 4}}},
+    {"PartlyRightOfTheBitmap", 1, {{20, 2, 4, 4}}},
+    {"RunsThatOverlap", 1, {{2, 5, 2, 4}}},
+    {"Backwards", 1, {{25, 2, -6, 5}}},
+    {"NothingToSet", 1, {{3, 0, 2, 4}, {3, 2, 2, 0}}},
+    {"RowAboveTheBitmap", -1, {{0, 5, 6, 3}}},
+    {"RowBelowTheBitmap", 4, {{0, 5, 6, 3}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetSpansTest, testing::ValuesIn(SpansCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SetPixelRowTest, SetsWhatSetPixelOfEachSetsAndReportsItOnce) {
+    const std::vector<TColor> colours{G, R, O, clAppWorkSpace, K, G};
+    for (const TPoint at : {TPoint{2, 1}, TPoint{-3, 2}, TPoint{7, 0}, TPoint{-6, 1}, TPoint{3, 5}}) {
+        constexpr TColor fill = 0x010101;
+        Sheet row(10, 3, fill), pixels(10, 3, fill);
+        row.canvas.SetPixelRow(at.X, at.Y, colours);
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            pixels.canvas.SetPixel(at.X + static_cast<int>(i), at.Y, colours[i]);
+        EXPECT_EQ(Picture(row.bitmap), Picture(pixels.bitmap)) << "from " << at.X << ", " << at.Y;
+        const TRect changed = DiffBounds(TBitmap(10, 3, fill), row.bitmap);
+        EXPECT_EQ(row.changes, changed.IsEmpty() ? std::vector<TRect>{} : std::vector<TRect>{changed})
+            << "from " << at.X << ", " << at.Y;
+    }
+}
+
+// A rectangle across the whole bitmap is one run of memory, and a long
+// black run is a memset: both must still stop at the rectangle's rows.
+TEST(FillRectTest, RowsAcrossTheWholeBitmapSetExactlyThoseRows) {
+    for (const TColor colour : {clBlack, BrushColor})
+        for (const TRect r : {TRect{0, 2, 70, 5}, TRect{-3, 0, 80, 1}, TRect{0, 4, 70, 9}}) {
+            Sheet sheet(70, 7, 0x010101);
+            sheet.canvas.Brush.Color = colour;
+            sheet.canvas.FillRect(r);
+            for (int y = 0; y < 7; ++y)
+                for (int x = 0; x < 70; ++x) {
+                    const bool inside = y >= r.Top && y < r.Bottom;
+                    ASSERT_EQ(sheet.bitmap.Row(y)[x], inside ? colour : 0x010101u)
+                        << "rows " << r.Top << " to " << r.Bottom << " at (" << x << ", " << y << ")";
+                }
+            EXPECT_EQ(sheet.changes,
+                      (std::vector<TRect>{r.Intersected({0, 0, 70, 7})}));
+        }
+}
+
 // ---- OnChange --------------------------------------------------------
 
 struct ChangeCase {
