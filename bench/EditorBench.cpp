@@ -12,8 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
 #include <random>

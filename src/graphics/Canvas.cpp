@@ -210,10 +210,11 @@ void TCanvas::shapeRow(int left0, int top, int rows, int step, std::span<const T
     for (std::size_t start = 0; start < colours.size(); start += rgb.size()) {
         const int count = static_cast<int>(std::min(rgb.size(), colours.size() - start));
         for (int i = 0; i < count; ++i)
-            rgb[static_cast<std::size_t>(i)] = ColorToRGB(colours[start + static_cast<std::size_t>(i)]);
+            rgb[static_cast<std::size_t>(i)] =
+                ColorToRGB(colours[start + static_cast<std::size_t>(i)]);
         const long long left = left0 + static_cast<long long>(start) * step;
-        const bool oneColour =
-            std::all_of(rgb.begin(), rgb.begin() + count, [&](std::uint32_t c) { return c == rgb[0]; });
+        const bool oneColour = std::all_of(rgb.begin(), rgb.begin() + count,
+                                           [&](std::uint32_t c) { return c == rgb[0]; });
         for (int r = std::max(0, -top); r < std::min(rows, height - top); ++r) {
             const int y = top + r;
             const auto [runFirst, runLast] = runAt(r);
@@ -228,7 +229,8 @@ void TCanvas::shapeRow(int left0, int top, int rows, int step, std::span<const T
                 // Each run reaches the next: the row of them is one run,
                 // which for a row of erased cells is one long black fill.
                 rowFrom = static_cast<int>(std::max(x0, 0LL));
-                rowTo = static_cast<int>(std::min(xOf(count - 1) + n, static_cast<long long>(width)));
+                rowTo =
+                    static_cast<int>(std::min(xOf(count - 1) + n, static_cast<long long>(width)));
                 if (rowFrom < rowTo)
                     fillRun(row + rowFrom, rowTo - rowFrom, rgb[0]);
             } else {
@@ -241,7 +243,8 @@ void TCanvas::shapeRow(int left0, int top, int rows, int step, std::span<const T
                     --hi;
                 auto clipped = [&](int i) {
                     const int from = static_cast<int>(std::max(xOf(i), 0LL));
-                    const int to = static_cast<int>(std::min(xOf(i) + n, static_cast<long long>(width)));
+                    const int to =
+                        static_cast<int>(std::min(xOf(i) + n, static_cast<long long>(width)));
                     if (from >= to)
                         return;
                     fillRun(row + from, to - from, rgb[static_cast<std::size_t>(i)]);

@@ -45,8 +45,7 @@ struct Plain {
         raster::DrawDot(canvas, cellRect, dotType);
     }
     std::int8_t read(int column, int row) {
-        return static_cast<std::int8_t>(
-            raster::ColorToIndex(raster::ReadDot(canvas, column, row)));
+        return static_cast<std::int8_t>(raster::ColorToIndex(raster::ReadDot(canvas, column, row)));
     }
 
     void startupPaint() {
@@ -156,7 +155,7 @@ protected:
         raster().Pen.Width = s.penWidth;
     }
     void typeRegion(const Region& r) {
-        const int values[] = {r.startColumn, r.endColumn, r.startRow,
+        const int values[] = {r.startColumn, r.endColumn,    r.startRow,
                               r.endRow,      r.columnOffset, r.rowOffset};
         TEdit* const fields[] = {form->Edit2, form->Edit3, form->Edit4,
                                  form->Edit5, form->Edit6, form->Edit7};
@@ -174,7 +173,8 @@ protected:
         EXPECT_EQ(form->SampleColor, plain.sampleColor);
         EXPECT_EQ(form->SampleColor2, plain.sampleColor2);
         EXPECT_EQ(std::memcmp(form->Snapshot, plain.snapshot, sizeof plain.snapshot), 0);
-        EXPECT_EQ(std::memcmp(form->DestSnapshot, plain.destSnapshot, sizeof plain.destSnapshot), 0);
+        EXPECT_EQ(std::memcmp(form->DestSnapshot, plain.destSnapshot, sizeof plain.destSnapshot),
+                  0);
     }
 };
 
@@ -222,7 +222,8 @@ TEST_P(WholeCommandTest, LeavesEveryPixelAsDrawingCellByCellDoes) {
         // From a snapshot of another picture, so every dot changes.
         for (int r = 0; r < 32; ++r)
             for (int c = 0; c < 128; ++c)
-                form->Snapshot[r][c] = plain.snapshot[r][c] = static_cast<std::int8_t>((c + 3 * r) % 5);
+                form->Snapshot[r][c] = plain.snapshot[r][c] =
+                    static_cast<std::int8_t>((c + 3 * r) % 5);
         form->N7Click(nullptr);
         plain.restore();
         break;
@@ -251,18 +252,19 @@ TEST_P(WholeCommandTest, LeavesEveryPixelAsDrawingCellByCellDoes) {
     expectSame(plain);
 }
 
-const Start Starts[] = {{raster::Square, 1}, {raster::Square, 2}, {raster::Circle, 1},
-                        {raster::Circle, 2}};
+const Start Starts[] = {
+    {raster::Square, 1}, {raster::Square, 2}, {raster::Circle, 1}, {raster::Circle, 2}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, WholeCommandTest,
-    testing::Combine(testing::Values(Whole::StartupPaint, Whole::Clear, Whole::Restore,
-                                     Whole::ClearThenRestore, Whole::SquareDots,
-                                     Whole::RoundDots, Whole::Open),
-                     testing::ValuesIn(Starts)),
-    [](const auto& info) {
-        return std::string(nameOf(std::get<0>(info.param))) + "_" + nameOf(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Commands, WholeCommandTest,
+                         testing::Combine(testing::Values(Whole::StartupPaint, Whole::Clear,
+                                                          Whole::Restore, Whole::ClearThenRestore,
+                                                          Whole::SquareDots, Whole::RoundDots,
+                                                          Whole::Open),
+                                          testing::ValuesIn(Starts)),
+                         [](const auto& info) {
+                             return std::string(nameOf(std::get<0>(info.param))) + "_" +
+                                    nameOf(std::get<1>(info.param));
+                         });
 
 // ---- Move and undo ---------------------------------------------------------
 
@@ -319,7 +321,8 @@ const RegionCase RegionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, MoveUndoTest,
-                         testing::Combine(testing::ValuesIn(RegionCases), testing::ValuesIn(Starts)),
+                         testing::Combine(testing::ValuesIn(RegionCases),
+                                          testing::ValuesIn(Starts)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     nameOf(std::get<1>(info.param));

@@ -1051,7 +1051,8 @@ TEST_P(ShapeRowTest, SetsWhatEachShapeInTurnSetsAndReportsItOnce) {
 
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 40; ++x)
-            ASSERT_EQ(row.bitmap.Row(y)[x], oneByOne.bitmap.Row(y)[x]) << "at (" << x << ", " << y << ")";
+            ASSERT_EQ(row.bitmap.Row(y)[x], oneByOne.bitmap.Row(y)[x])
+                << "at (" << x << ", " << y << ")";
     const TRect changed = DiffBounds(before, row.bitmap);
     if (changed.IsEmpty()) {
         EXPECT_TRUE(row.changes.empty());
@@ -1165,7 +1166,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetSpansTest, testing::ValuesIn(SpansCases),
 
 TEST(SetPixelRowTest, SetsWhatSetPixelOfEachSetsAndReportsItOnce) {
     const std::vector<TColor> colours{G, R, O, clAppWorkSpace, K, G};
-    for (const TPoint at : {TPoint{2, 1}, TPoint{-3, 2}, TPoint{7, 0}, TPoint{-6, 1}, TPoint{3, 5}}) {
+    for (const TPoint at :
+         {TPoint{2, 1}, TPoint{-3, 2}, TPoint{7, 0}, TPoint{-6, 1}, TPoint{3, 5}}) {
         constexpr TColor fill = 0x010101;
         Sheet row(10, 3, fill), pixels(10, 3, fill);
         row.canvas.SetPixelRow(at.X, at.Y, colours);
@@ -1173,7 +1175,8 @@ TEST(SetPixelRowTest, SetsWhatSetPixelOfEachSetsAndReportsItOnce) {
             pixels.canvas.SetPixel(at.X + static_cast<int>(i), at.Y, colours[i]);
         EXPECT_EQ(Picture(row.bitmap), Picture(pixels.bitmap)) << "from " << at.X << ", " << at.Y;
         const TRect changed = DiffBounds(TBitmap(10, 3, fill), row.bitmap);
-        EXPECT_EQ(row.changes, changed.IsEmpty() ? std::vector<TRect>{} : std::vector<TRect>{changed})
+        EXPECT_EQ(row.changes,
+                  changed.IsEmpty() ? std::vector<TRect>{} : std::vector<TRect>{changed})
             << "from " << at.X << ", " << at.Y;
     }
 }
@@ -1190,10 +1193,10 @@ TEST(FillRectTest, RowsAcrossTheWholeBitmapSetExactlyThoseRows) {
                 for (int x = 0; x < 70; ++x) {
                     const bool inside = y >= r.Top && y < r.Bottom;
                     ASSERT_EQ(sheet.bitmap.Row(y)[x], inside ? colour : 0x010101u)
-                        << "rows " << r.Top << " to " << r.Bottom << " at (" << x << ", " << y << ")";
+                        << "rows " << r.Top << " to " << r.Bottom << " at (" << x << ", " << y
+                        << ")";
                 }
-            EXPECT_EQ(sheet.changes,
-                      (std::vector<TRect>{r.Intersected({0, 0, 70, 7})}));
+            EXPECT_EQ(sheet.changes, (std::vector<TRect>{r.Intersected({0, 0, 70, 7})}));
         }
 }
 
