@@ -79,6 +79,19 @@ TRect DiffBounds(const TBitmap& a, const TBitmap& b) {
     return bounds;
 }
 
+// The view repaints only what OnChange names: the sheet must have heard
+// once, of the bounds of every pixel that changed since `before`, or not at
+// all when none did.
+void ExpectOneReportOfWhatChanged(const Sheet& sheet, const TBitmap& before) {
+    const TRect changed = DiffBounds(before, sheet.bitmap);
+    if (changed.IsEmpty()) {
+        EXPECT_TRUE(sheet.changes.empty());
+    } else {
+        ASSERT_EQ(sheet.changes.size(), 1u);
+        EXPECT_EQ(sheet.changes[0], changed);
+    }
+}
+
 // ---- FillRect ---------------------------------------------------------
 
 struct FillCase {
@@ -1053,13 +1066,7 @@ TEST_P(ShapeRowTest, SetsWhatEachShapeInTurnSetsAndReportsItOnce) {
         for (int x = 0; x < 40; ++x)
             ASSERT_EQ(row.bitmap.Row(y)[x], oneByOne.bitmap.Row(y)[x])
                 << "at (" << x << ", " << y << ")";
-    const TRect changed = DiffBounds(before, row.bitmap);
-    if (changed.IsEmpty()) {
-        EXPECT_TRUE(row.changes.empty());
-    } else {
-        ASSERT_EQ(row.changes.size(), 1u);
-        EXPECT_EQ(row.changes[0], changed);
-    }
+    ExpectOneReportOfWhatChanged(row, before);
     EXPECT_EQ(row.canvas.Brush.Color, BrushColor);
     EXPECT_EQ(row.canvas.Pen.Color, PenColor);
     EXPECT_EQ(row.canvas.Pen.Width, c.penWidth);
@@ -1137,13 +1144,7 @@ TEST_P(SetSpansTest, SetsThePixelsOfEveryRunAndReportsThemOnce) {
             for (int x = 0; x < s.Width; ++x)
                 pixels.canvas.SetPixel(s.Left + i * s.Step + x, c.y, PenColor);
     EXPECT_EQ(Picture(spans.bitmap), Picture(pixels.bitmap));
-    const TRect changed = DiffBounds(TBitmap(30, 4, fill), spans.bitmap);
-    if (changed.IsEmpty()) {
-        EXPECT_TRUE(spans.changes.empty());
-    } else {
-        ASSERT_EQ(spans.changes.size(), 1u);
-        EXPECT_EQ(spans.changes[0], changed);
-    }
+    ExpectOneReportOfWhatChanged(spans, TBitmap(30, 4, fill));
     EXPECT_EQ(spans.canvas.Pen.Color, PenColor);
     EXPECT_EQ(spans.canvas.Brush.Color, BrushColor);
 }
@@ -1216,13 +1217,7 @@ TEST_P(OnChangeTest, ReportsExactlyTheBoundsOfTheChangedPixels) {
     Sheet sheet(10, 10, fill);
     const TBitmap before = sheet.bitmap;
     GetParam().draw(sheet.canvas);
-    const TRect changed = DiffBounds(before, sheet.bitmap);
-    if (changed.IsEmpty()) {
-        EXPECT_TRUE(sheet.changes.empty());
-    } else {
-        ASSERT_EQ(sheet.changes.size(), 1u);
-        EXPECT_EQ(sheet.changes[0], changed);
-    }
+    ExpectOneReportOfWhatChanged(sheet, before);
 }
 
 auto Line(int x1, int y1, int x2, int y2, int width) {
