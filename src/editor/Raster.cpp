@@ -122,11 +122,7 @@ void DrawBlockGrid(TCanvas& canvas) {
 
 void DrawCellGridRows(TCanvas& canvas, int top, int bottom) {
     const GridRows& grid = cellGridRows();
-    // From the bottom up: whatever was drawn in these rows just before went
-    // down them, so the lowest are the ones still in the processor's first
-    // cache. Every grid pixel has the one colour, so the order changes no
-    // pixel.
-    for (int y = std::min(bottom, Height) - 1; y >= std::max(top, 0); --y)
+    for (int y = std::max(top, 0); y < std::min(bottom, Height); ++y)
         canvas.SetSpans(y, grid.patterns[grid.patternOfRow[static_cast<std::size_t>(y)]],
                         clAppWorkSpace);
 }

@@ -74,8 +74,9 @@ constexpr TRect CircleBox(const TRect& cell) {
 
 // Draws the dot whose cell rectangle is `cell` with the canvas's brush and
 // pen: a filled square, a circle in the 6 x 6 box inside the cell, or
-// nothing for any other dot type.
-// Every whole-picture command calls this once a cell, so it is inline.
+// nothing for any other dot type. Painting and the markers draw a cell at
+// a time with this; whole-picture commands draw a row at a time with
+// DrawDotRow.
 inline void DrawDot(TCanvas& canvas, const TRect& cell, int dotType) {
     switch (dotType) {
     case Square:
