@@ -109,7 +109,7 @@ void TForm1::Timer1Timer(TObject*) {
 
 void TForm1::DrawDot() { raster::DrawDot(raster(), CellRect, DotType); }
 
-// Whole-picture commands call this once a cell: the canvas is looked up
+// One cell, as painting and the markers draw it: the canvas is looked up
 // once, not once for each of the brush, the pen and the dot.
 void TForm1::drawCell(int column, int row, TColor c) {
     TCanvas& canvas = raster();
