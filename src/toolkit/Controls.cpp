@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -20,8 +21,25 @@ void TLabel::SetColor(TColor background) {
     setAutoFillBackground(true);
 }
 
+int TLabel::CaptionWidth() const {
+    // A plain caption without margins, indent or frame is as wide as its
+    // text; anything else (an empty one too) takes QLabel's own measure.
+    const QString caption = text();
+    if (caption.isEmpty() || textFormat() != Qt::PlainText || wordWrap() || margin() != 0 || indent() > 0 ||
+        frameWidth() != 0 || contentsMargins() != QMargins() || minimumWidth() != 0 ||
+        caption.contains(QLatin1Char('&')) || !pixmap().isNull())
+        return sizeHint().width();
+    ensurePolished();
+    // Centring is left out, as QLabel leaves it out: it only moves the text.
+    const int flags = QStyle::visualAlignment(caption.isRightToLeft() ? Qt::RightToLeft
+                                                                      : Qt::LeftToRight,
+                                              alignment()) &
+                      ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    return fontMetrics().boundingRect(0, 0, 2000, 2000, flags, caption).width();
+}
+
 void TLabel::FitWidth() {
-    const int needed = sizeHint().width();
+    const int needed = CaptionWidth();
     if (needed <= width())
         return;
     // Closing the letters up by a pixel at most keeps their shapes and needs
@@ -33,7 +51,7 @@ void TLabel::FitWidth() {
         QFont closer = font();
         closer.setLetterSpacing(QFont::AbsoluteSpacing, -static_cast<qreal>(over) / letters);
         setFont(closer);
-        if (sizeHint().width() <= width())
+        if (CaptionWidth() <= width())
             return;
         closer.setLetterSpacing(QFont::AbsoluteSpacing, 0);
         setFont(closer);
@@ -42,7 +60,7 @@ void TLabel::FitWidth() {
     for (int stretch = 100 * width() / needed; stretch > 1; --stretch) {
         condensed.setStretch(stretch);
         setFont(condensed);
-        if (sizeHint().width() <= width())
+        if (CaptionWidth() <= width())
             return;
     }
 }

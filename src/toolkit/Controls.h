@@ -29,6 +29,9 @@ public:
     // so no caption is cut off and the label keeps its designed place and
     // size.
     void FitWidth();
+    // The width sizeHint() gives, found with one layout of the caption
+    // where QLabel's own hint lays it out three times.
+    int CaptionWidth() const;
 };
 
 class TEdit : public QLineEdit {

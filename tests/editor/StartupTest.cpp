@@ -371,6 +371,55 @@ TEST_F(StartupTest, EveryCaptionFitsItsLabelAndOnlyTooWideOnesAreNarrowed) {
     }
 }
 
+// Captions are fitted by a one-layout measure of their width; where it
+// differed from QLabel's own hint a caption would be narrowed wrongly or
+// cut off.
+TEST_F(StartupTest, CaptionWidthIsTheLabelsOwnSizeHint) {
+    for (const ControlCase& c : Controls)
+        if (auto* label = qobject_cast<TLabel*>(c.field(*form))) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(label->CaptionWidth(), label->sizeHint().width());
+        }
+
+    struct Case {
+        const char* name;
+        const char* caption;
+        int pixels;
+        qreal spacing;
+        int stretch;
+        Qt::Alignment alignment;
+        int margin;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Japanese",            "移動開始X座標",  12, 0,     0,  Qt::AlignLeft | Qt::AlignTop, 0},
+        {"closed up",           "X方向移動ピクセル数", 12, -0.2, 0, Qt::AlignLeft | Qt::AlignTop, 0},
+        {"narrowed",            "%",              19, 0,     58, Qt::AlignLeft | Qt::AlignTop, 0},
+        {"Latin and spaces",    "File  name 1",   16, 0,     0,  Qt::AlignLeft | Qt::AlignTop, 0},
+        {"empty",               "",               12, 0,     0,  Qt::AlignLeft | Qt::AlignTop, 0},
+        {"centred",             "色の選択",        12, 0,     0,  Qt::AlignCenter,              0},
+        {"right aligned",       "X座標",          19, 0,     0,  Qt::AlignRight | Qt::AlignVCenter, 0},
+        {"two lines",           "上\n下の行",      12, 0,     0,  Qt::AlignLeft | Qt::AlignTop, 0},
+        {"with a margin",       "X座標",          12, 0,     0,  Qt::AlignLeft | Qt::AlignTop, 3},
+        {"with an access key",  "&Exit",          12, 0,     0,  Qt::AlignLeft | Qt::AlignTop, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLabel label(form->ClientArea());
+        label.SetCaption(QString::fromUtf8(c.caption));
+        QFont font = label.font();
+        font.setPixelSize(c.pixels);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, c.spacing);
+        if (c.stretch != 0)
+            font.setStretch(c.stretch);
+        label.setFont(font);
+        label.setAlignment(c.alignment);
+        label.setMargin(c.margin);
+        EXPECT_EQ(label.CaptionWidth(), label.sizeHint().width());
+    }
+}
+
 TEST_F(StartupTest, NoControlOverlapsAnother) {
     for (const ControlCase& a : Controls)
         for (const ControlCase& b : Controls) {
