@@ -91,9 +91,11 @@ void TForm1::Timer1Timer(TObject*) {
     TCanvas& canvas = raster();
     const TCanvas::ChangeBatch batch(canvas);
     canvas.Brush.Color = clBlack;
-    raster::DrawRowsWithGrid(canvas, [&](int, int top, int bottom) {
-        canvas.FillRect({0, top, 1079, bottom});
-    });
+    canvas.FillRect({0, 0, 1079, 269});
+    // The grid line by line: the rows of it that the whole-picture commands
+    // keep take a millisecond to find, which the first command can spend
+    // better than the first paint.
+    raster::DrawCellGrid(canvas);
 
     // The swatches beside the colour choice are lighter than the dots.
     constexpr TColor swatches[3] = {0x00AA00, 0x0000FF, 0x22AAFF};
