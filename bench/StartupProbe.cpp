@@ -2,6 +2,7 @@
 // first paint of the raster after the start-up paint has drawn it.
 #include "ProbeClock.h"
 #include "editor/Unit1.h"
+#include "i18n/Translations.h"
 #include "toolkit/Application.h"
 
 #include <QEvent>
@@ -31,6 +32,8 @@ private:
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
+    // As the editor's entry point does, translations and all.
+    const i18n::Translations translations(QLocale::system(), QStringLiteral("dotsign-editor"));
     Application->Initialize();
     Application->CreateForm(Form1);
     FirstRasterPaint filter;
