@@ -25,16 +25,16 @@ int TLabel::CaptionWidth() const {
     // A plain caption without margins, indent or frame is as wide as its
     // text; anything else (an empty one too) takes QLabel's own measure.
     const QString caption = text();
-    if (caption.isEmpty() || textFormat() != Qt::PlainText || wordWrap() || margin() != 0 || indent() > 0 ||
-        frameWidth() != 0 || contentsMargins() != QMargins() || minimumWidth() != 0 ||
-        caption.contains(QLatin1Char('&')) || !pixmap().isNull())
+    if (caption.isEmpty() || textFormat() != Qt::PlainText || wordWrap() || margin() != 0 ||
+        indent() > 0 || frameWidth() != 0 || contentsMargins() != QMargins() ||
+        minimumWidth() != 0 || caption.contains(QLatin1Char('&')) || !pixmap().isNull())
         return sizeHint().width();
     ensurePolished();
     // Centring is left out, as QLabel leaves it out: it only moves the text.
-    const int flags = QStyle::visualAlignment(caption.isRightToLeft() ? Qt::RightToLeft
-                                                                      : Qt::LeftToRight,
-                                              alignment()) &
-                      ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    const int flags =
+        QStyle::visualAlignment(caption.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight,
+                                alignment()) &
+        ~(Qt::AlignVCenter | Qt::AlignHCenter);
     return fontMetrics().boundingRect(0, 0, 2000, 2000, flags, caption).width();
 }
 
