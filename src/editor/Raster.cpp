@@ -61,32 +61,33 @@ const GridRows& cellGridRows() {
     return grid;
 }
 
-// The row's squares or circles, each box in the colour of its cell.
-void drawRow(TCanvas& canvas, int firstColumn, int row, std::span<const TColor> colours,
-             int dotType, TRect (*boxOf)(const TRect& cell)) {
-    if (dotType == Square) {
-        canvas.FillRectRow(CellRect(firstColumn, row), CellSize, colours);
-    } else if (dotType == Circle) {
-        canvas.EllipseRow(boxOf(CellRect(firstColumn, row)), CellSize, colours);
-    }
+// The row's squares or circles, one a cell, each in the colour of its cell:
+// the first cell's square and circle boxes are given.
+void drawRow(TCanvas& canvas, const TRect& square, const TRect& circle,
+             std::span<const TColor> colours, int dotType) {
+    if (dotType == Square)
+        canvas.FillRectRow(square, CellSize, colours);
+    else if (dotType == Circle)
+        canvas.EllipseRow(circle, CellSize, colours);
 }
-
-TRect wholeCell(const TRect& cell) { return cell; }
 
 } // namespace
 
 void DrawDotRow(TCanvas& canvas, int firstColumn, int row, std::span<const TColor> colours,
                 int dotType) {
-    drawRow(canvas, firstColumn, row, colours, dotType, CircleBox);
+    const TRect cell = CellRect(firstColumn, row);
+    drawRow(canvas, cell, CircleBox(cell), colours, dotType);
 }
 
 void EraseCellRow(TCanvas& canvas, int firstColumn, int row, int count, int dotType) {
     std::array<TColor, Columns> off;
     off.fill(DotColors[Off]);
-    for (int start = 0; start < count; start += Columns)
-        drawRow(canvas, firstColumn + start, row,
+    for (int start = 0; start < count; start += Columns) {
+        const TRect cell = CellRect(firstColumn + start, row);
+        drawRow(canvas, cell, cell,
                 std::span(off).first(static_cast<std::size_t>(std::min(count - start, Columns))),
-                dotType, wholeCell);
+                dotType);
+    }
 }
 
 void DrawCellGrid(TCanvas& canvas) {

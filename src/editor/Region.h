@@ -32,14 +32,10 @@ struct Region {
     // Calls visit(column, row, rowIndex, columnIndex) for every cell, row by
     // row from the start row and column by column from the start column.
     template <class Visit> void ForEachCell(Visit&& visit) const {
-        for (int i = 0; i < RowCount(); ++i)
-            ForEachCellOfRow(i, visit);
-    }
-    // The same for the cells of the i-th row the pass visits.
-    template <class Visit> void ForEachCellOfRow(int i, Visit&& visit) const {
-        const int columns = ColumnCount();
-        for (int j = 0; j < columns; ++j)
-            visit(startColumn + j, startRow + i, i, j);
+        const int rows = RowCount(), columns = ColumnCount();
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j)
+                visit(startColumn + j, startRow + i, i, j);
     }
 
 private:

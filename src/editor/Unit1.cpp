@@ -325,6 +325,9 @@ void TForm1::SpeedButton3Click(TObject*) {
 // one shape here, so only the last colour each cell is given shows: that is
 // worked out first, and then every cell is drawn once, a row at a time.
 void TForm1::undoRegion(const Region& region) {
+    const int rows = region.RowCount(), columns = region.ColumnCount();
+    if (rows == 0 || columns == 0)
+        return;
     // The cells that can reach the raster: a round dot 2 pixels wide reaches
     // the frame from the cells just outside it. Others are clipped away whole.
     constexpr int reachColumns = raster::Columns + 2, reachRows = raster::Rows + 2;
@@ -336,18 +339,12 @@ void TForm1::undoRegion(const Region& region) {
         if (column >= -1 && column <= raster::Columns && row >= -1 && row <= raster::Rows)
             shown[static_cast<std::size_t>(row + 1)][static_cast<std::size_t>(column + 1)] = colour;
     };
-    bool drawn = false;
-    TRect lastCell;
     region.ForEachCell([&](int column, int row, int i, int j) {
         SampleColor2 = DestSnapshot[i][j];
         give(column + region.columnOffset, row + region.rowOffset, DestSnapshot[i][j]);
         SampleColor = Snapshot[i][j];
         give(column, row, Snapshot[i][j]);
-        drawn = true;
-        lastCell = raster::CellRect(column, row);
     });
-    if (!drawn)
-        return;
 
     std::array<TColor, reachColumns> colours;
     for (int row = 0; row < reachRows; ++row) {
@@ -363,9 +360,10 @@ void TForm1::undoRegion(const Region& region) {
             drawCellRow(start - 1, row - 1, std::span(colours).first(n));
         }
     }
-    // As the last drawCell of the cell by cell way leaves them.
+    // As the last drawCell of the cell by cell way, the region's last
+    // source cell, leaves them.
     setBrushAndPen(raster(), DotColors[SampleColor]);
-    CellRect = lastCell;
+    CellRect = raster::CellRect(region.startColumn + columns - 1, region.startRow + rows - 1);
 }
 
 // ---- Clear, restore and dot type -------------------------------------------

@@ -64,6 +64,19 @@ using Quad = std::uint32_t __attribute__((vector_size(16)));
     storeQuad(p + n - 4, quad);
 }
 
+// Sets the run of n pixels from x on in a row `width` pixels long, cut at
+// its ends, and widens [first, last) to hold what it set.
+void fillClippedRun(std::uint32_t* row, int width, long long x, int n, std::uint32_t c, int& first,
+                    int& last) {
+    const int from = static_cast<int>(std::max(x, 0LL));
+    const int to = static_cast<int>(std::min(x + n, static_cast<long long>(width)));
+    if (from >= to)
+        return;
+    fillRun(row + from, to - from, c);
+    first = std::min(first, from);
+    last = std::max(last, to);
+}
+
 } // namespace
 
 void TCanvas::FillRect(const TRect& r) { fillClipped(r, ColorToRGB(Brush.Color)); }
@@ -242,14 +255,8 @@ void TCanvas::shapeRow(int left0, int top, int rows, int step, std::span<const T
                 while (hi > lo && xOf(hi - 1) + n > width)
                     --hi;
                 auto clipped = [&](int i) {
-                    const int from = static_cast<int>(std::max(xOf(i), 0LL));
-                    const int to =
-                        static_cast<int>(std::min(xOf(i) + n, static_cast<long long>(width)));
-                    if (from >= to)
-                        return;
-                    fillRun(row + from, to - from, rgb[static_cast<std::size_t>(i)]);
-                    rowFrom = std::min(rowFrom, from);
-                    rowTo = std::max(rowTo, to);
+                    fillClippedRun(row, width, xOf(i), n, rgb[static_cast<std::size_t>(i)], rowFrom,
+                                   rowTo);
                 };
                 for (int i = 0; i < lo; ++i)
                     clipped(i);
@@ -464,15 +471,6 @@ void TCanvas::SetSpans(int y, std::span<const TSpanSeries> series, TColor c) {
     const int width = bitmap_.Width();
     std::uint32_t* row = bitmap_.Row(y);
     int first = width, last = 0;
-    auto setRun = [&](long long left, int n) {
-        const int from = static_cast<int>(std::max(left, 0LL));
-        const int to = static_cast<int>(std::min(left + n, static_cast<long long>(width)));
-        if (from >= to)
-            return;
-        fillRun(row + from, to - from, rgb);
-        first = std::min(first, from);
-        last = std::max(last, to);
-    };
     for (const TSpanSeries& s : series) {
         if (s.Count <= 0 || s.Width <= 0)
             continue;
@@ -480,7 +478,8 @@ void TCanvas::SetSpans(int y, std::span<const TSpanSeries> series, TColor c) {
         if (s.Left < 0 || end > width || s.Step < s.Width) {
             // Partly off the bitmap, or runs that overlap or go backwards.
             for (int i = 0; i < s.Count; ++i)
-                setRun(s.Left + static_cast<long long>(i) * s.Step, s.Width);
+                fillClippedRun(row, width, s.Left + static_cast<long long>(i) * s.Step, s.Width,
+                               rgb, first, last);
             continue;
         }
         // The plain case, in a loop that reads nothing from memory. The
