@@ -286,22 +286,28 @@ void TCanvas::shapeRow(int left0, int top, int rows, int step, std::span<const T
     changed(touched);
 }
 
+// Corners in the other order, or a row that runs back over itself: one
+// shape after the other, with brush and pen in its colour.
+template <class Draw>
+void TCanvas::eachInTurn(const TRect& first, int step, std::span<const TColor> colours, Draw draw) {
+    const ChangeBatch batch(*this);
+    const TBrush brush = Brush;
+    const TPen pen = Pen;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        Brush.Color = Pen.Color = colours[i];
+        const int dx = static_cast<int>(i) * step;
+        draw(first.Left + dx, first.Top, first.Right + dx, first.Bottom);
+    }
+    Brush = brush;
+    Pen = pen;
+}
+
 void TCanvas::EllipseRow(const TRect& first, int step, std::span<const TColor> colours) {
     if (colours.empty())
         return;
     if (first.IsEmpty() || step <= 0) {
-        // Corners in the other order, or a row that runs back over itself:
-        // one ellipse after the other.
-        const ChangeBatch batch(*this);
-        const TBrush brush = Brush;
-        const TPen pen = Pen;
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            Brush.Color = Pen.Color = colours[i];
-            const int dx = static_cast<int>(i) * step;
-            Ellipse(first.Left + dx, first.Top, first.Right + dx, first.Bottom);
-        }
-        Brush = brush;
-        Pen = pen;
+        eachInTurn(first, step, colours,
+                   [this](int x1, int y1, int x2, int y2) { Ellipse(x1, y1, x2, y2); });
         return;
     }
 
@@ -314,14 +320,9 @@ void TCanvas::FillRectRow(const TRect& first, int step, std::span<const TColor> 
     if (colours.empty())
         return;
     if (first.IsEmpty() || step <= 0) {
-        const ChangeBatch batch(*this);
-        const TColor brush = Brush.Color;
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            Brush.Color = colours[i];
-            const int dx = static_cast<int>(i) * step;
-            FillRect({first.Left + dx, first.Top, first.Right + dx, first.Bottom});
-        }
-        Brush.Color = brush;
+        eachInTurn(first, step, colours, [this](int x1, int y1, int x2, int y2) {
+            FillRect({x1, y1, x2, y2});
+        });
         return;
     }
     const std::pair<int, int> run{0, first.Width()};

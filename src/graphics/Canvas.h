@@ -189,6 +189,8 @@ private:
             OnChange(r);
     }
     void fillClipped(const TRect& r, std::uint32_t c);
+    template <class Draw>
+    void eachInTurn(const TRect& first, int step, std::span<const TColor> colours, Draw draw);
     template <class RunAt>
     void shapeRow(int left, int top, int rows, int step, std::span<const TColor> colours,
                   RunAt runAt);
