@@ -321,7 +321,8 @@ Outcome commitAll(std::vector<Replacement>& pending) {
 
 } // namespace
 
-Outcome writeFiles(std::span<const Content> files) {
+Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) {
+    (void)options;
     ignoreFileSizeSignal();
     std::vector<Replacement> pending(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -335,7 +336,7 @@ Outcome writeFiles(std::span<const Content> files) {
     return commitAll(pending);
 }
 
-BatchWrite::BatchWrite() {
+BatchWrite::BatchWrite(const WriteOptions& options) : options_(options) {
     ignoreFileSizeSignal();
 }
 
@@ -394,9 +395,9 @@ Outcome BatchWrite::refusal() const {
     return failure({}, "the files of this batch are already in place");
 }
 
-Outcome writeFile(const std::string& path, std::string_view bytes) {
+Outcome writeFile(const std::string& path, std::string_view bytes, const WriteOptions& options) {
     const Content content{path, bytes};
-    return writeFiles(std::span(&content, 1));
+    return writeFiles(std::span(&content, 1), options);
 }
 
 Reading openForReading(const std::string& path) {

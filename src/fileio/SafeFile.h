@@ -15,17 +15,31 @@
 // anything is opened. Paths are in the file system's own encoding.
 namespace fileio {
 
+// What kind of fault a caller may answer differently from the rest: a
+// read-only target it may ask about and then replace, another writer
+// holding the folder, or a signal that stopped the write.
+enum class FaultKind { Other, ReadOnly, Busy, Interrupted };
+
 // Why an operation failed: the file, named as the caller named it, and the
 // reason in words ("No space left on device").
 struct Fault {
     std::string path;
     std::string reason;
+    FaultKind kind = FaultKind::Other;
 };
 
 // What writing or opening came to: no fault, or one.
 struct Outcome {
     bool ok() const { return fault.reason.empty(); }
     Fault fault;
+};
+
+// Whether a target that its mode keeps from being written (0444) may be
+// replaced all the same, as `rm -f` or an editor's "write anyway" does.
+enum class ReadOnlyTargets { Refuse, Replace };
+
+struct WriteOptions {
+    ReadOnlyTargets readOnly = ReadOnlyTargets::Refuse;
 };
 
 // One file to write: its name and all of its content.
@@ -48,8 +62,9 @@ struct Content {
 //
 // SIGXFSZ is ignored from the first call on, so a file-size limit fails the
 // write with "File too large" instead of killing the program.
-Outcome writeFiles(std::span<const Content> files);
-Outcome writeFile(const std::string& path, std::string_view bytes);
+Outcome writeFiles(std::span<const Content> files, const WriteOptions& options = {});
+Outcome writeFile(const std::string& path, std::string_view bytes,
+                  const WriteOptions& options = {});
 
 struct Replacement;
 
@@ -61,7 +76,7 @@ struct Replacement;
 // behind and none of the targets changed.
 class BatchWrite {
 public:
-    BatchWrite();
+    explicit BatchWrite(const WriteOptions& options = {});
     ~BatchWrite();
     BatchWrite(const BatchWrite&) = delete;
     BatchWrite& operator=(const BatchWrite&) = delete;
@@ -78,6 +93,7 @@ private:
     // A folder on each file system written to.
     std::map<dev_t, std::string> fileSystems_;
     Outcome outcome_;
+    WriteOptions options_;
     bool committed_ = false;
 };
 
