@@ -1,8 +1,9 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
-#include "signlayout/Animation.h"
+#include "cli/Paths.h"
 #include "signfile/DotFile.h"
+#include "signlayout/Animation.h"
 #include "signlayout/FontCatalogue.h"
 
 #include <QDir>
@@ -33,21 +34,23 @@ std::vector<Frame> manifestFrames(const QString& path, const QString& output) {
     std::vector<Frame> frames;
     const QList<QByteArray> lines = readInput(path, MaxManifestBytes).split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines[i]).trimmed();
+        // The names are file names: their bytes are kept, UTF-8 or not.
+        const QString line = pathText(lines[i].toStdString()).trimmed();
         if (line.isEmpty())
             continue;
         const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
         bool ok = false;
         const int duration = space > 0 ? line.mid(space + 1).toInt(&ok) : 0;
         if (!ok || duration < 1 || duration > MaxDurationMs)
-            throw Failure(
-                Message::tr("%1:%2: expected \"FILE.dat DURATION_MS\"").arg(path).arg(i + 1));
+            throw Failure(Message::tr("%1:%2: expected \"FILE.dat DURATION_MS\"")
+                              .arg(shownPath(path))
+                              .arg(i + 1));
         const QString page = QDir(folder).filePath(line.left(space).trimmed());
         refuseOutputOverInput(output, page);
         frames.push_back({readDotFile(page), duration});
     }
     if (frames.empty())
-        throw Failure(Message::tr("%1 lists no pages").arg(path));
+        throw Failure(Message::tr("%1 lists no pages").arg(shownPath(path)));
     return frames;
 }
 
@@ -57,7 +60,7 @@ std::vector<Frame> fileFrames(const CommandLine& command) {
     const QString output = command.value(OutputOption);
     for (const QString& path : command.positional()) {
         refuseOutputOverInput(output, path);
-        if (path.endsWith(QLatin1String(".pages"))) {
+        if (hasExtension(path, QStringLiteral(".pages"))) {
             const std::vector<Frame> pages = manifestFrames(path, output);
             frames.insert(frames.end(), pages.begin(), pages.end());
         } else {
@@ -80,7 +83,7 @@ std::vector<Frame> scrollingFrames(const CommandLine& command) {
         throw UsageError(Message::tr("--scroll takes the text; give no files with it"));
     std::vector<std::string> fonts;
     for (const QString& font : command.values(FontOption))
-        fonts.push_back(font.toStdString());
+        fonts.push_back(pathBytes(font));
     if (fonts.empty())
         fonts = {"shinonome-16"};
     const signfile::Dot colour = colourNamed(command.choice(
@@ -92,6 +95,8 @@ std::vector<Frame> scrollingFrames(const CommandLine& command) {
     options.band = band == QLatin1String("upper")   ? ScrollBand::Upper
                    : band == QLatin1String("lower") ? ScrollBand::Lower
                                                     : ScrollBand::Whole;
+    if (holdsNonUtf8(command.value(ScrollOption)))
+        throw UsageError(Message::tr("--scroll is not valid UTF-8: give the text in UTF-8"));
     try {
         std::unique_ptr<FontStack> glyphs = openFonts(fonts);
         return scrollFrames(
@@ -119,9 +124,8 @@ std::vector<OutputFile> frameFiles(const QString& folder, const std::vector<Fram
 // with an earlier run's. A folder made for them is removed again.
 void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
                        const QString& output, const QByteArray& gif) {
-    const bool folderExisted = QFileInfo(folder).exists();
-    if (!QDir().mkpath(folder))
-        throw Failure(Message::tr("cannot make the folder %1").arg(folder));
+    MadeFolders made;
+    made.make(folder);
     std::vector<OutputFile> files = frameFiles(folder, frames);
     const bool gifToStream = isStandardStream(output);
     if (!gifToStream)
@@ -129,8 +133,7 @@ void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
     try {
         writeAll(files);
     } catch (const Failure&) {
-        if (!folderExisted)
-            QDir().rmdir(folder);
+        made.removeEmpty();
         throw;
     }
     if (gifToStream)
@@ -184,6 +187,8 @@ int runAnimate(const QStringList& args) {
     const bool scrolling = command.isSet(ScrollOption);
     if (!scrolling && command.positional().isEmpty())
         throw UsageError(Message::tr("give the pictures to play, or --scroll TEXT"));
+    if (command.isSet(FramesOption) && command.value(FramesOption).isEmpty())
+        throw UsageError(Message::tr("--frames is empty: give the folder for the frames"));
     RenderOptions render;
     render.scale = command.number(ScaleOption, 1, 16);
 

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/Paths.h"
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cli {
@@ -19,7 +21,7 @@ namespace {
 const QString HelpOption = QStringLiteral("help");
 
 QString displayName(const QString& path) {
-    return isStandardStream(path) ? Message::tr("standard input") : path;
+    return isStandardStream(path) ? Message::tr("standard input") : shownPath(path);
 }
 
 // Reads until `limit` bytes or the end; a pipe may hand over less per read.
@@ -44,18 +46,20 @@ void openForReading(QFile& file, const QString& path) {
             throw Failure(Message::tr("cannot read standard input: %1").arg(file.errorString()));
         return;
     }
-    if (QFileInfo(path).isDir())
-        throw Failure(Message::tr("cannot read %1: it is a folder").arg(path));
+    const std::string bytes = pathBytes(path);
+    struct stat st {};
+    if (::stat(bytes.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw Failure(Message::tr("cannot read %1: it is a folder").arg(shownPath(path)));
     // A FIFO or a device given as input is refused, never opened in a way
     // that could wait for a writer.
-    const fileio::Reading reading = fileio::openForReading(QFile::encodeName(path).toStdString());
+    const fileio::Reading reading = fileio::openForReading(bytes);
     if (reading.fd < 0)
         throw Failure(Message::tr("cannot read %1: %2")
-                          .arg(path, i18n::FileFaultReason(reading.fault.reason)));
-    file.setFileName(path);
+                          .arg(shownPath(path), i18n::FileFaultReason(reading.fault.reason)));
+    // Opened by its descriptor: the QFile never uses the name.
     if (!file.open(reading.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(reading.fd);
-        throw Failure(Message::tr("cannot read %1: %2").arg(path, file.errorString()));
+        throw Failure(Message::tr("cannot read %1: %2").arg(shownPath(path), file.errorString()));
     }
 }
 
@@ -195,6 +199,7 @@ bool CommandLine::parse(const QStringList& args, int minPositional, int maxPosit
         printText(helpText());
         return false;
     }
+    refuseFolderAsOutput();
     const auto count = parser_.positionalArguments().size();
     if (count < minPositional)
         throw UsageError(Message::tr("missing %1").arg(arguments_));
@@ -208,7 +213,7 @@ QString CommandLine::choice(const QString& option, const QStringList& choices) c
     const QString value = parser_.value(option);
     if (!choices.contains(value))
         throw UsageError(Message::tr("--%1 takes %2, not '%3'")
-                             .arg(option, choices.join(QStringLiteral(", ")), value));
+                             .arg(option, choices.join(QStringLiteral(", ")), quotedValue(value)));
     return value;
 }
 
@@ -233,6 +238,24 @@ QString CommandLine::helpText() const {
     return lineEnd < 0 ? usage + QLatin1Char('\n') : usage + QLatin1Char('\n') + text.mid(lineEnd);
 }
 
+void CommandLine::refuseFolderAsOutput() const {
+    for (const QString& option : valueOptions_) {
+        if (option.size() != 1 || !parser_.isSet(option))
+            continue;
+        const QString value = parser_.value(option);
+        if (value.isEmpty())
+            throw UsageError(option == OutputOption
+                                 ? Message::tr("-o is empty: give the name of the file to write")
+                                 : Message::tr("-%1 is empty: give a name").arg(option));
+        if (option != OutputOption)
+            continue;
+        const QString last = value.mid(value.lastIndexOf(QLatin1Char('/')) + 1);
+        if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))
+            throw UsageError(
+                Message::tr("-o names a folder, not a file: %1").arg(shownPath(value)));
+    }
+}
+
 int parseNumber(const QString& text, int min, int max, const QString& what) {
     bool ok = false;
     const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
@@ -242,7 +265,7 @@ int parseNumber(const QString& text, int min, int max, const QString& what) {
                              .arg(what)
                              .arg(min)
                              .arg(max)
-                             .arg(text));
+                             .arg(quotedValue(text)));
     return static_cast<int>(value);
 }
 
@@ -297,11 +320,11 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
         return;
     }
     const fileio::Outcome written = fileio::writeFile(
-        QFile::encodeName(path).toStdString(),
+        pathBytes(path),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written.ok())
         throw Failure(Message::tr("cannot write %1: %2")
-                          .arg(path, i18n::FileFaultReason(written.fault.reason)));
+                          .arg(shownPath(path), i18n::FileFaultReason(written.fault.reason)));
 }
 
 QByteArray dotFileBytes(const signfile::Picture& picture) {
@@ -327,23 +350,44 @@ QString defaultBinaryOutput(const QString& input, const QString& extension) {
     }
     const qsizetype nameStart = input.lastIndexOf(QLatin1Char('/')) + 1;
     const qsizetype dot = input.lastIndexOf(QLatin1Char('.'));
-    const QString output = (dot > nameStart ? input.left(dot) : input) + extension;
-    if (output == input)
-        throw UsageError(
-            Message::tr("the output would replace the input %1: give -o OUT.dat").arg(input));
+    const QString stem = dot > nameStart ? input.left(dot) : input;
+    const QString output = stem + extensionLike(extension, input.mid(stem.size()));
+    // IN.DAT and IN.dat are two files here, but one name to the reader.
+    if (output.compare(input, Qt::CaseInsensitive) == 0)
+        throw UsageError(Message::tr("the output would replace the input %1: give -o OUT.dat")
+                             .arg(shownPath(input)));
     refuseOutputOverInput(output, input);
     return output;
 }
 
 void refuseOutputOverInput(const QString& output, const QString& input) {
+    refuseOutputOverInput(output, input, Message::tr("give another -o"));
+}
+
+void refuseOutputOverInput(const QString& output, const QString& input, const QString& remedy) {
     if (isStandardStream(output) || isStandardStream(input))
         return;
     if (QFileInfo(output).absoluteFilePath() == QFileInfo(input).absoluteFilePath() ||
-        fileio::sameFile(QFile::encodeName(output).toStdString(),
-                         QFile::encodeName(input).toStdString()))
-        throw UsageError(Message::tr("the output %1 would replace the input %2: give another "
-                                     "-o")
-                             .arg(output, input));
+        fileio::sameFile(pathBytes(output), pathBytes(input)))
+        throw UsageError(Message::tr("the output %1 would replace the input %2: %3")
+                             .arg(shownPath(output), shownPath(input), remedy));
+}
+
+bool hasExtension(const QString& path, const QString& extension) {
+    return path.endsWith(extension, Qt::CaseInsensitive);
+}
+
+QString extensionLike(const QString& extension, const QString& like) {
+    const bool upper = like.size() > 1 && like == like.toUpper() && like != like.toLower();
+    return upper ? extension.toUpper() : extension;
+}
+
+void printError(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = shownPath(line);
+    std::fputs(lines.join(QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fflush(stderr);
 }
 
 void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {

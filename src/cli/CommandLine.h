@@ -20,21 +20,34 @@ class Message {
 };
 
 // A command line that cannot be run as given; the program exits with 2.
+// The message is kept whole, as it is shown: what() would end it at a NUL.
 class UsageError : public std::runtime_error {
 public:
-    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit UsageError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
 };
 
 // A command that could not do its work; the program exits with 1.
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit Failure(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
 };
 
 // One subcommand's options on top of QCommandLineParser, which parses but
 // never prints or exits by itself here.
 // -o, --output: where a command writes.
 inline const QString OutputOption = QStringLiteral("o");
+// -d: the folder a command writes into.
+inline const QString FolderOption = QStringLiteral("d");
 
 class CommandLine {
 public:
@@ -51,8 +64,10 @@ public:
     // Parses `args` (what follows the subcommand's name). Answers false when
     // --help was given: the help has then been printed and the command has
     // nothing more to do. Throws UsageError for unknown options, missing
-    // values and a count of positional arguments outside min..max. A
-    // negative number ("-1") is a positional argument, not an option.
+    // values, a count of positional arguments outside min..max, an empty
+    // value of -o or -d and an -o that names a folder ("", ".", "/", a
+    // name ending in "/"). A negative number ("-1") is a positional
+    // argument, not an option.
     bool parse(const QStringList& args, int minPositional, int maxPositional);
 
     QStringList positional() const { return parser_.positionalArguments(); }
@@ -84,6 +99,8 @@ private:
     // negative numbers included, after it, in their order.
     QStringList withNumbersAsArguments(const QStringList& args) const;
     bool takesValueFromNextArgument(const QString& arg) const;
+    // UsageError for an empty -o or -d, and an -o that names a folder.
+    void refuseFolderAsOutput() const;
 
     QString name_;
     QString arguments_;
@@ -139,6 +156,19 @@ QString defaultBinaryOutput(const QString& input, const QString& extension);
 
 // UsageError when `output` would replace `input`: the same name, or another
 // name (a link, a hard link, another spelling of the path) for the same file.
+// `remedy` ends the message: what the user can change.
 void refuseOutputOverInput(const QString& output, const QString& input);
+void refuseOutputOverInput(const QString& output, const QString& input, const QString& remedy);
+
+// Whether `path` ends in `extension` (".dat"), in any case.
+bool hasExtension(const QString& path, const QString& extension);
+
+// `extension` (".txt") spelt as the extension of `like` is: upper case
+// when that is all upper case (ROUTE.DAT), lower case otherwise.
+QString extensionLike(const QString& extension, const QString& like);
+
+// A message on standard error, every control character in it but the line
+// breaks escaped.
+void printError(const QString& text);
 
 } // namespace cli

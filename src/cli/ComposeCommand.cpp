@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
+#include "cli/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,9 +31,13 @@ int runCompose(const QStringList& args) {
     const QString output = command.value(OutputOption);
     if (isStandardStream(output))
         throw UsageError(Message::tr("compose writes files: give -o OUT.dat"));
-    if (breaksManifestLine(output))
-        throw UsageError(Message::tr("the output name '%1' is not a file name: give another -o")
-                             .arg(output));
+    const PageNames names = pageNames(output);
+    const QString base = names.stem.mid(names.stem.lastIndexOf(QLatin1Char('/')) + 1);
+    if (const QString fault = manifestNameFault(base); !fault.isEmpty())
+        throw UsageError(
+            Message::tr("the output name '%1' cannot stand in a pages manifest: %2; give "
+                        "another -o")
+                .arg(shownPath(output), fault));
 
     const QString layoutPath = command.positional().at(0);
     const Layout layout = readLayoutFile(layoutPath);
@@ -50,10 +55,10 @@ int runCompose(const QStringList& args) {
         for (const LayoutFault& fault : *faults)
             lines << describeFault(fault);
         throw Failure(Message::tr("%1: nothing written:\n  %2")
-                          .arg(layoutPath, lines.join(QStringLiteral("\n  "))));
+                          .arg(shownPath(layoutPath), lines.join(QStringLiteral("\n  "))));
     }
     const std::vector<OutputFile> files =
-        pageFiles(stemOf(output), layout, std::get<std::vector<signfile::Picture>>(drawn));
+        pageFiles(names, layout, std::get<std::vector<signfile::Picture>>(drawn));
     for (const OutputFile& file : files)
         for (const QString& input : inputs)
             refuseOutputOverInput(file.path, input);

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/Paths.h"
 #include "signlayout/TerminalView.h"
 
 #include <cstdio>
@@ -30,19 +31,19 @@ int runDiff(const QStringList& args) {
         b = readDotFile(pathB);
     } catch (const Failure& error) {
         // Trouble is 2, so that 1 always means the pictures differ.
-        std::fprintf(stderr, "dotsign diff: %s\n", error.what());
+        printError(QStringLiteral("dotsign diff: ") + error.message() + QLatin1Char('\n'));
         return 2;
     }
     const PictureDiff diff = comparePictures(a, b);
     if (diff.total() == 0)
         return 0;
-    const std::string text = "--- " + pathA.toStdString() + "\n+++ " + pathB.toStdString() + "\n" +
-                             markedDifferences(a, b) + changeCounts(diff) +
-                             std::to_string(diff.total()) + " dots differ\n";
+    const std::string text = "--- " + pathBytes(shownPath(pathA)) + "\n+++ " +
+                             pathBytes(shownPath(pathB)) + "\n" + markedDifferences(a, b) +
+                             changeCounts(diff) + std::to_string(diff.total()) + " dots differ\n";
     try {
         writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text));
     } catch (const Failure& error) {
-        std::fprintf(stderr, "dotsign diff: %s\n", error.what());
+        printError(QStringLiteral("dotsign diff: ") + error.message() + QLatin1Char('\n'));
         return 2;
     }
     return 1;

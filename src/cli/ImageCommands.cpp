@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
 #include "cli/LibraryMessages.h"
+#include "cli/Paths.h"
 #include "cli/PngCentres.h"
 #include "cli/PngChunks.h"
 #include "signlayout/DotImage.h"
@@ -152,7 +153,7 @@ int runPng(const QStringList& args) {
         return 0;
     const QString input = command.positional().at(0);
     const QString output = command.dotDataOutput(input);
-    const QString name = isStandardStream(input) ? Message::tr("standard input") : input;
+    const QString name = isStandardStream(input) ? Message::tr("standard input") : shownPath(input);
 
     QByteArray bytes = readInput(input, MaxImageBytes);
     const std::span<const std::uint8_t> data(

@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/LibraryMessages.h"
+#include "cli/Paths.h"
 #include "cli/PngChunks.h"
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
@@ -43,7 +44,7 @@ DotGrid gridOfImage(const QString& path) {
     if (hasPngSignature(data))
         if (const std::string fault = pngChunkFault(data); !fault.empty())
             throw Failure(Message::tr("cannot read %1 as an image: %2")
-                              .arg(path, QString::fromStdString(fault)));
+                              .arg(shownPath(path), QString::fromStdString(fault)));
     QImageReader reader(&buffer);
     QuietLibraries quiet;
     // Checked from the header before decoding, which allocates the whole
@@ -54,14 +55,14 @@ DotGrid gridOfImage(const QString& path) {
         throw Failure(
             quiet.withNotes(Message::tr("%1 is %2 x %3 pixels: a picture for a layout has at most "
                                         "%4 pixels")
-                                .arg(path)
+                                .arg(shownPath(path))
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(MaxImagePixels)));
     QImage image;
     if (!reader.read(&image))
-        throw Failure(quiet.withNotes(
-            Message::tr("cannot read %1 as an image: %2").arg(path, reader.errorString())));
+        throw Failure(quiet.withNotes(Message::tr("cannot read %1 as an image: %2")
+                                          .arg(shownPath(path), reader.errorString())));
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     const auto pixelAt = [&](int x, int y) {
         return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
@@ -88,10 +89,10 @@ Layout readLayoutFile(const QString& path) {
     try {
         return parseLayout(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-            path.toStdString());
+            pathBytes(path));
     } catch (const LayoutError& error) {
         throw Failure(QStringLiteral("%1:%2:%3: %4")
-                          .arg(path)
+                          .arg(shownPath(path))
                           .arg(error.where.line)
                           .arg(error.where.column)
                           .arg(QString::fromStdString(error.what())));
@@ -103,7 +104,7 @@ LayoutResources::PictureReader pictureReader(const QString& folder) {
         const QString name = QString::fromStdString(file);
         const QString path = QDir::cleanPath(QDir(folder).filePath(name));
         try {
-            if (name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
+            if (hasExtension(name, QStringLiteral(".dat")))
                 return gridOfPicture(readDotFile(path));
             return gridOfImage(path);
         } catch (const Failure& error) {
@@ -121,29 +122,39 @@ QString describeFault(const LayoutFault& fault) {
         .arg(QString::fromStdString(fault.message));
 }
 
-std::vector<OutputFile> pageFiles(const QString& stem, const Layout& layout,
+std::vector<OutputFile> pageFiles(const PageNames& names, const Layout& layout,
                                   const std::vector<signfile::Picture>& pictures) {
+    const QString& stem = names.stem;
+    const QString dat = names.datExtension;
+    const QString txt = extensionLike(QStringLiteral(".txt"), dat);
     std::vector<OutputFile> files;
     if (pictures.size() == 1) {
-        files.push_back({stem + QStringLiteral(".dat"), dotFileBytes(pictures.front())});
-        files.push_back(
-            {stem + QStringLiteral(".txt"), bytesOf(signfile::hexTable(pictures.front()))});
+        files.push_back({stem + dat, dotFileBytes(pictures.front())});
+        files.push_back({stem + txt, bytesOf(signfile::hexTable(pictures.front()))});
         return files;
     }
+    // The manifest holds the names' own bytes, as the reader takes them.
     QByteArray manifest;
-    const QString base = QFileInfo(stem).fileName();
+    const QString base = stem.mid(stem.lastIndexOf(QLatin1Char('/')) + 1);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const QString name = QStringLiteral("%1-%2").arg(stem).arg(i + 1);
-        files.push_back({name + QStringLiteral(".dat"), dotFileBytes(pictures[i])});
-        files.push_back({name + QStringLiteral(".txt"), bytesOf(signfile::hexTable(pictures[i]))});
-        manifest += QStringLiteral("%1-%2.dat %3\n")
-                        .arg(base)
-                        .arg(i + 1)
-                        .arg(layout.pages[i].durationMs)
-                        .toUtf8();
+        files.push_back({name + dat, dotFileBytes(pictures[i])});
+        files.push_back({name + txt, bytesOf(signfile::hexTable(pictures[i]))});
+        manifest += QByteArray::fromStdString(pathBytes(QStringLiteral("%1-%2%3 %4\n")
+                                                            .arg(base)
+                                                            .arg(i + 1)
+                                                            .arg(dat)
+                                                            .arg(layout.pages[i].durationMs)));
     }
-    files.push_back({stem + QStringLiteral(".pages"), manifest});
+    files.push_back({stem + extensionLike(QStringLiteral(".pages"), dat), manifest});
     return files;
+}
+
+PageNames pageNames(const QString& output) {
+    const QString dat = QStringLiteral(".dat");
+    if (!hasExtension(output, dat))
+        return {output, dat};
+    return {output.chopped(dat.size()), output.right(dat.size())};
 }
 
 namespace {
@@ -153,7 +164,7 @@ struct EncodedFiles {
     explicit EncodedFiles(const std::vector<OutputFile>& files) {
         paths.reserve(files.size());
         for (const OutputFile& file : files)
-            paths.push_back(QFile::encodeName(file.path).toStdString());
+            paths.push_back(pathBytes(file.path));
         for (std::size_t i = 0; i < files.size(); ++i)
             contents.push_back(
                 {paths[i], std::string_view(files[i].bytes.constData(),
@@ -166,7 +177,7 @@ struct EncodedFiles {
 void check(const fileio::Outcome& written) {
     if (!written.ok())
         throw Failure(Message::tr("cannot write %1: %2")
-                          .arg(QFile::decodeName(QByteArray::fromStdString(written.fault.path)),
+                          .arg(shownPath(pathText(written.fault.path)),
                                i18n::FileFaultReason(written.fault.reason)));
 }
 
@@ -185,13 +196,16 @@ void commitAll(fileio::BatchWrite& batch) {
     check(batch.commit());
 }
 
-bool breaksManifestLine(const QString& name) {
-    return std::any_of(name.begin(), name.end(),
-                       [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-QString stemOf(const QString& path) {
-    return path.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ? path.chopped(4) : path;
+QString manifestNameFault(const QString& name) {
+    if (std::any_of(name.begin(), name.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return Message::tr("it holds a control character");
+    // The reader trims each line, of every kind of space.
+    if (!name.isEmpty() && name.front().isSpace())
+        return Message::tr("it starts with a space");
+    if (!name.isEmpty() && name.back().isSpace())
+        return Message::tr("it ends with a space");
+    return {};
 }
 
 QByteArray encodePng(const RgbImage& image) {

@@ -32,11 +32,24 @@ struct OutputFile {
     QByteArray bytes;
 };
 
-// The files of a layout's pictures named from `stem` (a path without
-// extension): STEM.dat and STEM.txt for one page; for several,
-// STEM-1.dat, STEM-1.txt, ... and the manifest STEM.pages, one line
-// "STEM-N.dat DURATION_MS" per page in order.
-std::vector<OutputFile> pageFiles(const QString& stem, const signlayout::Layout& layout,
+// How a layout's files are named: a path without extension, and the
+// extension of its dot data files as the user spelt it (".dat", ".DAT").
+struct PageNames {
+    QString stem;
+    QString datExtension = QStringLiteral(".dat");
+};
+
+// The names of the files written for `output`, OUT.dat or OUT: the stem
+// is `output` without a final .dat in any case, and the extension keeps
+// the case given, so -o ROUTE.DAT writes ROUTE.DAT and never a ROUTE.dat
+// beside it.
+PageNames pageNames(const QString& output);
+
+// The files of a layout's pictures: STEM.dat and STEM.txt for one page;
+// for several, STEM-1.dat, STEM-1.txt, ... and the manifest STEM.pages, one
+// line "STEM-N.dat DURATION_MS" per page in order. The .txt and .pages are
+// upper case when the .dat is.
+std::vector<OutputFile> pageFiles(const PageNames& names, const signlayout::Layout& layout,
                                   const std::vector<signfile::Picture>& pictures);
 
 // Writes the files together the safe way, all or nothing: Failure naming
@@ -48,12 +61,12 @@ void writeAll(const std::vector<OutputFile>& files);
 void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files);
 void commitAll(fileio::BatchWrite& batch);
 
-// True when `name` holds a control character, such as a line break, that
-// would split its line in a pages manifest.
-bool breaksManifestLine(const QString& name);
-
-// `path` without a final ".dat".
-QString stemOf(const QString& path);
+// Why a manifest could not carry `name` (the file name of a stem, without
+// its folder) so that it reads back the same, or nothing when it can: a
+// control character, such as a line break, would split its line, and the
+// reader trims the spaces at a line's ends. The reader takes no comments,
+// so a name may start with '#'.
+QString manifestNameFault(const QString& name);
 
 QByteArray encodePng(const signlayout::RgbImage& image);
 

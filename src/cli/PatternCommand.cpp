@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/Paths.h"
 #include "signlayout/Patterns.h"
 
 namespace cli {
@@ -39,10 +40,10 @@ int runPattern(const QStringList& args) {
     if (!command.isSet(OutputOption))
         throw UsageError(Message::tr("give the dot data file's name with -o OUT.dat"));
     const QString name = command.positional().at(0);
-    const TestPattern* pattern = findTestPattern(name.toStdString());
+    const TestPattern* pattern = findTestPattern(pathBytes(name));
     if (!pattern)
         throw UsageError(Message::tr("there is no pattern '%1'; choose one of %2")
-                             .arg(name, patternList(QStringLiteral(", "), false)));
+                             .arg(quotedValue(name), patternList(QStringLiteral(", "), false)));
     writeDotFile(command.value(OutputOption), pattern->make());
     return 0;
 }

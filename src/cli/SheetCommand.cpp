@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
+#include "cli/Paths.h"
 #include "signlayout/ContactSheet.h"
 #include "signlayout/FontCatalogue.h"
 
@@ -67,7 +68,7 @@ int runSheet(const QStringList& args) {
     std::vector<SheetPicture> pictures;
     for (const QString& path : command.positional()) {
         refuseOutputOverInput(command.value(OutputOption), path);
-        pictures.push_back({readDotFile(path), QFileInfo(path).fileName().toStdString()});
+        pictures.push_back({readDotFile(path), pathBytes(shownPath(QFileInfo(path).fileName()))});
     }
     writeOutput(command.value(OutputOption), encodePng(contactSheet(pictures, options, *labels)));
     return 0;

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/Paths.h"
 #include "signfile/HexTable.h"
 #include "signfile/HexTableParser.h"
 
@@ -56,11 +57,12 @@ int runImport(const QStringList& args) {
     const signfile::HexTableParse table = signfile::parseHexTable(
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (!table.picture)
-        throw Failure(QStringLiteral("%1:%2:%3: %4")
-                          .arg(isStandardStream(input) ? Message::tr("standard input") : input)
-                          .arg(table.error.line)
-                          .arg(table.error.column)
-                          .arg(QString::fromStdString(table.error.message)));
+        throw Failure(
+            QStringLiteral("%1:%2:%3: %4")
+                .arg(isStandardStream(input) ? Message::tr("standard input") : shownPath(input))
+                .arg(table.error.line)
+                .arg(table.error.column)
+                .arg(QString::fromStdString(table.error.message)));
     writeDotFile(output, *table.picture);
     return 0;
 }

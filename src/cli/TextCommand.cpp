@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/Paths.h"
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/FontStack.h"
 #include "signlayout/TextLayout.h"
@@ -26,7 +27,8 @@ signfile::Dot dotNamed(const QString& name) {
         return signfile::Dot::Red;
     if (name == QLatin1String("orange"))
         return signfile::Dot::Orange;
-    throw UsageError(Message::tr("--colour takes green, red or orange, not '%1'").arg(name));
+    throw UsageError(
+        Message::tr("--colour takes green, red or orange, not '%1'").arg(quotedValue(name)));
 }
 
 Align alignment(const CommandLine& command) {
@@ -137,11 +139,9 @@ int runText(const QStringList& args) {
         throw UsageError(Message::tr("give the dot data file's name with -o OUT.dat"));
 
     const QStringList lines = command.positional();
-    // The arguments are decoded as UTF-8, each byte that is not put in
-    // place as U+FFFD; no font draws that character, so meeting it means
-    // the argument itself was not UTF-8, and that is what to say.
+    // A byte that is not UTF-8 is no character a font could draw.
     for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines.at(i).contains(QChar::ReplacementCharacter))
+        if (holdsNonUtf8(lines.at(i)))
             throw UsageError(
                 Message::tr("line %1 is not valid UTF-8: give the text in UTF-8").arg(i + 1));
     const std::vector<Band> lineBands = bands(command, lines.size());
@@ -151,7 +151,7 @@ int runText(const QStringList& args) {
     std::vector<std::string> fontNames;
     for (const QString& name : command.values(FontOption)) {
         refuseOutputOverInput(command.value(OutputOption), name);
-        fontNames.push_back(name.toStdString());
+        fontNames.push_back(pathBytes(name));
     }
     const bool defaultFonts = fontNames.empty();
 

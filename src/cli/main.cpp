@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LibraryMessages.h"
+#include "cli/Paths.h"
 #include "i18n/Translations.h"
 
 #include <QCoreApplication>
@@ -76,10 +77,7 @@ QString overview() {
     return cli::wrapped(text);
 }
 
-void printError(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
+using cli::printError;
 
 // The help and the version go to standard output like any result: when it
 // cannot take them, that is a failure.
@@ -87,8 +85,7 @@ int printOnStandardOutput(const QString& text) {
     try {
         cli::printText(text);
     } catch (const cli::Failure& error) {
-        printError(QStringLiteral("dotsign: ") + QString::fromStdString(error.what()) +
-                   QLatin1Char('\n'));
+        printError(QStringLiteral("dotsign: ") + error.message() + QLatin1Char('\n'));
         return 1;
     }
     return 0;
@@ -108,11 +105,11 @@ int run(const Subcommand& command, const QStringList& args) {
     try {
         return command.run(args);
     } catch (const cli::UsageError& error) {
-        printError(prefix + QString::fromStdString(error.what()) +
+        printError(prefix + error.message() +
                    Message::tr("\nTry 'dotsign %1 --help'.\n").arg(QLatin1String(command.name)));
         return 2;
     } catch (const cli::Failure& error) {
-        printError(prefix + QString::fromStdString(error.what()) + QLatin1Char('\n'));
+        printError(prefix + error.message() + QLatin1Char('\n'));
         return 1;
     } catch (const std::exception& error) {
         printError(prefix + QString::fromLocal8Bit(error.what()) + QLatin1Char('\n'));
@@ -131,8 +128,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dotsign"));
     const i18n::Translations translations(QLocale::system(), QStringLiteral("dotsign"));
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    // Qt decodes the arguments lossily: a file name that is not UTF-8
+    // would name another file.
+    QStringList args = cli::decodedArguments(argc, argv);
 
     if (args.isEmpty()) {
         printError(overview());
@@ -145,7 +143,7 @@ int main(int argc, char** argv) {
             if (const Subcommand* command = find(args.first()))
                 return run(*command, {QStringLiteral("--help")});
             printError(Message::tr("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
-                           .arg(args.first()));
+                           .arg(cli::quotedValue(args.first())));
             return 2;
         }
         return printOnStandardOutput(overview());
@@ -154,8 +152,8 @@ int main(int argc, char** argv) {
         return printOnStandardOutput(QStringLiteral("dotsign %1\n").arg(DOTSIGN_VERSION));
     const Subcommand* command = find(first);
     if (!command) {
-        printError(
-            Message::tr("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n").arg(first));
+        printError(Message::tr("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
+                       .arg(cli::quotedValue(first)));
         return 2;
     }
     return run(*command, args);

@@ -1,5 +1,7 @@
 #include "signlayout/CsvTable.h"
 
+#include "signlayout/QuotedText.h"
+
 namespace signlayout {
 
 namespace {
@@ -67,8 +69,8 @@ CsvTable parseCsv(std::string_view text) {
             for (std::size_t i = 0; i < table.columns.size(); ++i)
                 for (std::size_t j = 0; j < i; ++j)
                     if (table.columns[i] == table.columns[j])
-                        throw CsvError(start,
-                                       "the column '" + table.columns[i] + "' is named twice");
+                        throw CsvError(start, "the column '" + quotedText(table.columns[i]) +
+                                                  "' is named twice");
             header = false;
             continue;
         }

@@ -1,5 +1,7 @@
 #include "signlayout/FontCatalogue.h"
 
+#include "signlayout/QuotedText.h"
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -132,13 +134,13 @@ std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names) {
         if (!font) {
             if (name.find('/') == std::string::npos && name.find('.') == std::string::npos &&
                 !std::filesystem::exists(name))
-                throw CatalogueError("there is no font '" + name +
+                throw CatalogueError("there is no font '" + quotedText(name) +
                                      "' in the catalogue; 'dotsign fonts' lists them");
             paths.push_back(name);
             continue;
         }
         if (!installed(*font))
-            throw CatalogueError("the font " + name +
+            throw CatalogueError("the font " + quotedText(name) +
                                  " is not installed: it comes with the Debian "
                                  "package " +
                                  std::string(font->package));

@@ -1,5 +1,7 @@
 #include "signlayout/FontStack.h"
 
+#include "signlayout/QuotedText.h"
+
 #include "fileio/SafeFile.h"
 
 #include <ft2build.h>
@@ -208,7 +210,7 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
         std::error_code ignored;
         if (!std::filesystem::exists(path, ignored))
             return std::nullopt;
-        throw FontError(path + ": " + reading.fault.reason);
+        throw FontError(escapedText(path) + ": " + reading.fault.reason);
     }
     std::vector<unsigned char> packed;
     std::array<unsigned char, 1 << 16> chunk{};
@@ -219,7 +221,7 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
         if (got < 0) {
             const std::string reason = std::strerror(errno);
             ::close(reading.fd);
-            throw FontError(path + ": " + reason);
+            throw FontError(escapedText(path) + ": " + reason);
         }
         if (got == 0)
             break;
@@ -257,7 +259,8 @@ void chooseSize(FT_Face face, const std::string& path, int linePixels) {
     const std::string pixels = std::to_string(linePixels);
     if (FT_IS_SCALABLE(face)) {
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(linePixels)) != 0)
-            throw FontError(path + ": FreeType cannot scale it to " + pixels + " pixels");
+            throw FontError(escapedText(path) + ": FreeType cannot scale it to " + pixels +
+                            " pixels");
         return;
     }
     // A size counts by its nominal pixels: some 12-pixel fonts have a
@@ -271,9 +274,9 @@ void chooseSize(FT_Face face, const std::string& path, int linePixels) {
         if (pixelsOf(i) <= linePixels && (best < 0 || pixelsOf(i) > pixelsOf(best)))
             best = i;
     if (best < 0)
-        throw FontError(path + ": it has no size of " + pixels + " pixels or less");
+        throw FontError(escapedText(path) + ": it has no size of " + pixels + " pixels or less");
     if (FT_Select_Size(face, best) != 0)
-        throw FontError(path + ": FreeType cannot select its size");
+        throw FontError(escapedText(path) + ": FreeType cannot select its size");
 }
 
 Charset chooseCharset(FT_Face face, const std::string& path) {
@@ -286,7 +289,7 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
     if (charset.starts_with("JISX0208") || charset.starts_with("JISX0212") ||
         charset.starts_with("JISX0201")) {
         if (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0)
-            throw FontError(path + ": it has no character map");
+            throw FontError(escapedText(path) + ": it has no character map");
         return charset.starts_with("JISX0208")   ? Charset::JisX0208
                : charset.starts_with("JISX0212") ? Charset::JisX0212
                                                  : Charset::JisX0201;
@@ -294,9 +297,9 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
         return Charset::Unicode;
     if (bdf)
-        throw FontError(path + ": its character set " + charset +
+        throw FontError(escapedText(path) + ": its character set " + charset +
                         " cannot be reached from Unicode");
-    throw FontError(path + ": it has no Unicode character map");
+    throw FontError(escapedText(path) + ": it has no Unicode character map");
 }
 
 } // namespace
@@ -320,8 +323,8 @@ FontStack::FontStack(const std::vector<std::string>& paths, int linePixels)
             face->face = nullptr;
             std::error_code ignored;
             if (!std::filesystem::exists(path, ignored))
-                throw FontError(path + ": no such file");
-            throw FontError(path + ": FreeType cannot read it as a font (error " +
+                throw FontError(escapedText(path) + ": no such file");
+            throw FontError(escapedText(path) + ": FreeType cannot read it as a font (error " +
                             std::to_string(error) + ")");
         }
         chooseSize(face->face, path, linePixels);

@@ -4,6 +4,7 @@
 
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/FontStack.h"
+#include "signlayout/QuotedText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -172,13 +173,31 @@ std::string namesOf(const std::vector<char32_t>& characters) {
 }
 
 std::string describeText(const std::string& text) {
-    return "text \"" + text + "\"";
+    return "text \"" + quotedText(text) + "\"";
+}
+
+// How far above the folder it starts from `path` reaches, as a number of
+// levels (0 when it never leaves); an absolute path starts at the root.
+int lowestLevel(std::string_view path) {
+    int level = 0;
+    int lowest = 0;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (part == "..")
+            lowest = std::min(lowest, --level);
+        else if (!part.empty() && part != ".")
+            ++level;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return lowest;
 }
 
 class PageDrawer {
 public:
-    PageDrawer(const Placeholders& values, LayoutResources& resources, int page)
-        : values_(values), resources_(resources), page_(page) {}
+    PageDrawer(const Placeholders& values, LayoutResources& resources, int page,
+               ValuePaths valuePaths)
+        : values_(values), resources_(resources), page_(page), valuePaths_(valuePaths) {}
 
     void draw(Picture& picture, const Element& element, int index) {
         index_ = index;
@@ -201,7 +220,7 @@ private:
         std::string unknown;
         std::optional<std::string> result = fillPlaceholders(text, values_, unknown);
         if (!result)
-            fault("the placeholder {" + unknown + "} has no value");
+            fault("the placeholder {" + quotedText(unknown) + "} has no value");
         return result;
     }
 
@@ -258,14 +277,21 @@ private:
         const std::optional<std::string> file = filled(element.file);
         if (!file)
             return;
+        if (valuePaths_ == ValuePaths::StayInside &&
+            valuesLeaveFolder(element.file, *file, values_)) {
+            fault("the picture '" + quotedText(*file) +
+                  "' that the values make lies outside the layout's folder (--allow-outside "
+                  "allows it)");
+            return;
+        }
         const DotGrid& grid = resources_.picture(*file);
         const DotRect part = element.part.value_or(DotRect{0, 0, grid.width, grid.height});
         if (part.x < 0 || part.y < 0 || part.x + part.width > grid.width ||
             part.y + part.height > grid.height) {
             fault("the part " + std::to_string(part.width) + " x " + std::to_string(part.height) +
                   " at (" + std::to_string(part.x) + ", " + std::to_string(part.y) +
-                  ") lies outside " + *file + ", which is " + std::to_string(grid.width) + " x " +
-                  std::to_string(grid.height) + " dots");
+                  ") lies outside " + quotedText(*file) + ", which is " +
+                  std::to_string(grid.width) + " x " + std::to_string(grid.height) + " dots");
             return;
         }
         for (int y = 0; y < part.height; ++y)
@@ -279,6 +305,7 @@ private:
     const Placeholders& values_;
     LayoutResources& resources_;
     int page_;
+    ValuePaths valuePaths_;
     int index_ = 0;
     SourcePlace where_;
 };
@@ -340,12 +367,27 @@ std::optional<std::string> fillPlaceholders(const std::string& text, const Place
     return out;
 }
 
-std::variant<std::vector<Picture>, std::vector<LayoutFault>>
-drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources) {
+bool valuesLeaveFolder(const std::string& file, const std::string& filled,
+                       const Placeholders& values) {
+    // The layout's own path: every value a plain name.
+    Placeholders plain = values;
+    for (auto& [name, value] : plain)
+        value = "x";
+    std::string unknown;
+    const std::string own = fillPlaceholders(file, plain, unknown).value_or(file);
+    if (filled.starts_with('/') && !own.starts_with('/'))
+        return true;
+    return lowestLevel(filled) < lowestLevel(own);
+}
+
+std::variant<std::vector<Picture>, std::vector<LayoutFault>> drawLayout(const Layout& layout,
+                                                                        const Placeholders& values,
+                                                                        LayoutResources& resources,
+                                                                        ValuePaths valuePaths) {
     std::vector<Picture> pictures;
     std::vector<LayoutFault> faults;
     for (std::size_t p = 0; p < layout.pages.size(); ++p) {
-        PageDrawer drawer(values, resources, static_cast<int>(p + 1));
+        PageDrawer drawer(values, resources, static_cast<int>(p + 1), valuePaths);
         Picture picture;
         const std::vector<Element>& elements = layout.pages[p].elements;
         for (std::size_t e = 0; e < elements.size(); ++e)

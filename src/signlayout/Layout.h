@@ -142,8 +142,21 @@ std::optional<std::string> fillPlaceholders(const std::string& text, const Place
 // UTF-8 to code points; a malformed sequence becomes U+FFFD.
 std::u32string decodeUtf8(const std::string& text);
 
+// Whether the placeholders' values may make a picture's path lead out of
+// the layout's folder: an absolute path, or a ".." that climbs higher than
+// the layout's own text for the path does. What the layout itself writes
+// is its author's choice; a list's values are data, and may not reach
+// files elsewhere unless the user allows it.
+enum class ValuePaths { StayInside, MayLeave };
+
+// True when `filled` (`file` with the placeholders' values in place)
+// leads out of the folder further than `file` itself does.
+bool valuesLeaveFolder(const std::string& file, const std::string& filled,
+                       const Placeholders& values);
+
 // The pictures of the pages, or every fault of every page.
 std::variant<std::vector<signfile::Picture>, std::vector<LayoutFault>>
-drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources);
+drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
+           ValuePaths valuePaths = ValuePaths::StayInside);
 
 } // namespace signlayout

@@ -1,5 +1,7 @@
 #include "signlayout/LayoutFile.h"
 
+#include "signlayout/QuotedText.h"
+
 #include <toml++/toml.h>
 
 #include <array>
@@ -32,7 +34,7 @@ void refuseUnknownKeys(const toml::table& table, std::initializer_list<std::stri
             for (std::string_view k : known)
                 list += (list.empty() ? "" : ", ") + std::string(k);
             throw LayoutError({key.source().begin.line, key.source().begin.column},
-                              what + " has no key '" + std::string(key.str()) + "'; it takes " +
+                              what + " has no key '" + quotedText(key.str()) + "'; it takes " +
                                   list);
         }
     }
@@ -92,7 +94,7 @@ Dot colour(const toml::node& node) {
         return Dot::Orange;
     if (name == "off")
         return Dot::Off;
-    refuse(node, "colour takes green, red, orange or off, not '" + name + "'");
+    refuse(node, "colour takes green, red, orange or off, not '" + quotedText(name) + "'");
 }
 
 // The element's colour under either spelling; orange when it has none.
@@ -112,7 +114,7 @@ Align align(const toml::node& node) {
         return Align::Right;
     if (name == "centre" || name == "center")
         return Align::Centre;
-    refuse(node, "align takes left, centre or right, not '" + name + "'");
+    refuse(node, "align takes left, centre or right, not '" + quotedText(name) + "'");
 }
 
 VAlign valign(const toml::node& node) {
@@ -123,7 +125,7 @@ VAlign valign(const toml::node& node) {
         return VAlign::Bottom;
     if (name == "middle")
         return VAlign::Middle;
-    refuse(node, "valign takes top, middle or bottom, not '" + name + "'");
+    refuse(node, "valign takes top, middle or bottom, not '" + quotedText(name) + "'");
 }
 
 std::vector<std::string> fonts(const toml::node& node) {
@@ -231,7 +233,8 @@ Element element(const toml::node& node) {
     else if (type == "picture")
         result.shape = pictureElement(*table);
     else
-        refuse(*table->get("type"), "type takes text, line, rect or picture, not '" + type + "'");
+        refuse(*table->get("type"),
+               "type takes text, line, rect or picture, not '" + quotedText(type) + "'");
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "signlayout/TextLayout.h"
 
+#include "signlayout/QuotedText.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -102,21 +104,7 @@ std::string characterName(char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0))
         return std::string(code) + " (a control character)";
     std::string utf8;
-    if (c < 0x80) {
-        utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (c >> 6));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | (c >> 12));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        utf8 += static_cast<char>(0xF0 | (c >> 18));
-        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    appendUtf8(utf8, c);
     return std::string(code) + " '" + utf8 + "'";
 }
 

@@ -1,10 +1,10 @@
 #include "CliSupport.h"
 #include "TestPictures.h"
 
-#include "signlayout/DotImage.h"
-#include "signlayout/Patterns.h"
 #include "signfile/HexTable.h"
 #include "signfile/HexTablePlace.h"
+#include "signlayout/DotImage.h"
+#include "signlayout/Patterns.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -172,7 +172,8 @@ const ErrorCase errorCases[] = {
     {"ComposeOutputWithALineBreak",
      {"compose", "a.toml", "-o", "a\nb.dat"},
      2,
-     "the output name 'a\nb.dat' is not a file name: give another -o"},
+     "the output name 'a\\nb.dat' cannot stand in a pages manifest: it holds a control "
+     "character; give another -o"},
     // Failures of the work itself.
     {"MissingInput",
      {"txt", "nothing.dat"},

@@ -286,11 +286,13 @@ const BatchRefusal batchRefusals[] = {
      "name,mark\na/b,green\n,green\nc,green\nc,red\n",
      {"row 1 (line 2, a/b): its name 'a/b' is not a file name",
       "row 2 (line 3, ): its name is empty",
-      "row 4 (line 5, c): its name 'c' is the name of an earlier row"}},
+      "row 4 (line 5, c): its name 'c' is the name of row 3 as well"}},
     {"NamesWithALineBreakOrATab",
      "name,mark\n\"a\nb\",green\n\"c\td\",green\n",
-     {"row 1 (line 2, a\nb): its name 'a\nb' is not a file name",
-      "row 2 (line 4, c\td): its name 'c\td' is not a file name"}},
+     {"row 1 (line 2, a\\nb): its name 'a\\nb' cannot name its files: it holds a control "
+      "character",
+      "row 2 (line 4, c\\td): its name 'c\\td' cannot name its files: it holds a control "
+      "character"}},
     {"ShortRow", "name,mark\na\n", {"list.csv:2: the row has 1 fields"}},
 };
 
