@@ -303,8 +303,8 @@ std::string undoSet(const Set& set, Recovery& report) {
                 return e.target + ": " + reasonOf(errno);
             ++report.restored;
         }
-        if (exists(e.temporary))
-            ::unlink(e.temporary.c_str());
+        if (exists(e.temporary) && ::unlink(e.temporary.c_str()) == 0)
+            ++report.strays;
     }
     return {};
 }
@@ -411,8 +411,8 @@ Outcome recover(const std::string& folder) {
         std::string why = lost ? undoSet(set, report) : finishSet(set, report);
         std::vector<std::string> folders;
         for (const Entry& e : set.entries) {
-            if (why.empty() && exists(e.backup))
-                ::unlink(e.backup.c_str());
+            if (why.empty() && exists(e.backup) && ::unlink(e.backup.c_str()) == 0)
+                ++report.strays;
             folders.push_back(folderOf(e.target));
         }
         std::sort(folders.begin(), folders.end());
@@ -426,9 +426,10 @@ Outcome recover(const std::string& folder) {
         removeSiblings(set, folder);
         ::unlink(path.c_str());
         detail::syncFolders({folder});
+        report.interrupted = true;
     }
-    report.strays = removeStrays(folder);
-    if ((report.finished > 0 || report.restored > 0 || report.strays > 0) && recoveryHandler())
+    report.strays += removeStrays(folder);
+    if (report.changedAnything() && recoveryHandler())
         recoveryHandler()(report);
     return {};
 }

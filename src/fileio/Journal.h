@@ -21,12 +21,16 @@ namespace fileio::journal {
 // What the recovery of one folder did.
 struct Recovery {
     std::string folder;
+    // Whether a journal of an interrupted set was found and dealt with.
+    bool interrupted = false;
     // Files of an interrupted set put in place (or removed, as the set asked).
     int finished = 0;
     // Earlier files put back where the set could not be finished.
     int restored = 0;
     // Temporaries and backups of writers no longer running, removed.
     int strays = 0;
+
+    bool changedAnything() const { return interrupted || strays > 0; }
 };
 
 // Called once for each recovery that changed anything; the programs say so
