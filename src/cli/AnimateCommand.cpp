@@ -1,12 +1,13 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
-#include "signlayout/Animation.h"
 #include "signfile/DotFile.h"
+#include "signlayout/Animation.h"
 #include "signlayout/FontCatalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace cli {
 
@@ -117,8 +118,10 @@ std::vector<OutputFile> frameFiles(const QString& folder, const std::vector<Fram
 // The frames, their manifest and the GIF go in place together or not at
 // all, so a failed run leaves neither a partial frame set nor one mixed
 // with an earlier run's. A folder made for them is removed again.
+// An earlier, longer frame set's frames beyond the new last one are removed
+// in the same step.
 void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
-                       const QString& output, const QByteArray& gif) {
+                       const QString& output, const QByteArray& gif, const QStringList& inputs) {
     const bool folderExisted = QFileInfo(folder).exists();
     if (!QDir().mkpath(folder))
         throw Failure(Message::tr("cannot make the folder %1").arg(folder));
@@ -126,8 +129,11 @@ void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
     const bool gifToStream = isStandardStream(output);
     if (!gifToStream)
         files.push_back({output, gif});
+    const QRegularExpression frameName(QStringLiteral("^frame-[0-9]{4,}\\.dat$"));
+    const QStringList surplus = surplusPages(QDir(folder).filePath(QStringLiteral("frames.pages")),
+                                             frameName, PageTables::No, files, inputs);
     try {
-        writeAll(files);
+        writeAll(files, surplus);
     } catch (const Failure&) {
         if (!folderExisted)
             QDir().rmdir(folder);
@@ -198,7 +204,7 @@ int runAnimate(const QStringList& args) {
                               static_cast<qsizetype>(gif.size()));
     if (command.isSet(FramesOption))
         writeFramesAndGif(command.value(FramesOption), frames, command.value(OutputOption),
-                          gifBytes);
+                          gifBytes, command.positional());
     else
         writeOutput(command.value(OutputOption), gifBytes);
     return 0;

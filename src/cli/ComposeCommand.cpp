@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace cli {
 
@@ -31,8 +32,8 @@ int runCompose(const QStringList& args) {
     if (isStandardStream(output))
         throw UsageError(Message::tr("compose writes files: give -o OUT.dat"));
     if (breaksManifestLine(output))
-        throw UsageError(Message::tr("the output name '%1' is not a file name: give another -o")
-                             .arg(output));
+        throw UsageError(
+            Message::tr("the output name '%1' is not a file name: give another -o").arg(output));
 
     const QString layoutPath = command.positional().at(0);
     const Layout layout = readLayoutFile(layoutPath);
@@ -52,12 +53,19 @@ int runCompose(const QStringList& args) {
         throw Failure(Message::tr("%1: nothing written:\n  %2")
                           .arg(layoutPath, lines.join(QStringLiteral("\n  "))));
     }
+    const QString stem = stemOf(output);
     const std::vector<OutputFile> files =
-        pageFiles(stemOf(output), layout, std::get<std::vector<signfile::Picture>>(drawn));
+        pageFiles(stem, layout, std::get<std::vector<signfile::Picture>>(drawn));
     for (const OutputFile& file : files)
         for (const QString& input : inputs)
             refuseOutputOverInput(file.path, input);
-    writeAll(files);
+    // Fewer pages than last time: the earlier pages beyond the new last one
+    // go in the same step, so no stale page is left to be shown.
+    const QRegularExpression pageName(
+        QStringLiteral("^%1-[1-9][0-9]*\\.dat$")
+            .arg(QRegularExpression::escape(QFileInfo(stem).fileName())));
+    writeAll(files, surplusPages(stem + QStringLiteral(".pages"), pageName, PageTables::Yes, files,
+                                 inputs));
     return 0;
 }
 
