@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace cli {
 
@@ -122,16 +123,21 @@ std::vector<OutputFile> frameFiles(const QString& folder, const std::vector<Fram
 // The frames, their manifest and the GIF go in place together or not at
 // all, so a failed run leaves neither a partial frame set nor one mixed
 // with an earlier run's. A folder made for them is removed again.
+// An earlier, longer frame set's frames beyond the new last one are removed
+// in the same step.
 void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
-                       const QString& output, const QByteArray& gif) {
+                       const QString& output, const QByteArray& gif, const QStringList& inputs) {
     MadeFolders made;
     made.make(folder);
     std::vector<OutputFile> files = frameFiles(folder, frames);
     const bool gifToStream = isStandardStream(output);
     if (!gifToStream)
         files.push_back({output, gif});
+    const QRegularExpression frameName(QStringLiteral("^frame-[0-9]{4,}\\.dat$"));
+    const QStringList surplus = surplusPages(QDir(folder).filePath(QStringLiteral("frames.pages")),
+                                             frameName, PageTables::No, files, inputs);
     try {
-        writeAll(files);
+        writeAll(files, surplus);
     } catch (const Failure&) {
         made.removeEmpty();
         throw;
@@ -203,7 +209,7 @@ int runAnimate(const QStringList& args) {
                               static_cast<qsizetype>(gif.size()));
     if (command.isSet(FramesOption))
         writeFramesAndGif(command.value(FramesOption), frames, command.value(OutputOption),
-                          gifBytes);
+                          gifBytes, command.positional());
     else
         writeOutput(command.value(OutputOption), gifBytes);
     return 0;

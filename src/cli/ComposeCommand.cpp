@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace cli {
 
@@ -62,7 +63,14 @@ int runCompose(const QStringList& args) {
     for (const OutputFile& file : files)
         for (const QString& input : inputs)
             refuseOutputOverInput(file.path, input);
-    writeAll(files);
+    // Fewer pages than last time: the earlier pages beyond the new last one
+    // go in the same step, so no stale page is left to be shown.
+    const QRegularExpression pageName(QStringLiteral("^%1-[1-9][0-9]*%2$")
+                                          .arg(QRegularExpression::escape(base),
+                                               QRegularExpression::escape(names.datExtension)));
+    writeAll(files, surplusPages(names.stem + extensionLike(QStringLiteral(".pages"),
+                                                            names.datExtension),
+                                 pageName, PageTables::Yes, files, inputs));
     return 0;
 }
 

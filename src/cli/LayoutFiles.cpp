@@ -16,8 +16,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <algorithm>
+#include <set>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -161,14 +165,18 @@ namespace {
 
 // The file names in the file system's encoding, which `contents` point into.
 struct EncodedFiles {
-    explicit EncodedFiles(const std::vector<OutputFile>& files) {
-        paths.reserve(files.size());
+    explicit EncodedFiles(const std::vector<OutputFile>& files, const QStringList& removals = {}) {
+        paths.reserve(files.size() + static_cast<std::size_t>(removals.size()));
         for (const OutputFile& file : files)
             paths.push_back(pathBytes(file.path));
+        for (const QString& removal : removals)
+            paths.push_back(pathBytes(removal));
         for (std::size_t i = 0; i < files.size(); ++i)
             contents.push_back(
                 {paths[i], std::string_view(files[i].bytes.constData(),
                                             static_cast<std::size_t>(files[i].bytes.size()))});
+        for (std::size_t i = files.size(); i < paths.size(); ++i)
+            contents.push_back({paths[i], {}, fileio::Change::Remove});
     }
     std::vector<std::string> paths;
     std::vector<fileio::Content> contents;
@@ -181,10 +189,67 @@ void check(const fileio::Outcome& written) {
                                i18n::FileFaultReason(written.fault.reason)));
 }
 
+bool isRegularFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(pathBytes(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace
 
-void writeAll(const std::vector<OutputFile>& files) {
-    check(fileio::writeFiles(EncodedFiles(files).contents));
+QStringList surplusPages(const QString& manifest, const QRegularExpression& pageName,
+                         PageTables tables, const std::vector<OutputFile>& files,
+                         const QStringList& inputs) {
+    constexpr qint64 MaxManifestBytes = 1 << 20;
+    if (!isRegularFile(manifest))
+        return {};
+    const fileio::Reading reading = fileio::openForReading(pathBytes(manifest));
+    if (reading.fd < 0)
+        return {};
+    QFile old;
+    if (!old.open(reading.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(reading.fd);
+        return {};
+    }
+    if (old.size() > MaxManifestBytes)
+        return {};
+    const QDir folder = QFileInfo(manifest).dir();
+    std::set<QString> kept;
+    for (const OutputFile& file : files)
+        kept.insert(QFileInfo(file.path).absoluteFilePath());
+    for (const QString& input : inputs)
+        kept.insert(QFileInfo(input).absoluteFilePath());
+    QStringList surplus;
+    const auto consider = [&](const QString& name) {
+        const QString path = folder.filePath(name);
+        if (!isRegularFile(path) || !kept.insert(QFileInfo(path).absoluteFilePath()).second)
+            return;
+        for (const QString& input : inputs)
+            if (fileio::sameFile(pathBytes(path), pathBytes(input)))
+                return;
+        surplus << path;
+    };
+    for (const QByteArray& line : old.readAll().split('\n')) {
+        const QString text = pathText(std::string_view(line.constData(),
+                                                      static_cast<std::size_t>(line.size())))
+                                 .trimmed();
+        const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
+        const QString name = space > 0 ? text.left(space).trimmed() : text;
+        // Only a page this command itself names: a manifest edited by hand
+        // to list another file does not make it go.
+        if (!pageName.match(name).hasMatch())
+            continue;
+        consider(name);
+        if (tables == PageTables::Yes)
+            consider(name.chopped(4) + QStringLiteral(".txt"));
+    }
+    // A set that no longer has a manifest (one page) takes the old one away
+    // with the old pages.
+    consider(QFileInfo(manifest).fileName());
+    return surplus;
+}
+
+void writeAll(const std::vector<OutputFile>& files, const QStringList& removals) {
+    check(fileio::writeFiles(EncodedFiles(files, removals).contents));
 }
 
 void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files) {

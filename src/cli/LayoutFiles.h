@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
+
+class QRegularExpression;
 
 namespace fileio {
 class BatchWrite;
@@ -52,9 +55,23 @@ PageNames pageNames(const QString& output);
 std::vector<OutputFile> pageFiles(const PageNames& names, const signlayout::Layout& layout,
                                   const std::vector<signfile::Picture>& pictures);
 
-// Writes the files together the safe way, all or nothing: Failure naming
-// the file that could not be written, and then none is changed.
-void writeAll(const std::vector<OutputFile>& files);
+// Whether a page of a set comes with its hex table.
+enum class PageTables { No, Yes };
+
+// The files of an earlier set that a new one of fewer pages would leave
+// behind: the pages the earlier manifest `manifest` lists whose names match
+// `pageName` (a whole name, such as "route-4.dat"), with their hex tables
+// when `tables` says so, and the manifest itself unless `files` writes it
+// again. Only regular files beside the manifest, none that `files` writes
+// and none of `inputs`.
+QStringList surplusPages(const QString& manifest, const QRegularExpression& pageName,
+                         PageTables tables, const std::vector<OutputFile>& files,
+                         const QStringList& inputs);
+
+// Writes the files together the safe way, all or nothing, and removes
+// `removals` in the same step: Failure naming the file that could not be
+// written, and then none is changed.
+void writeAll(const std::vector<OutputFile>& files, const QStringList& removals = {});
 
 // The same for a whole batch: adds the files to `batch`, then puts all the
 // batch's files in place. Failure as writeAll's, and then none is changed.

@@ -2,9 +2,11 @@
 #include "cli/Commands.h"
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
+#include "fileio/Journal.h"
 #include "i18n/Translations.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -91,6 +93,28 @@ int printOnStandardOutput(const QString& text) {
     return 0;
 }
 
+// One line for what the recovery of an earlier, interrupted run did in a
+// folder this run writes into.
+void tellRecovery(const fileio::journal::Recovery& recovery) {
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(recovery.folder));
+    const QString leftovers =
+        Message::tr("%n leftover temporary file(s) removed", nullptr, recovery.strays);
+    QString line;
+    if (!recovery.interrupted)
+        line = Message::tr("dotsign: removed what an interrupted run left in %1: %2")
+                   .arg(folder, leftovers);
+    else if (recovery.restored > 0)
+        line =
+            Message::tr("dotsign: undid an interrupted write in %1: %2, %3")
+                .arg(folder, Message::tr("%n earlier file(s) put back", nullptr, recovery.restored),
+                     leftovers);
+    else
+        line = Message::tr("dotsign: finished an interrupted write in %1: %2, %3")
+                   .arg(folder, Message::tr("%n file(s) put in place", nullptr, recovery.finished),
+                        leftovers);
+    printError(line + QLatin1Char('\n'));
+}
+
 const Subcommand* find(const QString& name) {
     for (const Subcommand& command : Subcommands)
         if (name == QLatin1String(command.name))
@@ -131,6 +155,7 @@ int main(int argc, char** argv) {
     // Qt decodes the arguments lossily: a file name that is not UTF-8
     // would name another file.
     QStringList args = cli::decodedArguments(argc, argv);
+    fileio::journal::setRecoveryHandler(tellRecovery);
 
     if (args.isEmpty()) {
         printError(overview());

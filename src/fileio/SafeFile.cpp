@@ -1,8 +1,11 @@
 #include "fileio/SafeFile.h"
 
 #include "fileio/FaultInjection.h"
+#include "fileio/Journal.h"
 #include "i18n/Translatable.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -48,6 +51,10 @@ std::string refusalOf(mode_t mode) {
     return TRANSLATABLE("fileio", "it is not a regular file");
 }
 
+} // namespace
+
+namespace detail {
+
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -60,18 +67,45 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A name beside `target` that nothing uses: hidden, and marked as ours.
+namespace {
+
+constexpr std::string_view OurPrefix = ".dotsign-";
+constexpr std::size_t RandomLength = 8;
+
+} // namespace
+
 // The target's name is cut short enough that the whole stays within the
 // 255 bytes a file name may have.
 std::string besideName(const std::string& target, const char* kind) {
     thread_local std::mt19937 engine{std::random_device{}()};
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix(8, 'x');
-    for (char& c : suffix)
+    std::string random(RandomLength, 'x');
+    for (char& c : random)
         c = Letters[engine() % (sizeof Letters - 1)];
     const std::string folder = folderOf(target);
-    return (folder == "/" ? folder : folder + "/") + "." + nameOf(target).substr(0, 200) + "." +
-           suffix + kind;
+    return (folder == "/" ? folder : folder + "/") + std::string(OurPrefix) +
+           std::to_string(::getpid()) + "-" + random + "-" + nameOf(target).substr(0, 200) + kind;
+}
+
+pid_t writerOf(const std::string& name) {
+    if (!name.starts_with(OurPrefix) || !(name.ends_with(".tmp") || name.ends_with(".bak")))
+        return 0;
+    std::size_t at = OurPrefix.size();
+    pid_t pid = 0;
+    for (; at < name.size() && name[at] >= '0' && name[at] <= '9'; ++at) {
+        if (pid > 99999999)
+            return 0;
+        pid = pid * 10 + (name[at] - '0');
+    }
+    if (pid == 0 || at == OurPrefix.size() || at >= name.size() || name[at] != '-')
+        return 0;
+    const std::size_t random = at + 1;
+    if (name.size() < random + RandomLength + 1 || name[random + RandomLength] != '-')
+        return 0;
+    for (std::size_t i = random; i < random + RandomLength; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return 0;
+    return pid;
 }
 
 // Creates a new file beside `target` with O_EXCL, so no file of anyone else
@@ -85,6 +119,15 @@ int createBeside(const std::string& target, const char* kind, mode_t mode, std::
     }
     return -1;
 }
+
+} // namespace detail
+
+namespace {
+
+using detail::besideName;
+using detail::createBeside;
+using detail::folderOf;
+using detail::nameOf;
 
 // 0, or the errno of the write that failed. write() may take less than it
 // was given; a file-size limit or a full disk shows in the next call.
@@ -118,6 +161,24 @@ int finish(int fd, std::string_view bytes, Sync sync = Sync::Now) {
     return error;
 }
 
+} // namespace
+
+int detail::finish(int fd, std::string_view bytes) {
+    return fileio::finish(fd, bytes, Sync::Now);
+}
+
+void detail::syncFolders(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)::fsync(fd);
+            ::close(fd);
+        }
+    }
+}
+
+namespace {
+
 void ignoreFileSizeSignal() {
     struct sigaction current {};
     if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
@@ -138,6 +199,11 @@ struct Replacement {
     mode_t oldMode = 0;
     uid_t oldOwner = 0;
     gid_t oldGroup = 0;
+    // Of the new file, or of the old one a removal takes away: what tells a
+    // later recovery whether this step has happened.
+    dev_t device = 0;
+    ino_t inode = 0;
+    Change change = Change::Write;
     std::string temporary;
     std::string backup;
 };
@@ -165,6 +231,8 @@ std::string examine(Replacement& r) {
         r.target = resolved;
     }
     r.existed = true;
+    r.device = old.st_dev;
+    r.inode = old.st_ino;
     r.oldMode = old.st_mode;
     r.oldOwner = old.st_uid;
     r.oldGroup = old.st_gid;
@@ -183,6 +251,11 @@ std::string writeTemporary(Replacement& r, std::string_view bytes, Sync sync) {
         (void)::fchmod(fd, r.oldMode & 07777);
         if (r.oldOwner != ::geteuid() || r.oldGroup != ::getegid())
             (void)::fchown(fd, r.oldOwner, r.oldGroup);
+    }
+    struct stat written {};
+    if (::fstat(fd, &written) == 0) {
+        r.device = written.st_dev;
+        r.inode = written.st_ino;
     }
     const int error = finish(fd, bytes, sync);
     return error == 0 ? std::string{} : reasonOf(error);
@@ -242,14 +315,17 @@ std::string keepBackup(Replacement& r) {
 }
 
 int commit(const Replacement& r) {
+    journal::killPoint("rename");
     if (commitsUntilFault > 0 && --commitsUntilFault == 0)
         return injectedError;
+    if (r.change == Change::Remove)
+        return ::unlink(r.target.c_str()) == 0 ? 0 : errno;
     return ::rename(r.temporary.c_str(), r.target.c_str()) == 0 ? 0 : errno;
 }
 
 // Puts the earlier state of an already replaced file back; empty, or why not.
 std::string putBack(Replacement& r) {
-    if (!r.existed)
+    if (!r.existed && r.change == Change::Write)
         return ::unlink(r.target.c_str()) == 0 ? std::string{} : reasonOf(errno);
     if (::rename(r.backup.c_str(), r.target.c_str()) != 0)
         return reasonOf(errno);
@@ -263,20 +339,27 @@ void removeIfSet(std::string& name) {
     name.clear();
 }
 
+std::vector<std::string> foldersOf(const std::vector<Replacement>& pending) {
+    std::set<std::string> folders;
+    for (const Replacement& r : pending)
+        folders.insert(folderOf(r.target));
+    return {folders.begin(), folders.end()};
+}
+
 // The renames are durable only once their folders are; a failure here
 // changes nothing about the files, which are whole either way. Each
 // folder is synced once, however many of the files it holds.
 void syncFolders(const std::vector<Replacement>& pending) {
-    std::set<std::string> folders;
+    detail::syncFolders(foldersOf(pending));
+}
+
+std::vector<journal::Entry> entriesOf(const std::vector<Replacement>& pending) {
+    std::vector<journal::Entry> entries;
+    entries.reserve(pending.size());
     for (const Replacement& r : pending)
-        folders.insert(folderOf(r.target));
-    for (const std::string& folder : folders) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            (void)::fsync(fd);
-            ::close(fd);
-        }
-    }
+        entries.push_back(
+            {r.change, r.existed, r.device, r.inode, r.target, r.temporary, r.backup});
+    return entries;
 }
 
 void cleanUp(std::vector<Replacement>& pending) {
@@ -287,9 +370,16 @@ void cleanUp(std::vector<Replacement>& pending) {
 }
 
 // Puts every finished temporary of `pending` in place, all or nothing:
-// the temporaries must be complete on disk already.
+// the temporaries must be complete on disk already. A set of more than one
+// file is journaled, so a later run finishes it if this one is killed.
 Outcome commitAll(std::vector<Replacement>& pending) {
     const auto cleanUp = [&] { fileio::cleanUp(pending); };
+    // What an earlier, interrupted set left here goes first: its journal
+    // has the name this set's will have, and its files may be ours to replace.
+    for (const std::string& folder : foldersOf(pending))
+        if (Outcome recovered = journal::recover(folder); !recovered.ok())
+            return cleanUp(), recovered;
+    journal::killPoint("commit");
     // The last file needs no backup: if it cannot go into place, it is
     // still the earlier one.
     for (std::size_t i = 0; i + 1 < pending.size(); ++i)
@@ -297,12 +387,24 @@ Outcome commitAll(std::vector<Replacement>& pending) {
             if (std::string why = keepBackup(pending[i]); !why.empty())
                 return cleanUp(), failure(pending[i].path, std::move(why));
 
+    journal::Journal journal;
+    if (pending.size() > 1) {
+        // The journal may only name temporaries and backups that are on
+        // disk under those names.
+        syncFolders(pending);
+        if (Outcome written = journal.write(entriesOf(pending)); !written.ok())
+            return cleanUp(), written;
+        journal::killPoint("journal");
+    }
+
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Replacement& r = pending[i];
         if (const int error = commit(r); error != 0) {
             std::string why = reasonOf(error);
+            bool allPutBack = true;
             for (std::size_t j = i; j-- > 0;)
                 if (std::string lost = putBack(pending[j]); !lost.empty()) {
+                    allPutBack = false;
                     why += "; the earlier " + pending[j].path + " could not be put back (" + lost +
                            ")";
                     if (!pending[j].backup.empty()) {
@@ -310,13 +412,50 @@ Outcome commitAll(std::vector<Replacement>& pending) {
                         pending[j].backup.clear();
                     }
                 }
+            // A backup that could not be put back is kept, and so is the
+            // journal that names it: the next run tries again.
+            if (allPutBack)
+                journal.remove();
             return cleanUp(), failure(r.path, std::move(why));
         }
         r.temporary.clear();
     }
+    journal::killPoint("renamed");
+    journal.remove();
     cleanUp();
     syncFolders(pending);
     return {};
+}
+
+} // namespace
+
+namespace {
+
+// Finds what `file` changes and refuses what it may not; empty, or why not.
+// A removal of a file that is not there is no step at all.
+std::string examine(Replacement& r, const Content& file) {
+    r.path = file.path;
+    r.change = file.change;
+    if (r.change == Change::Remove) {
+        r.target = r.path;
+        struct stat old {};
+        if (::lstat(r.path.c_str(), &old) != 0)
+            return errno == ENOENT ? std::string{} : reasonOf(errno);
+        r.existed = true;
+        r.device = old.st_dev;
+        r.inode = old.st_ino;
+        r.oldMode = old.st_mode;
+        return refusalOf(old.st_mode);
+    }
+    return examine(r);
+}
+
+std::string writeTemporary(Replacement& r, const Content& file, Sync sync) {
+    return r.change == Change::Write ? writeTemporary(r, file.bytes, sync) : std::string{};
+}
+
+bool isNoStep(const Replacement& r) {
+    return r.change == Change::Remove && !r.existed;
 }
 
 } // namespace
@@ -325,14 +464,13 @@ Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) 
     (void)options;
     ignoreFileSizeSignal();
     std::vector<Replacement> pending(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        pending[i].path = files[i].path;
-        if (std::string why = examine(pending[i]); !why.empty())
-            return cleanUp(pending), failure(files[i].path, std::move(why));
-    }
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (std::string why = writeTemporary(pending[i], files[i].bytes, Sync::Now); !why.empty())
+        if (std::string why = examine(pending[i], files[i]); !why.empty())
             return cleanUp(pending), failure(files[i].path, std::move(why));
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (std::string why = writeTemporary(pending[i], files[i], Sync::Now); !why.empty())
+            return cleanUp(pending), failure(files[i].path, std::move(why));
+    std::erase_if(pending, isNoStep);
     return commitAll(pending);
 }
 
@@ -347,13 +485,23 @@ BatchWrite::~BatchWrite() {
 Outcome BatchWrite::add(const Content& file) {
     if (!outcome_.ok() || committed_)
         return refusal();
+    journal::killPoint("add");
     Replacement& r = pending_.emplace_back();
-    r.path = file.path;
-    std::string why = examine(r);
+    std::string why = examine(r, file);
     if (why.empty())
-        why = writeTemporary(r, file.bytes, Sync::Later);
+        why = writeTemporary(r, file, Sync::Later);
+    const std::string folderName = folderOf(r.target);
+    // An interrupted set in this folder is recovered before anything of
+    // ours joins it, and a dead writer's strays make room for ours.
+    if (why.empty() && recoveredFolders_.insert(folderName).second)
+        if (Outcome recovered = journal::recover(folderName); !recovered.ok()) {
+            outcome_ = recovered;
+            cleanUp(pending_);
+            pending_.clear();
+            return outcome_;
+        }
     struct stat folder {};
-    if (why.empty() && ::stat(folderOf(r.temporary).c_str(), &folder) != 0)
+    if (why.empty() && ::stat(folderName.c_str(), &folder) != 0)
         why = reasonOf(errno);
     if (!why.empty()) {
         outcome_ = failure(file.path, std::move(why));
@@ -361,7 +509,11 @@ Outcome BatchWrite::add(const Content& file) {
         pending_.clear();
         return outcome_;
     }
-    fileSystems_.emplace(folder.st_dev, folderOf(r.temporary));
+    if (isNoStep(r)) {
+        pending_.pop_back();
+        return {};
+    }
+    fileSystems_.emplace(folder.st_dev, folderName);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,10 +43,16 @@ struct WriteOptions {
     ReadOnlyTargets readOnly = ReadOnlyTargets::Refuse;
 };
 
-// One file to write: its name and all of its content.
+// Whether a file of a set is written, or removed with the set: a file the
+// set replaces and no longer has (a page fewer than before). A removal is
+// kept under a backup name until the set is in place, as a replaced file is.
+enum class Change { Write, Remove };
+
+// One file to write: its name and all of its content; or one to remove.
 struct Content {
     std::string path;
     std::string_view bytes;
+    Change change = Change::Write;
 };
 
 // Writes every file of `files`, all or nothing as far as the file system
@@ -53,6 +60,9 @@ struct Content {
 // target, and every earlier file but the last is kept under a backup name
 // until the last is in place, then removed; if a later one cannot be put in
 // place, the earlier ones are put back. Nothing of ours is left behind.
+// A set of more than one file is journaled (fileio/Journal.h): if the
+// process dies between two renames, the next writing run finishes it. A
+// removal of a file that is not there is no step.
 //
 // A new file gets the mode an ordinary create gives (0666 less the umask);
 // a replaced one keeps its mode, and its owner where the process may set it.
@@ -92,6 +102,8 @@ private:
     std::vector<Replacement> pending_;
     // A folder on each file system written to.
     std::map<dev_t, std::string> fileSystems_;
+    // The folders whose interrupted sets were recovered at the first add.
+    std::set<std::string> recoveredFolders_;
     Outcome outcome_;
     WriteOptions options_;
     bool committed_ = false;

@@ -1,6 +1,7 @@
 // Many files written as one: nothing shows at the targets before the
 // commit, everything after it, and a fault at any step leaves the folder
 // as it was.
+#include "Folder.h"
 #include "fileio/FaultInjection.h"
 #include "fileio/SafeFile.h"
 
@@ -19,66 +20,7 @@
 
 namespace {
 
-// A fresh folder, removed with what is in it.
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-        pattern += "/batchwrite.XXXXXX";
-        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string{};
-    }
-    ~Folder() {
-        for (const auto& [name, bytes] : contents())
-            if (bytes == "<folder>")
-                ::rmdir(file(name).c_str());
-            else
-                ::unlink(file(name).c_str());
-        ::rmdir(path_.c_str());
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-    void put(const std::string& name, const std::string& bytes) const {
-        const int fd = ::open(file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        ::close(fd);
-    }
-
-    // Every name, hidden ones too, with its bytes ("<folder>" for a folder).
-    std::map<std::string, std::string> contents() const {
-        std::map<std::string, std::string> found;
-        DIR* dir = ::opendir(path_.c_str());
-        if (!dir)
-            return found;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            struct stat st {};
-            ::lstat(file(name).c_str(), &st);
-            if (S_ISDIR(st.st_mode)) {
-                found[name] = "<folder>";
-                continue;
-            }
-            std::string bytes;
-            const int fd = ::open(file(name).c_str(), O_RDONLY);
-            char buffer[256];
-            for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-                bytes.append(buffer, static_cast<std::size_t>(got));
-            if (fd >= 0)
-                ::close(fd);
-            found[name] = bytes;
-        }
-        ::closedir(dir);
-        return found;
-    }
-
-private:
-    std::string path_;
-};
+using fileiotest::Folder;
 
 TEST(BatchWrite, TargetsChangeOnlyAtTheCommit) {
     Folder folder;
@@ -93,6 +35,12 @@ TEST(BatchWrite, TargetsChangeOnlyAtTheCommit) {
         EXPECT_EQ(pending.at("a.dat"), "old a") << "a target changed before the commit";
         EXPECT_EQ(pending.count("b.dat"), 0u);
         EXPECT_EQ(pending.size(), 5u) << "one temporary for each file, beside the old a.dat";
+        // Named so that a later run can tell ours, and whether we still run.
+        const std::string ours = ".dotsign-" + std::to_string(::getpid()) + "-";
+        for (const auto& [name, bytes] : pending)
+            if (name != "a.dat") {
+                EXPECT_TRUE(name.starts_with(ours) && name.ends_with(".tmp")) << name;
+            }
 
         ASSERT_TRUE(batch.commit().ok());
     }

@@ -1,0 +1,259 @@
+// A dotsign killed anywhere in a set's commit (SIGKILL through the test
+// seam, as a power loss would stop it) leaves a folder that the next
+// writing run turns into exactly the old set or exactly the new one, and
+// says so; a set of fewer pages takes the old surplus pages with it.
+#include "CliSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using clitest::dotsign;
+using Listing = std::map<QString, QByteArray>;
+
+// Every name in `folder`, hidden ones too, with its bytes.
+Listing listing(const QString& folder) {
+    Listing found;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        found[name] = clitest::readFile(dir.filePath(name));
+    return found;
+}
+
+// Runs dotsign in `workingDirectory` with the kill seam set to `point`; true
+// when the seam killed it.
+bool killedAt(const QString& point, const QStringList& args, const QString& workingDirectory) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DOTSIGN_FAULT_KILL"), point);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "dotsign did not finish";
+        return false;
+    }
+    if (process.exitStatus() != QProcess::CrashExit)
+        ADD_FAILURE() << "not killed at " << point.toStdString() << ": exit " << process.exitCode()
+                      << ", " << process.readAllStandardError().toStdString();
+    return process.exitStatus() == QProcess::CrashExit;
+}
+
+constexpr int Rows = 20;
+
+class InterruptedRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(dotsign({"pattern", "checker", "-o", "green.dat"}, {}, dir.path()).exitCode, 0);
+        ASSERT_EQ(dotsign({"pattern", "diagonal", "-o", "red.dat"}, {}, dir.path()).exitCode, 0);
+        clitest::writeFile(path("row.toml"), "[[element]]\ntype = \"picture\"\n"
+                                             "file = \"{mark}.dat\"\n");
+        for (const char* mark : {"green", "red"}) {
+            QByteArray list = "name,mark\n";
+            for (int row = 1; row <= Rows; ++row)
+                list += QStringLiteral("r%1,%2\n").arg(row).arg(QLatin1String(mark)).toUtf8();
+            clitest::writeFile(path(QStringLiteral("%1.csv").arg(QLatin1String(mark))), list);
+        }
+        ASSERT_EQ(batch("green", "old").exitCode, 0);
+        ASSERT_EQ(batch("red", "new").exitCode, 0);
+        oldSet = listing(path("old"));
+        newSet = listing(path("new"));
+        ASSERT_EQ(oldSet.size(), 2u * Rows);
+        ASSERT_NE(oldSet, newSet);
+        ASSERT_EQ(batch("green", "out").exitCode, 0);
+    }
+
+    clitest::Outcome batch(const char* list, const char* folder) {
+        return dotsign(
+            {"batch", "row.toml", QStringLiteral("%1.csv").arg(QLatin1String(list)), "-d", folder},
+            {}, dir.path());
+    }
+    QStringList batchArgs() const { return {"batch", "row.toml", "red.csv", "-d", "out"}; }
+
+    // Another command writing into the folder, which finds what was left;
+    // its own file is taken away again.
+    clitest::Outcome writeIntoTheFolder() {
+        const auto run = dotsign({"pattern", "corners", "-o", "out/other.dat"}, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 0) << run.errText();
+        EXPECT_TRUE(QFile::remove(path("out/other.dat")));
+        return run;
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    Listing oldSet;
+    Listing newSet;
+};
+
+enum class Expect { OldSet, NewSet };
+
+struct KillPoint {
+    const char* name;
+    const char* point;
+    Expect left;
+    const char* message;
+};
+
+const char* const Finished = "dotsign: finished an interrupted write in out: ";
+const char* const Cleared = "dotsign: removed what an interrupted run left in out: ";
+
+// Two files a row: 40 renames.
+const KillPoint killPoints[] = {
+    {"WhileTheRowsAreWritten", "add:10", Expect::OldSet, Cleared},
+    {"BeforeTheJournal", "commit", Expect::OldSet, Cleared},
+    {"RightAfterTheJournal", "journal", Expect::NewSet, Finished},
+    {"BeforeTheFirstRename", "rename:1", Expect::NewSet, Finished},
+    {"AtAMiddleRename", "rename:21", Expect::NewSet, Finished},
+    {"AtTheLastRename", "rename:40", Expect::NewSet, Finished},
+    {"AfterTheLastRenameBeforeTheJournalGoes", "renamed", Expect::NewSet, Finished},
+};
+
+class KilledBatch : public InterruptedRun, public ::testing::WithParamInterface<KillPoint> {};
+
+TEST_P(KilledBatch, LeavesExactlyOneWholeSetOnceTheNextRunRecovers) {
+    const KillPoint& c = GetParam();
+    ASSERT_TRUE(killedAt(c.point, batchArgs(), dir.path()));
+    const auto next = writeIntoTheFolder();
+    EXPECT_NE(next.errText().find(c.message), std::string::npos) << next.errText();
+    EXPECT_EQ(listing(path("out")), c.left == Expect::OldSet ? oldSet : newSet)
+        << "a mixed set, or a temporary, backup or journal left";
+    // Nothing more to do for the run after.
+    EXPECT_EQ(writeIntoTheFolder().errText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, KilledBatch, ::testing::ValuesIn(killPoints),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InterruptedRun, ABatchRunAgainFinishesTheSetBeforeItsOwn) {
+    ASSERT_TRUE(killedAt("rename:11", batchArgs(), dir.path()));
+    const auto again = batch("green", "out");
+    ASSERT_EQ(again.exitCode, 0) << again.errText();
+    EXPECT_NE(again.errText().find(Finished), std::string::npos) << again.errText();
+    EXPECT_EQ(listing(path("out")), oldSet);
+}
+
+// A temporary of the set gone before its rename: the set cannot be
+// finished, so the 20 files already replaced get their old content back.
+TEST_F(InterruptedRun, ASetThatCannotBeFinishedIsUndone) {
+    ASSERT_TRUE(killedAt("rename:21", batchArgs(), dir.path()));
+    const QStringList pending =
+        QDir(path("out")).entryList({".dotsign-*-r15.dat.tmp"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(pending.size(), 1);
+    ASSERT_TRUE(QFile::remove(path("out/" + pending.front())));
+    const auto next = writeIntoTheFolder();
+    EXPECT_NE(next.errText().find("dotsign: undid an interrupted write in out: 20 earlier "
+                                  "file(s) put back"),
+              std::string::npos)
+        << next.errText();
+    EXPECT_EQ(listing(path("out")), oldSet);
+}
+
+TEST_F(InterruptedRun, APairKilledBetweenItsRenamesIsFinished) {
+    clitest::writeFile(path("green.toml"),
+                       "[[element]]\ntype = \"picture\"\nfile = \"green.dat\"\n");
+    clitest::writeFile(path("red.toml"), "[[element]]\ntype = \"picture\"\nfile = \"red.dat\"\n");
+    ASSERT_EQ(dotsign({"compose", "red.toml", "-o", "new/pair.dat"}, {}, dir.path()).exitCode, 0);
+    ASSERT_EQ(dotsign({"compose", "green.toml", "-o", "out/pair.dat"}, {}, dir.path()).exitCode, 0);
+    Listing expected = listing(path("out"));
+    expected["pair.dat"] = clitest::readFile(path("new/pair.dat"));
+    expected["pair.txt"] = clitest::readFile(path("new/pair.txt"));
+
+    ASSERT_TRUE(killedAt("rename:2", {"compose", "red.toml", "-o", "out/pair.dat"}, dir.path()));
+    EXPECT_NE(listing(path("out")), expected) << "the kill came too late to test anything";
+    const auto next = writeIntoTheFolder();
+    EXPECT_NE(next.errText().find(std::string(Finished) + "1 file(s) put in place"),
+              std::string::npos)
+        << next.errText();
+    EXPECT_EQ(listing(path("out")), expected);
+}
+
+// A process id that was in use a moment ago and is no longer.
+pid_t deadProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(InterruptedRun, StraysOfADeadWriterGoAndThoseOfALiveOneStay) {
+    const QString dead = QStringLiteral(".dotsign-%1-k3j4h5g6-r1.dat.tmp").arg(deadProcess());
+    const QString live = QStringLiteral(".dotsign-%1-k3j4h5g6-r2.dat.tmp").arg(::getpid());
+    clitest::writeFile(path("out/" + dead), "cut off");
+    clitest::writeFile(path("out/" + live), "still being written");
+    const auto next = writeIntoTheFolder();
+    EXPECT_NE(next.errText().find(std::string(Cleared) + "1 leftover temporary file(s) removed"),
+              std::string::npos)
+        << next.errText();
+    Listing expected = oldSet;
+    expected[live] = "still being written";
+    EXPECT_EQ(listing(path("out")), expected);
+}
+
+// A layout of `pages` pages, each showing green.dat for a second.
+QByteArray pagesLayout(int pages) {
+    QByteArray layout;
+    for (int page = 0; page < pages; ++page)
+        layout += "[[page]]\nduration_ms = 1000\n[[page.element]]\ntype = \"picture\"\n"
+                  "file = \"green.dat\"\n";
+    return layout;
+}
+
+TEST_F(InterruptedRun, ComposeOfFewerPagesTakesTheOldSurplusPagesAway) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("route"));
+    clitest::writeFile(path("five.toml"), pagesLayout(5));
+    clitest::writeFile(path("three.toml"), pagesLayout(3));
+    clitest::writeFile(path("one.toml"), pagesLayout(1));
+    ASSERT_EQ(dotsign({"compose", "five.toml", "-o", "route/r.dat"}, {}, dir.path()).exitCode, 0);
+    // Not named by the old manifest, or not a page compose names: they stay.
+    clitest::writeFile(path("route/r-9.dat"), "mine");
+    clitest::writeFile(path("route/notes.dat"), "mine too");
+    clitest::writeFile(path("route/r.pages"),
+                       clitest::readFile(path("route/r.pages")) + "notes.dat 100\n");
+
+    const auto three = dotsign({"compose", "three.toml", "-o", "route/r.dat"}, {}, dir.path());
+    ASSERT_EQ(three.exitCode, 0) << three.errText();
+    EXPECT_EQ(QDir(path("route")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"notes.dat", "r-1.dat", "r-1.txt", "r-2.dat", "r-2.txt", "r-3.dat",
+                           "r-3.txt", "r-9.dat", "r.pages"}));
+    EXPECT_EQ(clitest::readFile(path("route/r.pages")),
+              "r-1.dat 1000\nr-2.dat 1000\nr-3.dat 1000\n");
+
+    // One page has no manifest: the old one goes with its pages.
+    const auto one = dotsign({"compose", "one.toml", "-o", "route/r.dat"}, {}, dir.path());
+    ASSERT_EQ(one.exitCode, 0) << one.errText();
+    EXPECT_EQ(QDir(path("route")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"notes.dat", "r-9.dat", "r.dat", "r.txt"}));
+}
+
+TEST_F(InterruptedRun, AnimateFramesOfFewerFramesTakeTheOldSurplusFramesAway) {
+    ASSERT_EQ(dotsign({"animate", "green.dat", "red.dat", "green.dat", "red.dat", "green.dat", "-o",
+                       "a.gif", "--frames", "frames"},
+                      {}, dir.path())
+                  .exitCode,
+              0);
+    clitest::writeFile(path("frames/frame-9999.dat"), "not in the manifest");
+    const auto run = dotsign(
+        {"animate", "red.dat", "green.dat", "-o", "a.gif", "--frames", "frames"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(
+        QDir(path("frames")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"frame-0001.dat", "frame-0002.dat", "frame-9999.dat", "frames.pages"}));
+    EXPECT_EQ(clitest::readFile(path("frames/frame-0002.dat")),
+              clitest::readFile(path("green.dat")));
+}
+
+} // namespace
