@@ -300,8 +300,20 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
         QFile::encodeName(path).toStdString(),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written.ok())
-        throw Failure(Message::tr("cannot write %1: %2")
-                          .arg(path, i18n::FileFaultReason(written.fault.reason)));
+        failWrite(path, written.fault);
+}
+
+void failWrite(const QString& name, const fileio::Fault& fault) {
+    switch (fault.kind) {
+    case fileio::FaultKind::Interrupted:
+        throw Interrupted();
+    case fileio::FaultKind::Busy:
+        throw Failure(Message::tr("another dotsign is writing into %1")
+                          .arg(QFile::decodeName(QByteArray::fromStdString(fault.path))));
+    default:
+        throw Failure(
+            Message::tr("cannot write %1: %2").arg(name, i18n::FileFaultReason(fault.reason)));
+    }
 }
 
 QByteArray dotFileBytes(const signfile::Picture& picture) {

@@ -1,10 +1,12 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LibraryMessages.h"
+#include "fileio/Interruption.h"
 #include "i18n/Translations.h"
 
 #include <QCoreApplication>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -94,6 +96,27 @@ int printOnStandardOutput(const QString& text) {
     return 0;
 }
 
+QString signalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    default:
+        return QString::number(signal);
+    }
+}
+
+// A command that a signal stopped says what it left, and ends with the
+// status a shell gives a program the signal killed.
+int interrupted(const QString& prefix, const QString& left) {
+    const int signal = fileio::interruption();
+    printError(prefix + Message::tr("interrupted by %1: %2\n").arg(signalName(signal), left));
+    return 128 + signal;
+}
+
 const Subcommand* find(const QString& name) {
     for (const Subcommand& command : Subcommands)
         if (name == QLatin1String(command.name))
@@ -106,7 +129,13 @@ int run(const Subcommand& command, const QStringList& args) {
     // Nothing may leave a command as an exception: every fault ends in a
     // message and an exit status.
     try {
-        return command.run(args);
+        const int status = command.run(args);
+        if (fileio::interruption() != 0)
+            return interrupted(prefix, Message::tr("the new files were already in place"));
+        return status;
+    } catch (const cli::Interrupted&) {
+        return interrupted(prefix,
+                           Message::tr("nothing was written; the earlier files are as they were"));
     } catch (const cli::UsageError& error) {
         printError(prefix + QString::fromStdString(error.what()) +
                    Message::tr("\nTry 'dotsign %1 --help'.\n").arg(QLatin1String(command.name)));
@@ -128,6 +157,9 @@ int run(const Subcommand& command, const QStringList& args) {
 int main(int argc, char** argv) {
     // Before the application object, which may already warn about the locale.
     cli::collectLibraryMessages();
+    // A signal while files are being written stops the command at the next
+    // point where it can leave them whole.
+    fileio::catchInterruptions();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dotsign"));
     const i18n::Translations translations(QLocale::system(), QStringLiteral("dotsign"));

@@ -1,6 +1,8 @@
 #include "fileio/SafeFile.h"
 
 #include "fileio/FaultInjection.h"
+#include "fileio/FolderLock.h"
+#include "fileio/Interruption.h"
 #include "i18n/Translatable.h"
 
 #include <cerrno>
@@ -287,9 +289,21 @@ void cleanUp(std::vector<Replacement>& pending) {
 }
 
 // Puts every finished temporary of `pending` in place, all or nothing:
-// the temporaries must be complete on disk already.
+// the temporaries must be complete on disk already. The folders are
+// locked from before the first rename to after the folder sync, so the
+// renames of another writer never come between ours.
 Outcome commitAll(std::vector<Replacement>& pending) {
     const auto cleanUp = [&] { fileio::cleanUp(pending); };
+    interruptions::faultPoint(interruptions::Point::Commit);
+    std::vector<std::string> folders;
+    for (const Replacement& r : pending)
+        folders.push_back(folderOf(r.target));
+    FolderLocks locks;
+    if (Outcome locked = locks.lock(folders); !locked.ok())
+        return cleanUp(), locked;
+    // Under the lock, before anything of this set is renamed, is where an
+    // earlier run's interrupted set in these folders is finished or undone.
+
     // The last file needs no backup: if it cannot go into place, it is
     // still the earlier one.
     for (std::size_t i = 0; i + 1 < pending.size(); ++i)
@@ -297,6 +311,11 @@ Outcome commitAll(std::vector<Replacement>& pending) {
             if (std::string why = keepBackup(pending[i]); !why.empty())
                 return cleanUp(), failure(pending[i].path, std::move(why));
 
+    // Once the first rename is made the set goes in whole: a signal that
+    // comes from here on is delivered after the folders are synced.
+    const interruptions::SignalsHeld held;
+    if (interruption() != 0)
+        return cleanUp(), interruptions::stopped(pending.front().path);
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Replacement& r = pending[i];
         if (const int error = commit(r); error != 0) {
@@ -313,10 +332,27 @@ Outcome commitAll(std::vector<Replacement>& pending) {
             return cleanUp(), failure(r.path, std::move(why));
         }
         r.temporary.clear();
+        interruptions::faultPoint(interruptions::Point::Rename);
     }
     cleanUp();
     syncFolders(pending);
     return {};
+}
+
+// Marks a write as under way while it lives, so that a signal is noted
+// rather than ending the program with temporaries about.
+struct WriteUnderWay {
+    WriteUnderWay() { interruptions::beginWrite(); }
+    ~WriteUnderWay() { interruptions::endWrite(); }
+    WriteUnderWay(const WriteUnderWay&) = delete;
+    WriteUnderWay& operator=(const WriteUnderWay&) = delete;
+};
+
+// Whether a signal noted so far stops a write here: the test seam's
+// signal comes first.
+bool stopsHere() {
+    interruptions::faultPoint(interruptions::Point::Add);
+    return interruption() != 0;
 }
 
 } // namespace
@@ -324,29 +360,41 @@ Outcome commitAll(std::vector<Replacement>& pending) {
 Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) {
     (void)options;
     ignoreFileSizeSignal();
+    const WriteUnderWay underWay;
     std::vector<Replacement> pending(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         pending[i].path = files[i].path;
         if (std::string why = examine(pending[i]); !why.empty())
             return cleanUp(pending), failure(files[i].path, std::move(why));
     }
-    for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (stopsHere())
+            return cleanUp(pending), interruptions::stopped(files[i].path);
         if (std::string why = writeTemporary(pending[i], files[i].bytes, Sync::Now); !why.empty())
             return cleanUp(pending), failure(files[i].path, std::move(why));
+    }
     return commitAll(pending);
 }
 
 BatchWrite::BatchWrite(const WriteOptions& options) : options_(options) {
     ignoreFileSizeSignal();
+    interruptions::beginWrite();
 }
 
 BatchWrite::~BatchWrite() {
     cleanUp(pending_);
+    interruptions::endWrite();
 }
 
 Outcome BatchWrite::add(const Content& file) {
     if (!outcome_.ok() || committed_)
         return refusal();
+    if (stopsHere()) {
+        outcome_ = interruptions::stopped(file.path);
+        cleanUp(pending_);
+        pending_.clear();
+        return outcome_;
+    }
     Replacement& r = pending_.emplace_back();
     r.path = file.path;
     std::string why = examine(r);
