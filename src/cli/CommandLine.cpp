@@ -323,8 +323,20 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
         pathBytes(path),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written.ok())
-        throw Failure(Message::tr("cannot write %1: %2")
-                          .arg(shownPath(path), i18n::FileFaultReason(written.fault.reason)));
+        failWrite(path, written.fault);
+}
+
+void failWrite(const QString& name, const fileio::Fault& fault) {
+    switch (fault.kind) {
+    case fileio::FaultKind::Interrupted:
+        throw Interrupted();
+    case fileio::FaultKind::Busy:
+        throw Failure(Message::tr("another dotsign is writing into %1")
+                          .arg(shownPath(pathText(fault.path))));
+    default:
+        throw Failure(
+            Message::tr("cannot write %1: %2").arg(shownPath(name), i18n::FileFaultReason(fault.reason)));
+    }
 }
 
 QByteArray dotFileBytes(const signfile::Picture& picture) {

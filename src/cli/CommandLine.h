@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/SafeFile.h"
 #include "signfile/Picture.h"
 
 #include <QByteArray>
@@ -40,6 +41,13 @@ public:
 
 private:
     QString message_;
+};
+
+// A write that SIGINT, SIGTERM or SIGHUP stopped before it replaced
+// anything; the program exits with 128 + the signal.
+class Interrupted : public std::runtime_error {
+public:
+    Interrupted() : std::runtime_error("interrupted") {}
 };
 
 // One subcommand's options on top of QCommandLineParser, which parses but
@@ -135,6 +143,9 @@ signfile::Picture readDotFile(const QString& path);
 // earlier file as it was. A `path` that exists and is no regular file, or a
 // link to one, is refused.
 void writeOutput(const QString& path, const QByteArray& bytes);
+// Ends a command whose write of `name` failed with `fault`: Interrupted
+// when a signal stopped it, else a Failure saying why.
+[[noreturn]] void failWrite(const QString& name, const fileio::Fault& fault);
 void writeDotFile(const QString& path, const signfile::Picture& picture);
 // The 1024 bytes of the dot data file of `picture`.
 QByteArray dotFileBytes(const signfile::Picture& picture);

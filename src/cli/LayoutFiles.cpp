@@ -184,9 +184,7 @@ struct EncodedFiles {
 
 void check(const fileio::Outcome& written) {
     if (!written.ok())
-        throw Failure(Message::tr("cannot write %1: %2")
-                          .arg(shownPath(pathText(written.fault.path)),
-                               i18n::FileFaultReason(written.fault.reason)));
+        failWrite(pathText(written.fault.path), written.fault);
 }
 
 bool isRegularFile(const QString& path) {

@@ -3,11 +3,13 @@
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
 #include "fileio/Journal.h"
+#include "fileio/Interruption.h"
 #include "i18n/Translations.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -96,7 +98,7 @@ int printOnStandardOutput(const QString& text) {
 // One line for what the recovery of an earlier, interrupted run did in a
 // folder this run writes into.
 void tellRecovery(const fileio::journal::Recovery& recovery) {
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(recovery.folder));
+    const QString folder = cli::shownPath(cli::pathText(recovery.folder));
     const QString leftovers =
         Message::tr("%n leftover temporary file(s) removed", nullptr, recovery.strays);
     QString line;
@@ -115,6 +117,27 @@ void tellRecovery(const fileio::journal::Recovery& recovery) {
     printError(line + QLatin1Char('\n'));
 }
 
+QString signalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    default:
+        return QString::number(signal);
+    }
+}
+
+// A command that a signal stopped says what it left, and ends with the
+// status a shell gives a program the signal killed.
+int interrupted(const QString& prefix, const QString& left) {
+    const int signal = fileio::interruption();
+    printError(prefix + Message::tr("interrupted by %1: %2\n").arg(signalName(signal), left));
+    return 128 + signal;
+}
+
 const Subcommand* find(const QString& name) {
     for (const Subcommand& command : Subcommands)
         if (name == QLatin1String(command.name))
@@ -127,7 +150,13 @@ int run(const Subcommand& command, const QStringList& args) {
     // Nothing may leave a command as an exception: every fault ends in a
     // message and an exit status.
     try {
-        return command.run(args);
+        const int status = command.run(args);
+        if (fileio::interruption() != 0)
+            return interrupted(prefix, Message::tr("the new files were already in place"));
+        return status;
+    } catch (const cli::Interrupted&) {
+        return interrupted(prefix,
+                           Message::tr("nothing was written; the earlier files are as they were"));
     } catch (const cli::UsageError& error) {
         printError(prefix + error.message() +
                    Message::tr("\nTry 'dotsign %1 --help'.\n").arg(QLatin1String(command.name)));
@@ -149,6 +178,9 @@ int run(const Subcommand& command, const QStringList& args) {
 int main(int argc, char** argv) {
     // Before the application object, which may already warn about the locale.
     cli::collectLibraryMessages();
+    // A signal while files are being written stops the command at the next
+    // point where it can leave them whole.
+    fileio::catchInterruptions();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dotsign"));
     const i18n::Translations translations(QLocale::system(), QStringLiteral("dotsign"));

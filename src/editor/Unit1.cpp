@@ -3,6 +3,7 @@
 #include "editor/FileNames.h"
 #include "editor/Raster.h"
 #include "editor/Region.h"
+#include "fileio/Interruption.h"
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
@@ -523,10 +524,16 @@ bool TForm1::SaveDotData(const QString& base) {
          std::string_view(reinterpret_cast<const char*>(dat.data()), dat.size())},
     }};
     const fileio::Outcome saved = fileio::writeFiles(files);
+    // A signal that came during the save ends the editor as it would have
+    // at any other time, now that the files are whole.
+    fileio::endByInterruption();
     if (!saved.ok()) {
-        toolkit::ShowErrorBox(tr("Cannot save \"%1\": %2")
-                                  .arg(QFile::decodeName(saved.fault.path.c_str()),
-                                       i18n::FileFaultReason(saved.fault.reason)));
+        const QString named = QFile::decodeName(saved.fault.path.c_str());
+        toolkit::ShowErrorBox(
+            saved.fault.kind == fileio::FaultKind::Busy
+                ? tr("Cannot save: another dotsign is writing into %1").arg(named)
+                : tr("Cannot save \"%1\": %2")
+                      .arg(named, i18n::FileFaultReason(saved.fault.reason)));
         return false;
     }
     // Only a picture that was saved is shown as saved.

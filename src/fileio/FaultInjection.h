@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // A seam for tests: faults that a real file system gives only by bad luck.
 namespace fileio::faults {
 
@@ -11,5 +13,13 @@ void failCommit(int nth, int error);
 // While true, a backup cannot be a hard link (EPERM, as on a file system
 // without links) and is made as a copy.
 void refuseLinks(bool refuse);
+
+// How long a writer waits for another one's folder lock; 0 restores the
+// usual wait.
+void lockWait(std::chrono::milliseconds wait);
+
+// While true, no folder can be locked itself (EINVAL, as on some network
+// file systems), and the lock file in it is locked instead.
+void refuseFolderLocks(bool refuse);
 
 } // namespace fileio::faults

@@ -2,6 +2,8 @@
 
 #include "fileio/FaultInjection.h"
 #include "fileio/Journal.h"
+#include "fileio/FolderLock.h"
+#include "fileio/Interruption.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
@@ -370,13 +372,21 @@ void cleanUp(std::vector<Replacement>& pending) {
 }
 
 // Puts every finished temporary of `pending` in place, all or nothing:
-// the temporaries must be complete on disk already. A set of more than one
-// file is journaled, so a later run finishes it if this one is killed.
+// the temporaries must be complete on disk already. The folders are
+// locked from before the first rename to after the folder sync, so the
+// renames of another writer never come between ours; a set of more than
+// one file is journaled, so a later run finishes it if this one is killed.
 Outcome commitAll(std::vector<Replacement>& pending) {
     const auto cleanUp = [&] { fileio::cleanUp(pending); };
-    // What an earlier, interrupted set left here goes first: its journal
-    // has the name this set's will have, and its files may be ours to replace.
-    for (const std::string& folder : foldersOf(pending))
+    interruptions::faultPoint(interruptions::Point::Commit);
+    const std::vector<std::string> folders = foldersOf(pending);
+    FolderLocks locks;
+    if (Outcome locked = locks.lock(folders); !locked.ok())
+        return cleanUp(), locked;
+    // Under the lock, what an earlier, interrupted set left here goes
+    // first: its journal has the name this set's will have, and its files
+    // may be ours to replace.
+    for (const std::string& folder : folders)
         if (Outcome recovered = journal::recover(folder); !recovered.ok())
             return cleanUp(), recovered;
     journal::killPoint("commit");
@@ -387,6 +397,13 @@ Outcome commitAll(std::vector<Replacement>& pending) {
             if (std::string why = keepBackup(pending[i]); !why.empty())
                 return cleanUp(), failure(pending[i].path, std::move(why));
 
+    // Once the journal is written the set goes in whole: a signal that
+    // comes from here on is delivered after the folders are synced. A
+    // signal noted before stops the set while nothing of it is in place.
+    const interruptions::SignalsHeld held;
+    if (interruption() != 0)
+        return cleanUp(), interruptions::stopped(pending.empty() ? std::string{}
+                                                                  : pending.front().path);
     journal::Journal journal;
     if (pending.size() > 1) {
         // The journal may only name temporaries and backups that are on
@@ -419,12 +436,39 @@ Outcome commitAll(std::vector<Replacement>& pending) {
             return cleanUp(), failure(r.path, std::move(why));
         }
         r.temporary.clear();
+        interruptions::faultPoint(interruptions::Point::Rename);
     }
     journal::killPoint("renamed");
     journal.remove();
     cleanUp();
     syncFolders(pending);
     return {};
+}
+
+// Marks a write as under way while it lives, so that a signal is noted
+// rather than ending the program with temporaries about.
+struct WriteUnderWay {
+    WriteUnderWay() { interruptions::beginWrite(); }
+    ~WriteUnderWay() { interruptions::endWrite(); }
+    WriteUnderWay(const WriteUnderWay&) = delete;
+    WriteUnderWay& operator=(const WriteUnderWay&) = delete;
+};
+
+// Whether a signal noted so far stops a write here: the test seam's
+// signal comes first.
+bool stopsHere() {
+    interruptions::faultPoint(interruptions::Point::Add);
+    return interruption() != 0;
+}
+
+// Recovers `folder` as journal::recover does, holding its lock meanwhile.
+// Where another writer holds it now, recovery waits for this batch's
+// commit, which takes the lock in any case; the batch goes on meanwhile.
+Outcome recoverLocked(const std::string& folder) {
+    FolderLocks locks;
+    if (!locks.lock({folder}, FolderLocks::Wait::No).ok())
+        return {};
+    return journal::recover(folder);
 }
 
 } // namespace
@@ -463,29 +507,41 @@ bool isNoStep(const Replacement& r) {
 Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) {
     (void)options;
     ignoreFileSizeSignal();
+    const WriteUnderWay underWay;
     std::vector<Replacement> pending(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
         if (std::string why = examine(pending[i], files[i]); !why.empty())
             return cleanUp(pending), failure(files[i].path, std::move(why));
-    for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (stopsHere())
+            return cleanUp(pending), interruptions::stopped(files[i].path);
         if (std::string why = writeTemporary(pending[i], files[i], Sync::Now); !why.empty())
             return cleanUp(pending), failure(files[i].path, std::move(why));
+    }
     std::erase_if(pending, isNoStep);
     return commitAll(pending);
 }
 
 BatchWrite::BatchWrite(const WriteOptions& options) : options_(options) {
     ignoreFileSizeSignal();
+    interruptions::beginWrite();
 }
 
 BatchWrite::~BatchWrite() {
     cleanUp(pending_);
+    interruptions::endWrite();
 }
 
 Outcome BatchWrite::add(const Content& file) {
     if (!outcome_.ok() || committed_)
         return refusal();
     journal::killPoint("add");
+    if (stopsHere()) {
+        outcome_ = interruptions::stopped(file.path);
+        cleanUp(pending_);
+        pending_.clear();
+        return outcome_;
+    }
     Replacement& r = pending_.emplace_back();
     std::string why = examine(r, file);
     if (why.empty())
@@ -493,8 +549,9 @@ Outcome BatchWrite::add(const Content& file) {
     const std::string folderName = folderOf(r.target);
     // An interrupted set in this folder is recovered before anything of
     // ours joins it, and a dead writer's strays make room for ours.
+    // Under the folder's lock, so that two runs never recover one set at once.
     if (why.empty() && recoveredFolders_.insert(folderName).second)
-        if (Outcome recovered = journal::recover(folderName); !recovered.ok()) {
+        if (Outcome recovered = recoverLocked(folderName); !recovered.ok()) {
             outcome_ = recovered;
             cleanUp(pending_);
             pending_.clear();
