@@ -300,8 +300,9 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
         QFile::encodeName(path).toStdString(),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written.ok())
-        throw Failure(Message::tr("cannot write %1: %2")
-                          .arg(path, i18n::FileFaultReason(written.fault.reason)));
+        throw Failure(
+            Message::tr("cannot write %1: %2")
+                .arg(path, i18n::FileFaultReason(written.fault.reason, written.fault.arguments)));
 }
 
 QByteArray dotFileBytes(const signfile::Picture& picture) {

@@ -165,9 +165,10 @@ struct EncodedFiles {
 
 void check(const fileio::Outcome& written) {
     if (!written.ok())
-        throw Failure(Message::tr("cannot write %1: %2")
-                          .arg(QFile::decodeName(QByteArray::fromStdString(written.fault.path)),
-                               i18n::FileFaultReason(written.fault.reason)));
+        throw Failure(
+            Message::tr("cannot write %1: %2")
+                .arg(QFile::decodeName(QByteArray::fromStdString(written.fault.path)),
+                     i18n::FileFaultReason(written.fault.reason, written.fault.arguments)));
 }
 
 } // namespace

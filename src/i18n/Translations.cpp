@@ -1,6 +1,7 @@
 #include "i18n/Translations.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibraryInfo>
 
 namespace i18n {
@@ -27,8 +28,11 @@ Translations::Translations(const QLocale& locale, const QString& catalogue)
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-QString FileFaultReason(const std::string& reason) {
-    return QCoreApplication::translate("fileio", reason.c_str());
+QString FileFaultReason(const std::string& reason, const std::vector<std::string>& arguments) {
+    QString text = QCoreApplication::translate("fileio", reason.c_str());
+    for (const std::string& argument : arguments)
+        text = text.arg(QFile::decodeName(QByteArray::fromStdString(argument)));
+    return text;
 }
 
 } // namespace i18n
