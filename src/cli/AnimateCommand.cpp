@@ -118,7 +118,8 @@ std::vector<OutputFile> frameFiles(const QString& folder, const std::vector<Fram
 // all, so a failed run leaves neither a partial frame set nor one mixed
 // with an earlier run's. A folder made for them is removed again.
 void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
-                       const QString& output, const QByteArray& gif) {
+                       const QString& output, const QByteArray& gif,
+                       const fileio::WriteOptions& options) {
     const bool folderExisted = QFileInfo(folder).exists();
     if (!QDir().mkpath(folder))
         throw Failure(Message::tr("cannot make the folder %1").arg(folder));
@@ -127,14 +128,14 @@ void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
     if (!gifToStream)
         files.push_back({output, gif});
     try {
-        writeAll(files);
+        writeAll(files, options);
     } catch (const Failure&) {
         if (!folderExisted)
             QDir().rmdir(folder);
         throw;
     }
     if (gifToStream)
-        writeOutput(output, gif);
+        writeOutput(output, gif, options);
 }
 
 } // namespace
@@ -177,6 +178,7 @@ int runAnimate(const QStringList& args) {
                        Message::tr("Where the text scrolls: the upper or lower band, or "
                                    "centred on the whole sign (default)."),
                        QStringLiteral("upper|lower|whole"), QStringLiteral("whole")});
+    command.addForceOption();
     if (!command.parse(args, 0, 1 << 20))
         return 0;
     if (!command.isSet(OutputOption))
@@ -198,9 +200,9 @@ int runAnimate(const QStringList& args) {
                               static_cast<qsizetype>(gif.size()));
     if (command.isSet(FramesOption))
         writeFramesAndGif(command.value(FramesOption), frames, command.value(OutputOption),
-                          gifBytes);
+                          gifBytes, command.writeOptions());
     else
-        writeOutput(command.value(OutputOption), gifBytes);
+        writeOutput(command.value(OutputOption), gifBytes, command.writeOptions());
     return 0;
 }
 

@@ -149,6 +149,7 @@ int runBatch(const QStringList& args) {
                        Message::tr("The column that names each row's files (default: the "
                                    "column 'name', else the first)."),
                        QStringLiteral("COLUMN")});
+    command.addForceOption();
     if (!command.parse(args, 2, 2))
         return 0;
     if (!command.isSet(FolderOption))
@@ -204,7 +205,7 @@ int runBatch(const QStringList& args) {
         throw Failure(Message::tr("cannot make the folder %1").arg(folder.path()));
     // Each row's files go into temporaries at once; all of them replace
     // their targets together at the end, or none does.
-    fileio::BatchWrite batch;
+    fileio::BatchWrite batch(command.writeOptions());
     {
         Progress progress(list.rows.size());
         const QString wrote = Message::tr("wrote %1 of %2 rows");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/SafeFile.h"
 #include "signfile/Picture.h"
 
 #include <QByteArray>
@@ -35,6 +36,9 @@ public:
 // never prints or exits by itself here.
 // -o, --output: where a command writes.
 inline const QString OutputOption = QStringLiteral("o");
+// --force: replace read-only files too; every command that writes files
+// takes it.
+inline const QString ForceOption = QStringLiteral("force");
 
 class CommandLine {
 public:
@@ -77,6 +81,11 @@ public:
     // otherwise.
     int number(const QString& option, int min, int max) const;
 
+    // For commands that write files: --force, and how the files are
+    // written with or without it.
+    void addForceOption();
+    fileio::WriteOptions writeOptions() const;
+
     QString helpText() const;
 
 private:
@@ -116,9 +125,12 @@ signfile::Picture readDotFile(const QString& path);
 // into a temporary file beside it that replaces `path` only once it is
 // complete on disk, so a failure (Failure, with the reason) leaves any
 // earlier file as it was. A `path` that exists and is no regular file, or a
-// link to one, is refused.
-void writeOutput(const QString& path, const QByteArray& bytes);
-void writeDotFile(const QString& path, const signfile::Picture& picture);
+// link to one, is refused, and so is a read-only file unless `options` say
+// to replace it.
+void writeOutput(const QString& path, const QByteArray& bytes,
+                 const fileio::WriteOptions& options);
+void writeDotFile(const QString& path, const signfile::Picture& picture,
+                  const fileio::WriteOptions& options);
 // The 1024 bytes of the dot data file of `picture`.
 QByteArray dotFileBytes(const signfile::Picture& picture);
 

@@ -23,6 +23,7 @@ int runCompose(const QStringList& args) {
                        Message::tr("The dot data file to write (its name without .dat names "
                                    "the pages). Required."),
                        QStringLiteral("OUT.dat")});
+    command.addForceOption();
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))
@@ -57,7 +58,7 @@ int runCompose(const QStringList& args) {
     for (const OutputFile& file : files)
         for (const QString& input : inputs)
             refuseOutputOverInput(file.path, input);
-    writeAll(files);
+    writeAll(files, command.writeOptions());
     return 0;
 }
 

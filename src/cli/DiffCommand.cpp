@@ -40,7 +40,7 @@ int runDiff(const QStringList& args) {
                              markedDifferences(a, b) + changeCounts(diff) +
                              std::to_string(diff.total()) + " dots differ\n";
     try {
-        writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text));
+        writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text), {});
     } catch (const Failure& error) {
         std::fprintf(stderr, "dotsign diff: %s\n", error.what());
         return 2;

@@ -173,8 +173,8 @@ void check(const fileio::Outcome& written) {
 
 } // namespace
 
-void writeAll(const std::vector<OutputFile>& files) {
-    check(fileio::writeFiles(EncodedFiles(files).contents));
+void writeAll(const std::vector<OutputFile>& files, const fileio::WriteOptions& options) {
+    check(fileio::writeFiles(EncodedFiles(files).contents, options));
 }
 
 void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files) {

@@ -3,13 +3,11 @@
 #include "signlayout/DotImage.h"
 #include "signlayout/Layout.h"
 
+#include "fileio/SafeFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <vector>
-
-namespace fileio {
-class BatchWrite;
-}
 
 // What compose and batch share: reading a layout and its pictures, and the
 // files a layout's pages become.
@@ -41,7 +39,7 @@ std::vector<OutputFile> pageFiles(const QString& stem, const signlayout::Layout&
 
 // Writes the files together the safe way, all or nothing: Failure naming
 // the file that could not be written, and then none is changed.
-void writeAll(const std::vector<OutputFile>& files);
+void writeAll(const std::vector<OutputFile>& files, const fileio::WriteOptions& options);
 
 // The same for a whole batch: adds the files to `batch`, then puts all the
 // batch's files in place. Failure as writeAll's, and then none is changed.
