@@ -127,8 +127,7 @@ signfile::Picture readDotFile(const QString& path);
 // earlier file as it was. A `path` that exists and is no regular file, or a
 // link to one, is refused, and so is a read-only file unless `options` say
 // to replace it.
-void writeOutput(const QString& path, const QByteArray& bytes,
-                 const fileio::WriteOptions& options);
+void writeOutput(const QString& path, const QByteArray& bytes, const fileio::WriteOptions& options);
 void writeDotFile(const QString& path, const signfile::Picture& picture,
                   const fileio::WriteOptions& options);
 // The 1024 bytes of the dot data file of `picture`.

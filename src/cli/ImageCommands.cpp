@@ -160,8 +160,9 @@ int runPng(const QStringList& args) {
     const std::span<const std::uint8_t> data(
         reinterpret_cast<const std::uint8_t*>(bytes.constData()),
         static_cast<std::size_t>(bytes.size()));
-    writeDotFile(output, hasPngSignature(data) ? pictureFromPng(name, data)
-                                               : pictureFromOtherImage(name, bytes),
+    writeDotFile(output,
+                 hasPngSignature(data) ? pictureFromPng(name, data)
+                                       : pictureFromOtherImage(name, bytes),
                  command.writeOptions());
     return 0;
 }

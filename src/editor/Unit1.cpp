@@ -522,7 +522,14 @@ bool TForm1::SaveDotData(const QString& base) {
         {QFile::encodeName(base + QStringLiteral(".dat")).toStdString(),
          std::string_view(reinterpret_cast<const char*>(dat.data()), dat.size())},
     }};
-    const fileio::Outcome saved = fileio::writeFiles(files);
+    fileio::Outcome saved = fileio::writeFiles(files);
+    // Nothing is written yet: a read-only file is the user's to replace.
+    if (saved.fault.kind == fileio::FaultKind::ReadOnly) {
+        if (!toolkit::AskYesNo(tr("\"%1\" is read-only. Replace it anyway?")
+                                   .arg(QFile::decodeName(saved.fault.path.c_str()))))
+            return false;
+        saved = fileio::writeFiles(files, {fileio::ReadOnlyTargets::Replace});
+    }
     if (!saved.ok()) {
         toolkit::ShowErrorBox(
             tr("Cannot save \"%1\": %2")
