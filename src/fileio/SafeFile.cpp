@@ -206,8 +206,8 @@ std::string plantedLinkRefusal(const std::string& path, const struct stat& link)
         return reasonOf(errno);
     const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     if (shared && link.st_uid != folder.st_uid && link.st_uid != ::geteuid())
-        return TRANSLATABLE("fileio", "it is a symbolic link in a shared sticky folder, owned by "
-                                      "another user");
+        return TRANSLATABLE("fileio",
+                            "it is someone else's symbolic link in a shared sticky folder");
     return {};
 }
 
@@ -513,12 +513,20 @@ Outcome BatchWrite::refusal() const {
 }
 
 std::string reasonText(const Fault& fault) {
-    std::string text = fault.reason;
-    // Backwards, so that %1 does not take the start of a %10.
-    for (std::size_t i = fault.arguments.size(); i-- > 0;) {
-        const std::string mark = "%" + std::to_string(i + 1);
-        if (const auto at = text.find(mark); at != std::string::npos)
-            text.replace(at, mark.size(), fault.arguments[i]);
+    // One pass, so that a file name holding "%2" stays as it is.
+    const std::string& reason = fault.reason;
+    std::string text;
+    for (std::size_t i = 0; i < reason.size(); ++i) {
+        std::size_t end = i + 1;
+        std::size_t number = 0;
+        while (reason[i] == '%' && end < reason.size() && reason[end] >= '0' && reason[end] <= '9')
+            number = number * 10 + static_cast<std::size_t>(reason[end++] - '0');
+        if (number >= 1 && number <= fault.arguments.size()) {
+            text += fault.arguments[number - 1];
+            i = end - 1;
+        } else {
+            text += reason[i];
+        }
     }
     return text;
 }

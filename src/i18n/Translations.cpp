@@ -29,9 +29,23 @@ Translations::Translations(const QLocale& locale, const QString& catalogue)
 }
 
 QString FileFaultReason(const std::string& reason, const std::vector<std::string>& arguments) {
-    QString text = QCoreApplication::translate("fileio", reason.c_str());
-    for (const std::string& argument : arguments)
-        text = text.arg(QFile::decodeName(QByteArray::fromStdString(argument)));
+    const QString translated = QCoreApplication::translate("fileio", reason.c_str());
+    // One pass: arg() after arg() would fill a "%2" inside the first file
+    // name with the second.
+    QString text;
+    for (qsizetype i = 0; i < translated.size(); ++i) {
+        qsizetype end = i + 1;
+        std::size_t number = 0;
+        while (translated[i] == QLatin1Char('%') && end < translated.size() &&
+               translated[end].isDigit())
+            number = number * 10 + static_cast<std::size_t>(translated[end++].digitValue());
+        if (number >= 1 && number <= arguments.size()) {
+            text += QFile::decodeName(QByteArray::fromStdString(arguments[number - 1]));
+            i = end - 1;
+        } else {
+            text += translated[i];
+        }
+    }
     return text;
 }
 

@@ -416,7 +416,7 @@ TEST_P(LinkInASharedFolder, IsFollowedOnlyWhenItsOwnerIsTheFoldersOrOurs) {
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.fault.path, link);
         EXPECT_EQ(fileio::reasonText(written.fault),
-                  "it is a symbolic link in a shared sticky folder, owned by another user");
+                  "it is someone else's symbolic link in a shared sticky folder");
         EXPECT_EQ(bytesOf(elsewhere.file("secret")), "private");
     }
     struct stat st {};
@@ -502,5 +502,39 @@ INSTANTIATE_TEST_SUITE_P(, OneFileTwice,
                              return std::string(std::get<0>(info.param).name) +
                                     nameOf(std::get<1>(info.param));
                          });
+
+} // namespace
+
+namespace {
+
+// ---- A fault's reason with its arguments -------------------------------------
+
+struct ReasonCase {
+    const char* name;
+    std::string reason;
+    std::vector<std::string> arguments;
+    std::string text;
+    friend void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const ReasonCase reasonCases[] = {
+    {"OneArgument", "it is read-only (mode %1)", {"0444"}, "it is read-only (mode 0444)"},
+    {"AFileNameHoldingAMarkStaysAsItIs", "%1 and %2", {"a%2.dat", "b.dat"}, "a%2.dat and b.dat"},
+    {"APercentSignThatIsNoMark", "100% of %1", {"x"}, "100% of x"},
+    {"AMarkWithoutItsArgument", "%1 and %2", {"a"}, "a and %2"},
+    {"NoArguments", "No space left on device", {}, "No space left on device"},
+};
+
+class FaultReason : public testing::TestWithParam<ReasonCase> {};
+
+TEST_P(FaultReason, HasItsArgumentsInPlace) {
+    const ReasonCase& c = GetParam();
+    fileio::Fault fault{"f", c.reason};
+    fault.arguments = c.arguments;
+    EXPECT_EQ(fileio::reasonText(fault), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FaultReason, testing::ValuesIn(reasonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
