@@ -110,8 +110,8 @@ void Limit_WriteRowFiles(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const QString stem = dir.filePath(QStringLiteral("row%1").arg(i++ % 1000));
-        cli::writeOutput(stem + ".dat", datBytes);
-        cli::writeOutput(stem + ".txt", txtBytes);
+        cli::writeOutput(stem + ".dat", datBytes, {});
+        cli::writeOutput(stem + ".txt", txtBytes, {});
     }
     state.SetItemsProcessed(state.iterations());
 }

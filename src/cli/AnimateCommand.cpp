@@ -126,7 +126,8 @@ std::vector<OutputFile> frameFiles(const QString& folder, const std::vector<Fram
 // An earlier, longer frame set's frames beyond the new last one are removed
 // in the same step.
 void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
-                       const QString& output, const QByteArray& gif, const QStringList& inputs) {
+                       const QString& output, const QByteArray& gif, const QStringList& inputs,
+                       const fileio::WriteOptions& options) {
     MadeFolders made;
     made.make(folder);
     std::vector<OutputFile> files = frameFiles(folder, frames);
@@ -137,13 +138,13 @@ void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
     const QStringList surplus = surplusPages(QDir(folder).filePath(QStringLiteral("frames.pages")),
                                              frameName, PageTables::No, files, inputs);
     try {
-        writeAll(files, surplus);
+        writeAll(files, options, surplus);
     } catch (const Failure&) {
         made.removeEmpty();
         throw;
     }
     if (gifToStream)
-        writeOutput(output, gif);
+        writeOutput(output, gif, options);
 }
 
 } // namespace
@@ -186,6 +187,7 @@ int runAnimate(const QStringList& args) {
                        Message::tr("Where the text scrolls: the upper or lower band, or "
                                    "centred on the whole sign (default)."),
                        QStringLiteral("upper|lower|whole"), QStringLiteral("whole")});
+    command.addForceOption();
     if (!command.parse(args, 0, 1 << 20))
         return 0;
     if (!command.isSet(OutputOption))
@@ -209,9 +211,9 @@ int runAnimate(const QStringList& args) {
                               static_cast<qsizetype>(gif.size()));
     if (command.isSet(FramesOption))
         writeFramesAndGif(command.value(FramesOption), frames, command.value(OutputOption),
-                          gifBytes, command.positional());
+                          gifBytes, command.positional(), command.writeOptions());
     else
-        writeOutput(command.value(OutputOption), gifBytes);
+        writeOutput(command.value(OutputOption), gifBytes, command.writeOptions());
     return 0;
 }
 

@@ -152,8 +152,9 @@ private:
 // targets together at the end, or none does.
 void writeRows(const CsvTable& list, const Layout& layout, const QString& folder,
                std::size_t nameAt, LayoutResources& resources, ValuePaths valuePaths,
-               const Inputs& inputs) {
-    fileio::BatchWrite batch;
+               const Inputs& inputs,
+               const fileio::WriteOptions& options) {
+    fileio::BatchWrite batch(options);
     {
         Progress progress(list.rows.size());
         const QString wrote = Message::tr("wrote %1 of %2 rows");
@@ -197,6 +198,7 @@ int runBatch(const QStringList& args) {
         {AllowOutsideOption, Message::tr("Let the list's values name pictures outside the layout's "
                                          "folder: an absolute path, or one that climbs out with "
                                          "'..'.")});
+    command.addForceOption();
     if (!command.parse(args, 2, 2))
         return 0;
     if (!command.isSet(FolderOption))
@@ -253,7 +255,8 @@ int runBatch(const QStringList& args) {
     MadeFolders made;
     made.make(folder);
     try {
-        writeRows(list, layout, folder, nameAt, resources, valuePaths, inputs);
+        writeRows(list, layout, folder, nameAt, resources, valuePaths, inputs,
+                  command.writeOptions());
     } catch (...) {
         // Nothing was written: the folders made for it go again.
         made.removeEmpty();

@@ -309,7 +309,8 @@ signfile::Picture readDotFile(const QString& path) {
         std::span<const std::uint8_t, signfile::DotFileSize>(data, signfile::DotFileSize));
 }
 
-void writeOutput(const QString& path, const QByteArray& bytes) {
+void writeOutput(const QString& path, const QByteArray& bytes,
+                 const fileio::WriteOptions& options) {
     if (isStandardStream(path)) {
         const auto size = static_cast<std::size_t>(bytes.size());
         errno = 0;
@@ -321,7 +322,7 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
     }
     const fileio::Outcome written = fileio::writeFile(
         pathBytes(path),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options);
     if (!written.ok())
         failWrite(path, written.fault);
 }
@@ -335,7 +336,7 @@ void failWrite(const QString& name, const fileio::Fault& fault) {
                           .arg(shownPath(pathText(fault.path))));
     default:
         throw Failure(
-            Message::tr("cannot write %1: %2").arg(shownPath(name), i18n::FileFaultReason(fault.reason)));
+            Message::tr("cannot write %1: %2").arg(shownPath(name), i18n::FileFaultReason(fault.reason, fault.arguments)));
     }
 }
 
@@ -345,12 +346,13 @@ QByteArray dotFileBytes(const signfile::Picture& picture) {
                       static_cast<qsizetype>(bytes.size()));
 }
 
-void writeDotFile(const QString& path, const signfile::Picture& picture) {
-    writeOutput(path, dotFileBytes(picture));
+void writeDotFile(const QString& path, const signfile::Picture& picture,
+                  const fileio::WriteOptions& options) {
+    writeOutput(path, dotFileBytes(picture), options);
 }
 
 void printText(const QString& text) {
-    writeOutput(QStringLiteral("-"), text.toUtf8());
+    writeOutput(QStringLiteral("-"), text.toUtf8(), {});
 }
 
 QString defaultBinaryOutput(const QString& input, const QString& extension) {
@@ -408,6 +410,15 @@ void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
                            "%1's name with .dat in place of its extension.")
                    .arg(inputName),
                QStringLiteral("OUT.dat")});
+}
+
+void CommandLine::addForceOption() {
+    addOption({ForceOption, Message::tr("Replace read-only files too.")});
+}
+
+fileio::WriteOptions CommandLine::writeOptions() const {
+    return {isSet(ForceOption) ? fileio::ReadOnlyTargets::Replace
+                               : fileio::ReadOnlyTargets::Refuse};
 }
 
 QString CommandLine::dotDataOutput(const QString& input) const {

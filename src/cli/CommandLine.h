@@ -56,6 +56,9 @@ public:
 inline const QString OutputOption = QStringLiteral("o");
 // -d: the folder a command writes into.
 inline const QString FolderOption = QStringLiteral("d");
+// --force: replace read-only files too; every command that writes files
+// takes it.
+inline const QString ForceOption = QStringLiteral("force");
 
 class CommandLine {
 public:
@@ -100,6 +103,11 @@ public:
     // otherwise.
     int number(const QString& option, int min, int max) const;
 
+    // For commands that write files: --force, and how the files are
+    // written with or without it.
+    void addForceOption();
+    fileio::WriteOptions writeOptions() const;
+
     QString helpText() const;
 
 private:
@@ -141,12 +149,14 @@ signfile::Picture readDotFile(const QString& path);
 // into a temporary file beside it that replaces `path` only once it is
 // complete on disk, so a failure (Failure, with the reason) leaves any
 // earlier file as it was. A `path` that exists and is no regular file, or a
-// link to one, is refused.
-void writeOutput(const QString& path, const QByteArray& bytes);
+// link to one, is refused, and so is a read-only file unless `options` say
+// to replace it.
+void writeOutput(const QString& path, const QByteArray& bytes, const fileio::WriteOptions& options);
 // Ends a command whose write of `name` failed with `fault`: Interrupted
 // when a signal stopped it, else a Failure saying why.
 [[noreturn]] void failWrite(const QString& name, const fileio::Fault& fault);
-void writeDotFile(const QString& path, const signfile::Picture& picture);
+void writeDotFile(const QString& path, const signfile::Picture& picture,
+                  const fileio::WriteOptions& options);
 // The 1024 bytes of the dot data file of `picture`.
 QByteArray dotFileBytes(const signfile::Picture& picture);
 

@@ -25,6 +25,7 @@ int runCompose(const QStringList& args) {
                        Message::tr("The dot data file to write (its name without .dat names "
                                    "the pages). Required."),
                        QStringLiteral("OUT.dat")});
+    command.addForceOption();
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))
@@ -68,7 +69,7 @@ int runCompose(const QStringList& args) {
     const QRegularExpression pageName(QStringLiteral("^%1-[1-9][0-9]*%2$")
                                           .arg(QRegularExpression::escape(base),
                                                QRegularExpression::escape(names.datExtension)));
-    writeAll(files, surplusPages(names.stem + extensionLike(QStringLiteral(".pages"),
+    writeAll(files, command.writeOptions(), surplusPages(names.stem + extensionLike(QStringLiteral(".pages"),
                                                             names.datExtension),
                                  pageName, PageTables::Yes, files, inputs));
     return 0;

@@ -41,7 +41,7 @@ int runDiff(const QStringList& args) {
                              pathBytes(shownPath(pathB)) + "\n" + markedDifferences(a, b) +
                              changeCounts(diff) + std::to_string(diff.total()) + " dots differ\n";
     try {
-        writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text));
+        writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text), {});
     } catch (const Failure& error) {
         printError(QStringLiteral("dotsign diff: ") + error.message() + QLatin1Char('\n'));
         return 2;

@@ -117,6 +117,7 @@ int runRender(const QStringList& args) {
                        Message::tr("Unlit dots dim grey or black (default dim)."),
                        QStringLiteral("dim|black"),
                        QStringLiteral("dim")});
+    command.addForceOption();
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))
@@ -134,7 +135,7 @@ int runRender(const QStringList& args) {
                       : OffDots::Dim;
     const QString output = command.outputBeside(command.positional().at(0));
     const signfile::Picture picture = readDotFile(command.positional().at(0));
-    writeOutput(output, encodePng(renderPicture(picture, options)));
+    writeOutput(output, encodePng(renderPicture(picture, options)), command.writeOptions());
     return 0;
 }
 
@@ -149,6 +150,7 @@ int runPng(const QStringList& args) {
                     "IN.png may be - for standard input; any image format Qt reads will do, "
                     "in a file of at most 8 MiB."));
     command.addDotDataOutputBesideInput(QStringLiteral("IN.png"));
+    command.addForceOption();
     if (!command.parse(args, 1, 1))
         return 0;
     const QString input = command.positional().at(0);
@@ -159,8 +161,10 @@ int runPng(const QStringList& args) {
     const std::span<const std::uint8_t> data(
         reinterpret_cast<const std::uint8_t*>(bytes.constData()),
         static_cast<std::size_t>(bytes.size()));
-    writeDotFile(output, hasPngSignature(data) ? pictureFromPng(name, data)
-                                               : pictureFromOtherImage(name, bytes));
+    writeDotFile(output,
+                 hasPngSignature(data) ? pictureFromPng(name, data)
+                                       : pictureFromOtherImage(name, bytes),
+                 command.writeOptions());
     return 0;
 }
 

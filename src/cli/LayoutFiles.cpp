@@ -246,8 +246,9 @@ QStringList surplusPages(const QString& manifest, const QRegularExpression& page
     return surplus;
 }
 
-void writeAll(const std::vector<OutputFile>& files, const QStringList& removals) {
-    check(fileio::writeFiles(EncodedFiles(files, removals).contents));
+void writeAll(const std::vector<OutputFile>& files, const fileio::WriteOptions& options,
+              const QStringList& removals) {
+    check(fileio::writeFiles(EncodedFiles(files, removals).contents, options));
 }
 
 void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files) {

@@ -3,6 +3,8 @@
 #include "signlayout/DotImage.h"
 #include "signlayout/Layout.h"
 
+#include "fileio/SafeFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -71,7 +73,8 @@ QStringList surplusPages(const QString& manifest, const QRegularExpression& page
 // Writes the files together the safe way, all or nothing, and removes
 // `removals` in the same step: Failure naming the file that could not be
 // written, and then none is changed.
-void writeAll(const std::vector<OutputFile>& files, const QStringList& removals = {});
+void writeAll(const std::vector<OutputFile>& files, const fileio::WriteOptions& options,
+              const QStringList& removals = {});
 
 // The same for a whole batch: adds the files to `batch`, then puts all the
 // batch's files in place. Failure as writeAll's, and then none is changed.

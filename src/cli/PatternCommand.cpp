@@ -35,6 +35,7 @@ int runPattern(const QStringList& args) {
                        Message::tr("Write the dot data to OUT (- for standard output). "
                                    "Required."),
                        QStringLiteral("OUT.dat")});
+    command.addForceOption();
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))
@@ -44,7 +45,7 @@ int runPattern(const QStringList& args) {
     if (!pattern)
         throw UsageError(Message::tr("there is no pattern '%1'; choose one of %2")
                              .arg(quotedValue(name), patternList(QStringLiteral(", "), false)));
-    writeDotFile(command.value(OutputOption), pattern->make());
+    writeDotFile(command.value(OutputOption), pattern->make(), command.writeOptions());
     return 0;
 }
 

@@ -40,6 +40,7 @@ int runSheet(const QStringList& args) {
                        QStringLiteral("N"), QStringLiteral("4")});
     command.addOption({ScaleOption, Message::tr("Pixels per dot, 1 to 16 (default 3)."),
                        QStringLiteral("N"), QStringLiteral("3")});
+    command.addForceOption();
     if (!command.parse(args, 1, 1 << 20))
         return 0;
     if (!command.isSet(OutputOption))
@@ -70,7 +71,8 @@ int runSheet(const QStringList& args) {
         refuseOutputOverInput(command.value(OutputOption), path);
         pictures.push_back({readDotFile(path), pathBytes(shownPath(QFileInfo(path).fileName()))});
     }
-    writeOutput(command.value(OutputOption), encodePng(contactSheet(pictures, options, *labels)));
+    writeOutput(command.value(OutputOption), encodePng(contactSheet(pictures, options, *labels)),
+                command.writeOptions());
     return 0;
 }
 

@@ -19,7 +19,7 @@ int runShow(const QStringList& args) {
         return 0;
     const signfile::Picture picture = readDotFile(command.positional().at(0));
     const std::string text = command.isSet(ascii) ? asciiView(picture) : halfBlockView(picture);
-    writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text));
+    writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text), {});
     return 0;
 }
 

@@ -28,11 +28,13 @@ int runTxt(const QStringList& args) {
                                    "default)."),
                        QStringLiteral("OUT.txt"),
                        QStringLiteral("-")});
+    command.addForceOption();
     if (!command.parse(args, 1, 1))
         return 0;
     const QString output = command.outputBeside(command.positional().at(0));
     const std::string table = signfile::hexTable(readDotFile(command.positional().at(0)));
-    writeOutput(output, QByteArray(table.data(), static_cast<qsizetype>(table.size())));
+    writeOutput(output, QByteArray(table.data(), static_cast<qsizetype>(table.size())),
+                command.writeOptions());
     return 0;
 }
 
@@ -49,6 +51,7 @@ int runImport(const QStringList& args) {
                     "it is parsed.\n"
                     "IN.txt may be - for standard input."));
     command.addDotDataOutputBesideInput(QStringLiteral("IN.txt"));
+    command.addForceOption();
     if (!command.parse(args, 1, 1))
         return 0;
     const QString input = command.positional().at(0);
@@ -63,7 +66,7 @@ int runImport(const QStringList& args) {
                 .arg(table.error.line)
                 .arg(table.error.column)
                 .arg(QString::fromStdString(table.error.message)));
-    writeDotFile(output, *table.picture);
+    writeDotFile(output, *table.picture, command.writeOptions());
     return 0;
 }
 

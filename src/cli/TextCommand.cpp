@@ -133,6 +133,7 @@ int runText(const QStringList& args) {
                        Message::tr("The colour of the lines (default orange); give it once "
                                    "per line for a colour each."),
                        QStringLiteral("green|red|orange")});
+    command.addForceOption();
     if (!command.parse(args, 1, 2))
         return 0;
     if (!command.isSet(OutputOption))
@@ -176,7 +177,7 @@ int runText(const QStringList& args) {
                                    "xfonts-shinonome)");
         throw Failure(message);
     }
-    writeDotFile(command.value(OutputOption), picture);
+    writeDotFile(command.value(OutputOption), picture, command.writeOptions());
     return 0;
 }
 

@@ -523,17 +523,25 @@ bool TForm1::SaveDotData(const QString& base) {
         {QFile::encodeName(base + QStringLiteral(".dat")).toStdString(),
          std::string_view(reinterpret_cast<const char*>(dat.data()), dat.size())},
     }};
-    const fileio::Outcome saved = fileio::writeFiles(files);
+    fileio::Outcome saved = fileio::writeFiles(files);
     // A signal that came during the save ends the editor as it would have
     // at any other time, now that the files are whole.
     fileio::endByInterruption();
+    // Nothing is written yet: a read-only file is the user's to replace.
+    if (saved.fault.kind == fileio::FaultKind::ReadOnly) {
+        if (!toolkit::AskYesNo(tr("\"%1\" is read-only. Replace it anyway?")
+                                   .arg(QFile::decodeName(saved.fault.path.c_str()))))
+            return false;
+        saved = fileio::writeFiles(files, {fileio::ReadOnlyTargets::Replace});
+        fileio::endByInterruption();
+    }
     if (!saved.ok()) {
         const QString named = QFile::decodeName(saved.fault.path.c_str());
         toolkit::ShowErrorBox(
             saved.fault.kind == fileio::FaultKind::Busy
                 ? tr("Cannot save: another dotsign is writing into %1").arg(named)
                 : tr("Cannot save \"%1\": %2")
-                      .arg(named, i18n::FileFaultReason(saved.fault.reason)));
+                      .arg(named, i18n::FileFaultReason(saved.fault.reason, saved.fault.arguments)));
         return false;
     }
     // Only a picture that was saved is shown as saved.

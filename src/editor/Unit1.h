@@ -107,7 +107,8 @@ public:
 
     // Writes base + ".txt" and base + ".dat" from the raster and draws the
     // preview. Answers whether both files were written; on failure it has
-    // shown why and left both files as they were.
+    // shown why and left both files as they were. A read-only file is
+    // replaced only when the user says so; declined, nothing changes.
     bool SaveDotData(const QString& base);
     // Open without its dialog: reads `path` and shows it. Answers whether
     // the picture was replaced; on failure it has shown why and changed

@@ -4,6 +4,7 @@
 #include "fileio/Journal.h"
 #include "fileio/FolderLock.h"
 #include "fileio/Interruption.h"
+#include "fileio/Metadata.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
@@ -11,13 +12,17 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace fileio {
@@ -34,6 +39,11 @@ std::string reasonOf(int error) {
 
 Outcome failure(const std::string& path, std::string reason) {
     return {{path, std::move(reason)}};
+}
+
+Outcome failure(const std::string& path, Fault fault) {
+    fault.path = path;
+    return {std::move(fault)};
 }
 
 // Why a file of this type may not be replaced or read; empty for a regular
@@ -152,10 +162,9 @@ int writeAll(int fd, std::string_view bytes) {
 // rest of its file system in one go.
 enum class Sync { Now, Later };
 
-// Fills, syncs and closes `fd`; 0 or the errno of the first step that
-// failed. The descriptor is closed either way.
-int finish(int fd, std::string_view bytes, Sync sync = Sync::Now) {
-    int error = writeAll(fd, bytes);
+// Syncs and closes `fd` after its write came to `error`; 0 or the errno
+// of the first step that failed. The descriptor is closed either way.
+int finish(int fd, int error, Sync sync = Sync::Now) {
     if (error == 0 && sync == Sync::Now && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
@@ -166,7 +175,7 @@ int finish(int fd, std::string_view bytes, Sync sync = Sync::Now) {
 } // namespace
 
 int detail::finish(int fd, std::string_view bytes) {
-    return fileio::finish(fd, bytes, Sync::Now);
+    return fileio::finish(fd, writeAll(fd, bytes), Sync::Now);
 }
 
 void detail::syncFolders(const std::vector<std::string>& folders) {
@@ -208,28 +217,113 @@ struct Replacement {
     Change change = Change::Write;
     std::string temporary;
     std::string backup;
+
+    KeptMetadata kept() const { return {oldMode, oldOwner, oldGroup}; }
+};
+
+// Which file a target is: one that exists by its device and inode, a new
+// one by its folder's and its name. Two spellings of one path, a link to
+// another target and a hard link come to the same.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The targets of one write so far, each with its place among them. A
+// batch may have tens of thousands, so they are hashed.
+class TargetSet {
+public:
+    // The place of an earlier target that is `identity`, or adds it at
+    // `place` and answers none.
+    std::optional<std::size_t> add(const FileIdentity& identity, std::size_t place) {
+        const auto [at, added] = places_.emplace(identity, place);
+        return added ? std::nullopt : std::optional(at->second);
+    }
+    void clear() { places_.clear(); }
+
+private:
+    struct Hash {
+        std::size_t operator()(const FileIdentity& f) const {
+            std::size_t h = std::hash<std::string>{}(f.name);
+            for (const std::size_t part :
+                 {static_cast<std::size_t>(f.device), static_cast<std::size_t>(f.inode)})
+                h ^= part + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            return h;
+        }
+    };
+    std::unordered_map<FileIdentity, std::size_t, Hash> places_;
 };
 
 namespace {
 
-// Finds what `r.path` names and refuses what may not be replaced.
-std::string examine(Replacement& r) {
+Fault refused(std::string reason, FaultKind kind = FaultKind::Other,
+              std::vector<std::string> arguments = {}) {
+    return {{}, std::move(reason), kind, std::move(arguments)};
+}
+
+// The kernel follows a link in a folder that everyone may write and only
+// owners may delete from (sticky, as /tmp) only when the link belongs to
+// the folder's owner or to whoever follows it, where fs.protected_symlinks
+// is on. We apply that rule ourselves: otherwise another user can plant a
+// link there that makes us replace any file we may write.
+std::string plantedLinkRefusal(const std::string& path, const struct stat& link) {
+    struct stat folder {};
+    if (::stat(folderOf(path).c_str(), &folder) != 0)
+        return reasonOf(errno);
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (shared && link.st_uid != folder.st_uid && link.st_uid != ::geteuid())
+        return TRANSLATABLE("fileio",
+                            "it is someone else's symbolic link in a shared sticky folder");
+    return {};
+}
+
+// Renaming over a file needs only the right to write its folder, so a file
+// its mode keeps from being written would be replaced without a word.
+// Where the folder refuses the rename too, that is the fault to tell.
+Fault readOnlyRefusal(const std::string& target, mode_t mode) {
+    const auto mayWrite = [](const std::string& path) {
+        return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES;
+    };
+    const bool readOnly = ::geteuid() == 0 ? (mode & 0222) == 0 : !mayWrite(target);
+    if (!readOnly || !mayWrite(folderOf(target)))
+        return {};
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode & 07777));
+    return refused((mode & 0222) == 0 ? TRANSLATABLE("fileio", "it is read-only (mode %1)")
+                                      : TRANSLATABLE("fileio", "it is read-only for you (mode %1)"),
+                   FaultKind::ReadOnly, {octal});
+}
+
+// Finds what `r.path` names, which file that is (`identity`), and refuses
+// what may not be replaced.
+Fault examine(Replacement& r, const WriteOptions& options, FileIdentity& identity) {
     const std::string& path = r.path;
     r.target = path;
     struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0)
-        return errno == ENOENT ? std::string{} : reasonOf(errno);
+    if (::lstat(path.c_str(), &link) != 0) {
+        if (errno != ENOENT)
+            return refused(reasonOf(errno));
+        struct stat folder {};
+        if (::stat(folderOf(path).c_str(), &folder) != 0)
+            return refused(reasonOf(errno));
+        identity = {folder.st_dev, folder.st_ino, nameOf(path)};
+        return {};
+    }
     struct stat old = link;
     if (S_ISLNK(link.st_mode)) {
+        if (std::string why = plantedLinkRefusal(path, link); !why.empty())
+            return refused(std::move(why));
         if (::stat(path.c_str(), &old) != 0)
-            return errno == ENOENT
-                       ? TRANSLATABLE("fileio",
-                                      "it is a symbolic link to a file that does not exist")
-                       : reasonOf(errno);
+            return refused(
+                errno == ENOENT
+                    ? TRANSLATABLE("fileio", "it is a symbolic link to a file that does not exist")
+                    : reasonOf(errno));
         // A buffer of known size lets the fortified realpath check it.
         char resolved[PATH_MAX];
         if (!::realpath(path.c_str(), resolved))
-            return reasonOf(errno);
+            return refused(reasonOf(errno));
         r.target = resolved;
     }
     r.existed = true;
@@ -238,28 +332,40 @@ std::string examine(Replacement& r) {
     r.oldMode = old.st_mode;
     r.oldOwner = old.st_uid;
     r.oldGroup = old.st_gid;
-    return refusalOf(old.st_mode);
+    identity = {old.st_dev, old.st_ino, {}};
+    if (std::string why = refusalOf(old.st_mode); !why.empty())
+        return refused(std::move(why));
+    if (options.readOnly == ReadOnlyTargets::Refuse)
+        return readOnlyRefusal(r.target, old.st_mode);
+    return {};
+}
+
+// The fault for a file that is an earlier one of the same write: writing
+// both would leave only one of them.
+Fault sameFileRefusal(const Replacement& earlier) {
+    return refused(TRANSLATABLE("fileio", "it is the same file as %1, also written in this run"),
+                   FaultKind::Other, {earlier.path});
 }
 
 std::string writeTemporary(Replacement& r, std::string_view bytes, Sync sync) {
-    const int fd = createBeside(r.target, ".tmp", 0666, r.temporary);
+    // What replaces a file is readable by no one else until it has that
+    // file's mode: the content may be what the mode kept private.
+    const int fd = createBeside(r.target, ".tmp", r.existed ? 0600 : 0666, r.temporary);
     if (fd < 0) {
         r.temporary.clear();
         return reasonOf(errno);
     }
-    if (r.existed) {
-        // Best effort: a file system without modes or owners refuses these,
-        // and the content matters more than the mode.
-        (void)::fchmod(fd, r.oldMode & 07777);
-        if (r.oldOwner != ::geteuid() || r.oldGroup != ::getegid())
-            (void)::fchown(fd, r.oldOwner, r.oldGroup);
-    }
+    int error = writeAll(fd, bytes);
+    if (error == 0 && r.existed)
+        keepMetadata(fd, r.target, r.kept());
+    // Recovery tells a temporary that went into place from one that was
+    // lost by the new file's inode.
     struct stat written {};
     if (::fstat(fd, &written) == 0) {
         r.device = written.st_dev;
         r.inode = written.st_ino;
     }
-    const int error = finish(fd, bytes, sync);
+    error = finish(fd, error, sync);
     return error == 0 ? std::string{} : reasonOf(error);
 }
 
@@ -290,9 +396,11 @@ int copyToBackup(Replacement& r) {
         r.backup.clear();
         return errno;
     }
-    // Put back, the copy is the file: it keeps the mode too.
-    (void)::fchmod(out, r.oldMode & 07777);
-    const int error = finish(out, bytes);
+    // Put back, the copy is the file: it keeps what the file had too.
+    int error = writeAll(out, bytes);
+    if (error == 0)
+        keepMetadata(out, r.target, r.kept());
+    error = finish(out, error);
     if (error != 0) {
         ::unlink(r.backup.c_str());
         r.backup.clear();
@@ -475,23 +583,25 @@ Outcome recoverLocked(const std::string& folder) {
 
 namespace {
 
-// Finds what `file` changes and refuses what it may not; empty, or why not.
-// A removal of a file that is not there is no step at all.
-std::string examine(Replacement& r, const Content& file) {
+// Finds what `file` changes, which file that is (`identity`), and refuses
+// what it may not. A removal of a file that is not there is no step at all.
+Fault examine(Replacement& r, const Content& file, const WriteOptions& options,
+              FileIdentity& identity) {
     r.path = file.path;
     r.change = file.change;
     if (r.change == Change::Remove) {
         r.target = r.path;
         struct stat old {};
         if (::lstat(r.path.c_str(), &old) != 0)
-            return errno == ENOENT ? std::string{} : reasonOf(errno);
+            return errno == ENOENT ? Fault{} : refused(reasonOf(errno));
         r.existed = true;
         r.device = old.st_dev;
         r.inode = old.st_ino;
         r.oldMode = old.st_mode;
-        return refusalOf(old.st_mode);
+        identity = {old.st_dev, old.st_ino, {}};
+        return refused(refusalOf(old.st_mode));
     }
-    return examine(r);
+    return examine(r, options, identity);
 }
 
 std::string writeTemporary(Replacement& r, const Content& file, Sync sync) {
@@ -505,13 +615,19 @@ bool isNoStep(const Replacement& r) {
 } // namespace
 
 Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) {
-    (void)options;
     ignoreFileSizeSignal();
     const WriteUnderWay underWay;
     std::vector<Replacement> pending(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (std::string why = examine(pending[i], files[i]); !why.empty())
+    TargetSet targets;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        FileIdentity identity;
+        Fault why = examine(pending[i], files[i], options, identity);
+        if (why.reason.empty() && !isNoStep(pending[i]))
+            if (const auto earlier = targets.add(identity, i))
+                why = sameFileRefusal(pending[*earlier]);
+        if (!why.reason.empty())
             return cleanUp(pending), failure(files[i].path, std::move(why));
+    }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (stopsHere())
             return cleanUp(pending), interruptions::stopped(files[i].path);
@@ -522,7 +638,8 @@ Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) 
     return commitAll(pending);
 }
 
-BatchWrite::BatchWrite(const WriteOptions& options) : options_(options) {
+BatchWrite::BatchWrite(const WriteOptions& options)
+    : targets_(std::make_unique<TargetSet>()), options_(options) {
     ignoreFileSizeSignal();
     interruptions::beginWrite();
 }
@@ -543,27 +660,32 @@ Outcome BatchWrite::add(const Content& file) {
         return outcome_;
     }
     Replacement& r = pending_.emplace_back();
-    std::string why = examine(r, file);
-    if (why.empty())
-        why = writeTemporary(r, file, Sync::Later);
+    FileIdentity identity;
+    Fault why = examine(r, file, options_, identity);
+    if (why.reason.empty() && !isNoStep(r))
+        if (const auto earlier = targets_->add(identity, pending_.size() - 1))
+            why = sameFileRefusal(pending_[*earlier]);
+    if (why.reason.empty())
+        why.reason = writeTemporary(r, file, Sync::Later);
     const std::string folderName = folderOf(r.target);
     // An interrupted set in this folder is recovered before anything of
     // ours joins it, and a dead writer's strays make room for ours.
-    // Under the folder's lock, so that two runs never recover one set at once.
-    if (why.empty() && recoveredFolders_.insert(folderName).second)
+    if (why.reason.empty() && recoveredFolders_.insert(folderName).second)
         if (Outcome recovered = recoverLocked(folderName); !recovered.ok()) {
             outcome_ = recovered;
             cleanUp(pending_);
             pending_.clear();
+            targets_->clear();
             return outcome_;
         }
     struct stat folder {};
-    if (why.empty() && ::stat(folderName.c_str(), &folder) != 0)
-        why = reasonOf(errno);
-    if (!why.empty()) {
+    if (why.reason.empty() && ::stat(folderName.c_str(), &folder) != 0)
+        why.reason = reasonOf(errno);
+    if (!why.reason.empty()) {
         outcome_ = failure(file.path, std::move(why));
         cleanUp(pending_);
         pending_.clear();
+        targets_->clear();
         return outcome_;
     }
     if (isNoStep(r)) {
@@ -602,6 +724,25 @@ Outcome BatchWrite::refusal() const {
     if (!outcome_.ok())
         return outcome_;
     return failure({}, "the files of this batch are already in place");
+}
+
+std::string reasonText(const Fault& fault) {
+    // One pass, so that a file name holding "%2" stays as it is.
+    const std::string& reason = fault.reason;
+    std::string text;
+    for (std::size_t i = 0; i < reason.size(); ++i) {
+        std::size_t end = i + 1;
+        std::size_t number = 0;
+        while (reason[i] == '%' && end < reason.size() && reason[end] >= '0' && reason[end] <= '9')
+            number = number * 10 + static_cast<std::size_t>(reason[end++] - '0');
+        if (number >= 1 && number <= fault.arguments.size()) {
+            text += fault.arguments[number - 1];
+            i = end - 1;
+        } else {
+            text += reason[i];
+        }
+    }
+    return text;
 }
 
 Outcome writeFile(const std::string& path, std::string_view bytes, const WriteOptions& options) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -22,12 +23,19 @@ namespace fileio {
 enum class FaultKind { Other, ReadOnly, Busy, Interrupted };
 
 // Why an operation failed: the file, named as the caller named it, and the
-// reason in words ("No space left on device").
+// reason in words ("No space left on device"). A reason of fileio's own is
+// a fixed text, so that it can be translated whole; where it holds %1, %2,
+// ... they stand for `arguments` in their order (file names in the file
+// system's encoding, numbers).
 struct Fault {
     std::string path;
     std::string reason;
     FaultKind kind = FaultKind::Other;
+    std::vector<std::string> arguments{};
 };
+
+// The reason with its arguments in place, in English.
+std::string reasonText(const Fault& fault);
 
 // What writing or opening came to: no fault, or one.
 struct Outcome {
@@ -37,6 +45,10 @@ struct Outcome {
 
 // Whether a target that its mode keeps from being written (0444) may be
 // replaced all the same, as `rm -f` or an editor's "write anyway" does.
+// Refused, it is a fault of kind ReadOnly before anything is written. Root
+// may write anything, so for root a target is read-only when its mode has
+// no write bit at all; for anyone else, when its mode and ACL keep them
+// from writing it.
 enum class ReadOnlyTargets { Refuse, Replace };
 
 struct WriteOptions {
@@ -65,10 +77,16 @@ struct Content {
 // removal of a file that is not there is no step.
 //
 // A new file gets the mode an ordinary create gives (0666 less the umask);
-// a replaced one keeps its mode, and its owner where the process may set it.
+// a replaced one keeps its mode, its extended attributes and ACL, and its
+// owner and group where the process may set them (root), setuid and setgid
+// included where the owner and group stay.
 // A symbolic link to a regular file stays a link: the file it names is
 // replaced. A link to nothing is refused, as it would create a file
-// somewhere else than the name says.
+// somewhere else than the name says, and so is a link in a shared sticky
+// folder (such as /tmp) owned by neither the folder's owner nor us, which
+// someone else may have planted there. Two of `files` that are one file
+// (a link to another of them, a hard link, two spellings of one path) are
+// refused before anything is written.
 //
 // SIGXFSZ is ignored from the first call on, so a file-size limit fails the
 // write with "File too large" instead of killing the program.
@@ -77,6 +95,7 @@ Outcome writeFile(const std::string& path, std::string_view bytes,
                   const WriteOptions& options = {});
 
 struct Replacement;
+class TargetSet;
 
 // Writes many files as writeFiles does, all or nothing, without holding
 // their contents: each add() writes its file's temporary at once and keeps
@@ -92,7 +111,8 @@ public:
     BatchWrite& operator=(const BatchWrite&) = delete;
 
     // The first fault ends the batch: it is answered by every later call,
-    // and what was added before is removed.
+    // and what was added before is removed. A file that is one already
+    // added is such a fault.
     Outcome add(const Content& file);
     Outcome commit();
 
@@ -100,6 +120,8 @@ private:
     Outcome refusal() const;
 
     std::vector<Replacement> pending_;
+    // Which file each of pending_ is, to find two that are one.
+    std::unique_ptr<TargetSet> targets_;
     // A folder on each file system written to.
     std::map<dev_t, std::string> fileSystems_;
     // The folders whose interrupted sets were recovered at the first add.

@@ -1,6 +1,7 @@
 #include "i18n/Translations.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibraryInfo>
 
 namespace i18n {
@@ -27,8 +28,25 @@ Translations::Translations(const QLocale& locale, const QString& catalogue)
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-QString FileFaultReason(const std::string& reason) {
-    return QCoreApplication::translate("fileio", reason.c_str());
+QString FileFaultReason(const std::string& reason, const std::vector<std::string>& arguments) {
+    const QString translated = QCoreApplication::translate("fileio", reason.c_str());
+    // One pass: arg() after arg() would fill a "%2" inside the first file
+    // name with the second.
+    QString text;
+    for (qsizetype i = 0; i < translated.size(); ++i) {
+        qsizetype end = i + 1;
+        std::size_t number = 0;
+        while (translated[i] == QLatin1Char('%') && end < translated.size() &&
+               translated[end].isDigit())
+            number = number * 10 + static_cast<std::size_t>(translated[end++].digitValue());
+        if (number >= 1 && number <= arguments.size()) {
+            text += QFile::decodeName(QByteArray::fromStdString(arguments[number - 1]));
+            i = end - 1;
+        } else {
+            text += translated[i];
+        }
+    }
+    return text;
 }
 
 } // namespace i18n

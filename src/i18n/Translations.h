@@ -5,6 +5,7 @@
 #include <QTranslator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace i18n {
 
@@ -28,8 +29,9 @@ private:
 
 // The reason of a file fault from fileio in the user's language: the C
 // library's texts (strerror) already are, fileio's own ones are
-// translated here.
-QString FileFaultReason(const std::string& reason);
+// translated here, with the file names and numbers of `arguments` in place
+// of their %1, %2, ...
+QString FileFaultReason(const std::string& reason, const std::vector<std::string>& arguments = {});
 
 // Where our .qm files are (qt_add_translations' resource prefix): inside
 // the executable, so a program run from the build tree translates as the

@@ -114,6 +114,18 @@ void ShowErrorBox(const QString& message) {
     box.exec();
 }
 
+bool AskYesNo(const QString& question) {
+    if (errorReporter()) {
+        errorReporter()(question);
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    return box.exec() == QMessageBox::Yes;
+}
+
 void Dispatch(const std::function<void()>& handler) {
     try {
         handler();

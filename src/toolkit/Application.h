@@ -53,4 +53,9 @@ void ShowErrorBox(const QString& message);
 // Replaces the modal error box, for runs with nobody to close it (fuzzing,
 // benchmarks). An empty function restores the box.
 void SetErrorReporter(std::function<void(const QString&)> reporter);
+// Asks `question` in the standard question box, Yes or No, and answers
+// whether it was Yes. No is the default, so a stray Enter changes nothing.
+// Where an error reporter stands in for the boxes, nobody could answer: the
+// question goes to it and the answer is No.
+bool AskYesNo(const QString& question);
 } // namespace toolkit

@@ -975,4 +975,62 @@ TEST_P(FileSaveFault, ShowsWhyAndKeepsBothFiles) {
 INSTANTIATE_TEST_SUITE_P(, FileSaveFault, testing::ValuesIn(saveFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Saving over a read-only file --------------------------------------------
+
+struct ReadOnlySave {
+    const char* name;
+    // The file of the pair that is read-only.
+    const char* suffix;
+    QMessageBox::StandardButton answer;
+    friend void PrintTo(const ReadOnlySave& c, std::ostream* os) { *os << c.name; }
+};
+
+const ReadOnlySave readOnlySaves[] = {
+    {"DataFileReplacedWhenTheUserAgrees", ".dat", QMessageBox::Yes},
+    {"DataFileKeptWhenTheUserDeclines", ".dat", QMessageBox::No},
+    {"TableReplacedWhenTheUserAgrees", ".txt", QMessageBox::Yes},
+    {"TableKeptWhenTheUserDeclines", ".txt", QMessageBox::No},
+};
+
+class FileSaveReadOnly : public FileCommands, public testing::WithParamInterface<ReadOnlySave> {};
+
+TEST_P(FileSaveReadOnly, AsksAndDoesWhatTheUserSaid) {
+    const ReadOnlySave& c = GetParam();
+    const QString base = at("route");
+    const Picture old = singleDot(1, 1, Dot::Green);
+    writeBytes(base + ".dat", datBytes(old));
+    writeBytes(base + ".txt", signfile::hexTable(old));
+    const QString readOnly = base + c.suffix;
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    paintDot(3, 3, raster::Orange);
+    const auto tree = treeOf(dir.path());
+    const TColor previewBefore = previewDot(3, 3);
+
+    const auto files = acceptFileDialog(QStringLiteral("SaveDialog1"), base);
+    const auto question = answerQuestionBox(c.answer);
+    const auto error = closeErrorBox();
+    choose(form->save1);
+    files->stop();
+    question->stop();
+    error->stop();
+
+    EXPECT_TRUE(files->accepted);
+    ASSERT_TRUE(question->seen) << "the read-only file was not asked about";
+    EXPECT_EQ(question->text, "\"" + readOnly + "\" is read-only. Replace it anyway?");
+    EXPECT_FALSE(error->seen) << error->text.toStdString();
+    if (c.answer == QMessageBox::Yes) {
+        expectFilesHold(base, singleDot(3, 3, Dot::Orange));
+        EXPECT_EQ(previewDot(3, 3), raster::DotColors[raster::Orange]);
+    } else {
+        EXPECT_EQ(treeOf(dir.path()), tree) << "files changed or temporaries left behind";
+        EXPECT_EQ(previewDot(3, 3), previewBefore) << "an unsaved picture is shown as saved";
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(readOnly).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u) << "the read-only file lost its mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileSaveReadOnly, testing::ValuesIn(readOnlySaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -203,6 +203,24 @@ protected:
                 ok->click();
             });
     }
+    // Answers the next question box with `answer` (Yes, No); the record
+    // keeps its text.
+    std::shared_ptr<testing_support::ModalSeen>
+    answerQuestionBox(QMessageBox::StandardButton answer) {
+        return testing_support::onNextModalNamed(
+            form.get(), QStringLiteral("QuestionBox"),
+            [answer](QWidget* modal, testing_support::ModalSeen& seen) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QAbstractButton* button = box ? box->button(answer) : nullptr;
+                if (!button) {
+                    ADD_FAILURE() << "the question box has no such answer";
+                    modal->close();
+                    return;
+                }
+                seen.text = box->text();
+                button->click();
+            });
+    }
     // Runs `command` (open1, save1) with `path` chosen in its dialog. An
     // error box that nobody expected is closed and fails the test.
     void chooseWithFile(TMenuItem* command, const QString& dialog, const QString& path) {
