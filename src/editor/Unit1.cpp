@@ -488,6 +488,7 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
         return false;
     }
     FileName = path;
+    FileNameIsBase = false;
     Edit1->SetText(FileName);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const TCanvas::ChangeBatch batch(raster());
@@ -498,7 +499,10 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
 }
 
 void TForm1::save2Click(TObject*) {
-    FileName = CutExtension(FileName);
+    if (!FileNameIsBase) {
+        FileName = CutExtension(FileName);
+        FileNameIsBase = true;
+    }
     SaveDotData(FileName);
 }
 

@@ -586,6 +586,110 @@ TEST_P(FileNames, OpenSaveAndSaveAsWork) {
 INSTANTIATE_TEST_SUITE_P(, FileNames, testing::ValuesIn(nameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Saving again ------------------------------------------------------------
+
+// The second Save of route.v2.dat cut the name once more and overwrote the
+// unrelated route.dat and route.txt, while the window still showed
+// route.v2.dat.
+TEST_F(FileCommands, SecondSaveOfATwoDotNameLeavesTheUnrelatedPairAlone) {
+    writeBytes(at("route.dat"), "unrelated dot data");
+    writeBytes(at("route.txt"), "unrelated table");
+    const QString opened = at("route.v2.dat");
+    openPicture(opened, randomPicture(81));
+    save();
+    paintDot(4, 4, raster::Red);
+    save();
+
+    EXPECT_EQ(readBytes(at("route.dat")), "unrelated dot data");
+    EXPECT_EQ(readBytes(at("route.txt")), "unrelated table");
+    Picture expected = randomPicture(81);
+    expected.set(4, 4, Dot::Red);
+    expectFilesHold(at("route.v2"), expected);
+    EXPECT_EQ(form->Edit1->Text(), opened);
+}
+
+struct SaveAgainCase {
+    const char* name;
+    const char* opened; // relative to the temporary folder; null: nothing opened
+    const char* base;   // the pair every Save must write
+    // Files that a Save cutting a second time, or at a folder's '.', would
+    // overwrite: planted beforehand, they must keep their bytes.
+    std::vector<const char*> bystanders;
+    friend void PrintTo(const SaveAgainCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const SaveAgainCase saveAgainCases[] = {
+    {"OneDot", "route.dat", "route", {}},
+    {"TwoDots", "route.v2.dat", "route.v2", {"route.dat", "route.txt"}},
+    {"ThreeDots",
+     "route.v2.final.dat",
+     "route.v2.final",
+     {"route.v2.dat", "route.v2.txt", "route.dat", "route.txt"}},
+    {"DottedFolder",
+     "x.y/route.v2.dat",
+     "x.y/route.v2",
+     {"x.y/route.dat", "x.y/route.txt", "x.dat", "x.txt"}},
+    {"DottedFolderAndANameWithoutDot", "x.y/route", "x.y/route", {"x.dat", "x.txt"}},
+    {"NothingOpened", nullptr, "NoName", {}},
+};
+
+class SaveAgain : public FileCommands, public testing::WithParamInterface<SaveAgainCase> {};
+
+// Save as in between, before and after the first Save, changes nothing of
+// what Save writes: Save as never touches the name Save keeps.
+TEST_P(SaveAgain, EverySaveWritesTheSamePairAndNothingElse) {
+    const SaveAgainCase& c = GetParam();
+    const CurrentFolder here(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("x.y")));
+    std::map<std::string, std::string> expected{{"x.y", "<folder>"}};
+    for (const char* name : c.bystanders) {
+        const std::string bytes = std::string("bystander ") + name;
+        writeBytes(at(name), bytes);
+        expected[name] = bytes;
+    }
+    // Before any Open the raster is blank.
+    Picture picture = c.opened ? randomPicture(91) : Picture{};
+    const QString shown = c.opened ? at(c.opened) : QStringLiteral("NoName");
+    if (c.opened) {
+        expected[c.opened] = datBytes(picture);
+        openPicture(at(c.opened), picture);
+    }
+    const std::string base = c.base;
+    const QString savedBase = c.opened ? at(c.base) : QStringLiteral("NoName");
+
+    enum class Command { Save, SaveAs };
+    struct Step {
+        Command command;
+        const char* saveAsName;
+    };
+    const Step steps[] = {{Command::SaveAs, "copy one"}, {Command::Save, nullptr},
+                          {Command::Save, nullptr},      {Command::Save, nullptr},
+                          {Command::SaveAs, "copy two"}, {Command::Save, nullptr}};
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++n));
+        // Each step saves a picture of its own, so a file left from an
+        // earlier step shows.
+        paintDot(n, 20, raster::Orange);
+        picture.set(n, 20, Dot::Orange);
+        const std::string name = step.command == Command::Save ? base : step.saveAsName;
+        if (step.command == Command::Save)
+            save();
+        else
+            saveAs(at(step.saveAsName));
+        expected[name + ".dat"] = datBytes(picture);
+        expected[name + ".txt"] = signfile::hexTable(picture);
+        EXPECT_EQ(treeOf(dir.path()), expected);
+        EXPECT_EQ(form->Edit1->Text(), shown);
+        if (step.command == Command::Save) {
+            EXPECT_EQ(form->FileName, savedBase);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, SaveAgain, testing::ValuesIn(saveAgainCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Round trips -------------------------------------------------------------
 
 class FileRoundTrip : public FileCommands, public testing::WithParamInterface<ShapeCase> {};
