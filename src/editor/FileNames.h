@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 // The name Save writes under, cut from the name of the file that was
 // opened: the path cut at the last '.' of the file's own name. A '.' in a
@@ -12,3 +14,12 @@ inline QString CutExtension(const QString& path) {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     return dot >= nameStart ? path.left(dot) : path;
 }
+
+// A file's name is bytes; the dialogs give it as text decoded from them,
+// and bytes that are no text in the system's encoding come back as U+FFFD.
+// Encoded again, that text names another file (keep\uFFFD.dat for
+// keep\xff.dat), or none. Answers the first part of `path`, the path
+// encoded once, whose name its folder also holds under other bytes that
+// read the same, so the file the user saw cannot be told apart; nothing
+// when every name of the path is what it reads.
+std::optional<QString> NameNotCarried(const QByteArray& path);

@@ -88,9 +88,13 @@ const QString ScatteredCounts[3] = {QStringLiteral("1"), QStringLiteral("9.38"),
 
 // ---- Files -------------------------------------------------------------------
 
-std::string readBytes(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
+// By the path's bytes: a name that is no UTF-8 stays itself.
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+std::string readBytes(const QString& path) {
+    return readBytes(std::filesystem::path(path.toStdString()));
 }
 
 void writeBytes(const QString& path, const std::string& bytes) {
@@ -118,7 +122,7 @@ std::map<std::string, std::string> treeOf(const QString& root) {
             tree[name] = "<folder>";
             break;
         case fs::file_type::regular:
-            tree[name] = readBytes(QString::fromStdString(entry.path().string()));
+            tree[name] = readBytes(entry.path());
             break;
         case fs::file_type::fifo:
             tree[name] = "<fifo>";
@@ -261,6 +265,13 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        EditorTest::TearDown();
+        // Qt's own removal passes over names that are no UTF-8 and leaves
+        // the folder behind; this one takes names as bytes.
+        std::error_code ignored;
+        std::filesystem::remove_all(dir.path().toStdString(), ignored);
     }
 
     QString at(const QString& name) const { return dir.filePath(name); }
@@ -1078,5 +1089,129 @@ TEST_P(FileSaveFault, ShowsWhyAndKeepsBothFiles) {
 
 INSTANTIATE_TEST_SUITE_P(, FileSaveFault, testing::ValuesIn(saveFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Names that are bytes ----------------------------------------------------
+
+// A name with the byte 0xFF, which is no UTF-8, and its twin: the same name
+// with U+FFFD (EF BF BD), which is how the first one reads as text.
+const std::string NotUtf8 = "\xff";
+const std::string ReadsAs = "\xef\xbf\xbd";
+
+// Files and folders named by their bytes, under `folder`.
+void plant(const QString& folder, const std::string& name, const std::string& bytes) {
+    const std::string path = folder.toStdString() + "/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+void plantFolder(const QString& folder, const std::string& name) {
+    ASSERT_EQ(::mkdir((folder.toStdString() + "/" + name).c_str(), 0755), 0)
+        << std::strerror(errno);
+}
+
+struct ByteNameCase {
+    const char* name;
+    std::function<void(const QString& folder)> make;
+    TMenuItem* TForm1::*command;
+    std::string chosen;  // the text chosen in the dialog, relative to the folder
+    std::string unclear; // the part of it the error box names
+    friend void PrintTo(const ByteNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const ByteNameCase byteNameCases[] = {
+    {"OpenTheTwinOfANameThatIsNoUtf8",
+     [](const QString& folder) {
+         plant(folder, "keep" + NotUtf8 + ".dat", datBytes(randomPicture(101)));
+         plant(folder, "keep" + ReadsAs + ".dat", datBytes(randomPicture(102)));
+     },
+     &TForm1::open1, "keep" + ReadsAs + ".dat", "keep" + ReadsAs + ".dat"},
+    {"OpenInTheTwinOfAFolderThatIsNoUtf8",
+     [](const QString& folder) {
+         plantFolder(folder, "signs" + NotUtf8);
+         plantFolder(folder, "signs" + ReadsAs);
+         plant(folder, "signs" + NotUtf8 + "/route.dat", datBytes(randomPicture(103)));
+         plant(folder, "signs" + ReadsAs + "/route.dat", datBytes(randomPicture(104)));
+     },
+     &TForm1::open1, "signs" + ReadsAs + "/route.dat", "signs" + ReadsAs},
+    {"SaveAsBesideANameThatIsNoUtf8",
+     [](const QString& folder) {
+         plant(folder, "keep" + NotUtf8 + ".dat", datBytes(randomPicture(105)));
+         plant(folder, "keep" + ReadsAs + ".dat", datBytes(randomPicture(106)));
+     },
+     &TForm1::save1, "keep" + ReadsAs, "keep" + ReadsAs + ".dat"},
+    // Nothing of the twin's name is in the folder yet: the save would
+    // create keep\uFFFD.txt and keep\uFFFD.dat beside keep\xff.txt.
+    {"SaveAsOfATableThatIsNoUtf8",
+     [](const QString& folder) { plant(folder, "keep" + NotUtf8 + ".txt", "old table"); },
+     &TForm1::save1, "keep" + ReadsAs, "keep" + ReadsAs + ".txt"},
+    {"SaveAsIntoTheTwinOfAFolderThatIsNoUtf8",
+     [](const QString& folder) {
+         plantFolder(folder, "signs" + NotUtf8);
+         plantFolder(folder, "signs" + ReadsAs);
+     },
+     &TForm1::save1, "signs" + ReadsAs + "/route", "signs" + ReadsAs},
+};
+
+class ByteNames : public FileCommands, public testing::WithParamInterface<ByteNameCase> {};
+
+// The dialogs give names as text, and a name that is no UTF-8 reads as its
+// twin with U+FFFD: the command must not read or write the twin in its place.
+TEST_P(ByteNames, ANameThatCannotBeToldApartIsRefusedAndNothingIsTouched) {
+    const ByteNameCase& c = GetParam();
+    openPicture(at("before.dat"), scatteredPicture());
+    c.make(dir.path());
+    paintDot(8, 8, raster::Orange); // a write now would differ from every file
+    const auto tree = treeOf(dir.path());
+    const Screen before = screen();
+
+    const bool open = c.command == &TForm1::open1;
+    const QString text =
+        failingCommand(form.get()->*c.command, open ? QStringLiteral("OpenDialog1")
+                                                    : QStringLiteral("SaveDialog1"),
+                       at(QString::fromStdString(c.chosen)));
+    EXPECT_TRUE(text.contains(at(QString::fromStdString(c.unclear)))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("cannot be written in this system's encoding")))
+        << text.toStdString();
+    EXPECT_EQ(treeOf(dir.path()), tree) << "a file was written";
+    expectSameScreen(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ByteNames, testing::ValuesIn(byteNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// U+FFFD is a character like any other: a file named with it, and no twin
+// beside it, opens and saves under its own name.
+TEST_F(FileCommands, ANameWithTheReplacementCharacterItselfOpensAndSaves) {
+    const std::string name = "keep" + ReadsAs;
+    plant(dir.path(), name + ".dat", datBytes(randomPicture(111)));
+    openFile(at(QString::fromStdString(name + ".dat")));
+    expectShows(randomPicture(111));
+    paintDot(0, 31, raster::Green);
+    save();
+    Picture expected = randomPicture(111);
+    expected.set(0, 31, Dot::Green);
+    EXPECT_EQ(treeOf(dir.path()), (std::map<std::string, std::string>{
+                                      {name + ".dat", datBytes(expected)},
+                                      {name + ".txt", signfile::hexTable(expected)}}));
+}
+
+// A twin that appears after the Open is refused by Save just as well.
+TEST_F(FileCommands, SaveIsRefusedWhenATableThatIsNoUtf8AppearsBesideTheOpenedFile) {
+    const std::string name = "keep" + ReadsAs;
+    plant(dir.path(), name + ".dat", datBytes(randomPicture(112)));
+    openFile(at(QString::fromStdString(name + ".dat")));
+    plant(dir.path(), "keep" + NotUtf8 + ".txt", "old table");
+    paintDot(0, 31, raster::Green);
+    const auto tree = treeOf(dir.path());
+
+    const auto error = closeErrorBox();
+    choose(form->save2);
+    EXPECT_TRUE(error->seen) << "Save wrote beside a name it cannot tell apart";
+    error->stop();
+    EXPECT_TRUE(error->text.contains(at(QString::fromStdString(name + ".txt"))))
+        << error->text.toStdString();
+    EXPECT_EQ(treeOf(dir.path()), tree);
+}
 
 } // namespace
