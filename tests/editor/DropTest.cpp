@@ -220,9 +220,8 @@ TEST_P(FileDropNotUtf8, IsRefusedWithWhyAndTheTwinIsNotRead) {
     if (GetParam().twin)
         plant(folder + "/keep\xef\xbf\xbd.dat", datBytes(signfile::test::randomPicture(33)));
     auto data = std::make_unique<QMimeData>();
-    data->setUrls(
-        {QUrl::fromEncoded("file://" + QByteArray::fromStdString(folder).toPercentEncoding("/") +
-                           "/keep%FF.dat")});
+    data->setUrls({QUrl::fromEncoded(
+        "file://" + QByteArray::fromStdString(folder).toPercentEncoding("/") + "/keep%FF.dat")});
     ASSERT_TRUE(data->urls().constFirst().isLocalFile());
 
     const DragAnswer answer = drop(form.get(), *data);

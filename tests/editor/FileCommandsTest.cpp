@@ -1167,8 +1167,8 @@ TEST_P(ByteNames, ANameThatCannotBeToldApartIsRefusedAndNothingIsTouched) {
 
     const bool open = c.command == &TForm1::open1;
     const QString text =
-        failingCommand(form.get()->*c.command, open ? QStringLiteral("OpenDialog1")
-                                                    : QStringLiteral("SaveDialog1"),
+        failingCommand(form.get()->*c.command,
+                       open ? QStringLiteral("OpenDialog1") : QStringLiteral("SaveDialog1"),
                        at(QString::fromStdString(c.chosen)));
     EXPECT_TRUE(text.contains(at(QString::fromStdString(c.unclear)))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("cannot be written in this system's encoding")))
@@ -1191,9 +1191,9 @@ TEST_F(FileCommands, ANameWithTheReplacementCharacterItselfOpensAndSaves) {
     save();
     Picture expected = randomPicture(111);
     expected.set(0, 31, Dot::Green);
-    EXPECT_EQ(treeOf(dir.path()), (std::map<std::string, std::string>{
-                                      {name + ".dat", datBytes(expected)},
-                                      {name + ".txt", signfile::hexTable(expected)}}));
+    EXPECT_EQ(treeOf(dir.path()),
+              (std::map<std::string, std::string>{{name + ".dat", datBytes(expected)},
+                                                  {name + ".txt", signfile::hexTable(expected)}}));
 }
 
 // A twin that appears after the Open is refused by Save just as well.
