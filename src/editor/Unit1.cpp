@@ -15,6 +15,7 @@
 #include <QFile>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -461,9 +462,17 @@ void TForm1::open1Click(TObject* Sender) {
 }
 
 bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
+    const QByteArray name = QFile::encodeName(path);
+    if (const std::optional<QString> unclear = NameNotCarried(name)) {
+        toolkit::ShowErrorBox(tr("Cannot open \"%1\": the name of \"%2\" cannot be written in "
+                                 "this system's encoding, and another name in its folder reads "
+                                 "the same.")
+                                  .arg(path, *unclear));
+        return false;
+    }
     // Only a regular file is opened: a FIFO would block the window in open()
     // until something writes to it, and a device is no picture.
-    const fileio::Reading reading = fileio::openForReading(QFile::encodeName(path).toStdString());
+    const fileio::Reading reading = fileio::openForReading(name.toStdString());
     if (reading.fd < 0) {
         toolkit::ShowErrorBox(tr("Cannot open \"%1\": %2")
                                   .arg(path, i18n::FileFaultReason(reading.fault.reason)));
@@ -489,6 +498,7 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
         return false;
     }
     FileName = path;
+    FileNameIsBase = false;
     Edit1->SetText(FileName);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const TCanvas::ChangeBatch batch(raster());
@@ -499,7 +509,10 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
 }
 
 void TForm1::save2Click(TObject*) {
-    FileName = CutExtension(FileName);
+    if (!FileNameIsBase) {
+        FileName = CutExtension(FileName);
+        FileNameIsBase = true;
+    }
     SaveDotData(FileName);
 }
 
@@ -518,9 +531,19 @@ bool TForm1::SaveDotData(const QString& base) {
     // replaces its target, and the old table comes back if the data file
     // cannot follow it, so a .txt never describes another picture than the
     // .dat beside it.
+    const std::array<QByteArray, 2> names{QFile::encodeName(base + QStringLiteral(".txt")),
+                                          QFile::encodeName(base + QStringLiteral(".dat"))};
+    for (const QByteArray& name : names)
+        if (const std::optional<QString> unclear = NameNotCarried(name)) {
+            toolkit::ShowErrorBox(tr("Cannot save \"%1\": the name of \"%2\" cannot be written "
+                                     "in this system's encoding, and another name in its folder "
+                                     "reads the same.")
+                                      .arg(QFile::decodeName(name), *unclear));
+            return false;
+        }
     const std::array<fileio::Content, 2> files{{
-        {QFile::encodeName(base + QStringLiteral(".txt")).toStdString(), txt},
-        {QFile::encodeName(base + QStringLiteral(".dat")).toStdString(),
+        {names[0].toStdString(), txt},
+        {names[1].toStdString(),
          std::string_view(reinterpret_cast<const char*>(dat.data()), dat.size())},
     }};
     fileio::Outcome saved = fileio::writeFiles(files);

@@ -136,6 +136,11 @@ public:
     std::int8_t MarkerX[2] = {};
     std::int8_t MarkerY[2] = {};
     QString FileName = QStringLiteral("NoName");
+    // Set by the first Save after an Open: FileName is then the base name
+    // of the pair, and every later Save writes that same pair. Cutting
+    // again would take a '.' of the base name (route.v2 of route.v2.dat)
+    // for an extension and overwrite another pair.
+    bool FileNameIsBase = false;
     std::int32_t SampleColor = 0;
     std::int32_t SampleColor2 = 0;
     TColor MarkerColor[2] = {};

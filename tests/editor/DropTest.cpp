@@ -9,10 +9,15 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -85,6 +90,12 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        EditorTest::TearDown();
+        // Qt's own removal passes over names that are no UTF-8.
+        std::error_code ignored;
+        std::filesystem::remove_all(dir.path().toStdString(), ignored);
     }
     QString at(const QString& name) const { return dir.filePath(name); }
 
@@ -172,6 +183,57 @@ TEST_F(FileDrop, AShortFileShowsOpensErrorBoxAndChangesNothing) {
     EXPECT_TRUE(errorText.contains(QStringLiteral(" 1000 bytes"))) << errorText.toStdString();
     EXPECT_TRUE(shown() == before) << "a refused file changed the window";
 }
+
+// ---- A dropped name that is no UTF-8 -------------------------------------------
+
+// Writes `bytes` to `path`, given as bytes.
+void plant(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+std::string datBytes(const Picture& p) {
+    const auto bytes = signfile::encodeDotFile(p);
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+struct NotUtf8Drop {
+    const char* name;
+    bool twin; // keep\uFFFD.dat, which keep\xff.dat reads as, lies beside it
+    friend void PrintTo(const NotUtf8Drop& c, std::ostream* os) { *os << c.name; }
+};
+
+const NotUtf8Drop notUtf8Drops[] = {{"Alone", false}, {"BesideItsTwin", true}};
+
+class FileDropNotUtf8 : public FileDrop, public testing::WithParamInterface<NotUtf8Drop> {};
+
+// A file manager sends keep\xff.dat as file:///…/keep%FF.dat, and Qt gives
+// its local path as text with U+FFFD: opened by that text, it would be
+// keep\uFFFD.dat, or no file.
+TEST_P(FileDropNotUtf8, IsRefusedWithWhyAndTheTwinIsNotRead) {
+    openPicture(at("before.dat"), signfile::test::randomPicture(31));
+    const Shown before = shown();
+    const std::string folder = dir.path().toStdString();
+    plant(folder + "/keep\xff.dat", datBytes(signfile::test::randomPicture(32)));
+    if (GetParam().twin)
+        plant(folder + "/keep\xef\xbf\xbd.dat", datBytes(signfile::test::randomPicture(33)));
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromEncoded(
+        "file://" + QByteArray::fromStdString(folder).toPercentEncoding("/") + "/keep%FF.dat")});
+    ASSERT_TRUE(data->urls().constFirst().isLocalFile());
+
+    const DragAnswer answer = drop(form.get(), *data);
+    EXPECT_TRUE(answer.drop);
+    EXPECT_TRUE(errorShown) << "the drop opened a file by a name it cannot tell apart";
+    EXPECT_TRUE(errorText.contains(QStringLiteral("cannot be written in this system's encoding")))
+        << errorText.toStdString();
+    EXPECT_TRUE(shown() == before) << "the drop changed the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileDropNotUtf8, testing::ValuesIn(notUtf8Drops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Drags the window refuses --------------------------------------------------
 

@@ -88,9 +88,13 @@ const QString ScatteredCounts[3] = {QStringLiteral("1"), QStringLiteral("9.38"),
 
 // ---- Files -------------------------------------------------------------------
 
-std::string readBytes(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
+// By the path's bytes: a name that is no UTF-8 stays itself.
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+std::string readBytes(const QString& path) {
+    return readBytes(std::filesystem::path(path.toStdString()));
 }
 
 void writeBytes(const QString& path, const std::string& bytes) {
@@ -118,7 +122,7 @@ std::map<std::string, std::string> treeOf(const QString& root) {
             tree[name] = "<folder>";
             break;
         case fs::file_type::regular:
-            tree[name] = readBytes(QString::fromStdString(entry.path().string()));
+            tree[name] = readBytes(entry.path());
             break;
         case fs::file_type::fifo:
             tree[name] = "<fifo>";
@@ -261,6 +265,13 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        EditorTest::TearDown();
+        // Qt's own removal passes over names that are no UTF-8 and leaves
+        // the folder behind; this one takes names as bytes.
+        std::error_code ignored;
+        std::filesystem::remove_all(dir.path().toStdString(), ignored);
     }
 
     QString at(const QString& name) const { return dir.filePath(name); }
@@ -584,6 +595,110 @@ TEST_P(FileNames, OpenSaveAndSaveAsWork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, FileNames, testing::ValuesIn(nameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Saving again ------------------------------------------------------------
+
+// The second Save of route.v2.dat cut the name once more and overwrote the
+// unrelated route.dat and route.txt, while the window still showed
+// route.v2.dat.
+TEST_F(FileCommands, SecondSaveOfATwoDotNameLeavesTheUnrelatedPairAlone) {
+    writeBytes(at("route.dat"), "unrelated dot data");
+    writeBytes(at("route.txt"), "unrelated table");
+    const QString opened = at("route.v2.dat");
+    openPicture(opened, randomPicture(81));
+    save();
+    paintDot(4, 4, raster::Red);
+    save();
+
+    EXPECT_EQ(readBytes(at("route.dat")), "unrelated dot data");
+    EXPECT_EQ(readBytes(at("route.txt")), "unrelated table");
+    Picture expected = randomPicture(81);
+    expected.set(4, 4, Dot::Red);
+    expectFilesHold(at("route.v2"), expected);
+    EXPECT_EQ(form->Edit1->Text(), opened);
+}
+
+struct SaveAgainCase {
+    const char* name;
+    const char* opened; // relative to the temporary folder; null: nothing opened
+    const char* base;   // the pair every Save must write
+    // Files that a Save cutting a second time, or at a folder's '.', would
+    // overwrite: planted beforehand, they must keep their bytes.
+    std::vector<const char*> bystanders;
+    friend void PrintTo(const SaveAgainCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const SaveAgainCase saveAgainCases[] = {
+    {"OneDot", "route.dat", "route", {}},
+    {"TwoDots", "route.v2.dat", "route.v2", {"route.dat", "route.txt"}},
+    {"ThreeDots",
+     "route.v2.final.dat",
+     "route.v2.final",
+     {"route.v2.dat", "route.v2.txt", "route.dat", "route.txt"}},
+    {"DottedFolder",
+     "x.y/route.v2.dat",
+     "x.y/route.v2",
+     {"x.y/route.dat", "x.y/route.txt", "x.dat", "x.txt"}},
+    {"DottedFolderAndANameWithoutDot", "x.y/route", "x.y/route", {"x.dat", "x.txt"}},
+    {"NothingOpened", nullptr, "NoName", {}},
+};
+
+class SaveAgain : public FileCommands, public testing::WithParamInterface<SaveAgainCase> {};
+
+// Save as in between, before and after the first Save, changes nothing of
+// what Save writes: Save as never touches the name Save keeps.
+TEST_P(SaveAgain, EverySaveWritesTheSamePairAndNothingElse) {
+    const SaveAgainCase& c = GetParam();
+    const CurrentFolder here(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("x.y")));
+    std::map<std::string, std::string> expected{{"x.y", "<folder>"}};
+    for (const char* name : c.bystanders) {
+        const std::string bytes = std::string("bystander ") + name;
+        writeBytes(at(name), bytes);
+        expected[name] = bytes;
+    }
+    // Before any Open the raster is blank.
+    Picture picture = c.opened ? randomPicture(91) : Picture{};
+    const QString shown = c.opened ? at(c.opened) : QStringLiteral("NoName");
+    if (c.opened) {
+        expected[c.opened] = datBytes(picture);
+        openPicture(at(c.opened), picture);
+    }
+    const std::string base = c.base;
+    const QString savedBase = c.opened ? at(c.base) : QStringLiteral("NoName");
+
+    enum class Command { Save, SaveAs };
+    struct Step {
+        Command command;
+        const char* saveAsName;
+    };
+    const Step steps[] = {{Command::SaveAs, "copy one"}, {Command::Save, nullptr},
+                          {Command::Save, nullptr},      {Command::Save, nullptr},
+                          {Command::SaveAs, "copy two"}, {Command::Save, nullptr}};
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++n));
+        // Each step saves a picture of its own, so a file left from an
+        // earlier step shows.
+        paintDot(n, 20, raster::Orange);
+        picture.set(n, 20, Dot::Orange);
+        const std::string name = step.command == Command::Save ? base : step.saveAsName;
+        if (step.command == Command::Save)
+            save();
+        else
+            saveAs(at(step.saveAsName));
+        expected[name + ".dat"] = datBytes(picture);
+        expected[name + ".txt"] = signfile::hexTable(picture);
+        EXPECT_EQ(treeOf(dir.path()), expected);
+        EXPECT_EQ(form->Edit1->Text(), shown);
+        if (step.command == Command::Save) {
+            EXPECT_EQ(form->FileName, savedBase);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, SaveAgain, testing::ValuesIn(saveAgainCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Round trips -------------------------------------------------------------
@@ -1032,5 +1147,129 @@ TEST_P(FileSaveReadOnly, AsksAndDoesWhatTheUserSaid) {
 
 INSTANTIATE_TEST_SUITE_P(, FileSaveReadOnly, testing::ValuesIn(readOnlySaves),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Names that are bytes ----------------------------------------------------
+
+// A name with the byte 0xFF, which is no UTF-8, and its twin: the same name
+// with U+FFFD (EF BF BD), which is how the first one reads as text.
+const std::string NotUtf8 = "\xff";
+const std::string ReadsAs = "\xef\xbf\xbd";
+
+// Files and folders named by their bytes, under `folder`.
+void plant(const QString& folder, const std::string& name, const std::string& bytes) {
+    const std::string path = folder.toStdString() + "/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+void plantFolder(const QString& folder, const std::string& name) {
+    ASSERT_EQ(::mkdir((folder.toStdString() + "/" + name).c_str(), 0755), 0)
+        << std::strerror(errno);
+}
+
+struct ByteNameCase {
+    const char* name;
+    std::function<void(const QString& folder)> make;
+    TMenuItem* TForm1::*command;
+    std::string chosen;  // the text chosen in the dialog, relative to the folder
+    std::string unclear; // the part of it the error box names
+    friend void PrintTo(const ByteNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const ByteNameCase byteNameCases[] = {
+    {"OpenTheTwinOfANameThatIsNoUtf8",
+     [](const QString& folder) {
+         plant(folder, "keep" + NotUtf8 + ".dat", datBytes(randomPicture(101)));
+         plant(folder, "keep" + ReadsAs + ".dat", datBytes(randomPicture(102)));
+     },
+     &TForm1::open1, "keep" + ReadsAs + ".dat", "keep" + ReadsAs + ".dat"},
+    {"OpenInTheTwinOfAFolderThatIsNoUtf8",
+     [](const QString& folder) {
+         plantFolder(folder, "signs" + NotUtf8);
+         plantFolder(folder, "signs" + ReadsAs);
+         plant(folder, "signs" + NotUtf8 + "/route.dat", datBytes(randomPicture(103)));
+         plant(folder, "signs" + ReadsAs + "/route.dat", datBytes(randomPicture(104)));
+     },
+     &TForm1::open1, "signs" + ReadsAs + "/route.dat", "signs" + ReadsAs},
+    {"SaveAsBesideANameThatIsNoUtf8",
+     [](const QString& folder) {
+         plant(folder, "keep" + NotUtf8 + ".dat", datBytes(randomPicture(105)));
+         plant(folder, "keep" + ReadsAs + ".dat", datBytes(randomPicture(106)));
+     },
+     &TForm1::save1, "keep" + ReadsAs, "keep" + ReadsAs + ".dat"},
+    // Nothing of the twin's name is in the folder yet: the save would
+    // create keep\uFFFD.txt and keep\uFFFD.dat beside keep\xff.txt.
+    {"SaveAsOfATableThatIsNoUtf8",
+     [](const QString& folder) { plant(folder, "keep" + NotUtf8 + ".txt", "old table"); },
+     &TForm1::save1, "keep" + ReadsAs, "keep" + ReadsAs + ".txt"},
+    {"SaveAsIntoTheTwinOfAFolderThatIsNoUtf8",
+     [](const QString& folder) {
+         plantFolder(folder, "signs" + NotUtf8);
+         plantFolder(folder, "signs" + ReadsAs);
+     },
+     &TForm1::save1, "signs" + ReadsAs + "/route", "signs" + ReadsAs},
+};
+
+class ByteNames : public FileCommands, public testing::WithParamInterface<ByteNameCase> {};
+
+// The dialogs give names as text, and a name that is no UTF-8 reads as its
+// twin with U+FFFD: the command must not read or write the twin in its place.
+TEST_P(ByteNames, ANameThatCannotBeToldApartIsRefusedAndNothingIsTouched) {
+    const ByteNameCase& c = GetParam();
+    openPicture(at("before.dat"), scatteredPicture());
+    c.make(dir.path());
+    paintDot(8, 8, raster::Orange); // a write now would differ from every file
+    const auto tree = treeOf(dir.path());
+    const Screen before = screen();
+
+    const bool open = c.command == &TForm1::open1;
+    const QString text =
+        failingCommand(form.get()->*c.command,
+                       open ? QStringLiteral("OpenDialog1") : QStringLiteral("SaveDialog1"),
+                       at(QString::fromStdString(c.chosen)));
+    EXPECT_TRUE(text.contains(at(QString::fromStdString(c.unclear)))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("cannot be written in this system's encoding")))
+        << text.toStdString();
+    EXPECT_EQ(treeOf(dir.path()), tree) << "a file was written";
+    expectSameScreen(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ByteNames, testing::ValuesIn(byteNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// U+FFFD is a character like any other: a file named with it, and no twin
+// beside it, opens and saves under its own name.
+TEST_F(FileCommands, ANameWithTheReplacementCharacterItselfOpensAndSaves) {
+    const std::string name = "keep" + ReadsAs;
+    plant(dir.path(), name + ".dat", datBytes(randomPicture(111)));
+    openFile(at(QString::fromStdString(name + ".dat")));
+    expectShows(randomPicture(111));
+    paintDot(0, 31, raster::Green);
+    save();
+    Picture expected = randomPicture(111);
+    expected.set(0, 31, Dot::Green);
+    EXPECT_EQ(treeOf(dir.path()),
+              (std::map<std::string, std::string>{{name + ".dat", datBytes(expected)},
+                                                  {name + ".txt", signfile::hexTable(expected)}}));
+}
+
+// A twin that appears after the Open is refused by Save just as well.
+TEST_F(FileCommands, SaveIsRefusedWhenATableThatIsNoUtf8AppearsBesideTheOpenedFile) {
+    const std::string name = "keep" + ReadsAs;
+    plant(dir.path(), name + ".dat", datBytes(randomPicture(112)));
+    openFile(at(QString::fromStdString(name + ".dat")));
+    plant(dir.path(), "keep" + NotUtf8 + ".txt", "old table");
+    paintDot(0, 31, raster::Green);
+    const auto tree = treeOf(dir.path());
+
+    const auto error = closeErrorBox();
+    choose(form->save2);
+    EXPECT_TRUE(error->seen) << "Save wrote beside a name it cannot tell apart";
+    error->stop();
+    EXPECT_TRUE(error->text.contains(at(QString::fromStdString(name + ".txt"))))
+        << error->text.toStdString();
+    EXPECT_EQ(treeOf(dir.path()), tree);
+}
 
 } // namespace

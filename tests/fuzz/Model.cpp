@@ -253,6 +253,7 @@ bool Model::open(const std::string& path) {
             }
     previewKnown = true;
     fileName = path;
+    fileNameCut = false;
     fileField = path;
     colourCount();
     return true;
@@ -315,9 +316,13 @@ void Model::saveTo(const std::string& name) {
     previewKnown = true;
 }
 
-void Model::save() {
-    fileName = cutExtension(fileName);
+const std::string& Model::save() {
+    if (!fileNameCut) {
+        fileName = cutExtension(fileName);
+        fileNameCut = true;
+    }
     saveTo(fileName);
+    return fileName;
 }
 
 } // namespace fuzz

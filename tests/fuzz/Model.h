@@ -55,6 +55,9 @@ struct Model {
     std::int8_t destSnapshot[32][128] = {};
     bool undoValid = false;
     std::string fileName = "NoName";
+    // Save cuts the extension of the file opened last, and only once:
+    // every later Save writes the same pair, whatever '.' is left in it.
+    bool fileNameCut = false;
     // The current folder, against which relative names are saved.
     std::string folder;
     // Files the run has written or the editor must have saved, by path.
@@ -85,7 +88,8 @@ struct Model {
     bool open(const std::string& path);
     // Save under `base`: the two files the editor must leave behind.
     void saveTo(const std::string& base);
-    void save();
+    // Save under the opened file's name cut once; answers that base name.
+    const std::string& save();
 
     // The dot data file and the hex table of the current picture.
     std::string dotFile() const;

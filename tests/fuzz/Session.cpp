@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -233,6 +234,7 @@ struct Session::Modals {
 
 Session::Session(PointerInput& input) : input_(input), oldFolder_(QDir::currentPath()) {
     QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+    QDir(dir_.path()).mkdir(QStringLiteral("sub.d"));
     // A folder where Save as "blocked" must write its hex table: the
     // editor's save fails there and must say so.
     QDir(dir_.path()).mkdir(QStringLiteral("blocked.txt"));
@@ -427,10 +429,10 @@ std::string Session::menuStep(const Step& s) {
             errorBoxes = 1;
         break;
     case Save: {
-        model_.save();
-        const std::string base =
-            model_.fileName[0] == '/' ? model_.fileName : path(model_.fileName);
+        const std::string& saved = model_.save();
+        const std::string base = saved[0] == '/' ? saved : path(saved);
         filesToCheck_ = {base + ".txt", base + ".dat"};
+        checkFolder_ = true;
         break;
     }
     case SaveAs:
@@ -444,6 +446,7 @@ std::string Session::menuStep(const Step& s) {
             model_.saveTo(target);
             filesToCheck_ = {target + ".txt", target + ".dat"};
         }
+        checkFolder_ = true;
         break;
     case Clear:
         model_.clear();
@@ -526,6 +529,28 @@ std::string Session::perform(const Step& s) {
 
 // ---- comparing
 
+// Every file in the run's folder is one the model knows, with the bytes it
+// knows: a save that wrote another name, or over a file the run wrote
+// itself, shows here. Hidden files belong to the writing machinery, whose
+// own tests look after them.
+std::string Session::folderAgainstModel() const {
+    std::string out;
+    std::size_t seen = 0;
+    QDirIterator it(dir_.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const std::string file = it.next().toStdString();
+        const auto known = model_.files.find(file);
+        bool exists = false;
+        if (known == model_.files.end())
+            out += file + " was written, and no command wrote it; ";
+        else if (++seen, readFile(file, &exists) != known->second)
+            out += file + " changed, and no command wrote it; ";
+    }
+    if (seen != model_.files.size())
+        out += std::to_string(model_.files.size() - seen) + " files are missing; ";
+    return out;
+}
+
 std::string Session::compare() {
     std::string out;
     const TBitmap& pixels = form_->Image1->Canvas()->Bitmap();
@@ -600,8 +625,11 @@ std::string Session::compare() {
         if (exists)
             out += file + " was written by a failed save; ";
     }
+    if (checkFolder_)
+        out += folderAgainstModel();
     filesToCheck_.clear();
     filesAbsent_.clear();
+    checkFolder_ = false;
     return out;
 }
 

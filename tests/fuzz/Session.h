@@ -62,6 +62,7 @@ private:
     std::string path(const std::string& relative) const;
     QLineEdit* edit(int number) const;
     void pointerTo(QPoint at);
+    std::string folderAgainstModel() const;
 
     // The controls by their objectNames, found once: a search of the
     // widget tree per comparison would cost more than the step.
@@ -81,6 +82,7 @@ private:
     bool lastKnown_ = false;
     std::vector<std::string> filesToCheck_;
     std::vector<std::string> filesAbsent_;
+    bool checkFolder_ = false; // after a save: the whole folder against the model
 };
 
 } // namespace fuzz

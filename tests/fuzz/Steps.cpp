@@ -200,10 +200,14 @@ Step StepSource::menu() {
             const char* path;
             bool written; // by the run itself, else only by the editor or never
         };
+        // Names with two and three dots and a dotted folder: a Save that
+        // cut their names again would overwrite a.dat, a.x.dat or
+        // sub.d/e.dat, which the run wrote itself.
         static constexpr Name names[] = {
-            {"a.dat", true},       {"b.dat", true},     {"sub/c.dat", true},
-            {"a.x.dat", true},     {"s1.dat", false},   {"sub/s2.dat.dat", false},
-            {"NoName.dat", false}, {"s3.x.dat", false}, {"missing.dat", false}};
+            {"a.dat", true},          {"b.dat", true},     {"sub/c.dat", true},
+            {"a.x.dat", true},        {"a.x.y.dat", true}, {"sub.d/e.dat", true},
+            {"sub.d/e.v2.dat", true}, {"s1.dat", false},   {"sub/s2.dat.dat", false},
+            {"NoName.dat", false},    {"s3.x.dat", false}, {"missing.dat", false}};
         const Name& name = names[uniform(0, static_cast<int>(std::size(names)) - 1)];
         s.path = name.path;
         if (name.written && uniform(0, 9) < 6) {
