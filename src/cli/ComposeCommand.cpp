@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
+#include "cli/RunLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,8 @@ int runCompose(const QStringList& args) {
 
     const QString layoutPath = command.positional().at(0);
     const Layout layout = readLayoutFile(layoutPath);
+    limits::checkFiles(layoutPath,
+                       limits::filesOfPages(static_cast<std::int64_t>(layout.pages.size())));
     // Every file read, so that no page file replaces one of them.
     QStringList inputs{layoutPath};
     const QString folder = QFileInfo(layoutPath).path();
@@ -46,11 +49,11 @@ int runCompose(const QStringList& args) {
     });
     const auto drawn = drawLayout(layout, {}, resources);
     if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn)) {
-        QStringList lines;
+        FaultReport report;
         for (const LayoutFault& fault : *faults)
-            lines << describeFault(fault);
+            report.add(describeFault(fault));
         throw Failure(Message::tr("%1: nothing written:\n  %2")
-                          .arg(layoutPath, lines.join(QStringLiteral("\n  "))));
+                          .arg(layoutPath, report.text(QStringLiteral("\n  "))));
     }
     const std::vector<OutputFile> files =
         pageFiles(stemOf(output), layout, std::get<std::vector<signfile::Picture>>(drawn));

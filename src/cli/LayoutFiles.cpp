@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/LibraryMessages.h"
 #include "cli/PngChunks.h"
+#include "cli/RunLimits.h"
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
@@ -86,9 +87,11 @@ QByteArray bytesOf(const std::string& text) {
 Layout readLayoutFile(const QString& path) {
     const QByteArray bytes = readInput(path, MaxLayoutBytes);
     try {
-        return parseLayout(
+        Layout layout = parseLayout(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
             path.toStdString());
+        limits::checkPages(path, static_cast<std::int64_t>(layout.pages.size()));
+        return layout;
     } catch (const LayoutError& error) {
         throw Failure(QStringLiteral("%1:%2:%3: %4")
                           .arg(path)
