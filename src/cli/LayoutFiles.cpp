@@ -17,7 +17,12 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace cli {
 
@@ -102,13 +107,27 @@ Layout readLayoutFile(const QString& path) {
 }
 
 LayoutResources::PictureReader pictureReader(const QString& folder) {
-    return [folder](const std::string& file) {
+    // One decoded picture for each file, however many spellings of its path
+    // a layout uses ("a.png", "./a.png", a link): a picture may be large.
+    // A file is read as what its name says it is, so that is part of the key.
+    using FileKey = std::tuple<dev_t, ino_t, bool>;
+    auto decoded = std::make_shared<std::map<FileKey, std::shared_ptr<const DotGrid>>>();
+    return [folder, decoded](const std::string& file) {
         const QString name = QString::fromStdString(file);
         const QString path = QDir::cleanPath(QDir(folder).filePath(name));
+        const bool dotFile = name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive);
+        std::optional<FileKey> key;
+        if (struct stat st {}; ::stat(QFile::encodeName(path).constData(), &st) == 0)
+            key = FileKey{st.st_dev, st.st_ino, dotFile};
+        if (key)
+            if (const auto found = decoded->find(*key); found != decoded->end())
+                return found->second;
         try {
-            if (name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
-                return gridOfPicture(readDotFile(path));
-            return gridOfImage(path);
+            auto grid = std::make_shared<const DotGrid>(dotFile ? gridOfPicture(readDotFile(path))
+                                                                : gridOfImage(path));
+            if (key)
+                decoded->emplace(*key, grid);
+            return std::shared_ptr<const DotGrid>(grid);
         } catch (const Failure& error) {
             throw std::runtime_error(error.what());
         }

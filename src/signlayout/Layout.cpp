@@ -305,7 +305,7 @@ const DotGrid& LayoutResources::picture(const std::string& path) {
     auto found = pictures_.find(path);
     if (found == pictures_.end())
         found = pictures_.emplace(path, reader_(path)).first;
-    return found->second;
+    return *found->second;
 }
 
 std::optional<std::string> fillPlaceholders(const std::string& text, const Placeholders& values,

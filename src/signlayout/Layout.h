@@ -110,7 +110,9 @@ struct LayoutFault {
 class LayoutResources {
 public:
     // Reads a picture file; throws std::runtime_error saying why it cannot.
-    using PictureReader = std::function<DotGrid(const std::string& path)>;
+    // It is asked once for each spelling of a path, and may hand out one
+    // picture for every spelling of the same file.
+    using PictureReader = std::function<std::shared_ptr<const DotGrid>(const std::string& path)>;
 
     explicit LayoutResources(PictureReader reader);
     ~LayoutResources();
@@ -127,7 +129,7 @@ public:
 private:
     PictureReader reader_;
     std::map<std::vector<std::string>, std::unique_ptr<GlyphSource>> fonts_;
-    std::map<std::string, DotGrid> pictures_;
+    std::map<std::string, std::shared_ptr<const DotGrid>> pictures_;
 };
 
 // Values for the placeholders: "{name}" stands for values.at("name"); "{{"
