@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -65,13 +66,18 @@ DotGrid gridOfImage(const QString& path) {
                                 .arg(size.height())
                                 .arg(MaxImagePixels)));
     QImage image;
-    if (!reader.read(&image))
+    // The image readers say "cannot read" when there is no memory for the
+    // image; that is out of memory, not a damaged file.
+    if (!reader.read(&image) && size.isValid() && QImage(size, reader.imageFormat()).isNull())
+        throw std::bad_alloc();
+    if (image.isNull())
         throw Failure(quiet.withNotes(
             Message::tr("cannot read %1 as an image: %2").arg(path, reader.errorString())));
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Each pixel converted on its own: converting the whole image hands a
+    // large one to worker threads, and where no thread can start (no
+    // address space left) the conversion waits for ever.
     const auto pixelAt = [&](int x, int y) {
-        return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
-                                0xFFFFFFu);
+        return static_cast<Rgb>(qPremultiply(image.pixel(x, y)) & 0xFFFFFFu);
     };
     if (const std::optional<int> scale = imageScale(image.width(), image.height()))
         return gridOfPicture(pictureFromImage(*scale, pixelAt));
@@ -109,9 +115,10 @@ Layout readLayoutFile(const QString& path) {
 LayoutResources::PictureReader pictureReader(const QString& folder) {
     // One decoded picture for each file, however many spellings of its path
     // a layout uses ("a.png", "./a.png", a link): a picture may be large.
-    // A file is read as what its name says it is, so that is part of the key.
+    // A file is read as what its name says it is, so that is part of the
+    // key. The pictures are shared while the resources keep them.
     using FileKey = std::tuple<dev_t, ino_t, bool>;
-    auto decoded = std::make_shared<std::map<FileKey, std::shared_ptr<const DotGrid>>>();
+    auto decoded = std::make_shared<std::map<FileKey, std::weak_ptr<const DotGrid>>>();
     return [folder, decoded](const std::string& file) {
         const QString name = QString::fromStdString(file);
         const QString path = QDir::cleanPath(QDir(folder).filePath(name));
@@ -121,12 +128,13 @@ LayoutResources::PictureReader pictureReader(const QString& folder) {
             key = FileKey{st.st_dev, st.st_ino, dotFile};
         if (key)
             if (const auto found = decoded->find(*key); found != decoded->end())
-                return found->second;
+                if (std::shared_ptr<const DotGrid> kept = found->second.lock())
+                    return kept;
         try {
             auto grid = std::make_shared<const DotGrid>(dotFile ? gridOfPicture(readDotFile(path))
                                                                 : gridOfImage(path));
             if (key)
-                decoded->emplace(*key, grid);
+                (*decoded)[*key] = grid;
             return std::shared_ptr<const DotGrid>(grid);
         } catch (const Failure& error) {
             throw std::runtime_error(error.what());

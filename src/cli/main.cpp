@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -113,6 +114,11 @@ int run(const Subcommand& command, const QStringList& args) {
         return 2;
     } catch (const cli::Failure& error) {
         printError(prefix + QString::fromStdString(error.what()) + QLatin1Char('\n'));
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // What was drawn or read has been let go by now, so there is room
+        // for the message.
+        printError(prefix + Message::tr("out of memory\n"));
         return 1;
     } catch (const std::exception& error) {
         printError(prefix + QString::fromLocal8Bit(error.what()) + QLatin1Char('\n'));

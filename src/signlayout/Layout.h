@@ -122,7 +122,11 @@ public:
     // The glyphs of a list of fonts (catalogue names or font files), or of
     // a source added under that list. Throw FontError or std::runtime_error.
     GlyphSource& fonts(const std::vector<std::string>& names);
+    // The picture stays valid until the next call. Pictures are kept for
+    // later rows up to MaxCachedDots dots in all, then let go, so a list
+    // that names a picture a row does not keep every one.
     const DotGrid& picture(const std::string& path);
+    static constexpr std::size_t MaxCachedDots = std::size_t{16} << 20;
 
     void addFonts(const std::vector<std::string>& names, std::unique_ptr<GlyphSource> glyphs);
 
@@ -130,6 +134,7 @@ private:
     PictureReader reader_;
     std::map<std::vector<std::string>, std::unique_ptr<GlyphSource>> fonts_;
     std::map<std::string, std::shared_ptr<const DotGrid>> pictures_;
+    std::size_t cachedDots_ = 0;
 };
 
 // Values for the placeholders: "{name}" stands for values.at("name"); "{{"
