@@ -2,8 +2,8 @@
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
 #include "cli/RunLimits.h"
-#include "signlayout/Animation.h"
 #include "signfile/DotFile.h"
+#include "signlayout/Animation.h"
 #include "signlayout/FontCatalogue.h"
 
 #include <QDir>
@@ -89,8 +89,7 @@ public:
     explicit GifLimit(int scale) : scale_(scale) {}
     void operator()(std::size_t frames) const {
         limits::checkGif(std::int64_t{signfile::Columns} * scale_,
-                         std::int64_t{signfile::Rows} * scale_,
-                         static_cast<std::int64_t>(frames));
+                         std::int64_t{signfile::Rows} * scale_, static_cast<std::int64_t>(frames));
     }
 
 private:

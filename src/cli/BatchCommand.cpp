@@ -13,8 +13,8 @@
 #include <map>
 #include <set>
 #include <sys/stat.h>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace cli {
 
@@ -43,9 +43,9 @@ public:
     void show(const QString& doing, std::size_t done) {
         if (!shown_ || (done % 16 != 0 && done != total_))
             return;
-        const QString line = QStringLiteral("\rdotsign batch: ") +
-                             doing.arg(static_cast<qulonglong>(done))
-                                 .arg(static_cast<qulonglong>(total_));
+        const QString line =
+            QStringLiteral("\rdotsign batch: ") +
+            doing.arg(static_cast<qulonglong>(done)).arg(static_cast<qulonglong>(total_));
         std::fputs(line.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         drawn_ = true;
@@ -254,7 +254,7 @@ int runBatch(const QStringList& args) {
     const std::size_t nameAt = nameColumn(columns, command, listPath);
     limits::checkRows(listPath, list.rowCount());
     limits::checkFiles(listPath, list.rowCount() * limits::filesOfPages(static_cast<std::int64_t>(
-                                                        layout.pages.size())));
+                                                       layout.pages.size())));
     const auto rowCount = static_cast<std::size_t>(list.rowCount());
     // Every file read, so that no row's file replaces one of them.
     Inputs inputs;

@@ -285,12 +285,13 @@ std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit) {
     // The copy has no name, so nothing is left behind whatever ends the run.
     std::FILE* copy = std::tmpfile();
     if (!copy)
-        throw Failure(
-            Message::tr("cannot keep %1: %2").arg(displayName(path), QString::fromLocal8Bit(std::strerror(errno))));
+        throw Failure(Message::tr("cannot keep %1: %2")
+                          .arg(displayName(path), QString::fromLocal8Bit(std::strerror(errno))));
     auto spool = std::make_unique<QFile>();
     if (!spool->open(copy, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         std::fclose(copy);
-        throw Failure(Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
+        throw Failure(
+            Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
     }
     qint64 copied = 0;
     for (QByteArray chunk; !(chunk = file->read(1 << 16)).isEmpty();) {
@@ -298,11 +299,13 @@ std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit) {
         if (copied > limit)
             throw tooLarge(path, limit);
         if (spool->write(chunk) != chunk.size())
-            throw Failure(Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
+            throw Failure(
+                Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
     }
     failOnReadError(*file, path);
     if (!spool->seek(0))
-        throw Failure(Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
+        throw Failure(
+            Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
     return spool;
 }
 

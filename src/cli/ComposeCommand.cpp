@@ -32,8 +32,8 @@ int runCompose(const QStringList& args) {
     if (isStandardStream(output))
         throw UsageError(Message::tr("compose writes files: give -o OUT.dat"));
     if (breaksManifestLine(output))
-        throw UsageError(Message::tr("the output name '%1' is not a file name: give another -o")
-                             .arg(output));
+        throw UsageError(
+            Message::tr("the output name '%1' is not a file name: give another -o").arg(output));
 
     const QString layoutPath = command.positional().at(0);
     const Layout layout = readLayoutFile(layoutPath);

@@ -98,9 +98,9 @@ QByteArray bytesOf(const std::string& text) {
 Layout readLayoutFile(const QString& path) {
     const QByteArray bytes = readInput(path, MaxLayoutBytes);
     try {
-        Layout layout = parseLayout(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-            path.toStdString());
+        Layout layout =
+            parseLayout(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                        path.toStdString());
         limits::checkPages(path, static_cast<std::int64_t>(layout.pages.size()));
         return layout;
     } catch (const LayoutError& error) {
@@ -124,7 +124,7 @@ LayoutResources::PictureReader pictureReader(const QString& folder) {
         const QString path = QDir::cleanPath(QDir(folder).filePath(name));
         const bool dotFile = name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive);
         std::optional<FileKey> key;
-        if (struct stat st {}; ::stat(QFile::encodeName(path).constData(), &st) == 0)
+        if (struct stat st{}; ::stat(QFile::encodeName(path).constData(), &st) == 0)
             key = FileKey{st.st_dev, st.st_ino, dotFile};
         if (key)
             if (const auto found = decoded->find(*key); found != decoded->end())

@@ -13,10 +13,10 @@
 // frames.
 namespace cli::limits {
 
-inline constexpr std::int64_t MaxPages = 1'000;           // per layout
-inline constexpr std::int64_t MaxRows = 50'000;           // per batch
-inline constexpr std::int64_t MaxFiles = 100'000;         // per run
-inline constexpr std::int64_t MaxFrames = 10'000;         // per GIF
+inline constexpr std::int64_t MaxPages = 1'000;             // per layout
+inline constexpr std::int64_t MaxRows = 50'000;             // per batch
+inline constexpr std::int64_t MaxFiles = 100'000;           // per run
+inline constexpr std::int64_t MaxFrames = 10'000;           // per GIF
 inline constexpr std::int64_t MaxGifPixels = 1'000'000'000; // width x height x frames
 // One row of a list, so that a batch's memory stays bounded for any list.
 inline constexpr std::int64_t MaxRowBytes = 64 << 10;
