@@ -65,12 +65,15 @@ DotGrid gridOfImage(const QString& path) {
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(MaxImagePixels)));
-    QImage image;
     // The image readers say "cannot read" when there is no memory for the
     // image; that is out of memory, not a damaged file.
-    if (!reader.read(&image) && size.isValid() && QImage(size, reader.imageFormat()).isNull())
+    const QImage::Format format = reader.imageFormat();
+    QImage image;
+    const bool read = reader.read(&image);
+    if (!read && size.isValid() && format != QImage::Format_Invalid &&
+        QImage(size, format).isNull())
         throw std::bad_alloc();
-    if (image.isNull())
+    if (!read)
         throw Failure(quiet.withNotes(
             Message::tr("cannot read %1 as an image: %2").arg(path, reader.errorString())));
     // Each pixel converted on its own: converting the whole image hands a
