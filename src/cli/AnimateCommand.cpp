@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
+#include "cli/RunLimits.h"
 #include "signfile/DotFile.h"
 #include "signlayout/Animation.h"
 #include "signlayout/FontCatalogue.h"
@@ -28,11 +29,17 @@ const QString BandOption = QStringLiteral("band");
 constexpr qint64 MaxManifestBytes = 1 << 20;
 constexpr int MaxDurationMs = 24 * 60 * 60 * 1000;
 
+// A dot data file to play and for how long.
+struct FrameSource {
+    QString path;
+    int durationMs = 0;
+};
+
 // The pages a manifest lists, "FILE DURATION_MS" a line, files beside it.
 // None of them, nor the manifest, may be the GIF's own name.
-std::vector<Frame> manifestFrames(const QString& path, const QString& output) {
+std::vector<FrameSource> manifestFrames(const QString& path, const QString& output) {
     const QString folder = QFileInfo(path).path();
-    std::vector<Frame> frames;
+    std::vector<FrameSource> frames;
     const QList<QByteArray> lines = readInput(path, MaxManifestBytes).split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         // The names are file names: their bytes are kept, UTF-8 or not.
@@ -48,24 +55,25 @@ std::vector<Frame> manifestFrames(const QString& path, const QString& output) {
                               .arg(i + 1));
         const QString page = QDir(folder).filePath(line.left(space).trimmed());
         refuseOutputOverInput(output, page);
-        frames.push_back({readDotFile(page), duration});
+        frames.push_back({page, duration});
     }
     if (frames.empty())
         throw Failure(Message::tr("%1 lists no pages").arg(shownPath(path)));
     return frames;
 }
 
-std::vector<Frame> fileFrames(const CommandLine& command) {
+// The frames to play, counted from the manifests before any picture is read.
+std::vector<FrameSource> fileFrames(const CommandLine& command) {
     const int duration = command.number(DurationOption, 1, MaxDurationMs);
-    std::vector<Frame> frames;
+    std::vector<FrameSource> frames;
     const QString output = command.value(OutputOption);
     for (const QString& path : command.positional()) {
         refuseOutputOverInput(output, path);
         if (hasExtension(path, QStringLiteral(".pages"))) {
-            const std::vector<Frame> pages = manifestFrames(path, output);
+            const std::vector<FrameSource> pages = manifestFrames(path, output);
             frames.insert(frames.end(), pages.begin(), pages.end());
         } else {
-            frames.push_back({readDotFile(path), duration});
+            frames.push_back({path, duration});
         }
     }
     return frames;
@@ -79,7 +87,20 @@ signfile::Dot colourNamed(const QString& name) {
     return signfile::Dot::Orange;
 }
 
-std::vector<Frame> scrollingFrames(const CommandLine& command) {
+// The frames of the GIF, from what its input declares, before any is made.
+class GifLimit {
+public:
+    explicit GifLimit(int scale) : scale_(scale) {}
+    void operator()(std::size_t frames) const {
+        limits::checkGif(std::int64_t{signfile::Columns} * scale_,
+                         std::int64_t{signfile::Rows} * scale_, static_cast<std::int64_t>(frames));
+    }
+
+private:
+    int scale_;
+};
+
+std::vector<Frame> scrollingFrames(const CommandLine& command, const GifLimit& checkGif) {
     if (!command.positional().isEmpty())
         throw UsageError(Message::tr("--scroll takes the text; give no files with it"));
     std::vector<std::string> fonts;
@@ -100,8 +121,10 @@ std::vector<Frame> scrollingFrames(const CommandLine& command) {
         throw UsageError(Message::tr("--scroll is not valid UTF-8: give the text in UTF-8"));
     try {
         std::unique_ptr<FontStack> glyphs = openFonts(fonts);
-        return scrollFrames(
-            textStrip(command.value(ScrollOption).toStdString(), *glyphs, colour, 1), options);
+        const DotGrid strip =
+            textStrip(command.value(ScrollOption).toStdString(), *glyphs, colour, 1);
+        checkGif(scrollFrameCount(strip, options));
+        return scrollFrames(strip, options);
     } catch (const std::runtime_error& error) {
         throw Failure(QString::fromStdString(error.what()));
     }
@@ -200,15 +223,29 @@ int runAnimate(const QStringList& args) {
     RenderOptions render;
     render.scale = command.number(ScaleOption, 1, 16);
 
-    const std::vector<Frame> frames = scrolling ? scrollingFrames(command) : fileFrames(command);
+    const GifLimit checkGif(render.scale);
+    std::vector<Frame> frames;
+    if (scrolling) {
+        frames = scrollingFrames(command, checkGif);
+    } else {
+        const std::vector<FrameSource> sources = fileFrames(command);
+        checkGif(sources.size());
+        frames.reserve(sources.size());
+        for (const FrameSource& source : sources)
+            frames.push_back({readDotFile(source.path), source.durationMs});
+    }
+    if (command.isSet(FramesOption))
+        limits::checkFiles(command.value(FramesOption),
+                           static_cast<std::int64_t>(frames.size()) + 2);
     std::vector<std::uint8_t> gif;
     try {
         gif = encodeGif(frames, render);
     } catch (const GifError& error) {
         throw Failure(QString::fromStdString(error.what()));
     }
-    const QByteArray gifBytes(reinterpret_cast<const char*>(gif.data()),
-                              static_cast<qsizetype>(gif.size()));
+    // The GIF's bytes, not a copy of them.
+    const QByteArray gifBytes = QByteArray::fromRawData(reinterpret_cast<const char*>(gif.data()),
+                                                        static_cast<qsizetype>(gif.size()));
     if (command.isSet(FramesOption))
         writeFramesAndGif(command.value(FramesOption), frames, command.value(OutputOption),
                           gifBytes, command.positional(), command.writeOptions());

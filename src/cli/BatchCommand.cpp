@@ -2,14 +2,17 @@
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
+#include "cli/RunLimits.h"
 #include "fileio/SafeFile.h"
 #include "signlayout/CsvTable.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,30 +59,102 @@ private:
     bool drawn_ = false;
 };
 
-CsvTable readList(const QString& path) {
-    const QByteArray bytes = readInput(path, MaxListBytes);
-    CsvTable list;
-    try {
-        list =
-            parseCsv(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    } catch (const CsvError& error) {
-        throw Failure(QStringLiteral("%1:%2: %3")
-                          .arg(shownPath(path))
-                          .arg(error.line)
-                          .arg(QString::fromStdString(error.what())));
-    }
-    if (list.rows.empty())
-        throw Failure(Message::tr("%1 has no rows: below the line that names its columns there "
-                                  "is nothing to draw")
-                          .arg(shownPath(path)));
-    return list;
-}
+// The list, read a row at a time as often as the batch needs it, so that
+// its memory is that of one row however long the list is. Every reading
+// must see the bytes the first one saw: a list changed between two
+// readings would have its rows checked in one form and written in another.
+class List {
+public:
+    explicit List(const QString& path)
+        : path_(path), file_(openRereadable(path, MaxListBytes)), firstDigest_(digestOf(rows())) {}
 
-std::size_t nameColumn(const CsvTable& list, const CommandLine& command, const QString& path) {
+    // A reader from the list's first row; digest() says what it has read
+    // so far.
+    CsvReader rows() {
+        if (!file_->seek(0))
+            throw Failure(
+                Message::tr("cannot read %1: %2").arg(shownPath(path_), file_->errorString()));
+        digest_.reset();
+        try {
+            return CsvReader(
+                [this](char* buffer, std::size_t size) {
+                    return readSome(buffer, static_cast<qint64>(size));
+                },
+                limits::MaxRowBytes);
+        } catch (const CsvError& error) {
+            throw csvFailure(error);
+        }
+    }
+
+    // The next row of `reader`, as CsvReader::next, its faults as Failure.
+    bool next(CsvReader& reader, CsvRow& row) const {
+        try {
+            return reader.next(row);
+        } catch (const CsvError& error) {
+            throw csvFailure(error);
+        }
+    }
+
+    // Failure when the reading just finished saw other bytes than the first.
+    void refuseChanged() {
+        if (digest_.result() != firstDigest_)
+            changed();
+    }
+
+    [[noreturn]] void changed() const {
+        throw Failure(
+            Message::tr("nothing written: %1 changed while it was read").arg(shownPath(path_)));
+    }
+
+    std::int64_t rowCount() const { return rowCount_; }
+    const std::vector<std::string>& columns() const { return columns_; }
+
+private:
+    std::size_t readSome(char* buffer, qint64 size) {
+        qint64 filled = 0;
+        while (filled < size) {
+            const qint64 got = file_->read(buffer + filled, size - filled);
+            if (got < 0)
+                throw Failure(
+                Message::tr("cannot read %1: %2").arg(shownPath(path_), file_->errorString()));
+            if (got == 0)
+                break;
+            filled += got;
+        }
+        digest_.addData(QByteArrayView(buffer, filled));
+        return static_cast<std::size_t>(filled);
+    }
+
+    // The first reading checks the whole table and counts its rows.
+    QByteArray digestOf(CsvReader reader) {
+        columns_ = reader.columns();
+        for (CsvRow row; next(reader, row);)
+            ++rowCount_;
+        return digest_.result();
+    }
+
+    Failure csvFailure(const CsvError& error) const {
+        return Failure(QStringLiteral("%1:%2: %3")
+                           .arg(shownPath(path_))
+                           .arg(error.line)
+                           .arg(QString::fromStdString(error.what())));
+    }
+
+    QString path_;
+    std::unique_ptr<QFile> file_;
+    // To notice a change, not to withstand a forgery.
+    QCryptographicHash digest_{QCryptographicHash::Sha1};
+    std::vector<std::string> columns_;
+    std::int64_t rowCount_ = 0;
+    QByteArray firstDigest_;
+};
+
+std::size_t nameColumn(const std::vector<std::string>& columns, const CommandLine& command,
+                       const QString& path) {
     const std::string wanted =
         command.isSet(NameOption) ? pathBytes(command.value(NameOption)) : std::string("name");
-    for (std::size_t i = 0; i < list.columns.size(); ++i)
-        if (list.columns[i] == wanted)
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] == wanted)
             return i;
     if (command.isSet(NameOption))
         throw UsageError(
@@ -87,10 +162,10 @@ std::size_t nameColumn(const CsvTable& list, const CommandLine& command, const Q
     return 0;
 }
 
-Placeholders valuesOf(const CsvTable& list, const CsvRow& row) {
+Placeholders valuesOf(const std::vector<std::string>& columns, const CsvRow& row) {
     Placeholders values;
-    for (std::size_t i = 0; i < list.columns.size(); ++i)
-        values[list.columns[i]] = row.fields[i];
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        values[columns[i]] = row.fields[i];
     return values;
 }
 
@@ -101,9 +176,23 @@ QString rowName(const CsvRow& row, std::size_t nameAt) {
     return pathText(row.fields[nameAt]).normalized(QString::NormalizationForm_C);
 }
 
-// Why a row's name cannot name its files, or nothing when it can. `seen`
-// holds the row number of every name so far.
-QString nameFault(const QString& name, std::size_t row, std::map<QString, std::size_t>& seen) {
+// The names of the rows so far, each kept as its digest with its row
+// number: a list of long names would otherwise keep all of them.
+class Names {
+public:
+    // The row that `name` named before, or nothing when it is new.
+    std::optional<std::size_t> insert(const QString& name, std::size_t row) {
+        const auto [at, added] = seen_.emplace(
+            QCryptographicHash::hash(pathBytes(name), QCryptographicHash::Sha1), row);
+        return added ? std::nullopt : std::optional(at->second);
+    }
+
+private:
+    std::map<QByteArray, std::size_t> seen_;
+};
+
+// Why a row's name cannot name its files, or nothing when it can.
+QString nameFault(const QString& name, std::size_t row, Names& seen) {
     if (name.isEmpty())
         return Message::tr("its name is empty");
     if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
@@ -111,10 +200,10 @@ QString nameFault(const QString& name, std::size_t row, std::map<QString, std::s
         return Message::tr("its name '%1' is not a file name").arg(quotedValue(name));
     if (const QString fault = manifestNameFault(name); !fault.isEmpty())
         return Message::tr("its name '%1' cannot name its files: %2").arg(quotedValue(name), fault);
-    if (const auto [earlier, added] = seen.emplace(name, row); !added)
+    if (const auto earlier = seen.insert(name, row))
         return Message::tr("its name '%1' is the name of row %2 as well")
             .arg(quotedValue(name))
-            .arg(static_cast<qulonglong>(earlier->second));
+            .arg(static_cast<qulonglong>(*earlier));
     return {};
 }
 
@@ -150,25 +239,30 @@ private:
 
 // Each row's files go into temporaries at once; all of them replace their
 // targets together at the end, or none does.
-void writeRows(const CsvTable& list, const Layout& layout, const QString& folder,
+void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QString& folder,
                std::size_t nameAt, LayoutResources& resources, ValuePaths valuePaths,
-               const Inputs& inputs,
-               const fileio::WriteOptions& options) {
+               const Inputs& inputs, const fileio::WriteOptions& options) {
     fileio::BatchWrite batch(options);
     {
-        Progress progress(list.rows.size());
+        Progress progress(rowCount);
         const QString wrote = Message::tr("wrote %1 of %2 rows");
-        for (std::size_t r = 0; r < list.rows.size(); ++r) {
-            const CsvRow& row = list.rows[r];
-            const auto drawn = drawLayout(layout, valuesOf(list, row), resources, valuePaths);
+        const std::vector<std::string>& columns = list.columns();
+        CsvReader rows = list.rows();
+        CsvRow row;
+        for (std::size_t r = 0; list.next(rows, row); ++r) {
+            const auto drawn = drawLayout(layout, valuesOf(columns, row), resources, valuePaths);
+            const auto* pictures = std::get_if<std::vector<signfile::Picture>>(&drawn);
+            // The first pass drew every row of these bytes.
+            if (!pictures || r >= rowCount)
+                list.changed();
             const QString stem = QDir(folder).filePath(rowName(row, nameAt));
-            const std::vector<OutputFile> files =
-                pageFiles({stem}, layout, std::get<std::vector<signfile::Picture>>(drawn));
+            const std::vector<OutputFile> files = pageFiles({stem}, layout, *pictures);
             for (const OutputFile& file : files)
                 inputs.refuseOver(file.path);
             addAll(batch, files);
             progress.show(wrote, r + 1);
         }
+        list.refuseChanged();
     }
     commitAll(batch);
 }
@@ -210,8 +304,17 @@ int runBatch(const QStringList& args) {
         command.isSet(AllowOutsideOption) ? ValuePaths::MayLeave : ValuePaths::StayInside;
 
     const Layout layout = readLayoutFile(layoutPath);
-    const CsvTable list = readList(listPath);
-    const std::size_t nameAt = nameColumn(list, command, listPath);
+    List list(listPath);
+    if (list.rowCount() == 0)
+        throw Failure(Message::tr("%1 has no rows: below the line that names its columns there "
+                                  "is nothing to draw")
+                          .arg(shownPath(listPath)));
+    const std::vector<std::string>& columns = list.columns();
+    const std::size_t nameAt = nameColumn(columns, command, listPath);
+    limits::checkRows(listPath, list.rowCount());
+    limits::checkFiles(listPath, list.rowCount() * limits::filesOfPages(static_cast<std::int64_t>(
+                                                       layout.pages.size())));
+    const auto rowCount = static_cast<std::size_t>(list.rowCount());
     // Every file read, so that no row's file replaces one of them.
     Inputs inputs;
     inputs.add(layoutPath);
@@ -223,39 +326,42 @@ int runBatch(const QStringList& args) {
         return readPicture(file);
     });
 
-    // The first pass keeps no pictures, so memory does not grow with the list.
-    QStringList faults;
+    // The first pass keeps no pictures and no more than a report's faults,
+    // so memory does not grow with the list.
+    FaultReport faults;
     std::size_t failingRows = 0;
-    std::map<QString, std::size_t> names;
+    Names names;
     {
-        Progress progress(list.rows.size());
+        Progress progress(rowCount);
         const QString checked = Message::tr("checked %1 of %2 rows");
-        for (std::size_t r = 0; r < list.rows.size(); ++r) {
-            const CsvRow& row = list.rows[r];
+        CsvReader rows = list.rows();
+        CsvRow row;
+        for (std::size_t r = 0; list.next(rows, row); ++r) {
             const QString name = rowName(row, nameAt);
             const QString which =
                 Message::tr("row %1 (line %2, %3)").arg(r + 1).arg(row.line).arg(quotedValue(name));
-            const qsizetype before = faults.size();
+            const std::int64_t before = faults.count();
             if (const QString fault = nameFault(name, r + 1, names); !fault.isEmpty())
-                faults << which + QStringLiteral(": ") + fault;
-            const auto drawn = drawLayout(layout, valuesOf(list, row), resources, valuePaths);
+                faults.add(which + QStringLiteral(": ") + fault);
+            const auto drawn = drawLayout(layout, valuesOf(columns, row), resources, valuePaths);
             if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&drawn))
                 for (const LayoutFault& fault : *rowFaults)
-                    faults << which + QStringLiteral(": ") + describeFault(fault);
-            failingRows += faults.size() > before ? 1 : 0;
+                    faults.add(which + QStringLiteral(": ") + describeFault(fault));
+            failingRows += faults.count() > before ? 1 : 0;
             progress.show(checked, r + 1);
         }
+        list.refuseChanged();
     }
     if (!faults.isEmpty())
         throw Failure(Message::tr("nothing written; %1 of %2 rows do not fit:\n  %3")
                           .arg(failingRows)
-                          .arg(list.rows.size())
-                          .arg(faults.join(QStringLiteral("\n  "))));
+                          .arg(rowCount)
+                          .arg(faults.text(QStringLiteral("\n  "))));
 
     MadeFolders made;
     made.make(folder);
     try {
-        writeRows(list, layout, folder, nameAt, resources, valuePaths, inputs,
+        writeRows(list, rowCount, layout, folder, nameAt, resources, valuePaths, inputs,
                   command.writeOptions());
     } catch (...) {
         // Nothing was written: the folders made for it go again.

@@ -273,13 +273,19 @@ bool isStandardStream(const QString& path) {
     return path == QLatin1String("-");
 }
 
+namespace {
+
+Failure tooLarge(const QString& path, qint64 limit) {
+    return Failure(
+        Message::tr("%1 is too large: more than %2 bytes").arg(displayName(path)).arg(limit));
+}
+
+} // namespace
+
 QByteArray readInput(const QString& path, qint64 limit) {
     QFile file;
     openForReading(file, path);
-    const auto tooLarge = [&] {
-        return Failure(
-            Message::tr("%1 is too large: more than %2 bytes").arg(displayName(path)).arg(limit));
-    };
+    const auto tooLarge = [&] { return cli::tooLarge(path, limit); };
     // A file says its size, so an oversized one is refused unread; a pipe
     // is read up to one byte past the limit.
     if (!file.isSequential() && file.size() > limit)
@@ -289,6 +295,41 @@ QByteArray readInput(const QString& path, qint64 limit) {
     if (bytes.size() > limit)
         throw tooLarge();
     return bytes;
+}
+
+std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit) {
+    auto file = std::make_unique<QFile>();
+    openForReading(*file, path);
+    if (!file->isSequential()) {
+        if (file->size() > limit)
+            throw tooLarge(path, limit);
+        return file;
+    }
+    // The copy has no name, so nothing is left behind whatever ends the run.
+    std::FILE* copy = std::tmpfile();
+    if (!copy)
+        throw Failure(Message::tr("cannot keep %1: %2")
+                          .arg(displayName(path), QString::fromLocal8Bit(std::strerror(errno))));
+    auto spool = std::make_unique<QFile>();
+    if (!spool->open(copy, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        std::fclose(copy);
+        throw Failure(
+            Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
+    }
+    qint64 copied = 0;
+    for (QByteArray chunk; !(chunk = file->read(1 << 16)).isEmpty();) {
+        copied += chunk.size();
+        if (copied > limit)
+            throw tooLarge(path, limit);
+        if (spool->write(chunk) != chunk.size())
+            throw Failure(
+                Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
+    }
+    failOnReadError(*file, path);
+    if (!spool->seek(0))
+        throw Failure(
+            Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
+    return spool;
 }
 
 signfile::Picture readDotFile(const QString& path) {

@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
+
+class QFile;
 
 // What every subcommand shares: its parser and help, its errors, and
 // reading and writing files the way the editor does.
@@ -140,6 +143,12 @@ bool isStandardStream(const QString& path);
 // The whole of a file or of standard input, refused (Failure) when it holds
 // more than `limit` bytes.
 QByteArray readInput(const QString& path, qint64 limit);
+
+// `path` (or standard input) open for reading, to be read from its start as
+// often as the caller needs (seek to 0): standard input is first copied into
+// an unnamed temporary file. Refused (Failure) when it holds more than
+// `limit` bytes.
+std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit);
 
 // A dot data file: the first 1024 bytes of one that holds at least that
 // many, as the editor reads it.

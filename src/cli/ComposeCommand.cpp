@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
+#include "cli/RunLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,8 @@ int runCompose(const QStringList& args) {
 
     const QString layoutPath = command.positional().at(0);
     const Layout layout = readLayoutFile(layoutPath);
+    limits::checkFiles(layoutPath,
+                       limits::filesOfPages(static_cast<std::int64_t>(layout.pages.size())));
     // Every file read, so that no page file replaces one of them.
     QStringList inputs{layoutPath};
     const QString folder = QFileInfo(layoutPath).path();
@@ -53,11 +56,11 @@ int runCompose(const QStringList& args) {
     });
     const auto drawn = drawLayout(layout, {}, resources);
     if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn)) {
-        QStringList lines;
+        FaultReport report;
         for (const LayoutFault& fault : *faults)
-            lines << describeFault(fault);
+            report.add(describeFault(fault));
         throw Failure(Message::tr("%1: nothing written:\n  %2")
-                          .arg(shownPath(layoutPath), lines.join(QStringLiteral("\n  "))));
+                          .arg(shownPath(layoutPath), report.text(QStringLiteral("\n  "))));
     }
     const std::vector<OutputFile> files =
         pageFiles(names, layout, std::get<std::vector<signfile::Picture>>(drawn));

@@ -4,6 +4,7 @@
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
 #include "cli/PngChunks.h"
+#include "cli/RunLimits.h"
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
@@ -18,9 +19,14 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace cli {
@@ -63,14 +69,22 @@ DotGrid gridOfImage(const QString& path) {
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(MaxImagePixels)));
+    // The image readers say "cannot read" when there is no memory for the
+    // image; that is out of memory, not a damaged file.
+    const QImage::Format format = reader.imageFormat();
     QImage image;
-    if (!reader.read(&image))
-        throw Failure(quiet.withNotes(Message::tr("cannot read %1 as an image: %2")
-                                          .arg(shownPath(path), reader.errorString())));
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const bool read = reader.read(&image);
+    if (!read && size.isValid() && format != QImage::Format_Invalid &&
+        QImage(size, format).isNull())
+        throw std::bad_alloc();
+    if (!read)
+        throw Failure(quiet.withNotes(
+            Message::tr("cannot read %1 as an image: %2").arg(shownPath(path), reader.errorString())));
+    // Each pixel converted on its own: converting the whole image hands a
+    // large one to worker threads, and where no thread can start (no
+    // address space left) the conversion waits for ever.
     const auto pixelAt = [&](int x, int y) {
-        return static_cast<Rgb>(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] &
-                                0xFFFFFFu);
+        return static_cast<Rgb>(qPremultiply(image.pixel(x, y)) & 0xFFFFFFu);
     };
     if (const std::optional<int> scale = imageScale(image.width(), image.height()))
         return gridOfPicture(pictureFromImage(*scale, pixelAt));
@@ -91,9 +105,11 @@ QByteArray bytesOf(const std::string& text) {
 Layout readLayoutFile(const QString& path) {
     const QByteArray bytes = readInput(path, MaxLayoutBytes);
     try {
-        return parseLayout(
+        Layout layout = parseLayout(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
             pathBytes(path));
+        limits::checkPages(path, static_cast<std::int64_t>(layout.pages.size()));
+        return layout;
     } catch (const LayoutError& error) {
         throw Failure(QStringLiteral("%1:%2:%3: %4")
                           .arg(shownPath(path))
@@ -104,13 +120,29 @@ Layout readLayoutFile(const QString& path) {
 }
 
 LayoutResources::PictureReader pictureReader(const QString& folder) {
-    return [folder](const std::string& file) {
+    // One decoded picture for each file, however many spellings of its path
+    // a layout uses ("a.png", "./a.png", a link): a picture may be large.
+    // A file is read as what its name says it is, so that is part of the
+    // key. The pictures are shared while the resources keep them.
+    using FileKey = std::tuple<dev_t, ino_t, bool>;
+    auto decoded = std::make_shared<std::map<FileKey, std::weak_ptr<const DotGrid>>>();
+    return [folder, decoded](const std::string& file) {
         const QString name = QString::fromStdString(file);
         const QString path = QDir::cleanPath(QDir(folder).filePath(name));
+        const bool dotFile = name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive);
+        std::optional<FileKey> key;
+        if (struct stat st{}; ::stat(pathBytes(path).c_str(), &st) == 0)
+            key = FileKey{st.st_dev, st.st_ino, dotFile};
+        if (key)
+            if (const auto found = decoded->find(*key); found != decoded->end())
+                if (std::shared_ptr<const DotGrid> kept = found->second.lock())
+                    return kept;
         try {
-            if (hasExtension(name, QStringLiteral(".dat")))
-                return gridOfPicture(readDotFile(path));
-            return gridOfImage(path);
+            auto grid = std::make_shared<const DotGrid>(dotFile ? gridOfPicture(readDotFile(path))
+                                                                : gridOfImage(path));
+            if (key)
+                (*decoded)[*key] = grid;
+            return std::shared_ptr<const DotGrid>(grid);
         } catch (const Failure& error) {
             throw std::runtime_error(error.what());
         }

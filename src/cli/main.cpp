@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -163,6 +164,11 @@ int run(const Subcommand& command, const QStringList& args) {
         return 2;
     } catch (const cli::Failure& error) {
         printError(prefix + error.message() + QLatin1Char('\n'));
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // What was drawn or read has been let go by now, so there is room
+        // for the message.
+        printError(prefix + Message::tr("out of memory\n"));
         return 1;
     } catch (const std::exception& error) {
         printError(prefix + QString::fromLocal8Bit(error.what()) + QLatin1Char('\n'));

@@ -128,16 +128,34 @@ std::vector<std::uint8_t> encodeGif(const std::vector<Frame>& frames,
     return out;
 }
 
+namespace {
+
+// Dots the text moves a frame: as few whole dots as keep each frame at
+// least 20 ms long, since browsers show shorter GIF frames slower.
+int scrollStep(int speed) {
+    return std::max(1, (speed * 20 + 999) / 1000);
+}
+
+} // namespace
+
+std::size_t scrollFrameCount(const DotGrid& strip, const ScrollOptions& options) {
+    const int step = scrollStep(std::max(1, options.dotsPerSecond));
+    // The text's left edge goes from the sign's right edge until the text
+    // has left it: Columns + width positions, one frame every step.
+    const int positions = signfile::Columns + strip.width;
+    return static_cast<std::size_t>((positions + step - 1) / step);
+}
+
 std::vector<Frame> scrollFrames(const DotGrid& strip, const ScrollOptions& options) {
     const int speed = std::max(1, options.dotsPerSecond);
-    // At least 20 ms a frame: browsers show shorter GIF frames slower.
-    const int step = std::max(1, (speed * 20 + 999) / 1000);
+    const int step = scrollStep(speed);
     const int top = options.band == ScrollBand::Upper   ? (16 - strip.height) / 2
                     : options.band == ScrollBand::Lower ? 16 + (16 - strip.height) / 2
                                                         : (signfile::Rows - strip.height) / 2;
     const int bandTop = options.band == ScrollBand::Lower ? 16 : 0;
     const int bandBottom = options.band == ScrollBand::Upper ? 16 : signfile::Rows;
     std::vector<Frame> frames;
+    frames.reserve(scrollFrameCount(strip, options));
     long elapsed = 0;
     for (int left = signfile::Columns; left + strip.width > 0; left -= step) {
         Frame frame;

@@ -41,6 +41,9 @@ struct ScrollOptions {
 // as few whole dots per frame as keeps each frame at least 20 ms long.
 std::vector<Frame> scrollFrames(const DotGrid& strip, const ScrollOptions& options);
 
+// How many frames scrollFrames makes of `strip`.
+std::size_t scrollFrameCount(const DotGrid& strip, const ScrollOptions& options);
+
 // A line of text as a grid as wide as the text and as high as the font's
 // line (times scale). Throws std::runtime_error naming characters the fonts
 // lack.

@@ -1,87 +1,125 @@
 #include "signlayout/CsvTable.h"
 
 #include "signlayout/QuotedText.h"
+#include <algorithm>
+#include <cstring>
 
 namespace signlayout {
 
 namespace {
 
-// Reads one record from `text` at `at`, moving `at` and `line` past it.
-std::vector<std::string> record(std::string_view text, std::size_t& at, int& line) {
-    std::vector<std::string> fields(1);
-    const int start = line;
+constexpr std::size_t BufferBytes = 64 << 10;
+constexpr int End = -1;
+
+} // namespace
+
+CsvReader::CsvReader(Source source, std::size_t maxRowBytes)
+    : source_(std::move(source)), maxRowBytes_(maxRowBytes), buffer_(BufferBytes) {
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (peek() != End && filled_ >= ByteOrderMark.size() &&
+        std::string_view(buffer_.data(), ByteOrderMark.size()) == ByteOrderMark)
+        at_ = ByteOrderMark.size();
+    int start = 0;
+    while (record(columns_, start)) {
+        if (columns_.size() == 1 && columns_[0].empty())
+            continue;
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (columns_[i] == columns_[j])
+                    throw CsvError(start, "the column '" + quotedText(columns_[i]) + "' is named twice");
+        return;
+    }
+    throw CsvError(1, "the table is empty: its first line names the columns");
+}
+
+bool CsvReader::next(CsvRow& row) {
+    while (record(row.fields, row.line)) {
+        if (row.fields.size() == 1 && row.fields[0].empty())
+            continue;
+        if (row.fields.size() != columns_.size())
+            throw CsvError(row.line, "the row has " + std::to_string(row.fields.size()) +
+                                         " fields; the header names " +
+                                         std::to_string(columns_.size()) + " columns");
+        return true;
+    }
+    return false;
+}
+
+int CsvReader::peek() {
+    if (at_ == filled_ && !ended_) {
+        at_ = 0;
+        filled_ = source_(buffer_.data(), buffer_.size());
+        ended_ = filled_ == 0;
+    }
+    return at_ < filled_ ? static_cast<unsigned char>(buffer_[at_]) : End;
+}
+
+int CsvReader::get() {
+    const int c = peek();
+    at_ += c == End ? 0 : 1;
+    return c;
+}
+
+bool CsvReader::record(std::vector<std::string>& fields, int& start) {
+    if (peek() == End)
+        return false;
+    fields.assign(1, {});
+    start = line_;
     bool quoted = false;
     bool afterQuote = false;
-    while (at < text.size()) {
-        const char c = text[at++];
+    std::size_t length = 0;
+    for (int c = get(); c != End; c = get()) {
+        if (++length > maxRowBytes_)
+            throw CsvError(start,
+                           "the row is longer than " + std::to_string(maxRowBytes_) + " bytes");
         if (quoted) {
             if (c == '"') {
-                if (at < text.size() && text[at] == '"') {
+                if (peek() == '"') {
                     fields.back() += '"';
-                    ++at;
+                    get();
                 } else {
                     quoted = false;
                     afterQuote = true;
                 }
                 continue;
             }
-            line += c == '\n' ? 1 : 0;
-            fields.back() += c;
+            line_ += c == '\n' ? 1 : 0;
+            fields.back() += static_cast<char>(c);
             continue;
         }
         if (c == ',') {
             fields.emplace_back();
             afterQuote = false;
         } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && at < text.size() && text[at] == '\n')
-                ++at;
-            ++line;
-            return fields;
+            if (c == '\r' && peek() == '\n')
+                get();
+            ++line_;
+            return true;
         } else if (c == '"' && fields.back().empty() && !afterQuote) {
             quoted = true;
         } else if (afterQuote) {
-            throw CsvError(line, "a quoted field ends with '\"', then a comma or the line's end");
+            throw CsvError(line_, "a quoted field ends with '\"', then a comma or the line's end");
         } else {
-            fields.back() += c;
+            fields.back() += static_cast<char>(c);
         }
     }
     if (quoted)
         throw CsvError(start, "a quoted field has no closing '\"'");
-    return fields;
+    return true;
 }
 
-} // namespace
-
 CsvTable parseCsv(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    CsvTable table;
-    std::size_t at = 0;
-    int line = 1;
-    bool header = true;
-    while (at < text.size()) {
-        const int start = line;
-        std::vector<std::string> fields = record(text, at, line);
-        if (fields.size() == 1 && fields[0].empty())
-            continue;
-        if (header) {
-            table.columns = std::move(fields);
-            for (std::size_t i = 0; i < table.columns.size(); ++i)
-                for (std::size_t j = 0; j < i; ++j)
-                    if (table.columns[i] == table.columns[j])
-                        throw CsvError(start, "the column '" + quotedText(table.columns[i]) +
-                                                  "' is named twice");
-            header = false;
-            continue;
-        }
-        if (fields.size() != table.columns.size())
-            throw CsvError(start, "the row has " + std::to_string(fields.size()) +
-                                      " fields; the header names " +
-                                      std::to_string(table.columns.size()) + " columns");
-        table.rows.push_back({start, std::move(fields)});
-    }
-    if (header)
-        throw CsvError(1, "the table is empty: its first line names the columns");
+    CsvReader reader(
+        [&text](char* buffer, std::size_t size) {
+            const std::size_t n = std::min(size, text.size());
+            std::memcpy(buffer, text.data(), n);
+            text.remove_prefix(n);
+            return n;
+        },
+        text.size());
+    CsvTable table{reader.columns(), {}};
+    for (CsvRow row; reader.next(row);)
+        table.rows.push_back(row);
     return table;
 }
 

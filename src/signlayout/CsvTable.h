@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,5 +31,37 @@ struct CsvTable {
 // skipped and a UTF-8 byte order mark at the start is dropped. Every row
 // must have as many fields as the header; throws CsvError otherwise.
 CsvTable parseCsv(std::string_view text);
+
+// The same table read a row at a time from `source`, so that a table of
+// any length takes the memory of one row. The source fills as much of a
+// buffer as it can and says how many bytes it put there, 0 at the end (it
+// throws to say it cannot read). A row longer than `maxRowBytes` is refused (CsvError).
+class CsvReader {
+public:
+    using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+    // Reads the header; throws CsvError when there is none.
+    CsvReader(Source source, std::size_t maxRowBytes);
+
+    const std::vector<std::string>& columns() const { return columns_; }
+
+    // The next row into `row`; false after the last.
+    bool next(CsvRow& row);
+
+private:
+    int get();
+    int peek();
+    // One record, fields into `fields`; false at the end of the input.
+    bool record(std::vector<std::string>& fields, int& start);
+
+    Source source_;
+    std::size_t maxRowBytes_;
+    std::vector<char> buffer_;
+    std::size_t at_ = 0;
+    std::size_t filled_ = 0;
+    bool ended_ = false;
+    int line_ = 1;
+    std::vector<std::string> columns_;
+};
 
 } // namespace signlayout

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 namespace signlayout {
@@ -204,6 +205,9 @@ public:
         where_ = element.where;
         try {
             std::visit([&](const auto& shape) { drawShape(picture, shape); }, element.shape);
+        } catch (const std::bad_alloc&) {
+            // Not a fault of the element: the whole run cannot go on.
+            throw;
         } catch (const std::exception& error) {
             fault(error.what());
         }
@@ -330,9 +334,15 @@ void LayoutResources::addFonts(const std::vector<std::string>& names,
 
 const DotGrid& LayoutResources::picture(const std::string& path) {
     auto found = pictures_.find(path);
-    if (found == pictures_.end())
-        found = pictures_.emplace(path, reader_(path)).first;
-    return found->second;
+    if (found != pictures_.end())
+        return *found->second;
+    std::shared_ptr<const DotGrid> grid = reader_(path);
+    if (cachedDots_ + grid->dots.size() > MaxCachedDots) {
+        pictures_.clear();
+        cachedDots_ = 0;
+    }
+    cachedDots_ += grid->dots.size();
+    return *pictures_.emplace(path, std::move(grid)).first->second;
 }
 
 std::optional<std::string> fillPlaceholders(const std::string& text, const Placeholders& values,

@@ -110,7 +110,9 @@ struct LayoutFault {
 class LayoutResources {
 public:
     // Reads a picture file; throws std::runtime_error saying why it cannot.
-    using PictureReader = std::function<DotGrid(const std::string& path)>;
+    // It is asked once for each spelling of a path, and may hand out one
+    // picture for every spelling of the same file.
+    using PictureReader = std::function<std::shared_ptr<const DotGrid>(const std::string& path)>;
 
     explicit LayoutResources(PictureReader reader);
     ~LayoutResources();
@@ -120,14 +122,19 @@ public:
     // The glyphs of a list of fonts (catalogue names or font files), or of
     // a source added under that list. Throw FontError or std::runtime_error.
     GlyphSource& fonts(const std::vector<std::string>& names);
+    // The picture stays valid until the next call. Pictures are kept for
+    // later rows up to MaxCachedDots dots in all, then let go, so a list
+    // that names a picture a row does not keep every one.
     const DotGrid& picture(const std::string& path);
+    static constexpr std::size_t MaxCachedDots = std::size_t{16} << 20;
 
     void addFonts(const std::vector<std::string>& names, std::unique_ptr<GlyphSource> glyphs);
 
 private:
     PictureReader reader_;
     std::map<std::vector<std::string>, std::unique_ptr<GlyphSource>> fonts_;
-    std::map<std::string, DotGrid> pictures_;
+    std::map<std::string, std::shared_ptr<const DotGrid>> pictures_;
+    std::size_t cachedDots_ = 0;
 };
 
 // Values for the placeholders: "{name}" stands for values.at("name"); "{{"

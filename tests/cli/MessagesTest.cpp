@@ -120,10 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Cli, ShowsEscaped, ::testing::ValuesIn(hostiles),
 
 TEST_F(Messages, ALongValueIsQuotedForItsFirst80CharactersAndItsLength) {
     clitest::writeFile(path("layout.toml"), NarrowText);
-    clitest::writeFile(path("list.csv"), "name,t\nr1," + QByteArray(300000, 'W') + "\n");
+    // Long, yet within the 64 KiB a row of a list may have.
+    clitest::writeFile(path("list.csv"), "name,t\nr1," + QByteArray(60000, 'W') + "\n");
     const auto run = dotsign({"batch", "layout.toml", "list.csv", "-d", "out"}, {}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.errText().find("\"" + std::string(80, 'W') + "\u2026 (300000 characters)\""),
+    EXPECT_NE(run.errText().find("\"" + std::string(80, 'W') + "\u2026 (60000 characters)\""),
               std::string::npos)
         << run.errText().substr(0, 400);
     EXPECT_EQ(run.errText().find(std::string(81, 'W')), std::string::npos);

@@ -59,7 +59,7 @@ draw(const std::string& toml, const signlayout::Placeholders& values = {}) {
     LayoutResources resources([](const std::string& path) {
         if (path != "small.png")
             throw std::runtime_error("cannot read " + path);
-        return smallPicture();
+        return std::make_shared<const signlayout::DotGrid>(smallPicture());
     });
     resources.addFonts({"tiny"}, std::make_unique<TinyFont>());
     return signlayout::drawLayout(signlayout::parseLayout(toml, "test.toml"), values, resources);

@@ -1,0 +1,68 @@
+#include "cli/RunLimits.h"
+
+#include "cli/CommandLine.h"
+
+namespace cli::limits {
+
+namespace {
+
+// Figures as plain digits, the same in every language.
+QString figure(std::int64_t value) {
+    return QString::number(static_cast<qlonglong>(value));
+}
+
+} // namespace
+
+void checkPages(const QString& source, std::int64_t pages) {
+    if (pages > MaxPages)
+        throw Failure(Message::tr("%1 has %2 pages: a layout has at most %3")
+                          .arg(source, figure(pages), figure(MaxPages)));
+}
+
+void checkRows(const QString& source, std::int64_t rows) {
+    if (rows > MaxRows)
+        throw Failure(Message::tr("%1 has %2 rows: a batch draws at most %3")
+                          .arg(source, figure(rows), figure(MaxRows)));
+}
+
+void checkFiles(const QString& source, std::int64_t files) {
+    if (files > MaxFiles)
+        throw Failure(Message::tr("%1 would make %2 files: one run writes at most %3")
+                          .arg(source, figure(files), figure(MaxFiles)));
+}
+
+void checkGif(std::int64_t width, std::int64_t height, std::int64_t frames) {
+    if (frames > MaxFrames)
+        throw Failure(Message::tr("the GIF would have %1 frames: a GIF has at most %2")
+                          .arg(figure(frames), figure(MaxFrames)));
+    const std::int64_t pixels = width * height * frames;
+    if (pixels > MaxGifPixels)
+        throw Failure(Message::tr("the GIF would be %1 x %2 pixels in %3 frames, %4 pixels in "
+                                  "all: a GIF has at most %5 (a smaller --scale makes fewer)")
+                          .arg(figure(width), figure(height), figure(frames), figure(pixels),
+                               figure(MaxGifPixels)));
+}
+
+std::int64_t filesOfPages(std::int64_t pages) {
+    return pages == 1 ? 2 : 2 * pages + 1;
+}
+
+} // namespace cli::limits
+
+namespace cli {
+
+void FaultReport::add(const QString& line) {
+    if (shown_.size() < limits::MaxReportedFaults)
+        shown_ << line;
+    ++count_;
+}
+
+QString FaultReport::text(const QString& separator) const {
+    QString text = shown_.join(separator);
+    if (const std::int64_t more = count_ - shown_.size(); more > 0)
+        text += separator +
+                Message::tr("and %1 more").arg(QString::number(static_cast<qlonglong>(more)));
+    return text;
+}
+
+} // namespace cli

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// How much one run may make. Inputs within their size limits still
+// multiply (a page line in a layout is a few bytes, a manifest line one
+// frame), so each run checks what it will make from what its input
+// declares, before it starts, and refuses with the figure and the limit.
+// Every limit is far above real use: a route has dozens of destinations of
+// a few pages each, a feed a few thousand rows, a preview a few hundred
+// frames.
+namespace cli::limits {
+
+inline constexpr std::int64_t MaxPages = 1'000;             // per layout
+inline constexpr std::int64_t MaxRows = 50'000;             // per batch
+inline constexpr std::int64_t MaxFiles = 100'000;           // per run
+inline constexpr std::int64_t MaxFrames = 10'000;           // per GIF
+inline constexpr std::int64_t MaxGifPixels = 1'000'000'000; // width x height x frames
+// One row of a list, so that a batch's memory stays bounded for any list.
+inline constexpr std::int64_t MaxRowBytes = 64 << 10;
+// A report of faults lists this many and counts the rest.
+inline constexpr int MaxReportedFaults = 100;
+
+// Each throws Failure naming `source` (the file that declares the figure),
+// the figure and the limit, when the figure is over the limit.
+void checkPages(const QString& source, std::int64_t pages);
+void checkRows(const QString& source, std::int64_t rows);
+void checkFiles(const QString& source, std::int64_t files);
+void checkGif(std::int64_t width, std::int64_t height, std::int64_t frames);
+
+// The files a layout of `pages` pages makes: a .dat and a .txt a page,
+// and for more than one page the manifest.
+std::int64_t filesOfPages(std::int64_t pages);
+
+} // namespace cli::limits
+
+namespace cli {
+
+// Keeps the first MaxReportedFaults lines of a report and counts the rest,
+// so that a report of any length takes little memory and a screen or two.
+class FaultReport {
+public:
+    void add(const QString& line);
+    bool isEmpty() const { return count_ == 0; }
+    std::int64_t count() const { return count_; }
+
+    // The lines kept, and then a line counting the others, joined by
+    // `separator`.
+    QString text(const QString& separator) const;
+
+private:
+    QStringList shown_;
+    std::int64_t count_ = 0;
+};
+
+} // namespace cli
