@@ -3,8 +3,10 @@
 #include "signfile/DotFile.h"
 #include "signfile/Picture.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -132,6 +134,29 @@ inline std::string differences(const signfile::Picture& want, const signfile::Pi
     if (total > 0)
         out += std::to_string(total) + " dots differ";
     return out;
+}
+
+// A PNG of the whole sign lit green, 128 x 32 pixels.
+inline QByteArray pngBytes() {
+    QImage image(128, 32, QImage::Format_RGB32);
+    image.fill(0xFF00FF00u);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Standard error with no control character but line breaks: a terminal
+// shows it as it is, and nothing in it can retitle the window or clear it.
+inline ::testing::AssertionResult plainText(const QByteArray& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F)
+            return ::testing::AssertionFailure()
+                   << "byte " << int(c) << " at " << i << " in: " << text.toStdString();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace clitest

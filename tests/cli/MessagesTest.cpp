@@ -6,19 +6,9 @@
 
 namespace {
 
-using clitest::dotsign;
+using clitest::plainText;
 
-// Standard error with no control character but line breaks: a terminal
-// shows it as it is, and nothing in it can retitle the window or clear it.
-::testing::AssertionResult plainText(const QByteArray& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c < 0x20 && c != '\n') || c == 0x7F)
-            return ::testing::AssertionFailure()
-                   << "byte " << int(c) << " at " << i << " in: " << text.toStdString();
-    }
-    return ::testing::AssertionSuccess();
-}
+using clitest::dotsign;
 
 class Messages : public ::testing::Test {
 protected:

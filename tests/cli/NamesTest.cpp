@@ -20,6 +20,8 @@ extern char** environ;
 
 namespace {
 
+using clitest::plainText;
+
 using clitest::dotsign;
 
 // QProcess hands its arguments over as UTF-8 of a QString, so a byte that
@@ -116,18 +118,6 @@ QByteArray readBytes(const std::string& path) {
         return {};
     }
     return file.readAll();
-}
-
-// A standard error that holds no control character but line breaks, so a
-// terminal shows it as it is.
-::testing::AssertionResult plainText(const QByteArray& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c < 0x20 && c != '\n') || c == 0x7F)
-            return ::testing::AssertionFailure()
-                   << "byte " << int(c) << " at " << i << " in: " << text.toStdString();
-    }
-    return ::testing::AssertionSuccess();
 }
 
 const char* const TwoPages = "[[page]]\nduration_ms = 500\n"

@@ -19,6 +19,8 @@
 
 namespace {
 
+using clitest::pngBytes;
+
 using clitest::Outcome;
 
 const QByteArray OldContent = "the earlier file, which must survive\n";
@@ -49,16 +51,6 @@ mode_t modeOf(const QString& path) {
     struct stat st {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st.st_mode & 07777;
-}
-
-QByteArray pngBytes() {
-    QImage image(128, 32, QImage::Format_RGB32);
-    image.fill(0xFF00FF00u);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // What the writers read: a dot data file, its hex table, an image of the

@@ -29,6 +29,7 @@
 namespace {
 
 using clitest::Outcome;
+using clitest::pngBytes;
 using clitest::readFile;
 
 const QByteArray OldContent = "the earlier file, which must survive\n";
@@ -68,16 +69,6 @@ std::map<std::string, std::string> folderState(const QString& folder) {
             entry = "<other>";
     }
     return state;
-}
-
-QByteArray pngBytes() {
-    QImage image(128, 32, QImage::Format_RGB32);
-    image.fill(0xFF00FF00u);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // The inputs every writing command can take: a dot data file, its hex
