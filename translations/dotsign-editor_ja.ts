@@ -19,6 +19,22 @@
         <source>Cannot save &quot;%1&quot;: %2</source>
         <translation>「%1」を保存できません：%2</translation>
     </message>
+    <message>
+        <source>Cannot open &quot;%1&quot;: the name of &quot;%2&quot; cannot be written in this system&apos;s encoding, and another name in its folder reads the same.</source>
+        <translation>「%1」を開けません：「%2」の名前はこのシステムの文字コードで表せず、同じフォルダーに同じ名前として読める別の名前があります。</translation>
+    </message>
+    <message>
+        <source>Cannot save &quot;%1&quot;: the name of &quot;%2&quot; cannot be written in this system&apos;s encoding, and another name in its folder reads the same.</source>
+        <translation>「%1」を保存できません：「%2」の名前はこのシステムの文字コードで表せず、同じフォルダーに同じ名前として読める別の名前があります。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is read-only. Replace it anyway?</source>
+        <translation>「%1」は読み取り専用です。それでも置き換えますか？</translation>
+    </message>
+    <message>
+        <source>Cannot save: another dotsign is writing into %1</source>
+        <translation>保存できません：別の dotsign が %1 に書き込んでいます</translation>
+    </message>
 </context>
 <context>
     <name>fileio</name>
@@ -41,6 +57,46 @@
     <message>
         <source>it is a symbolic link to a file that does not exist</source>
         <translation>存在しないファイルへのシンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>another dotsign is writing into this folder</source>
+        <translation>別の dotsign がこのフォルダーに書き込んでいます</translation>
+    </message>
+    <message>
+        <source>stopped by a signal; nothing was replaced</source>
+        <translation>シグナルで中断されました。何も置き換えていません</translation>
+    </message>
+    <message>
+        <source>the journal of an interrupted write cannot be read: it is damaged; move it away to write here again</source>
+        <translation>中断された書き込みのジャーナルを読み込めません：壊れています。ここにもう一度書き込むには、ジャーナルを別の場所へ移してください</translation>
+    </message>
+    <message>
+        <source>an interrupted write here could not be finished or undone, and its files are kept: %1</source>
+        <translation>ここで中断された書き込みを完了することも取り消すこともできなかったため、そのファイルを残してあります：%1</translation>
+    </message>
+    <message>
+        <source>another dotsign is writing into it</source>
+        <translation>別の dotsign がそのフォルダーに書き込んでいます</translation>
+    </message>
+    <message>
+        <source>it is someone else&apos;s symbolic link in a shared sticky folder</source>
+        <translation>スティッキービットの付いた共有フォルダーにある、他のユーザーのシンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>it is read-only (mode %1)</source>
+        <translation>読み取り専用です（モード %1）</translation>
+    </message>
+    <message>
+        <source>it is read-only for you (mode %1)</source>
+        <translation>現在のユーザーには読み取り専用です（モード %1）</translation>
+    </message>
+    <message>
+        <source>it is the same file as %1, also written in this run</source>
+        <translation>この実行で書き込む %1 と同じファイルです</translation>
+    </message>
+    <message>
+        <source>the files of this batch are already in place</source>
+        <translation>この一括書き込みのファイルはすでに配置済みです</translation>
     </message>
 </context>
 <context>

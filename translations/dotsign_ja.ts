@@ -313,7 +313,7 @@ Try &apos;dotsign --help&apos;.
     </message>
     <message>
         <source>the output %1 would replace the input %2: give another -o</source>
-        <translation>出力 %1 が入力 %2 を置き換えてしまいます：別の -o を指定してください</translation>
+        <translation type="vanished">出力 %1 が入力 %2 を置き換えてしまいます：別の -o を指定してください</translation>
     </message>
     <message>
         <source>%1 is %2 pixels; a picture of the sign is 128 x 32 pixels or an exact multiple of that (256 x 64, 384 x 96, ... up to %3)</source>
@@ -368,7 +368,7 @@ Commands:
     </message>
     <message>
         <source>cannot make the folder %1</source>
-        <translation>フォルダー %1 を作れません</translation>
+        <translation type="vanished">フォルダー %1 を作れません</translation>
     </message>
     <message>
         <source>Makes an animated GIF that plays pictures as the sign shows them, looping: the pages of a manifest that compose or batch wrote, each for its duration, or dot data files for --duration each. With --scroll, a text entering at the right edge and moving left at --speed dots per second until it has left the sign; with --frames its frames are also written as dot data files.</source>
@@ -432,7 +432,7 @@ Commands:
     </message>
     <message>
         <source>its name &apos;%1&apos; is the name of an earlier row</source>
-        <translation>名前 &apos;%1&apos; は前の行の名前と同じです</translation>
+        <translation type="vanished">名前 &apos;%1&apos; は前の行の名前と同じです</translation>
     </message>
     <message>
         <source>Draws the layout once for every row of a comma-separated list whose first line names the columns: each {column} in the layout&apos;s texts and file names is that row&apos;s value ({{ and }} are braces). Each row&apos;s files are named from its name column, as compose names them from OUT: NAME.dat and NAME.txt, or for several pages NAME-1.dat, ... and NAME.pages. Every row is laid out and checked before anything is written: when any does not fit, every failing row is reported and nothing is written.</source>
@@ -566,7 +566,7 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>the output name &apos;%1&apos; is not a file name: give another -o</source>
-        <translation>出力名 &apos;%1&apos; はファイル名になりません：別の -o を指定してください</translation>
+        <translation type="vanished">出力名 &apos;%1&apos; はファイル名になりません：別の -o を指定してください</translation>
     </message>
     <message>
         <source>not installed: apt install %1</source>
@@ -583,6 +583,168 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     <message>
         <source>line %1 is not valid UTF-8: give the text in UTF-8</source>
         <translation>%1 行目は正しい UTF-8 ではありません：テキストを UTF-8 で指定してください</translation>
+    </message>
+    <message>
+        <source>--scroll is not valid UTF-8: give the text in UTF-8</source>
+        <translation>--scroll は正しい UTF-8 ではありません：テキストを UTF-8 で指定してください</translation>
+    </message>
+    <message>
+        <source>--frames is empty: give the folder for the frames</source>
+        <translation>--frames が空です：フレームを書き込むフォルダーを指定してください</translation>
+    </message>
+    <message>
+        <source>nothing written: %1 changed while it was read</source>
+        <translation>何も書き込んでいません：%1 が読み込みの途中で変わりました</translation>
+    </message>
+    <message>
+        <source>its name &apos;%1&apos; cannot name its files: %2</source>
+        <translation>名前「%1」はファイルの名前に使えません：%2</translation>
+    </message>
+    <message>
+        <source>its name &apos;%1&apos; is the name of row %2 as well</source>
+        <translation>名前「%1」は %2 番目の行の名前と同じです</translation>
+    </message>
+    <message>
+        <source>write into another folder with -d, or rename the row</source>
+        <translation>-d で別のフォルダーに書き込むか、行の名前を変えてください</translation>
+    </message>
+    <message>
+        <source>Let the list&apos;s values name pictures outside the layout&apos;s folder: an absolute path, or one that climbs out with &apos;..&apos;.</source>
+        <translation>一覧の値で、レイアウトのフォルダーの外にある絵も指せるようにします。絶対パスや、「..」でフォルダーの外へ出るパスです。</translation>
+    </message>
+    <message>
+        <source>%1 has no rows: below the line that names its columns there is nothing to draw</source>
+        <translation>%1 には行がありません：列の名前の行の下に、描くものがありません</translation>
+    </message>
+    <message>
+        <source>-o is empty: give the name of the file to write</source>
+        <translation>-o が空です：書き込むファイルの名前を指定してください</translation>
+    </message>
+    <message>
+        <source>-%1 is empty: give a name</source>
+        <translation>-%1 が空です：名前を指定してください</translation>
+    </message>
+    <message>
+        <source>-o names a folder, not a file: %1</source>
+        <translation>-o がファイルではなくフォルダーを指しています：%1</translation>
+    </message>
+    <message>
+        <source>cannot keep %1: %2</source>
+        <translation>%1 を一時ファイルに控えられません：%2</translation>
+    </message>
+    <message>
+        <source>another dotsign is writing into %1</source>
+        <translation>別の dotsign が %1 に書き込んでいます</translation>
+    </message>
+    <message>
+        <source>give another -o</source>
+        <translation>別の -o を指定してください</translation>
+    </message>
+    <message>
+        <source>the output %1 would replace the input %2: %3</source>
+        <translation>出力 %1 が入力 %2 を置き換えてしまいます：%3</translation>
+    </message>
+    <message>
+        <source>Replace read-only files too.</source>
+        <translation>読み取り専用のファイルも置き換えます。</translation>
+    </message>
+    <message>
+        <source>the output name &apos;%1&apos; cannot stand in a pages manifest: %2; give another -o</source>
+        <translation>出力名「%1」はページのマニフェストに書けません：%2。別の -o を指定してください</translation>
+    </message>
+    <message>
+        <source>it holds a control character</source>
+        <translation>制御文字を含んでいます</translation>
+    </message>
+    <message>
+        <source>it starts with a space</source>
+        <translation>空白で始まっています</translation>
+    </message>
+    <message>
+        <source>it ends with a space</source>
+        <translation>空白で終わっています</translation>
+    </message>
+    <message>
+        <source>%1… (%2 characters)</source>
+        <translation>%1…（%2 文字）</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1: %2</source>
+        <translation>フォルダー %1 を作れません：%2</translation>
+    </message>
+    <message>
+        <source>%1 has %2 pages: a layout has at most %3</source>
+        <translation>%1 には %2 ページあります：レイアウトは %3 ページまでです</translation>
+    </message>
+    <message>
+        <source>%1 has %2 rows: a batch draws at most %3</source>
+        <translation>%1 には %2 行あります：batch が描くのは %3 行までです</translation>
+    </message>
+    <message>
+        <source>%1 would make %2 files: one run writes at most %3</source>
+        <translation>%1 からはファイルが %2 個できます：1 回の実行で書き込めるのは %3 個までです</translation>
+    </message>
+    <message>
+        <source>the GIF would have %1 frames: a GIF has at most %2</source>
+        <translation>GIF は %1 フレームになります：GIF は %2 フレームまでです</translation>
+    </message>
+    <message>
+        <source>the GIF would be %1 x %2 pixels in %3 frames, %4 pixels in all: a GIF has at most %5 (a smaller --scale makes fewer)</source>
+        <translation>GIF は %1 x %2 ピクセルの %3 フレーム、合計 %4 ピクセルになります：GIF は %5 ピクセルまでです（--scale を小さくすると減ります）</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>ほか %1 件</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n leftover temporary file(s) removed</source>
+        <translation>
+            <numerusform>残っていた一時ファイル %n 個を削除</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>dotsign: removed what an interrupted run left in %1: %2</source>
+        <translation>dotsign: 中断された実行が %1 に残したものを片付けました：%2</translation>
+    </message>
+    <message>
+        <source>dotsign: undid an interrupted write in %1: %2, %3</source>
+        <translation>dotsign: %1 で中断された書き込みを取り消しました：%2、%3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n earlier file(s) put back</source>
+        <translation>
+            <numerusform>元のファイル %n 個を復元</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>dotsign: finished an interrupted write in %1: %2, %3</source>
+        <translation>dotsign: %1 で中断された書き込みを完了しました：%2、%3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) put in place</source>
+        <translation>
+            <numerusform>新しいファイル %n 個を配置</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>interrupted by %1: %2
+</source>
+        <translation>%1 で中断されました：%2
+</translation>
+    </message>
+    <message>
+        <source>the new files were already in place</source>
+        <translation>新しいファイルはすでに配置済みでした</translation>
+    </message>
+    <message>
+        <source>nothing was written; the earlier files are as they were</source>
+        <translation>何も書き込んでいません。元のファイルはそのままです</translation>
+    </message>
+    <message>
+        <source>out of memory
+</source>
+        <translation>メモリが足りません
+</translation>
     </message>
 </context>
 <context>
@@ -606,6 +768,46 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     <message>
         <source>it is a symbolic link to a file that does not exist</source>
         <translation>存在しないファイルへのシンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>another dotsign is writing into this folder</source>
+        <translation>別の dotsign がこのフォルダーに書き込んでいます</translation>
+    </message>
+    <message>
+        <source>stopped by a signal; nothing was replaced</source>
+        <translation>シグナルで中断されました。何も置き換えていません</translation>
+    </message>
+    <message>
+        <source>the journal of an interrupted write cannot be read: it is damaged; move it away to write here again</source>
+        <translation>中断された書き込みのジャーナルを読み込めません：壊れています。ここにもう一度書き込むには、ジャーナルを別の場所へ移してください</translation>
+    </message>
+    <message>
+        <source>an interrupted write here could not be finished or undone, and its files are kept: %1</source>
+        <translation>ここで中断された書き込みを完了することも取り消すこともできなかったため、そのファイルを残してあります：%1</translation>
+    </message>
+    <message>
+        <source>another dotsign is writing into it</source>
+        <translation>別の dotsign がそのフォルダーに書き込んでいます</translation>
+    </message>
+    <message>
+        <source>it is someone else&apos;s symbolic link in a shared sticky folder</source>
+        <translation>スティッキービットの付いた共有フォルダーにある、他のユーザーのシンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>it is read-only (mode %1)</source>
+        <translation>読み取り専用です（モード %1）</translation>
+    </message>
+    <message>
+        <source>it is read-only for you (mode %1)</source>
+        <translation>現在のユーザーには読み取り専用です（モード %1）</translation>
+    </message>
+    <message>
+        <source>it is the same file as %1, also written in this run</source>
+        <translation>この実行で書き込む %1 と同じファイルです</translation>
+    </message>
+    <message>
+        <source>the files of this batch are already in place</source>
+        <translation>この一括書き込みのファイルはすでに配置済みです</translation>
     </message>
 </context>
 </TS>

@@ -419,10 +419,11 @@ Outcome recover(const std::string& folder) {
         folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
         detail::syncFolders(folders);
         if (!why.empty())
-            return failure(path, TRANSLATABLE("fileio",
-                                              "an interrupted write here could not be finished or "
-                                              "undone, and its files are kept: ") +
-                                     why);
+            return {{path,
+                     TRANSLATABLE("fileio", "an interrupted write here could not be finished or "
+                                            "undone, and its files are kept: %1"),
+                     FaultKind::Other,
+                     {why}}};
         removeSiblings(set, folder);
         ::unlink(path.c_str());
         detail::syncFolders({folder});

@@ -723,7 +723,7 @@ Outcome BatchWrite::commit() {
 Outcome BatchWrite::refusal() const {
     if (!outcome_.ok())
         return outcome_;
-    return failure({}, "the files of this batch are already in place");
+    return failure({}, TRANSLATABLE("fileio", "the files of this batch are already in place"));
 }
 
 std::string reasonText(const Fault& fault) {

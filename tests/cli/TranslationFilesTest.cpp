@@ -14,8 +14,28 @@
 namespace {
 
 struct Entry {
-    QString context, source, translation, type;
+    QString context, source, type;
+    // One text, or for a message with a number (%n) one per plural form.
+    QStringList translations;
 };
+
+// The texts of the <translation> element the reader stands on: its
+// <numerusform>s, or else its own text. The white space that lays the
+// forms out between them is not part of any.
+QStringList translationTexts(QXmlStreamReader& xml) {
+    QStringList forms;
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("translation"))
+            break;
+        if (xml.isCharacters())
+            text += xml.text();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+            forms << xml.readElementText();
+    }
+    return forms.isEmpty() ? QStringList{text} : forms;
+}
 
 std::vector<Entry> entriesOf(const QString& path) {
     QFile file(path);
@@ -33,7 +53,7 @@ std::vector<Entry> entriesOf(const QString& path) {
             entry = {context, xml.readElementText(), {}, {}};
         } else if (xml.name() == QLatin1String("translation")) {
             entry.type = xml.attributes().value(QLatin1String("type")).toString();
-            entry.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            entry.translations = translationTexts(xml);
             entries.push_back(entry);
         }
     }
@@ -43,7 +63,7 @@ std::vector<Entry> entriesOf(const QString& path) {
 
 QStringList argumentsOf(const QString& text) {
     QStringList found;
-    for (const auto& match : QRegularExpression(QStringLiteral("%\\d+")).globalMatch(text))
+    for (const auto& match : QRegularExpression(QStringLiteral("%(\\d+|n)")).globalMatch(text))
         found << match.captured();
     found.sort();
     return found;
@@ -62,15 +82,17 @@ TEST(TranslationFiles, EveryMessageIsTranslatedWithItsArguments) {
                 continue;
             const std::string where = (e.context + QStringLiteral(": ") + e.source).toStdString();
             EXPECT_NE(e.type, QLatin1String("unfinished")) << where;
-            EXPECT_FALSE(e.translation.isEmpty()) << where;
-            EXPECT_EQ(argumentsOf(e.translation), argumentsOf(e.source)) << where;
-            // Messages are put together with line ends around them.
-            EXPECT_EQ(e.translation.startsWith(QLatin1Char('\n')),
-                      e.source.startsWith(QLatin1Char('\n')))
-                << where;
-            EXPECT_EQ(e.translation.endsWith(QLatin1Char('\n')),
-                      e.source.endsWith(QLatin1Char('\n')))
-                << where;
+            for (const QString& translation : e.translations) {
+                EXPECT_FALSE(translation.isEmpty()) << where;
+                EXPECT_EQ(argumentsOf(translation), argumentsOf(e.source)) << where;
+                // Messages are put together with line ends around them.
+                EXPECT_EQ(translation.startsWith(QLatin1Char('\n')),
+                          e.source.startsWith(QLatin1Char('\n')))
+                    << where;
+                EXPECT_EQ(translation.endsWith(QLatin1Char('\n')),
+                          e.source.endsWith(QLatin1Char('\n')))
+                    << where;
+            }
         }
     }
 }
