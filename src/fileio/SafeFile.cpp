@@ -241,6 +241,8 @@ public:
         const auto [at, added] = places_.emplace(identity, place);
         return added ? std::nullopt : std::optional(at->second);
     }
+    // Makes `identity` the target at `place` from now on.
+    void replace(const FileIdentity& identity, std::size_t place) { places_[identity] = place; }
     void clear() { places_.clear(); }
 
 private:
@@ -342,6 +344,17 @@ Fault examine(Replacement& r, const WriteOptions& options, FileIdentity& identit
 
 // The fault for a file that is an earlier one of the same write: writing
 // both would leave only one of them.
+// Whether the earlier target that shares `identity` is that file still.
+// Another writer may have replaced it since it was examined, and the
+// inode it had be given to the file now examined: that is no alias.
+bool stillThatFile(const Replacement& earlier, const FileIdentity& identity) {
+    if (!identity.name.empty())
+        return true;
+    struct stat now {};
+    return ::stat(earlier.target.c_str(), &now) == 0 && now.st_dev == identity.device &&
+           now.st_ino == identity.inode;
+}
+
 Fault sameFileRefusal(const Replacement& earlier) {
     return refused(TRANSLATABLE("fileio", "it is the same file as %1, also written in this run"),
                    FaultKind::Other, {earlier.path});
@@ -623,8 +636,12 @@ Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) 
         FileIdentity identity;
         Fault why = examine(pending[i], files[i], options, identity);
         if (why.reason.empty() && !isNoStep(pending[i]))
-            if (const auto earlier = targets.add(identity, i))
-                why = sameFileRefusal(pending[*earlier]);
+            if (const auto earlier = targets.add(identity, i)) {
+                if (stillThatFile(pending[*earlier], identity))
+                    why = sameFileRefusal(pending[*earlier]);
+                else
+                    targets.replace(identity, i);
+            }
         if (!why.reason.empty())
             return cleanUp(pending), failure(files[i].path, std::move(why));
     }
@@ -663,8 +680,12 @@ Outcome BatchWrite::add(const Content& file) {
     FileIdentity identity;
     Fault why = examine(r, file, options_, identity);
     if (why.reason.empty() && !isNoStep(r))
-        if (const auto earlier = targets_->add(identity, pending_.size() - 1))
-            why = sameFileRefusal(pending_[*earlier]);
+        if (const auto earlier = targets_->add(identity, pending_.size() - 1)) {
+            if (stillThatFile(pending_[*earlier], identity))
+                why = sameFileRefusal(pending_[*earlier]);
+            else
+                targets_->replace(identity, pending_.size() - 1);
+        }
     if (why.reason.empty())
         why.reason = writeTemporary(r, file, Sync::Later);
     const std::string folderName = folderOf(r.target);

@@ -503,6 +503,26 @@ INSTANTIATE_TEST_SUITE_P(, OneFileTwice,
                                     nameOf(std::get<1>(info.param));
                          });
 
+// Regression: two batches writing into one folder at once gave "it is the
+// same file as row0.txt" for row9.txt. The other writer had replaced row0.txt
+// after this batch looked at it, and the inode row0.txt had was then row9's.
+// A file that is no longer where an earlier target was is no alias of it.
+TEST(ReplacedFile, AnInodeThatMovedToAnotherNameSinceIsNoAlias) {
+    Folder folder;
+    folder.put("a.dat", "old a");
+    fileio::BatchWrite batch;
+    ASSERT_TRUE(batch.add({folder.file("a.dat"), "new a"}).ok());
+    // Another writer's doing: a.dat is a new file, and the inode it had now
+    // has the name b.dat.
+    ASSERT_EQ(::rename(folder.file("a.dat").c_str(), folder.file("b.dat").c_str()), 0);
+    folder.put("a.dat", "the other writer's a");
+    const fileio::Outcome added = batch.add({folder.file("b.dat"), "new b"});
+    EXPECT_TRUE(added.ok()) << fileio::reasonText(added.fault);
+    EXPECT_TRUE(batch.commit().ok());
+    EXPECT_EQ(bytesOf(folder.file("a.dat")), "new a");
+    EXPECT_EQ(bytesOf(folder.file("b.dat")), "new b");
+}
+
 } // namespace
 
 namespace {
