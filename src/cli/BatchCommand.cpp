@@ -116,7 +116,7 @@ private:
             const qint64 got = file_->read(buffer + filled, size - filled);
             if (got < 0)
                 throw Failure(
-                Message::tr("cannot read %1: %2").arg(shownPath(path_), file_->errorString()));
+                    Message::tr("cannot read %1: %2").arg(shownPath(path_), file_->errorString()));
             if (got == 0)
                 break;
             filled += got;
@@ -182,8 +182,8 @@ class Names {
 public:
     // The row that `name` named before, or nothing when it is new.
     std::optional<std::size_t> insert(const QString& name, std::size_t row) {
-        const auto [at, added] = seen_.emplace(
-            QCryptographicHash::hash(pathBytes(name), QCryptographicHash::Sha1), row);
+        const auto [at, added] =
+            seen_.emplace(QCryptographicHash::hash(pathBytes(name), QCryptographicHash::Sha1), row);
         return added ? std::nullopt : std::optional(at->second);
     }
 

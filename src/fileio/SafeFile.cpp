@@ -1,9 +1,9 @@
 #include "fileio/SafeFile.h"
 
 #include "fileio/FaultInjection.h"
-#include "fileio/Journal.h"
 #include "fileio/FolderLock.h"
 #include "fileio/Interruption.h"
+#include "fileio/Journal.h"
 #include "fileio/Metadata.h"
 #include "i18n/Translatable.h"
 
@@ -523,8 +523,8 @@ Outcome commitAll(std::vector<Replacement>& pending) {
     // signal noted before stops the set while nothing of it is in place.
     const interruptions::SignalsHeld held;
     if (interruption() != 0)
-        return cleanUp(), interruptions::stopped(pending.empty() ? std::string{}
-                                                                  : pending.front().path);
+        return cleanUp(),
+               interruptions::stopped(pending.empty() ? std::string{} : pending.front().path);
     journal::Journal journal;
     if (pending.size() > 1) {
         // The journal may only name temporaries and backups that are on
