@@ -45,6 +45,17 @@ int cellWidth(const Glyph& glyph) {
     return last - first;
 }
 
+int emptyColumns(const Glyph& glyph) {
+    int inked = 0;
+    for (int x = 0; x < glyph.width; ++x) {
+        bool any = false;
+        for (int y = 0; y < glyph.rows && !any; ++y)
+            any = glyph.inked(x, y);
+        inked += any ? 1 : 0;
+    }
+    return cellWidth(glyph) - inked;
+}
+
 CondensedGlyph condenseGlyph(const Glyph& glyph, int width) {
     const int natural = cellWidth(glyph);
     if (width > natural || width < (natural > 0 ? 1 : 0))

@@ -13,6 +13,9 @@ namespace signlayout {
 // passes the advance). This is the glyph's natural width for condensing.
 int cellWidth(const Glyph& glyph);
 
+// The columns of the glyph's cell that hold no ink.
+int emptyColumns(const Glyph& glyph);
+
 // A glyph narrowed to `width` columns of its cell, and for each column of
 // the cell (left to right) the column of the result it went into.
 struct CondensedGlyph {

@@ -196,32 +196,51 @@ int lowestLevel(std::string_view path) {
     return lowest;
 }
 
-// Each glyph's width in its condensed line: the glyphs' natural widths cut
-// to `total` in all, a column at a time from the glyph least condensed so
-// far (the leftmost of equals), none below its share `minimum` of its
-// natural width or below one column. Nothing when they cannot get there.
-std::optional<std::vector<int>> condensedWidths(const std::vector<int>& natural, int total,
+// The width of each glyph of a condensed line, `total` columns in all.
+// First the glyphs' spare empty columns go, a column at a time from the
+// glyph with most left (the leftmost of equals): all but one of a glyph's
+// own, so letters stay apart, and half of a space. Then the glyphs are cut
+// a column at a time from the one least condensed so far, each to about
+// the same share of its width, none below its share `minimum` or one
+// column. Nothing when they cannot get there.
+std::optional<std::vector<int>> condensedWidths(const std::vector<Glyph>& glyphs, int total,
                                                 double minimum) {
-    std::vector<int> widths = natural;
-    std::vector<int> least(natural.size());
+    const std::size_t count = glyphs.size();
+    std::vector<int> natural(count);
+    std::vector<int> least(count);
+    std::vector<int> spare(count);
     int sum = 0;
     int floor = 0;
-    for (std::size_t i = 0; i < natural.size(); ++i) {
-        const int n = natural[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const int n = cellWidth(glyphs[i]);
+        const int empty = emptyColumns(glyphs[i]);
+        natural[i] = n;
         least[i] = n == 0 ? 0 : std::max(1, static_cast<int>(std::ceil(minimum * n - 1e-9)));
+        spare[i] = std::min(n - least[i], empty == n ? n / 2 : std::max(0, empty - 1));
         sum += n;
         floor += least[i];
     }
     if (floor > total)
         return std::nullopt;
+    std::vector<int> widths = natural;
     for (; sum > total; --sum) {
-        std::size_t pick = natural.size();
-        for (std::size_t i = 0; i < natural.size(); ++i) {
+        std::size_t most = 0;
+        for (std::size_t i = 1; i < count; ++i)
+            if (spare[i] > spare[most])
+                most = i;
+        if (spare[most] == 0)
+            break;
+        --spare[most];
+        --widths[most];
+    }
+    for (; sum > total; --sum) {
+        std::size_t pick = count;
+        for (std::size_t i = 0; i < count; ++i) {
             if (widths[i] <= least[i])
                 continue;
             // widths[i] / natural[i] > widths[pick] / natural[pick]
-            if (pick == natural.size() || static_cast<long>(widths[i]) * natural[pick] >
-                                              static_cast<long>(widths[pick]) * natural[i])
+            if (pick == count || static_cast<long>(widths[i]) * natural[pick] >
+                                     static_cast<long>(widths[pick]) * natural[i])
                 pick = i;
         }
         --widths[pick];
@@ -244,20 +263,20 @@ std::optional<MeasuredText> condensedLine(const std::u32string& characters,
         if (line.width() <= room)
             return line;
     }
-    std::vector<int> cells;
+    std::vector<Glyph> glyphsOfLine;
     int sum = 0;
     for (const PlacedGlyph& placed : natural.glyphs) {
-        cells.push_back(cellWidth(placed.glyph));
-        sum += cells.back();
+        glyphsOfLine.push_back(placed.glyph);
+        sum += cellWidth(placed.glyph);
     }
     const std::optional<std::vector<int>> widths =
-        condensedWidths(cells, std::min(sum, room / element.scale), element.minCondense);
+        condensedWidths(glyphsOfLine, std::min(sum, room / element.scale), element.minCondense);
     if (!widths)
         return std::nullopt;
     MeasuredText line;
     int pen = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        Glyph glyph = condenseGlyph(natural.glyphs[i].glyph, (*widths)[i]).glyph;
+    for (std::size_t i = 0; i < glyphsOfLine.size(); ++i) {
+        Glyph glyph = condenseGlyph(glyphsOfLine[i], (*widths)[i]).glyph;
         if (glyph.width > 0 && glyph.rows > 0)
             line.right = std::max(line.right, pen + element.scale * glyph.width);
         const int advance = element.scale * glyph.advance;
