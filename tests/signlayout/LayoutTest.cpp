@@ -28,13 +28,14 @@ Glyph glyphOf(std::initializer_list<const char*> rows, int top, int advance) {
     return g;
 }
 
-// A font of three glyphs, four rows above the baseline and one below.
+// A font of four glyphs, four rows above the baseline and one below.
 class TinyFont : public signlayout::GlyphSource {
 public:
     TinyFont() {
         glyphs_['I'] = glyphOf({"#", "#", "#", "#"}, 4, 2);
         glyphs_['L'] = glyphOf({"#.", "#.", "#.", "##"}, 4, 3);
         glyphs_['-'] = glyphOf({"##"}, 2, 3);
+        glyphs_['.'] = glyphOf({"#"}, 1, 4);
     }
     std::optional<Glyph> glyph(char32_t c) override {
         const auto found = glyphs_.find(c);
@@ -197,6 +198,11 @@ const std::string TwoFonts = "[[element]]\ntype = \"text\"\nfont = [\"tiny\", \"
 const LayoutCase fitCases[] = {
     {"CondensedToExactlyTheRoom", Fit + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = [\"condense\"]",
      pictureOf(0, 0, {"O.O.", "O.O.", "O.O.", "OOOO"})},
+    // The three empty columns of the full stop are spare, less the one that
+    // keeps it apart from the next letter: they go before any letter
+    // narrows.
+    {"SpareEmptyColumnsGoFirst", Fit + "rect = [0, 0, 8, 5]\ntext = \"L.L\"\nfit = [\"condense\"]",
+     pictureOf(0, 0, {"O....O..", "O....O..", "O....O..", "OO.O.OO."})},
     {"CondensedFurtherWithALowerMinimum",
      Fit + "rect = [0, 0, 3, 5]\ntext = \"LL\"\nfit = [\"condense\"]\nmin_condense = 0.3",
      pictureOf(0, 0, {"OO.", "OO.", "OO.", "OOO"})},
