@@ -2,11 +2,13 @@
 
 #include "signlayout/Animation.h"
 
+#include "signlayout/Condense.h"
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/FontStack.h"
 #include "signlayout/QuotedText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -194,6 +196,121 @@ int lowestLevel(std::string_view path) {
     return lowest;
 }
 
+// The width of each glyph of a condensed line, `total` columns in all.
+// First the glyphs' spare empty columns go, a column at a time from the
+// glyph with most left (the leftmost of equals): all but one of a glyph's
+// own, so letters stay apart, and half of a space. Then the glyphs are cut
+// a column at a time from the one least condensed so far, each to about
+// the same share of its width, none below its share `minimum` or one
+// column. Nothing when they cannot get there.
+std::optional<std::vector<int>> condensedWidths(const std::vector<Glyph>& glyphs, int total,
+                                                double minimum) {
+    const std::size_t count = glyphs.size();
+    std::vector<int> natural(count);
+    std::vector<int> least(count);
+    std::vector<int> spare(count);
+    int sum = 0;
+    int floor = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int n = cellWidth(glyphs[i]);
+        const int empty = emptyColumns(glyphs[i]);
+        natural[i] = n;
+        least[i] = n == 0 ? 0 : std::max(1, static_cast<int>(std::ceil(minimum * n - 1e-9)));
+        spare[i] = std::min(n - least[i], empty == n ? n / 2 : std::max(0, empty - 1));
+        sum += n;
+        floor += least[i];
+    }
+    if (floor > total)
+        return std::nullopt;
+    std::vector<int> widths = natural;
+    for (; sum > total; --sum) {
+        std::size_t most = 0;
+        for (std::size_t i = 1; i < count; ++i)
+            if (spare[i] > spare[most])
+                most = i;
+        if (spare[most] == 0)
+            break;
+        --spare[most];
+        --widths[most];
+    }
+    for (; sum > total; --sum) {
+        std::size_t pick = count;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (widths[i] <= least[i])
+                continue;
+            // widths[i] / natural[i] > widths[pick] / natural[pick]
+            if (pick == count || static_cast<long>(widths[i]) * natural[pick] >
+                                     static_cast<long>(widths[pick]) * natural[i])
+                pick = i;
+        }
+        --widths[pick];
+    }
+    return widths;
+}
+
+// `natural` narrowed to at most `room` dots: the letter spacing shrinks
+// first, a dot at a time; then, with no spacing left, every glyph is
+// condensed to about the same share of its width, so the line takes the
+// room (or the widest width of whole font pixels within it at scale 2).
+// Nothing when it would take more than that.
+std::optional<MeasuredText> condensedLine(const std::u32string& characters,
+                                          const MeasuredText& natural, GlyphSource& glyphs,
+                                          const TextElement& element, int room) {
+    if (!natural.whole)
+        return std::nullopt;
+    for (int spacing = element.spacing - 1; spacing >= 0 && natural.glyphs.size() > 1; --spacing) {
+        MeasuredText line = measure(characters, glyphs, element.scale, spacing);
+        if (line.width() <= room)
+            return line;
+    }
+    std::vector<Glyph> glyphsOfLine;
+    int sum = 0;
+    for (const PlacedGlyph& placed : natural.glyphs) {
+        glyphsOfLine.push_back(placed.glyph);
+        sum += cellWidth(placed.glyph);
+    }
+    const std::optional<std::vector<int>> widths =
+        condensedWidths(glyphsOfLine, std::min(sum, room / element.scale), element.minCondense);
+    if (!widths)
+        return std::nullopt;
+    MeasuredText line;
+    int pen = 0;
+    for (std::size_t i = 0; i < glyphsOfLine.size(); ++i) {
+        Glyph glyph = condenseGlyph(glyphsOfLine[i], (*widths)[i]).glyph;
+        if (glyph.width > 0 && glyph.rows > 0)
+            line.right = std::max(line.right, pen + element.scale * glyph.width);
+        const int advance = element.scale * glyph.advance;
+        line.glyphs.push_back({std::move(glyph), pen});
+        pen += advance;
+        line.right = std::max(line.right, pen);
+    }
+    return line;
+}
+
+std::string shareText(double share) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", std::floor(share * 100 + 1e-6) / 100);
+    return text;
+}
+
+// "condensed to 0.5 and every font of the list tried", for a refusal.
+std::string rulesTried(const TextElement& element, const std::vector<FitRule>& rules,
+                       std::size_t fonts) {
+    std::vector<std::string> tried;
+    for (FitRule rule : rules) {
+        char share[32];
+        std::snprintf(share, sizeof share, "%g", element.minCondense);
+        tried.push_back(rule == FitRule::Condense ? std::string("condensed to ") + share
+                        : rule == FitRule::Font   ? (fonts > 1 ? "every font of the list tried"
+                                                               : "the list has no other font")
+                                                  : "scrolling tried");
+    }
+    std::string text;
+    for (std::size_t i = 0; i < tried.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == tried.size() ? " and " : ", ") + tried[i];
+    return text;
+}
+
 class PageDrawer {
 public:
     PageDrawer(const Placeholders& values, LayoutResources& resources, int page,
@@ -204,7 +321,23 @@ public:
         index_ = index;
         where_ = element.where;
         try {
-            std::visit([&](const auto& shape) { drawShape(picture, shape); }, element.shape);
+            if (!shown(element))
+                return;
+            if (element.colourFrom.empty()) {
+                std::visit([&](const auto& shape) { drawShape(picture, shape); }, element.shape);
+                return;
+            }
+            const std::optional<Dot> dot = filledColour(element.colourFrom);
+            if (!dot)
+                return;
+            auto shape = element.shape;
+            std::visit(
+                [&](auto& s) {
+                    if constexpr (requires { s.colour; })
+                        s.colour = *dot;
+                    drawShape(picture, s);
+                },
+                shape);
         } catch (const std::bad_alloc&) {
             // Not a fault of the element: the whole run cannot go on.
             throw;
@@ -214,6 +347,7 @@ public:
     }
 
     std::vector<LayoutFault> faults;
+    std::vector<FitOutcome> fits;
 
 private:
     void fault(std::string message, int needed = 0, int room = 0) {
@@ -228,11 +362,145 @@ private:
         return result;
     }
 
+    // Whether the element's `when` and `unless` let it be drawn for these
+    // values; a placeholder without a value is a fault.
+    bool shown(const Element& element) {
+        for (const std::string* name : {&element.when, &element.unless}) {
+            if (name->empty())
+                continue;
+            const auto value = values_.find(*name);
+            if (value == values_.end()) {
+                fault("the placeholder {" + quotedText(*name) + "} has no value");
+                return false;
+            }
+            if (value->second.empty() == (name == &element.when))
+                return false;
+        }
+        return true;
+    }
+
+    std::optional<Dot> filledColour(const std::string& colour) {
+        const std::optional<std::string> name = filled(colour);
+        if (!name)
+            return std::nullopt;
+        const std::optional<Dot> dot = colourNamed(*name);
+        if (!dot)
+            fault("the colour '" + quotedText(*name) +
+                  "' that the values make is not green, red, orange or off");
+        return dot;
+    }
+
+    std::optional<std::vector<FitRule>> filledRules(const TextElement& element) {
+        if (!element.fitFrom)
+            return element.fit;
+        const std::optional<std::string> list = filled(*element.fitFrom);
+        if (!list)
+            return std::nullopt;
+        std::string why;
+        std::optional<std::vector<FitRule>> rules = fitRules(*list, why);
+        if (!rules)
+            fault("the fit '" + quotedText(*list) + "' that the values make: " + why);
+        return rules;
+    }
+
+    std::optional<std::vector<std::string>> filledFonts(const TextElement& element) {
+        std::vector<std::string> names;
+        for (const std::string& font : element.fonts) {
+            std::optional<std::string> name = filled(font);
+            if (!name)
+                return std::nullopt;
+            names.push_back(std::move(*name));
+        }
+        return names;
+    }
+
+    // A way of drawing the text: the fonts of the list from `font` on, at
+    // natural width or condensed.
+    struct Attempt {
+        std::size_t font = 0;
+        bool condensed = false;
+        auto operator<=>(const Attempt&) const = default;
+    };
+
+    // The text in the attempt's way, when that fits the box.
+    std::optional<MeasuredText> attempt(const std::u32string& characters,
+                                        const std::vector<std::string>& names,
+                                        const TextElement& element, Attempt how,
+                                        GlyphSource*& glyphs) {
+        glyphs = &resources_.fonts(std::vector<std::string>(
+            names.begin() + static_cast<std::ptrdiff_t>(how.font), names.end()));
+        MeasuredText line = measure(characters, *glyphs, element.scale, element.spacing);
+        if (!line.missing.empty() || element.scale * glyphs->height() > element.box.height)
+            return std::nullopt;
+        if (line.width() <= element.box.width)
+            return how.condensed ? std::nullopt : std::optional<MeasuredText>(std::move(line));
+        if (!how.condensed)
+            return std::nullopt;
+        std::optional<MeasuredText> condensed =
+            condensedLine(characters, line, *glyphs, element, element.box.width);
+        if (condensed)
+            naturalWidth_ = line.width();
+        return condensed;
+    }
+
+    // The scroll rule: a text still too wide runs through its box while the
+    // rest of the page stays. The frames of such a page are drawn apart
+    // from this picture; until they are, the text counts as not fitting.
+    bool scrollsInBox(const TextElement&, const MeasuredText&) { return false; }
+
+    // Tries the rules in their order, each added to those before it: with
+    // "condense" then "font", the first font condensed, then the second at
+    // natural width, then condensed, and so on; with "font" then
+    // "condense", every font at natural width before any is condensed.
+    bool fitByRules(Picture& picture, const std::u32string& characters,
+                    const std::vector<std::string>& names, const TextElement& element,
+                    const std::vector<FitRule>& rules, const MeasuredText& first) {
+        bool condense = false;
+        bool fonts = false;
+        std::vector<Attempt> tried = {{0, false}};
+        for (FitRule rule : rules) {
+            if (rule == FitRule::Scroll) {
+                if (element.scale * resources_.fonts(names).height() <= element.box.height &&
+                    scrollsInBox(element, first)) {
+                    fits.push_back({page_, index_, 0, 1.0, true});
+                    return true;
+                }
+                continue;
+            }
+            (rule == FitRule::Condense ? condense : fonts) = true;
+            for (std::size_t font = 0; font < (fonts ? names.size() : 1); ++font)
+                for (bool condensed : {false, true}) {
+                    const Attempt how{font, condensed};
+                    if ((condensed && !condense) ||
+                        std::find(tried.begin(), tried.end(), how) != tried.end())
+                        continue;
+                    tried.push_back(how);
+                    GlyphSource* glyphs = nullptr;
+                    naturalWidth_ = 0;
+                    if (std::optional<MeasuredText> line =
+                            attempt(characters, names, element, how, glyphs)) {
+                        const double share =
+                            naturalWidth_ > 0 ? double(line->width()) / naturalWidth_ : 1.0;
+                        fits.push_back({page_, index_, static_cast<int>(font), share, false});
+                        place(picture, element, *line, *glyphs);
+                        return true;
+                    }
+                }
+        }
+        return false;
+    }
+
     void drawShape(Picture& picture, const TextElement& element) {
         const std::optional<std::string> text = filled(element.text);
         if (!text)
             return;
-        GlyphSource& glyphs = resources_.fonts(element.fonts);
+        const std::optional<std::vector<std::string>> names = filledFonts(element);
+        if (!names)
+            return;
+        const std::optional<std::vector<FitRule>> rules = filledRules(element);
+        if (!rules)
+            return;
+        GlyphSource& glyphs = resources_.fonts(*names);
         const std::u32string characters = decodeUtf8(*text);
         const MeasuredText line = measure(characters, glyphs, element.scale, element.spacing);
         if (!line.missing.empty()) {
@@ -240,20 +508,32 @@ private:
             return;
         }
         const DotRect& box = element.box;
+        const int lineHeight = element.scale * glyphs.height();
+        if (line.width() <= box.width && lineHeight <= box.height) {
+            fits.push_back({page_, index_, 0, 1.0, false});
+            place(picture, element, line, glyphs);
+            return;
+        }
+        if (fitByRules(picture, characters, *names, element, *rules, line))
+            return;
+        const std::string tried =
+            rules->empty() ? "" : " (" + rulesTried(element, *rules, names->size()) + ")";
         if (line.width() > box.width) {
             fault(describeText(*text) + " is " + (line.whole ? "" : "at least ") +
                       std::to_string(line.width()) + " dots wide; its box has " +
-                      std::to_string(box.width),
+                      std::to_string(box.width) + tried,
                   line.width(), box.width);
             return;
         }
+        fault(describeText(*text) + " is " + std::to_string(lineHeight) +
+                  " dots high; its box has " + std::to_string(box.height) + tried,
+              lineHeight, box.height);
+    }
+
+    void place(Picture& picture, const TextElement& element, const MeasuredText& line,
+               GlyphSource& glyphs) {
+        const DotRect& box = element.box;
         const int lineHeight = element.scale * glyphs.height();
-        if (lineHeight > box.height) {
-            fault(describeText(*text) + " is " + std::to_string(lineHeight) +
-                      " dots high; its box has " + std::to_string(box.height),
-                  lineHeight, box.height);
-            return;
-        }
         const int slack = box.width - line.width();
         const int first = element.align == Align::Left    ? box.x
                           : element.align == Align::Right ? box.x + slack
@@ -312,6 +592,7 @@ private:
     ValuePaths valuePaths_;
     int index_ = 0;
     SourcePlace where_;
+    int naturalWidth_ = 0; // of the last attempt condensed
 };
 
 } // namespace
@@ -343,6 +624,56 @@ const DotGrid& LayoutResources::picture(const std::string& path) {
     }
     cachedDots_ += grid->dots.size();
     return *pictures_.emplace(path, std::move(grid)).first->second;
+}
+
+std::optional<std::vector<FitRule>> fitRules(std::string_view list, std::string& fault) {
+    std::vector<FitRule> rules;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view part = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        while (!part.empty() && part.front() == ' ')
+            part.remove_prefix(1);
+        while (!part.empty() && part.back() == ' ')
+            part.remove_suffix(1);
+        if (part.empty())
+            continue;
+        const std::optional<FitRule> rule = part == "condense" ? FitRule::Condense
+                                            : part == "font"   ? FitRule::Font
+                                            : part == "scroll" ? FitRule::Scroll
+                                                               : std::optional<FitRule>();
+        if (!rule) {
+            fault = "fit takes condense, font and scroll, not '" + quotedText(part) + "'";
+            return std::nullopt;
+        }
+        if (std::find(rules.begin(), rules.end(), *rule) != rules.end()) {
+            fault = "fit names " + std::string(part) + " twice";
+            return std::nullopt;
+        }
+        rules.push_back(*rule);
+    }
+    return rules;
+}
+
+std::optional<Dot> colourNamed(std::string_view name) {
+    if (name == "green")
+        return Dot::Green;
+    if (name == "red")
+        return Dot::Red;
+    if (name == "orange")
+        return Dot::Orange;
+    if (name == "off")
+        return Dot::Off;
+    return std::nullopt;
+}
+
+std::string FitOutcome::describe() const {
+    if (scrolls)
+        return "scrolls";
+    const std::string condensedText = "condensed " + shareText(condensed);
+    if (font > 0)
+        return condensed < 1.0 ? "smaller font, " + condensedText : "smaller font";
+    return condensed < 1.0 ? condensedText : "fits";
 }
 
 std::optional<std::string> fillPlaceholders(const std::string& text, const Placeholders& values,
@@ -390,10 +721,9 @@ bool valuesLeaveFolder(const std::string& file, const std::string& filled,
     return lowestLevel(filled) < lowestLevel(own);
 }
 
-std::variant<std::vector<Picture>, std::vector<LayoutFault>> drawLayout(const Layout& layout,
-                                                                        const Placeholders& values,
-                                                                        LayoutResources& resources,
-                                                                        ValuePaths valuePaths) {
+std::variant<std::vector<Picture>, std::vector<LayoutFault>>
+drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
+           ValuePaths valuePaths, std::vector<FitOutcome>* fits) {
     std::vector<Picture> pictures;
     std::vector<LayoutFault> faults;
     for (std::size_t p = 0; p < layout.pages.size(); ++p) {
@@ -403,6 +733,8 @@ std::variant<std::vector<Picture>, std::vector<LayoutFault>> drawLayout(const La
         for (std::size_t e = 0; e < elements.size(); ++e)
             drawer.draw(picture, elements[e], static_cast<int>(e + 1));
         faults.insert(faults.end(), drawer.faults.begin(), drawer.faults.end());
+        if (fits)
+            fits->insert(fits->end(), drawer.fits.begin(), drawer.fits.end());
         pictures.push_back(picture);
     }
     if (!faults.empty())

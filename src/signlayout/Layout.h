@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,20 @@ struct DotRect {
 
 enum class VAlign { Top, Middle, Bottom };
 
+// What a text too wide for its box may do, tried in the order given:
+// Condense narrows its glyphs (spacing first) down to a share of their
+// natural width, Font takes the next font of the list that fits, Scroll
+// runs the text through its box.
+enum class FitRule { Condense, Font, Scroll };
+
+// The rules of a comma-separated list such as "condense, font"; empty parts
+// are left out. Nothing when a part is no rule or a rule comes twice, with
+// the reason in `fault`.
+std::optional<std::vector<FitRule>> fitRules(std::string_view list, std::string& fault);
+
+// green, red, orange or off.
+std::optional<signfile::Dot> colourNamed(std::string_view name);
+
 // One line of text in its box. Letter spacing is in dots, between
 // characters. Inverse lights the whole box and leaves the letters off.
 struct TextElement {
@@ -44,6 +59,13 @@ struct TextElement {
     int spacing = 0;
     int scale = 1;
     bool inverse = false;
+    // None: a text too wide for its box is refused.
+    std::vector<FitRule> fit;
+    // When set, the rules come from this comma-separated list with
+    // {column} placeholders, and `fit` is not used.
+    std::optional<std::string> fitFrom;
+    // Condensing stops at this share of each glyph's natural width.
+    double minCondense = 0.5;
 };
 
 // Both ends are drawn.
@@ -74,6 +96,13 @@ struct PictureElement {
 struct Element {
     std::variant<TextElement, LineElement, RectElement, PictureElement> shape;
     SourcePlace where;
+    // Placeholder names: the element is drawn only where the value of
+    // `when` is not empty and the value of `unless` is.
+    std::string when;
+    std::string unless;
+    // A colour with {column} placeholders, filled for each row, in place of
+    // the shape's own colour; empty when the colour is fixed.
+    std::string colourFrom;
 };
 
 struct Page {
@@ -103,6 +132,21 @@ struct LayoutFault {
     std::string message;
     int needed = 0; // dots; 0 when the fault is not one of fit
     int room = 0;
+};
+
+// What a text element needed to fit its box: `font` is the place in its
+// list of the font it was drawn in (0 for the first), `condensed` its width
+// over its natural width in that font (1 when not condensed).
+struct FitOutcome {
+    int page = 0;    // 1-based
+    int element = 0; // 1-based within the page
+    int font = 0;
+    double condensed = 1.0;
+    bool scrolls = false;
+
+    // "fits", "condensed 0.72", "smaller font", "smaller font, condensed
+    // 0.9" or "scrolls"; the share is cut, not rounded, to two places.
+    std::string describe() const;
 };
 
 // What drawing needs from outside: fonts and picture files, each opened
@@ -161,9 +205,10 @@ enum class ValuePaths { StayInside, MayLeave };
 bool valuesLeaveFolder(const std::string& file, const std::string& filled,
                        const Placeholders& values);
 
-// The pictures of the pages, or every fault of every page.
+// The pictures of the pages, or every fault of every page. With `fits`,
+// what each text element drawn needed to fit, in the order drawn.
 std::variant<std::vector<signfile::Picture>, std::vector<LayoutFault>>
 drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
-           ValuePaths valuePaths = ValuePaths::StayInside);
+           ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr);
 
 } // namespace signlayout

@@ -5,6 +5,7 @@
 #include <toml++/toml.h>
 
 #include <array>
+#include <cstdio>
 #include <initializer_list>
 
 namespace signlayout {
@@ -84,24 +85,26 @@ DotRect box(const toml::node& node, const std::string& key) {
     return {x, y, w, h};
 }
 
+// A colour with placeholders is filled for each row; the element's shape
+// keeps orange until then.
 Dot colour(const toml::node& node) {
     const std::string name = string(node, "colour");
-    if (name == "green")
-        return Dot::Green;
-    if (name == "red")
-        return Dot::Red;
-    if (name == "orange")
+    if (name.find('{') != std::string::npos)
         return Dot::Orange;
-    if (name == "off")
-        return Dot::Off;
+    if (const std::optional<Dot> dot = colourNamed(name))
+        return *dot;
     refuse(node, "colour takes green, red, orange or off, not '" + quotedText(name) + "'");
+}
+
+const toml::node* colourNode(const toml::table& table) {
+    if (const toml::node* node = table.get("colour"))
+        return node;
+    return table.get("color");
 }
 
 // The element's colour under either spelling; orange when it has none.
 Dot elementColour(const toml::table& table) {
-    if (const toml::node* node = table.get("colour"))
-        return colour(*node);
-    if (const toml::node* node = table.get("color"))
+    if (const toml::node* node = colourNode(table))
         return colour(*node);
     return Dot::Orange;
 }
@@ -140,6 +143,55 @@ std::vector<std::string> fonts(const toml::node& node) {
     return names;
 }
 
+// The fitting rules, a list or one comma-separated string. A list with
+// placeholders is kept to be filled for each row.
+void fit(const toml::node& node, TextElement& text) {
+    std::string list;
+    if (node.is_string()) {
+        list = string(node, "fit");
+    } else if (const toml::array* array = node.as_array()) {
+        for (const toml::node& item : *array) {
+            const std::string rule = string(item, "fit");
+            if (rule.empty())
+                refuse(item, "fit takes condense, font and scroll, not ''");
+            list += (list.empty() ? "" : ",") + rule;
+        }
+    } else {
+        refuse(node, "fit must be a list of rules, such as [\"condense\", \"font\"]");
+    }
+    if (list.find('{') != std::string::npos) {
+        text.fitFrom = list;
+        return;
+    }
+    std::string why;
+    const std::optional<std::vector<FitRule>> rules = fitRules(list, why);
+    if (!rules)
+        refuse(node, why);
+    text.fit = *rules;
+}
+
+double share(const toml::node& node, const std::string& key, double min, double max) {
+    std::optional<double> value;
+    if (node.is_floating_point())
+        value = node.value<double>();
+    else if (node.is_integer())
+        value = static_cast<double>(*node.value<std::int64_t>());
+    if (!value || !(*value >= min && *value <= max)) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", min, max);
+        refuse(node, key + " must be a number from " + range);
+    }
+    return *value;
+}
+
+// A placeholder's name for when or unless, without its braces.
+std::string placeholderName(const toml::node& node, const std::string& key) {
+    const std::string name = string(node, key);
+    if (name.empty() || name.find_first_of("{}") != std::string::npos)
+        refuse(node, key + " names a placeholder without its braces, such as \"via\"");
+    return name;
+}
+
 const toml::node& required(const toml::table& table, std::string_view key,
                            const std::string& what) {
     const toml::node* node = table.get(key);
@@ -151,7 +203,7 @@ const toml::node& required(const toml::table& table, std::string_view key,
 TextElement textElement(const toml::table& table) {
     refuseUnknownKeys(table,
                       {"type", "rect", "text", "font", "colour", "color", "align", "valign",
-                       "spacing", "scale", "inverse"},
+                       "spacing", "scale", "inverse", "fit", "min_condense", "when", "unless"},
                       "a text element");
     TextElement text;
     text.box = box(required(table, "rect", "a text element"), "rect");
@@ -170,11 +222,16 @@ TextElement textElement(const toml::table& table) {
         text.scale = integer(*node, "scale", 1, 2);
     if (const toml::node* node = table.get("inverse"))
         text.inverse = boolean(*node, "inverse");
+    if (const toml::node* node = table.get("fit"))
+        fit(*node, text);
+    if (const toml::node* node = table.get("min_condense"))
+        text.minCondense = share(*node, "min_condense", 0.3, 1.0);
     return text;
 }
 
 LineElement lineElement(const toml::table& table) {
-    refuseUnknownKeys(table, {"type", "from", "to", "colour", "color"}, "a line element");
+    refuseUnknownKeys(table, {"type", "from", "to", "colour", "color", "when", "unless"},
+                      "a line element");
     LineElement line;
     const auto from = numbers<2>(required(table, "from", "a line element"), "from", 0, 127,
                                  "[column, row] on the sign");
@@ -189,7 +246,8 @@ LineElement lineElement(const toml::table& table) {
 }
 
 RectElement rectElement(const toml::table& table) {
-    refuseUnknownKeys(table, {"type", "rect", "colour", "color", "fill"}, "a rect element");
+    refuseUnknownKeys(table, {"type", "rect", "colour", "color", "fill", "when", "unless"},
+                      "a rect element");
     RectElement rect;
     rect.box = box(required(table, "rect", "a rect element"), "rect");
     rect.colour = elementColour(table);
@@ -199,7 +257,8 @@ RectElement rectElement(const toml::table& table) {
 }
 
 PictureElement pictureElement(const toml::table& table) {
-    refuseUnknownKeys(table, {"type", "file", "at", "part", "transparent"}, "a picture element");
+    refuseUnknownKeys(table, {"type", "file", "at", "part", "transparent", "when", "unless"},
+                      "a picture element");
     PictureElement picture;
     picture.file = string(required(table, "file", "a picture element"), "file");
     if (const toml::node* node = table.get("at")) {
@@ -235,6 +294,13 @@ Element element(const toml::node& node) {
     else
         refuse(*table->get("type"),
                "type takes text, line, rect or picture, not '" + quotedText(type) + "'");
+    if (const toml::node* node = table->get("when"))
+        result.when = placeholderName(*node, "when");
+    if (const toml::node* node = table->get("unless"))
+        result.unless = placeholderName(*node, "unless");
+    if (const toml::node* node = colourNode(*table))
+        if (node->is_string() && node->value<std::string>()->find('{') != std::string::npos)
+            result.colourFrom = *node->value<std::string>();
     return result;
 }
 

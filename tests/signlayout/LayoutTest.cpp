@@ -28,13 +28,14 @@ Glyph glyphOf(std::initializer_list<const char*> rows, int top, int advance) {
     return g;
 }
 
-// A font of three glyphs, four rows above the baseline and one below.
+// A font of four glyphs, four rows above the baseline and one below.
 class TinyFont : public signlayout::GlyphSource {
 public:
     TinyFont() {
         glyphs_['I'] = glyphOf({"#", "#", "#", "#"}, 4, 2);
         glyphs_['L'] = glyphOf({"#.", "#.", "#.", "##"}, 4, 3);
         glyphs_['-'] = glyphOf({"##"}, 2, 3);
+        glyphs_['.'] = glyphOf({"#"}, 1, 4);
     }
     std::optional<Glyph> glyph(char32_t c) override {
         const auto found = glyphs_.find(c);
@@ -49,20 +50,40 @@ private:
     std::map<char32_t, Glyph> glyphs_;
 };
 
+// Three rows high and narrower: the second font of a list.
+class NarrowFont : public signlayout::GlyphSource {
+public:
+    std::optional<Glyph> glyph(char32_t c) override {
+        if (c == 'I')
+            return glyphOf({"#", "#", "#"}, 3, 1);
+        if (c == 'L')
+            return glyphOf({"#.", "#.", "##"}, 3, 2);
+        return std::nullopt;
+    }
+    int ascent() const override { return 3; }
+    int height() const override { return 3; }
+};
+
 // A 3 x 2 picture file: "GR." over ".OG".
 signlayout::DotGrid smallPicture() {
     return {3, 2, {Dot::Green, Dot::Red, Dot::Off, Dot::Off, Dot::Orange, Dot::Green}};
 }
 
 std::variant<std::vector<Picture>, std::vector<LayoutFault>>
-draw(const std::string& toml, const signlayout::Placeholders& values = {}) {
+draw(const std::string& toml, const signlayout::Placeholders& values = {},
+     std::vector<signlayout::FitOutcome>* fits = nullptr) {
     LayoutResources resources([](const std::string& path) {
         if (path != "small.png")
             throw std::runtime_error("cannot read " + path);
         return std::make_shared<const signlayout::DotGrid>(smallPicture());
     });
     resources.addFonts({"tiny"}, std::make_unique<TinyFont>());
-    return signlayout::drawLayout(signlayout::parseLayout(toml, "test.toml"), values, resources);
+    // A list of the two takes each glyph from the first that has it, and
+    // both fonts have every glyph the tests use.
+    resources.addFonts({"tiny", "narrow"}, std::make_unique<TinyFont>());
+    resources.addFonts({"narrow"}, std::make_unique<NarrowFont>());
+    return signlayout::drawLayout(signlayout::parseLayout(toml, "test.toml"), values, resources,
+                                  signlayout::ValuePaths::StayInside, fits);
 }
 
 Dot dotOf(char c) {
@@ -168,6 +189,84 @@ TEST_P(Drawing, GivesTheHandDrawnPicture) {
 INSTANTIATE_TEST_SUITE_P(Layout, Drawing, ::testing::ValuesIn(layoutCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+const std::string Fit = Text + "align = \"left\"\nvalign = \"top\"\n";
+const std::string TwoFonts = "[[element]]\ntype = \"text\"\nfont = [\"tiny\", \"narrow\"]\n"
+                             "align = \"left\"\nvalign = \"top\"\n";
+
+// "LL" in the tiny font is 6 dots wide: each L two columns of ink and one
+// empty column to its advance.
+const LayoutCase fitCases[] = {
+    {"CondensedToExactlyTheRoom", Fit + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = [\"condense\"]",
+     pictureOf(0, 0, {"O.O.", "O.O.", "O.O.", "OOOO"})},
+    // The three empty columns of the full stop are spare, less the one that
+    // keeps it apart from the next letter: they go before any letter
+    // narrows.
+    {"SpareEmptyColumnsGoFirst", Fit + "rect = [0, 0, 8, 5]\ntext = \"L.L\"\nfit = [\"condense\"]",
+     pictureOf(0, 0, {"O....O..", "O....O..", "O....O..", "OO.O.OO."})},
+    {"CondensedFurtherWithALowerMinimum",
+     Fit + "rect = [0, 0, 3, 5]\ntext = \"LL\"\nfit = [\"condense\"]\nmin_condense = 0.3",
+     pictureOf(0, 0, {"OO.", "OO.", "OO.", "OOO"})},
+    {"SpacingShrinksBeforeGlyphs",
+     Fit + "rect = [0, 0, 5, 5]\ntext = \"II\"\nspacing = 2\nfit = [\"condense\"]",
+     pictureOf(0, 0, {"O..O", "O..O", "O..O", "O..O"})},
+    {"CondensedAtDoubleScale",
+     Fit + "rect = [0, 0, 5, 10]\ntext = \"L\"\nscale = 2\nfit = \"condense\"",
+     pictureOf(0, 0, {"OO..", "OO..", "OO..", "OO..", "OO..", "OO..", "OOOO", "OOOO"})},
+    {"FontTakesTheSecondFont", TwoFonts + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = [\"font\"]",
+     pictureOf(0, 0, {"O.O.", "O.O.", "OOOO"})},
+    {"FontTakesTheSecondFontWhenTheFirstIsTooHigh",
+     TwoFonts + "rect = [0, 0, 9, 3]\ntext = \"I\"\nfit = [\"font\"]",
+     pictureOf(0, 0, {"O", "O", "O"})},
+    {"CondenseBeforeFont",
+     TwoFonts + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = [\"condense\", \"font\"]",
+     pictureOf(0, 0, {"O.O.", "O.O.", "O.O.", "OOOO"})},
+    {"FontBeforeCondense",
+     TwoFonts + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = [\"font\", \"condense\"]",
+     pictureOf(0, 0, {"O.O.", "O.O.", "OOOO"})},
+    {"TheSecondFontCondensed",
+     TwoFonts + "rect = [0, 0, 3, 3]\ntext = \"LL\"\nfit = [\"condense\", \"font\"]",
+     pictureOf(0, 0, {"OO.", "OO.", "OOO"})},
+    {"ATextThatFitsIsNotCondensed",
+     Fit + "rect = [0, 0, 6, 5]\ntext = \"LL\"\nfit = [\"condense\", \"font\"]",
+     pictureOf(0, 0, {"O..O..", "O..O..", "O..O..", "OO.OO."})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fit, Drawing, ::testing::ValuesIn(fitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OutcomeCase {
+    const char* name;
+    std::string toml;
+    const char* outcome;
+};
+
+const OutcomeCase outcomeCases[] = {
+    {"Fits", Fit + "rect = [0, 0, 6, 5]\ntext = \"LL\"\nfit = [\"condense\"]", "fits"},
+    {"Condensed", Fit + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = [\"condense\"]",
+     "condensed 0.66"},
+    {"SmallerFont", TwoFonts + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = [\"font\"]",
+     "smaller font"},
+    {"SmallerFontCondensed",
+     TwoFonts + "rect = [0, 0, 3, 3]\ntext = \"LL\"\nfit = [\"condense\", \"font\"]",
+     "smaller font, condensed 0.75"},
+};
+
+class Outcome : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(Outcome, SaysWhatTheTextNeeded) {
+    const OutcomeCase& c = GetParam();
+    std::vector<signlayout::FitOutcome> fits;
+    const std::string toml = "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\n" + c.toml;
+    ASSERT_TRUE(std::holds_alternative<std::vector<Picture>>(draw(toml, {}, &fits)));
+    ASSERT_EQ(fits.size(), 1u);
+    EXPECT_EQ(fits[0].page, 1);
+    EXPECT_EQ(fits[0].element, 2);
+    EXPECT_EQ(fits[0].describe(), c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fit, Outcome, ::testing::ValuesIn(outcomeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct FaultCase {
     const char* name;
     std::string toml;
@@ -194,6 +293,19 @@ const FaultCase faultCases[] = {
      2, "the part 2 x 2 at (2, 0) lies outside small.png, which is 3 x 2 dots", 0, 0},
     {"UnreadablePicture", "[[element]]\ntype = \"picture\"\nfile = \"none.png\"", 1,
      "cannot read none.png", 0, 0},
+    {"TooWideEvenCondensed", Fit + "rect = [0, 0, 3, 5]\ntext = \"LL\"\nfit = [\"condense\"]", 1,
+     "text \"LL\" is 6 dots wide; its box has 3 (condensed to 0.5)", 6, 3},
+    {"TooWideInEveryFont",
+     TwoFonts + "rect = [0, 0, 3, 5]\ntext = \"LL\"\nfit = [\"font\", \"condense\"]\n"
+                "min_condense = 0.8",
+     1,
+     "text \"LL\" is 6 dots wide; its box has 3 (every font of the list tried and "
+     "condensed to 0.8)",
+     6, 3},
+    {"TooHighInTheOnlyFont", Fit + "rect = [0, 0, 9, 4]\ntext = \"I\"\nfit = [\"font\"]", 1,
+     "text \"I\" is 5 dots high; its box has 4 (the list has no other font)", 5, 4},
+    {"WhenWithoutItsValue", "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\nwhen = \"via\"", 1,
+     "the placeholder {via} has no value", 0, 0},
 };
 
 class Refusal : public ::testing::TestWithParam<FaultCase> {};
@@ -258,6 +370,92 @@ TEST(Layout, PlaceholdersFillTheText) {
               "");
 }
 
+TEST(Layout, WhenAndUnlessChooseTheElementsByAValue) {
+    const std::string toml = "[[element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [0, 0]\n"
+                             "when = \"via\"\n"
+                             "[[element]]\ntype = \"line\"\nfrom = [1, 0]\nto = [1, 0]\n"
+                             "unless = \"via\"\n"
+                             "[[element]]\ntype = \"line\"\nfrom = [2, 0]\nto = [2, 0]\n";
+    const auto with = draw(toml, {{"via", "x"}});
+    const auto without = draw(toml, {{"via", ""}});
+    ASSERT_TRUE(std::holds_alternative<std::vector<Picture>>(with));
+    ASSERT_TRUE(std::holds_alternative<std::vector<Picture>>(without));
+    EXPECT_EQ(differences(pictureOf(0, 0, {"O.O"}), std::get<std::vector<Picture>>(with)[0]), "");
+    EXPECT_EQ(differences(pictureOf(0, 0, {".OO"}), std::get<std::vector<Picture>>(without)[0]),
+              "");
+}
+
+struct ValueCase {
+    const char* name;
+    std::string toml;
+    signlayout::Placeholders values;
+    std::optional<Picture> want;
+    const char* fault;
+};
+
+const ValueCase valueCases[] = {
+    {"ColourOfARow",
+     Fit + "rect = [0, 0, 9, 5]\ntext = \"I\"\ncolour = \"{c}\"",
+     {{"c", "red"}},
+     pictureOf(0, 0, {"R", "R", "R", "R"}),
+     ""},
+    {"ColourOfALine",
+     "[[element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [1, 0]\ncolor = \"{c}\"",
+     {{"c", "green"}},
+     pictureOf(0, 0, {"GG"}),
+     ""},
+    {"ColourThatIsNone",
+     Fit + "rect = [0, 0, 9, 5]\ntext = \"I\"\ncolour = \"{c}\"",
+     {{"c", "blue"}},
+     std::nullopt,
+     "the colour 'blue' that the values make is not green, red, orange or off"},
+    {"FontOfARow",
+     "[[element]]\ntype = \"text\"\nfont = [\"{f}\"]\nalign = \"left\"\nvalign = \"top\"\n"
+     "rect = [0, 0, 9, 5]\ntext = \"I\"",
+     {{"f", "narrow"}},
+     pictureOf(0, 0, {"O", "O", "O"}),
+     ""},
+    {"FitOfARow",
+     Fit + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = \"{fit}\"",
+     {{"fit", "condense"}},
+     pictureOf(0, 0, {"O.O.", "O.O.", "O.O.", "OOOO"}),
+     ""},
+    {"EmptyFitOfARowRefuses",
+     Fit + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = [\"{fit}\"]",
+     {{"fit", ""}},
+     std::nullopt,
+     "text \"LL\" is 6 dots wide; its box has 4"},
+    {"FitThatIsNoRule",
+     Fit + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = \"{fit}\"",
+     {{"fit", "font, squash"}},
+     std::nullopt,
+     "the fit 'font, squash' that the values make: fit takes condense, font and scroll, not "
+     "'squash'"},
+    {"FitWithoutItsValue",
+     Fit + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = \"{fit}\"",
+     {},
+     std::nullopt,
+     "the placeholder {fit} has no value"},
+};
+
+class Values : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(Values, ChooseFontColourAndFit) {
+    const ValueCase& c = GetParam();
+    const auto drawn = draw(c.toml, c.values);
+    if (c.want) {
+        ASSERT_TRUE(std::holds_alternative<std::vector<Picture>>(drawn))
+            << std::get<std::vector<LayoutFault>>(drawn).front().message;
+        EXPECT_EQ(differences(*c.want, std::get<std::vector<Picture>>(drawn).front()), "");
+        return;
+    }
+    ASSERT_TRUE(std::holds_alternative<std::vector<LayoutFault>>(drawn));
+    EXPECT_EQ(std::get<std::vector<LayoutFault>>(drawn).front().message, c.fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, Values, ::testing::ValuesIn(valueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct FillCase {
     const char* name;
     std::string text;
@@ -309,6 +507,20 @@ const ParseCase parseCases[] = {
     {"BrokenToml", "[[element]]\ntype = \"rect\"\nrect = [0, 0", 3, 13, ""},
     {"PagesWithoutDuration", "[[page]]\n[[page]]\nduration_ms = 5", 1, 1,
      "page 1 needs duration_ms"},
+    {"UnknownFitRule", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nfit = [\"squeeze\"]", 6, 7,
+     "fit takes condense, font and scroll, not 'squeeze'"},
+    {"FitRuleTwice", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nfit = \"font, scroll, font\"", 6, 7,
+     "fit names font twice"},
+    {"FitNotAList", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nfit = 2", 6, 7,
+     "fit must be a list of rules"},
+    {"MinCondenseTooLow", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nmin_condense = 0.25", 6, 16,
+     "min_condense must be a number from 0.3 to 1"},
+    {"MinCondenseAboveOne", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nmin_condense = 2", 6, 16,
+     "min_condense must be a number from 0.3 to 1"},
+    {"WhenWithBraces", "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\nwhen = \"{via}\"", 4, 8,
+     "when names a placeholder without its braces"},
+    {"UnlessOnAPictureNotAString", "[[element]]\ntype = \"picture\"\nfile = \"a.png\"\nunless = 1",
+     4, 10, "unless must be a string"},
 };
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
