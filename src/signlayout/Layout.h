@@ -44,6 +44,10 @@ struct TextElement {
     int spacing = 0;
     int scale = 1;
     bool inverse = false;
+    // What to try, in turn, when the text is wider than its box; none
+    // refuses it. "scroll" runs it through its box at `speed` dots a second.
+    std::vector<std::string> fit;
+    int speed = 40;
 };
 
 // Both ends are drawn.
@@ -79,6 +83,24 @@ struct Element {
 struct Page {
     int durationMs = 0;
     std::vector<Element> elements; // later ones draw over earlier ones
+};
+
+// One picture of the sign and how long it shows.
+struct Frame {
+    signfile::Picture picture;
+    int durationMs = 0;
+};
+
+// How a page is shown: still, one picture for the page's duration, or as
+// the frames of the text that scrolls through its box.
+struct PagePlan {
+    bool scrolls = false;
+    std::size_t frames = 1;
+};
+
+struct DrawnPage {
+    bool scrolls = false;
+    std::vector<Frame> frames;
 };
 
 struct Layout {
@@ -161,9 +183,23 @@ enum class ValuePaths { StayInside, MayLeave };
 bool valuesLeaveFolder(const std::string& file, const std::string& filled,
                        const Placeholders& values);
 
-// The pictures of the pages, or every fault of every page.
+// A still picture of each page, or every fault of every page. A text that
+// scrolls stands at the start of its box, cut at the box's end.
 std::variant<std::vector<signfile::Picture>, std::vector<LayoutFault>>
 drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
            ValuePaths valuePaths = ValuePaths::StayInside);
+
+// How each page is shown, from one still picture of it, so that a caller
+// can count the frames before any is drawn; or every fault.
+std::variant<std::vector<PagePlan>, std::vector<LayoutFault>>
+planLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
+           ValuePaths valuePaths = ValuePaths::StayInside);
+
+// Every page: a still page as one frame of the page's duration, a page
+// whose text scrolls as the frames of the scroll (see Scroll.h); or every
+// fault. The frames of a page are those planLayout counts.
+std::variant<std::vector<DrawnPage>, std::vector<LayoutFault>>
+drawPages(const Layout& layout, const Placeholders& values, LayoutResources& resources,
+          ValuePaths valuePaths = ValuePaths::StayInside);
 
 } // namespace signlayout

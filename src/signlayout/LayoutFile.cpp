@@ -1,6 +1,7 @@
 #include "signlayout/LayoutFile.h"
 
 #include "signlayout/QuotedText.h"
+#include "signlayout/Scroll.h"
 
 #include <toml++/toml.h>
 
@@ -140,6 +141,21 @@ std::vector<std::string> fonts(const toml::node& node) {
     return names;
 }
 
+// The rules tried in turn on a text wider than its box.
+std::vector<std::string> fitRules(const toml::node& node) {
+    const toml::array* array = node.as_array();
+    if (!array)
+        refuse(node, "fit must be a list of the rules tried in turn: condense, font, scroll");
+    std::vector<std::string> rules;
+    for (const toml::node& rule : *array) {
+        const std::string name = string(rule, "fit");
+        if (name != "condense" && name != "font" && name != "scroll")
+            refuse(rule, "fit takes condense, font and scroll, not '" + quotedText(name) + "'");
+        rules.push_back(name);
+    }
+    return rules;
+}
+
 const toml::node& required(const toml::table& table, std::string_view key,
                            const std::string& what) {
     const toml::node* node = table.get(key);
@@ -151,7 +167,7 @@ const toml::node& required(const toml::table& table, std::string_view key,
 TextElement textElement(const toml::table& table) {
     refuseUnknownKeys(table,
                       {"type", "rect", "text", "font", "colour", "color", "align", "valign",
-                       "spacing", "scale", "inverse"},
+                       "spacing", "scale", "inverse", "fit", "speed"},
                       "a text element");
     TextElement text;
     text.box = box(required(table, "rect", "a text element"), "rect");
@@ -170,6 +186,10 @@ TextElement textElement(const toml::table& table) {
         text.scale = integer(*node, "scale", 1, 2);
     if (const toml::node* node = table.get("inverse"))
         text.inverse = boolean(*node, "inverse");
+    if (const toml::node* node = table.get("fit"))
+        text.fit = fitRules(*node);
+    if (const toml::node* node = table.get("speed"))
+        text.speed = integer(*node, "speed", MinScrollSpeed, MaxScrollSpeed);
     return text;
 }
 
