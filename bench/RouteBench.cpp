@@ -128,8 +128,8 @@ void Route_DrawScrollingRow(benchmark::State& state) {
             frames += pages->front().frames.size();
         benchmark::DoNotOptimize(drawn);
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(Route_DrawScrollingRow)->Unit(benchmark::kMillisecond);
 

@@ -78,8 +78,7 @@ int runCompose(const QStringList& args) {
     const auto drawn = drawPages(layout, {}, resources);
     if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         refuseFaults(layoutPath, *faults);
-    const std::vector<OutputFile> files =
-        pageFiles(names, std::get<std::vector<DrawnPage>>(drawn));
+    const std::vector<OutputFile> files = pageFiles(names, std::get<std::vector<DrawnPage>>(drawn));
     for (const OutputFile& file : files)
         for (const QString& input : inputs)
             refuseOutputOverInput(file.path, input);

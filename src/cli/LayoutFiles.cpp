@@ -213,9 +213,9 @@ std::int64_t filesOfPlans(const std::vector<PagePlan>& plans) {
 
 QRegularExpression pageFileName(const PageNames& names) {
     const QString base = names.stem.mid(names.stem.lastIndexOf(QLatin1Char('/')) + 1);
-    return QRegularExpression(QStringLiteral("^%1-[1-9][0-9]*(-[1-9][0-9]*)?%2$")
-                                  .arg(QRegularExpression::escape(base),
-                                       QRegularExpression::escape(names.datExtension)));
+    return QRegularExpression(
+        QStringLiteral("^%1-[1-9][0-9]*(-[1-9][0-9]*)?%2$")
+            .arg(QRegularExpression::escape(base), QRegularExpression::escape(names.datExtension)));
 }
 
 PageNames pageNames(const QString& output) {

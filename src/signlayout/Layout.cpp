@@ -388,9 +388,10 @@ struct StillPage {
 };
 
 // Each page still, or every fault of every page.
-std::variant<std::vector<StillPage>, std::vector<LayoutFault>>
-drawStill(const Layout& layout, const Placeholders& values, LayoutResources& resources,
-          ValuePaths valuePaths) {
+std::variant<std::vector<StillPage>, std::vector<LayoutFault>> drawStill(const Layout& layout,
+                                                                         const Placeholders& values,
+                                                                         LayoutResources& resources,
+                                                                         ValuePaths valuePaths) {
     std::vector<StillPage> pages;
     std::vector<LayoutFault> faults;
     for (std::size_t p = 0; p < layout.pages.size(); ++p) {
@@ -526,24 +527,24 @@ std::variant<std::vector<Picture>, std::vector<LayoutFault>> drawLayout(const La
 }
 
 std::variant<std::vector<PagePlan>, std::vector<LayoutFault>> planLayout(const Layout& layout,
-                                                                        const Placeholders& values,
-                                                                        LayoutResources& resources,
-                                                                        ValuePaths valuePaths) {
+                                                                         const Placeholders& values,
+                                                                         LayoutResources& resources,
+                                                                         ValuePaths valuePaths) {
     auto drawn = drawStill(layout, values, resources, valuePaths);
     if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         return std::move(*faults);
     std::vector<PagePlan> plans;
     for (const StillPage& page : std::get<std::vector<StillPage>>(drawn))
-        plans.push_back(page.scroll.travel > 0
-                            ? PagePlan{true, scrollFrameCount(page.scroll.travel, page.scroll.speed)}
-                            : PagePlan{});
+        plans.push_back(page.scroll.travel > 0 ? PagePlan{true, scrollFrameCount(page.scroll.travel,
+                                                                                 page.scroll.speed)}
+                                               : PagePlan{});
     return plans;
 }
 
 std::variant<std::vector<DrawnPage>, std::vector<LayoutFault>> drawPages(const Layout& layout,
-                                                                        const Placeholders& values,
-                                                                        LayoutResources& resources,
-                                                                        ValuePaths valuePaths) {
+                                                                         const Placeholders& values,
+                                                                         LayoutResources& resources,
+                                                                         ValuePaths valuePaths) {
     auto drawn = drawStill(layout, values, resources, valuePaths);
     if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         return std::move(*faults);

@@ -1,6 +1,6 @@
 #include "CliSupport.h"
-#include "signfile/DotColours.h"
 #include "GifFrames.h"
+#include "signfile/DotColours.h"
 
 #include <QDir>
 #include <QFileInfo>
