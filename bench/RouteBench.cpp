@@ -99,6 +99,58 @@ void Route_DrawRow(benchmark::State& state) {
 }
 BENCHMARK(Route_DrawRow);
 
+// A route number that stays and a destination of 480 dots scrolling
+// through a box of 99: 579 frames, each the whole page drawn again.
+const char* const ScrollingLine = R"([[element]]
+type = "text"
+rect = [0, 4, 26, 24]
+text = "1"
+font = "efont-24"
+inverse = true
+[[element]]
+type = "text"
+rect = [29, 4, 99, 24]
+text = "{ja}（中島・博物館 経由）"
+font = "efont-24"
+fit = ["scroll"]
+)";
+
+// Drawing every frame of one scrolling row in process, without writing;
+// time per row.
+void Route_DrawScrollingRow(benchmark::State& state) {
+    const signlayout::Layout layout = signlayout::parseLayout(ScrollingLine, "bench.toml");
+    signlayout::LayoutResources resources(cli::pictureReader(QStringLiteral(".")));
+    int i = 0;
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        auto drawn = signlayout::drawPages(layout, {{"ja", Names[i++ % 8]}}, resources);
+        if (const auto* pages = std::get_if<std::vector<signlayout::DrawnPage>>(&drawn))
+            frames += pages->front().frames.size();
+        benchmark::DoNotOptimize(drawn);
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(Route_DrawScrollingRow)->Unit(benchmark::kMillisecond);
+
+// The files of one scrolling row as batch makes them: each frame's dot data
+// and hex table, and the manifest; time per row.
+void Route_ScrollingRowFiles(benchmark::State& state) {
+    const signlayout::Layout layout = signlayout::parseLayout(ScrollingLine, "bench.toml");
+    signlayout::LayoutResources resources(cli::pictureReader(QStringLiteral(".")));
+    auto drawn = signlayout::drawPages(layout, {{"ja", Names[0]}}, resources);
+    const auto* pages = std::get_if<std::vector<signlayout::DrawnPage>>(&drawn);
+    if (!pages) {
+        state.SkipWithError("the row does not draw");
+        return;
+    }
+    for (auto _ : state) {
+        auto files = cli::pageFiles({QStringLiteral("row")}, *pages);
+        benchmark::DoNotOptimize(files);
+    }
+}
+BENCHMARK(Route_ScrollingRowFiles)->Unit(benchmark::kMillisecond);
+
 // The limit: only writing one row's two files the safe way.
 void Limit_WriteRowFiles(benchmark::State& state) {
     QTemporaryDir dir;

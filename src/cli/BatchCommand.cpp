@@ -250,13 +250,13 @@ void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QSt
         CsvReader rows = list.rows();
         CsvRow row;
         for (std::size_t r = 0; list.next(rows, row); ++r) {
-            const auto drawn = drawLayout(layout, valuesOf(columns, row), resources, valuePaths);
-            const auto* pictures = std::get_if<std::vector<signfile::Picture>>(&drawn);
+            const auto drawn = drawPages(layout, valuesOf(columns, row), resources, valuePaths);
+            const auto* pages = std::get_if<std::vector<DrawnPage>>(&drawn);
             // The first pass drew every row of these bytes.
-            if (!pictures || r >= rowCount)
+            if (!pages || r >= rowCount)
                 list.changed();
             const QString stem = QDir(folder).filePath(rowName(row, nameAt));
-            const std::vector<OutputFile> files = pageFiles({stem}, layout, *pictures);
+            const std::vector<OutputFile> files = pageFiles({stem}, *pages);
             for (const OutputFile& file : files)
                 inputs.refuseOver(file.path);
             addAll(batch, files);
@@ -330,6 +330,8 @@ int runBatch(const QStringList& args) {
     // so memory does not grow with the list.
     FaultReport faults;
     std::size_t failingRows = 0;
+    // The files of every row, scrolling pages' frames counted.
+    std::int64_t files = 0;
     Names names;
     {
         Progress progress(rowCount);
@@ -343,10 +345,16 @@ int runBatch(const QStringList& args) {
             const std::int64_t before = faults.count();
             if (const QString fault = nameFault(name, r + 1, names); !fault.isEmpty())
                 faults.add(which + QStringLiteral(": ") + fault);
-            const auto drawn = drawLayout(layout, valuesOf(columns, row), resources, valuePaths);
-            if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&drawn))
+            const auto planned = planLayout(layout, valuesOf(columns, row), resources, valuePaths);
+            if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&planned))
                 for (const LayoutFault& fault : *rowFaults)
                     faults.add(which + QStringLiteral(": ") + describeFault(fault));
+            if (const auto* plans = std::get_if<std::vector<PagePlan>>(&planned)) {
+                if (const QString fault = limits::manifestFault(manifestLines(*plans));
+                    !fault.isEmpty())
+                    faults.add(which + QStringLiteral(": ") + fault);
+                files += filesOfPlans(*plans);
+            }
             failingRows += faults.count() > before ? 1 : 0;
             progress.show(checked, r + 1);
         }
@@ -357,6 +365,7 @@ int runBatch(const QStringList& args) {
                           .arg(failingRows)
                           .arg(rowCount)
                           .arg(faults.text(QStringLiteral("\n  "))));
+    limits::checkFiles(listPath, files);
 
     MadeFolders made;
     made.make(folder);

@@ -12,16 +12,30 @@ namespace cli {
 
 using namespace signlayout;
 
+namespace {
+
+[[noreturn]] void refuseFaults(const QString& layoutPath, const std::vector<LayoutFault>& faults) {
+    FaultReport report;
+    for (const LayoutFault& fault : faults)
+        report.add(describeFault(fault));
+    throw Failure(Message::tr("%1: nothing written:\n  %2")
+                      .arg(shownPath(layoutPath), report.text(QStringLiteral("\n  "))));
+}
+
+} // namespace
+
 int runCompose(const QStringList& args) {
     CommandLine command(
         QStringLiteral("compose"), QStringLiteral("LAYOUT.toml"),
         Message::tr(
             "Draws a layout file: text boxes, lines, rectangles and pictures placed in dot "
             "coordinates, later elements over earlier ones. Text that does not fit its box is "
-            "refused with the element, its width and the room it has. One page is written as "
-            "OUT.dat and its hex table OUT.txt; several pages as OUT-1.dat, OUT-1.txt, "
-            "OUT-2.dat, ... and the manifest OUT.pages, one line \"OUT-N.dat DURATION_MS\" per "
-            "page. Pictures named in the layout are found beside it."));
+            "refused with the element, its width and the room it has, unless its fit rules let "
+            "it scroll. One page is written as OUT.dat and its hex table OUT.txt; several pages "
+            "as OUT-1.dat, OUT-1.txt, OUT-2.dat, ... and the manifest OUT.pages, one line "
+            "\"OUT-N.dat DURATION_MS\" per page. A page whose text scrolls is written as its "
+            "frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named "
+            "in the layout are found beside it."));
     command.addOption({{OutputOption, QStringLiteral("output")},
                        Message::tr("The dot data file to write (its name without .dat names "
                                    "the pages). Required."),
@@ -54,27 +68,25 @@ int runCompose(const QStringList& args) {
         inputs << QDir::cleanPath(QDir(folder).filePath(QString::fromStdString(file)));
         return readPicture(file);
     });
-    const auto drawn = drawLayout(layout, {}, resources);
-    if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn)) {
-        FaultReport report;
-        for (const LayoutFault& fault : *faults)
-            report.add(describeFault(fault));
-        throw Failure(Message::tr("%1: nothing written:\n  %2")
-                          .arg(shownPath(layoutPath), report.text(QStringLiteral("\n  "))));
-    }
-    const std::vector<OutputFile> files =
-        pageFiles(names, layout, std::get<std::vector<signfile::Picture>>(drawn));
+    const auto planned = planLayout(layout, {}, resources);
+    if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&planned))
+        refuseFaults(layoutPath, *faults);
+    // A scrolling page's frames are counted before any is drawn.
+    const std::vector<PagePlan>& plans = std::get<std::vector<PagePlan>>(planned);
+    limits::checkManifest(shownPath(layoutPath), manifestLines(plans));
+    limits::checkFiles(layoutPath, filesOfPlans(plans));
+    const auto drawn = drawPages(layout, {}, resources);
+    if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
+        refuseFaults(layoutPath, *faults);
+    const std::vector<OutputFile> files = pageFiles(names, std::get<std::vector<DrawnPage>>(drawn));
     for (const OutputFile& file : files)
         for (const QString& input : inputs)
             refuseOutputOverInput(file.path, input);
-    // Fewer pages than last time: the earlier pages beyond the new last one
-    // go in the same step, so no stale page is left to be shown.
-    const QRegularExpression pageName(QStringLiteral("^%1-[1-9][0-9]*%2$")
-                                          .arg(QRegularExpression::escape(base),
-                                               QRegularExpression::escape(names.datExtension)));
-    writeAll(files, command.writeOptions(), surplusPages(names.stem + extensionLike(QStringLiteral(".pages"),
-                                                            names.datExtension),
-                                 pageName, PageTables::Yes, files, inputs));
+    // Fewer pages or frames than last time: the earlier ones beyond the new
+    // last one go in the same step, so no stale page is left to be shown.
+    writeAll(files, command.writeOptions(),
+             surplusPages(names.stem + extensionLike(QStringLiteral(".pages"), names.datExtension),
+                          pageFileName(names), PageTables::Yes, files, inputs));
     return 0;
 }
 

@@ -158,32 +158,64 @@ QString describeFault(const LayoutFault& fault) {
         .arg(QString::fromStdString(fault.message));
 }
 
-std::vector<OutputFile> pageFiles(const PageNames& names, const Layout& layout,
-                                  const std::vector<signfile::Picture>& pictures) {
+std::vector<OutputFile> pageFiles(const PageNames& names, const std::vector<DrawnPage>& pages) {
     const QString& stem = names.stem;
     const QString dat = names.datExtension;
     const QString txt = extensionLike(QStringLiteral(".txt"), dat);
     std::vector<OutputFile> files;
-    if (pictures.size() == 1) {
-        files.push_back({stem + dat, dotFileBytes(pictures.front())});
-        files.push_back({stem + txt, bytesOf(signfile::hexTable(pictures.front()))});
+    if (pages.size() == 1 && !pages.front().scrolls) {
+        const signfile::Picture& picture = pages.front().frames.front().picture;
+        files.push_back({stem + dat, dotFileBytes(picture)});
+        files.push_back({stem + txt, bytesOf(signfile::hexTable(picture))});
         return files;
     }
     // The manifest holds the names' own bytes, as the reader takes them.
     QByteArray manifest;
-    const QString base = stem.mid(stem.lastIndexOf(QLatin1Char('/')) + 1);
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const QString name = QStringLiteral("%1-%2").arg(stem).arg(i + 1);
-        files.push_back({name + dat, dotFileBytes(pictures[i])});
-        files.push_back({name + txt, bytesOf(signfile::hexTable(pictures[i]))});
-        manifest += QByteArray::fromStdString(pathBytes(QStringLiteral("%1-%2%3 %4\n")
-                                                            .arg(base)
-                                                            .arg(i + 1)
-                                                            .arg(dat)
-                                                            .arg(layout.pages[i].durationMs)));
+    const qsizetype folderLength = stem.lastIndexOf(QLatin1Char('/')) + 1;
+    const auto add = [&](const QString& name, const Frame& frame) {
+        files.push_back({name + dat, dotFileBytes(frame.picture)});
+        files.push_back({name + txt, bytesOf(signfile::hexTable(frame.picture))});
+        manifest += QByteArray::fromStdString(
+            pathBytes(name.mid(folderLength) + dat + QLatin1Char(' ') +
+                      QString::number(frame.durationMs) + QLatin1Char('\n')));
+    };
+    // Joined, not through QString::arg, which would read a "%1" in a name
+    // as a place for the next number.
+    const auto numbered = [](const QString& name, std::size_t number) {
+        return name + QLatin1Char('-') + QString::number(number);
+    };
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const QString page = numbered(stem, p + 1);
+        const std::vector<Frame>& frames = pages[p].frames;
+        if (!pages[p].scrolls)
+            add(page, frames.front());
+        else
+            for (std::size_t k = 0; k < frames.size(); ++k)
+                add(numbered(page, k + 1), frames[k]);
     }
     files.push_back({stem + extensionLike(QStringLiteral(".pages"), dat), manifest});
     return files;
+}
+
+std::int64_t manifestLines(const std::vector<PagePlan>& plans) {
+    if (plans.size() == 1 && !plans.front().scrolls)
+        return 0;
+    std::int64_t lines = 0;
+    for (const PagePlan& plan : plans)
+        lines += static_cast<std::int64_t>(plan.frames);
+    return lines;
+}
+
+std::int64_t filesOfPlans(const std::vector<PagePlan>& plans) {
+    const std::int64_t lines = manifestLines(plans);
+    return lines == 0 ? 2 : 2 * lines + 1;
+}
+
+QRegularExpression pageFileName(const PageNames& names) {
+    const QString base = names.stem.mid(names.stem.lastIndexOf(QLatin1Char('/')) + 1);
+    return QRegularExpression(
+        QStringLiteral("^%1-[1-9][0-9]*(-[1-9][0-9]*)?%2$")
+            .arg(QRegularExpression::escape(base), QRegularExpression::escape(names.datExtension)));
 }
 
 PageNames pageNames(const QString& output) {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 class QRegularExpression;
@@ -50,12 +51,23 @@ struct PageNames {
 // beside it.
 PageNames pageNames(const QString& output);
 
-// The files of a layout's pictures: STEM.dat and STEM.txt for one page;
-// for several, STEM-1.dat, STEM-1.txt, ... and the manifest STEM.pages, one
-// line "STEM-N.dat DURATION_MS" per page in order. The .txt and .pages are
-// upper case when the .dat is.
-std::vector<OutputFile> pageFiles(const PageNames& names, const signlayout::Layout& layout,
-                                  const std::vector<signfile::Picture>& pictures);
+// The files of a layout's pages: STEM.dat and STEM.txt for one still page;
+// otherwise a .dat and a .txt for each page, STEM-P.dat for a still page P
+// and STEM-P-K.dat for frame K (from 1) of a page whose text scrolls, and
+// the manifest STEM.pages, one line "NAME.dat DURATION_MS" per page or
+// frame in the order they show. The .txt and .pages are upper case when
+// the .dat is.
+std::vector<OutputFile> pageFiles(const PageNames& names,
+                                  const std::vector<signlayout::DrawnPage>& pages);
+
+// The files pageFiles makes of pages shown as `plans`, and the lines of
+// their manifest (0 when there is none).
+std::int64_t filesOfPlans(const std::vector<signlayout::PagePlan>& plans);
+std::int64_t manifestLines(const std::vector<signlayout::PagePlan>& plans);
+
+// A whole name ("route-4.dat", "route-2-17.dat") of a page file that
+// pageFiles names for `names`, for surplusPages.
+QRegularExpression pageFileName(const PageNames& names);
 
 // Whether a page of a set comes with its hex table.
 enum class PageTables { No, Yes };

@@ -43,6 +43,19 @@ void checkGif(std::int64_t width, std::int64_t height, std::int64_t frames) {
                                figure(MaxGifPixels)));
 }
 
+QString manifestFault(std::int64_t frames) {
+    if (frames <= MaxFrames)
+        return {};
+    return Message::tr("its pages would make %1 frames in one manifest: a manifest lists at most "
+                       "%2, as many as one GIF plays (a higher speed makes fewer)")
+        .arg(figure(frames), figure(MaxFrames));
+}
+
+void checkManifest(const QString& source, std::int64_t frames) {
+    if (const QString fault = manifestFault(frames); !fault.isEmpty())
+        throw Failure(source + QStringLiteral(": ") + fault);
+}
+
 std::int64_t filesOfPages(std::int64_t pages) {
     return pages == 1 ? 2 : 2 * pages + 1;
 }

@@ -29,6 +29,10 @@ void checkPages(const QString& source, std::int64_t pages);
 void checkRows(const QString& source, std::int64_t rows);
 void checkFiles(const QString& source, std::int64_t files);
 void checkGif(std::int64_t width, std::int64_t height, std::int64_t frames);
+// The pages and frames that one manifest lists, which animate must be able
+// to play as one GIF: why it cannot list `frames`, or nothing when it can.
+QString manifestFault(std::int64_t frames);
+void checkManifest(const QString& source, std::int64_t frames);
 
 // The files a layout of `pages` pages makes: a .dat and a .txt a page,
 // and for more than one page the manifest.

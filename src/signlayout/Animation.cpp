@@ -1,5 +1,7 @@
 #include "signlayout/Animation.h"
 
+#include "signlayout/Scroll.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -128,35 +130,23 @@ std::vector<std::uint8_t> encodeGif(const std::vector<Frame>& frames,
     return out;
 }
 
-namespace {
-
-// Dots the text moves a frame: as few whole dots as keep each frame at
-// least 20 ms long, since browsers show shorter GIF frames slower.
-int scrollStep(int speed) {
-    return std::max(1, (speed * 20 + 999) / 1000);
-}
-
-} // namespace
-
 std::size_t scrollFrameCount(const DotGrid& strip, const ScrollOptions& options) {
-    const int step = scrollStep(std::max(1, options.dotsPerSecond));
     // The text's left edge goes from the sign's right edge until the text
-    // has left it: Columns + width positions, one frame every step.
-    const int positions = signfile::Columns + strip.width;
-    return static_cast<std::size_t>((positions + step - 1) / step);
+    // has left it.
+    return scrollFrameCount(signfile::Columns + strip.width, options.dotsPerSecond);
 }
 
 std::vector<Frame> scrollFrames(const DotGrid& strip, const ScrollOptions& options) {
-    const int speed = std::max(1, options.dotsPerSecond);
-    const int step = scrollStep(speed);
+    const int step = scrollStep(options.dotsPerSecond);
     const int top = options.band == ScrollBand::Upper   ? (16 - strip.height) / 2
                     : options.band == ScrollBand::Lower ? 16 + (16 - strip.height) / 2
                                                         : (signfile::Rows - strip.height) / 2;
     const int bandTop = options.band == ScrollBand::Lower ? 16 : 0;
     const int bandBottom = options.band == ScrollBand::Upper ? 16 : signfile::Rows;
+    const std::vector<int> durations =
+        scrollDurations(scrollFrameCount(strip, options), options.dotsPerSecond);
     std::vector<Frame> frames;
-    frames.reserve(scrollFrameCount(strip, options));
-    long elapsed = 0;
+    frames.reserve(durations.size());
     for (int left = signfile::Columns; left + strip.width > 0; left -= step) {
         Frame frame;
         for (int y = 0; y < strip.height; ++y) {
@@ -169,10 +159,7 @@ std::vector<Frame> scrollFrames(const DotGrid& strip, const ScrollOptions& optio
                     frame.picture.set(column, row, strip.at(x, y));
             }
         }
-        // Frame k starts at k * step / speed seconds.
-        const long next = (static_cast<long>(frames.size()) + 1) * step * 1000 / speed;
-        frame.durationMs = static_cast<int>(next - elapsed);
-        elapsed = next;
+        frame.durationMs = durations[frames.size()];
         frames.push_back(frame);
     }
     return frames;

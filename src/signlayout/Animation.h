@@ -17,11 +17,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct Frame {
-    signfile::Picture picture;
-    int durationMs = 0;
-};
-
 // An animated GIF that loops for ever: each frame rendered as the lit sign
 // (as renderPicture draws it) for its duration. GIF counts delays in
 // hundredths of a second: each frame ends at its start time rounded to the

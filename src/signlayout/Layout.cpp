@@ -6,6 +6,7 @@
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/FontStack.h"
 #include "signlayout/QuotedText.h"
+#include "signlayout/Scroll.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,12 +311,27 @@ std::string rulesTried(const TextElement& element, const std::vector<FitRule>& r
         text += (i == 0 ? "" : i + 1 == tried.size() ? " and " : ", ") + tried[i];
     return text;
 }
+// A text wider than this is not scrolled: at a few dozen dots a second it
+// would take minutes to pass.
+constexpr int MaxScrollDots = 1 << 14;
+
+// What the scrolling texts of a page share: they start together and move
+// at one speed, and the longest sets how far they all travel.
+struct PageScroll {
+    int travel = 0; // dots; 0 when no text of the page scrolls
+    int speed = 0;
+    int firstElement = 0;
+};
 
 class PageDrawer {
 public:
     PageDrawer(const Placeholders& values, LayoutResources& resources, int page,
                ValuePaths valuePaths)
         : values_(values), resources_(resources), page_(page), valuePaths_(valuePaths) {}
+
+    // Draws scrolling texts `travelled` dots from where their scroll starts,
+    // instead of still at the start of their boxes.
+    void drawFrameAt(int travelled) { travelled_ = travelled; }
 
     void draw(Picture& picture, const Element& element, int index) {
         index_ = index;
@@ -348,6 +364,7 @@ public:
 
     std::vector<LayoutFault> faults;
     std::vector<FitOutcome> fits;
+    PageScroll scroll;
 
 private:
     void fault(std::string message, int needed = 0, int room = 0) {
@@ -443,26 +460,25 @@ private:
         return condensed;
     }
 
-    // The scroll rule: a text still too wide runs through its box while the
-    // rest of the page stays. The frames of such a page are drawn apart
-    // from this picture; until they are, the text counts as not fitting.
-    bool scrollsInBox(const TextElement&, const MeasuredText&) { return false; }
 
     // Tries the rules in their order, each added to those before it: with
     // "condense" then "font", the first font condensed, then the second at
     // natural width, then condensed, and so on; with "font" then
     // "condense", every font at natural width before any is condensed.
-    bool fitByRules(Picture& picture, const std::u32string& characters,
+    bool fitByRules(Picture& picture, const std::string& text, const std::u32string& characters,
                     const std::vector<std::string>& names, const TextElement& element,
-                    const std::vector<FitRule>& rules, const MeasuredText& first) {
+                    const std::vector<FitRule>& rules) {
         bool condense = false;
         bool fonts = false;
         std::vector<Attempt> tried = {{0, false}};
         for (FitRule rule : rules) {
+            // Scrolling solves only width: the text runs through its box in
+            // the first font of its list, at its own width.
             if (rule == FitRule::Scroll) {
-                if (element.scale * resources_.fonts(names).height() <= element.box.height &&
-                    scrollsInBox(element, first)) {
+                GlyphSource& glyphs = resources_.fonts(names);
+                if (element.scale * glyphs.height() <= element.box.height) {
                     fits.push_back({page_, index_, 0, 1.0, true});
+                    drawScrolling(picture, element, text, characters, glyphs);
                     return true;
                 }
                 continue;
@@ -514,11 +530,15 @@ private:
             place(picture, element, line, glyphs);
             return;
         }
-        if (fitByRules(picture, characters, *names, element, *rules, line))
+        if (fitByRules(picture, *text, characters, *names, element, *rules))
             return;
         const std::string tried =
             rules->empty() ? "" : " (" + rulesTried(element, *rules, names->size()) + ")";
-        if (line.width() > box.width) {
+        // Scrolling mends the width alone: a text it could not help is
+        // refused for its height.
+        const bool scrollTried =
+            std::find(rules->begin(), rules->end(), FitRule::Scroll) != rules->end();
+        if (line.width() > box.width && !(scrollTried && lineHeight > box.height)) {
             fault(describeText(*text) + " is " + (line.whole ? "" : "at least ") +
                       std::to_string(line.width()) + " dots wide; its box has " +
                       std::to_string(box.width) + tried,
@@ -530,27 +550,70 @@ private:
               lineHeight, box.height);
     }
 
+    // The row of the line's baseline in its box, as valign puts it.
+    static int baselineIn(const TextElement& element, GlyphSource& glyphs) {
+        const DotRect& box = element.box;
+        const int vslack = box.height - element.scale * glyphs.height();
+        const int top = element.valign == VAlign::Top      ? box.y
+                        : element.valign == VAlign::Bottom ? box.y + vslack
+                                                           : box.y + vslack / 2;
+        return top + element.scale * glyphs.ascent();
+    }
+
     void place(Picture& picture, const TextElement& element, const MeasuredText& line,
                GlyphSource& glyphs) {
         const DotRect& box = element.box;
-        const int lineHeight = element.scale * glyphs.height();
         const int slack = box.width - line.width();
         const int first = element.align == Align::Left    ? box.x
                           : element.align == Align::Right ? box.x + slack
                                                           : box.x + slack / 2;
-        const int vslack = box.height - lineHeight;
-        const int top = element.valign == VAlign::Top      ? box.y
-                        : element.valign == VAlign::Bottom ? box.y + vslack
-                                                           : box.y + vslack / 2;
-        const int origin = first - line.left;
-        const int baseline = top + element.scale * glyphs.ascent();
+        drawInk(picture, element, line, first - line.left, baselineIn(element, glyphs));
+    }
+
+    // The text's ink with its first pen position at column `origin`, cut
+    // to its box; an inverse box lit around it.
+    static void drawInk(Picture& picture, const TextElement& element, const MeasuredText& line,
+                        int origin, int baseline) {
+        const DotRect& box = element.box;
         const Dot ink = element.inverse ? Dot::Off : element.colour;
         if (element.inverse)
             fillBox(picture, box, element.colour);
         forEachInkedDot(line, element.scale, [&](int column, int row) {
-            if (baseline + row >= box.y && baseline + row < box.y + box.height)
-                setDot(picture, origin + column, baseline + row, ink);
+            const int x = origin + column;
+            const int y = baseline + row;
+            if (x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height)
+                setDot(picture, x, y, ink);
         });
+    }
+
+    // A text too wide for its box runs through it from right to left: it
+    // enters at the box's right edge and moves on until it has left at the
+    // left edge, as a sign's scrolling line does, so every character passes
+    // the whole box. Still, it stands at the box's start.
+    void drawScrolling(Picture& picture, const TextElement& element, const std::string& text,
+                       const std::u32string& characters, GlyphSource& glyphs) {
+        const MeasuredText line =
+            measure(characters, glyphs, element.scale, element.spacing, MaxScrollDots);
+        if (!line.whole || line.width() > MaxScrollDots) {
+            fault(describeText(text) + " is more than " + std::to_string(MaxScrollDots) +
+                  " dots wide: too long to scroll");
+            return;
+        }
+        if (scroll.travel > 0 && element.speed != scroll.speed) {
+            fault(describeText(text) + " scrolls at " + std::to_string(element.speed) +
+                  " dots per second, and the text of element " +
+                  std::to_string(scroll.firstElement) + " at " + std::to_string(scroll.speed) +
+                  ": the texts of a page scroll together, at one speed");
+            return;
+        }
+        const DotRect& box = element.box;
+        if (scroll.travel == 0) {
+            scroll.speed = element.speed;
+            scroll.firstElement = index_;
+        }
+        scroll.travel = std::max(scroll.travel, box.width + line.width());
+        const int start = travelled_ ? box.x + box.width - *travelled_ : box.x;
+        drawInk(picture, element, line, start - line.left, baselineIn(element, glyphs));
     }
 
     void drawShape(Picture& picture, const LineElement& element) { drawLine(picture, element); }
@@ -593,7 +656,66 @@ private:
     int index_ = 0;
     SourcePlace where_;
     int naturalWidth_ = 0; // of the last attempt condensed
+    std::optional<int> travelled_;
 };
+
+// A page as a still picture, with what its scrolling texts need.
+struct StillPage {
+    Picture picture;
+    PageScroll scroll;
+};
+
+// Each page still, or every fault of every page.
+// With `fits`, what each text element needed to fit, in the order drawn.
+std::variant<std::vector<StillPage>, std::vector<LayoutFault>>
+drawStill(const Layout& layout, const Placeholders& values, LayoutResources& resources,
+          ValuePaths valuePaths, std::vector<FitOutcome>* fits = nullptr) {
+    std::vector<StillPage> pages;
+    std::vector<LayoutFault> faults;
+    for (std::size_t p = 0; p < layout.pages.size(); ++p) {
+        PageDrawer drawer(values, resources, static_cast<int>(p + 1), valuePaths);
+        StillPage page;
+        const std::vector<Element>& elements = layout.pages[p].elements;
+        for (std::size_t e = 0; e < elements.size(); ++e)
+            drawer.draw(page.picture, elements[e], static_cast<int>(e + 1));
+        faults.insert(faults.end(), drawer.faults.begin(), drawer.faults.end());
+        if (fits)
+            fits->insert(fits->end(), drawer.fits.begin(), drawer.fits.end());
+        page.scroll = drawer.scroll;
+        pages.push_back(page);
+    }
+    if (!faults.empty())
+        return faults;
+    return pages;
+}
+
+// The frames of a page whose texts scroll: the whole page drawn again for
+// each, so that every other element stays as it is and the elements over a
+// scrolling text still cover it. A frame can fail where the still picture
+// did not only when a picture file changed in between: its faults then
+// end the page.
+std::vector<Frame> scrollingFrames(const Page& page, const PageScroll& scroll, int pageNumber,
+                                   const Placeholders& values, LayoutResources& resources,
+                                   ValuePaths valuePaths, std::vector<LayoutFault>& faults) {
+    const std::vector<int> durations =
+        scrollDurations(scrollFrameCount(scroll.travel, scroll.speed), scroll.speed);
+    const int step = scrollStep(scroll.speed);
+    std::vector<Frame> frames;
+    frames.reserve(durations.size());
+    for (std::size_t k = 0; k < durations.size(); ++k) {
+        PageDrawer drawer(values, resources, pageNumber, valuePaths);
+        drawer.drawFrameAt(static_cast<int>(k) * step);
+        Frame frame{{}, durations[k]};
+        for (std::size_t e = 0; e < page.elements.size(); ++e)
+            drawer.draw(frame.picture, page.elements[e], static_cast<int>(e + 1));
+        if (!drawer.faults.empty()) {
+            faults.insert(faults.end(), drawer.faults.begin(), drawer.faults.end());
+            return {};
+        }
+        frames.push_back(frame);
+    }
+    return frames;
+}
 
 } // namespace
 
@@ -724,22 +846,50 @@ bool valuesLeaveFolder(const std::string& file, const std::string& filled,
 std::variant<std::vector<Picture>, std::vector<LayoutFault>>
 drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
            ValuePaths valuePaths, std::vector<FitOutcome>* fits) {
+    auto drawn = drawStill(layout, values, resources, valuePaths, fits);
+    if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
+        return std::move(*faults);
     std::vector<Picture> pictures;
+    for (const StillPage& page : std::get<std::vector<StillPage>>(drawn))
+        pictures.push_back(page.picture);
+    return pictures;
+}
+
+std::variant<std::vector<PagePlan>, std::vector<LayoutFault>> planLayout(const Layout& layout,
+                                                                         const Placeholders& values,
+                                                                         LayoutResources& resources,
+                                                                         ValuePaths valuePaths) {
+    auto drawn = drawStill(layout, values, resources, valuePaths);
+    if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
+        return std::move(*faults);
+    std::vector<PagePlan> plans;
+    for (const StillPage& page : std::get<std::vector<StillPage>>(drawn))
+        plans.push_back(page.scroll.travel > 0 ? PagePlan{true, scrollFrameCount(page.scroll.travel,
+                                                                                 page.scroll.speed)}
+                                               : PagePlan{});
+    return plans;
+}
+
+std::variant<std::vector<DrawnPage>, std::vector<LayoutFault>>
+drawPages(const Layout& layout, const Placeholders& values, LayoutResources& resources,
+          ValuePaths valuePaths, std::vector<FitOutcome>* fits) {
+    auto drawn = drawStill(layout, values, resources, valuePaths, fits);
+    if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
+        return std::move(*faults);
+    std::vector<DrawnPage> pages;
     std::vector<LayoutFault> faults;
-    for (std::size_t p = 0; p < layout.pages.size(); ++p) {
-        PageDrawer drawer(values, resources, static_cast<int>(p + 1), valuePaths);
-        Picture picture;
-        const std::vector<Element>& elements = layout.pages[p].elements;
-        for (std::size_t e = 0; e < elements.size(); ++e)
-            drawer.draw(picture, elements[e], static_cast<int>(e + 1));
-        faults.insert(faults.end(), drawer.faults.begin(), drawer.faults.end());
-        if (fits)
-            fits->insert(fits->end(), drawer.fits.begin(), drawer.fits.end());
-        pictures.push_back(picture);
+    const auto& stills = std::get<std::vector<StillPage>>(drawn);
+    for (std::size_t p = 0; p < stills.size(); ++p) {
+        const PageScroll& scroll = stills[p].scroll;
+        if (scroll.travel == 0)
+            pages.push_back({false, {{stills[p].picture, layout.pages[p].durationMs}}});
+        else
+            pages.push_back({true, scrollingFrames(layout.pages[p], scroll, static_cast<int>(p + 1),
+                                                   values, resources, valuePaths, faults)});
     }
     if (!faults.empty())
         return faults;
-    return pictures;
+    return pages;
 }
 
 DotGrid textStrip(const std::string& text, GlyphSource& glyphs, Dot colour, int scale) {

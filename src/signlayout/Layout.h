@@ -66,6 +66,9 @@ struct TextElement {
     std::optional<std::string> fitFrom;
     // Condensing stops at this share of each glyph's natural width.
     double minCondense = 0.5;
+    // Dots a second at which a text that the rules let scroll runs
+    // through its box.
+    int speed = 40;
 };
 
 // Both ends are drawn.
@@ -108,6 +111,24 @@ struct Element {
 struct Page {
     int durationMs = 0;
     std::vector<Element> elements; // later ones draw over earlier ones
+};
+
+// One picture of the sign and how long it shows.
+struct Frame {
+    signfile::Picture picture;
+    int durationMs = 0;
+};
+
+// How a page is shown: still, one picture for the page's duration, or as
+// the frames of the text that scrolls through its box.
+struct PagePlan {
+    bool scrolls = false;
+    std::size_t frames = 1;
+};
+
+struct DrawnPage {
+    bool scrolls = false;
+    std::vector<Frame> frames;
 };
 
 struct Layout {
@@ -205,10 +226,24 @@ enum class ValuePaths { StayInside, MayLeave };
 bool valuesLeaveFolder(const std::string& file, const std::string& filled,
                        const Placeholders& values);
 
-// The pictures of the pages, or every fault of every page. With `fits`,
-// what each text element drawn needed to fit, in the order drawn.
+// A still picture of each page, or every fault of every page. A text that
+// scrolls stands at the start of its box, cut at the box's end. With
+// `fits`, what each text element drawn needed to fit, in the order drawn.
 std::variant<std::vector<signfile::Picture>, std::vector<LayoutFault>>
 drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
            ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr);
+
+// How each page is shown, from one still picture of it, so that a caller
+// can count the frames before any is drawn; or every fault.
+std::variant<std::vector<PagePlan>, std::vector<LayoutFault>>
+planLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
+           ValuePaths valuePaths = ValuePaths::StayInside);
+
+// Every page: a still page as one frame of the page's duration, a page
+// whose text scrolls as the frames of the scroll (see Scroll.h); or every
+// fault. The frames of a page are those planLayout counts.
+std::variant<std::vector<DrawnPage>, std::vector<LayoutFault>>
+drawPages(const Layout& layout, const Placeholders& values, LayoutResources& resources,
+          ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr);
 
 } // namespace signlayout

@@ -1,6 +1,7 @@
 #include "signlayout/LayoutFile.h"
 
 #include "signlayout/QuotedText.h"
+#include "signlayout/Scroll.h"
 
 #include <toml++/toml.h>
 
@@ -203,7 +204,8 @@ const toml::node& required(const toml::table& table, std::string_view key,
 TextElement textElement(const toml::table& table) {
     refuseUnknownKeys(table,
                       {"type", "rect", "text", "font", "colour", "color", "align", "valign",
-                       "spacing", "scale", "inverse", "fit", "min_condense", "when", "unless"},
+                       "spacing", "scale", "inverse", "fit", "min_condense", "speed", "when",
+                       "unless"},
                       "a text element");
     TextElement text;
     text.box = box(required(table, "rect", "a text element"), "rect");
@@ -226,6 +228,8 @@ TextElement textElement(const toml::table& table) {
         fit(*node, text);
     if (const toml::node* node = table.get("min_condense"))
         text.minCondense = share(*node, "min_condense", 0.3, 1.0);
+    if (const toml::node* node = table.get("speed"))
+        text.speed = integer(*node, "speed", MinScrollSpeed, MaxScrollSpeed);
     return text;
 }
 
