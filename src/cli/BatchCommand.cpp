@@ -5,6 +5,7 @@
 #include "cli/RunLimits.h"
 #include "fileio/SafeFile.h"
 #include "signlayout/CsvTable.h"
+#include "signlayout/TextEncoding.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,6 +27,7 @@ namespace {
 
 const QString NameOption = QStringLiteral("name");
 const QString AllowOutsideOption = QStringLiteral("allow-outside");
+const QString EncodingOption = QStringLiteral("encoding");
 
 constexpr qint64 MaxListBytes = 64 << 20;
 
@@ -59,30 +61,41 @@ private:
     bool drawn_ = false;
 };
 
+// How a list's bytes are text: as the user says, or found from the whole
+// list.
+enum class ListEncoding { Guess, Utf8, Cp932 };
+
+QString hexByte(unsigned char value) {
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(2, u'0');
+}
+
 // The list, read a row at a time as often as the batch needs it, so that
 // its memory is that of one row however long the list is. Every reading
 // must see the bytes the first one saw: a list changed between two
 // readings would have its rows checked in one form and written in another.
 class List {
 public:
-    explicit List(const QString& path)
-        : path_(path), file_(openRereadable(path, MaxListBytes)), firstDigest_(digestOf(rows())) {}
+    List(const QString& path, ListEncoding encoding)
+        : path_(path), file_(openRereadable(path, MaxListBytes)), cp932_(readsAsCp932(encoding)) {
+        countRows(rows());
+        refuseChanged();
+    }
 
-    // A reader from the list's first row; digest() says what it has read
-    // so far.
+    // A reader from the list's first row, in UTF-8 whatever the list's own
+    // encoding; digest() says what it has read so far.
     CsvReader rows() {
-        if (!file_->seek(0))
-            throw Failure(
-                Message::tr("cannot read %1: %2").arg(shownPath(path_), file_->errorString()));
-        digest_.reset();
+        rewind();
+        CsvReader::Source bytes = [this](char* buffer, std::size_t size) {
+            return readSome(buffer, static_cast<qint64>(size));
+        };
         try {
-            return CsvReader(
-                [this](char* buffer, std::size_t size) {
-                    return readSome(buffer, static_cast<qint64>(size));
-                },
-                limits::MaxRowBytes);
+            return CsvReader(cp932_ ? cp932Source(std::move(bytes)) : std::move(bytes),
+                             limits::MaxRowBytes);
         } catch (const CsvError& error) {
             throw csvFailure(error);
+        } catch (const DecodeError&) {
+            // The first reading found every byte to be text.
+            changed();
         }
     }
 
@@ -92,6 +105,8 @@ public:
             return reader.next(row);
         } catch (const CsvError& error) {
             throw csvFailure(error);
+        } catch (const DecodeError&) {
+            changed();
         }
     }
 
@@ -110,6 +125,13 @@ public:
     const std::vector<std::string>& columns() const { return columns_; }
 
 private:
+    void rewind() {
+        if (!file_->seek(0))
+            throw Failure(
+                Message::tr("cannot read %1: %2").arg(shownPath(path_), file_->errorString()));
+        digest_.reset();
+    }
+
     std::size_t readSome(char* buffer, qint64 size) {
         qint64 filled = 0;
         while (filled < size) {
@@ -125,12 +147,101 @@ private:
         return static_cast<std::size_t>(filled);
     }
 
-    // The first reading checks the whole table and counts its rows.
-    QByteArray digestOf(CsvReader reader) {
+    // Whether the list is read as CP932: when the user says so, or when
+    // the whole list is not UTF-8 but is CP932, as a spreadsheet saves it
+    // on a Japanese desktop. A list that begins with UTF-8's byte order
+    // mark says it is UTF-8. A list that is no text is refused where its
+    // text stops, rather than drawn with replacement characters.
+    bool readsAsCp932(ListEncoding encoding) {
+        if (encoding == ListEncoding::Cp932) {
+            if (const auto fault = scan(ListEncoding::Cp932))
+                throw decodeFailure(Message::tr("%1:%2: byte %3 (%4) is not CP932 (Shift_JIS)"),
+                                    *fault);
+            return true;
+        }
+        const auto utf8 = scan(ListEncoding::Utf8);
+        if (!utf8)
+            return false;
+        if (startsWithByteOrderMark_)
+            throw decodeFailure(Message::tr("%1:%2: byte %3 (%4) is not UTF-8, though the list "
+                                            "begins with UTF-8's byte order mark"),
+                                *utf8);
+        if (encoding == ListEncoding::Utf8)
+            throw decodeFailure(Message::tr("%1:%2: byte %3 (%4) is not UTF-8"), *utf8);
+        const auto cp932 = scan(ListEncoding::Cp932);
+        if (!cp932) {
+            printError(
+                QStringLiteral("dotsign batch: ") +
+                Message::tr("%1 is not UTF-8; read it as CP932 (Shift_JIS)").arg(shownPath(path_)) +
+                QLatin1Char('\n'));
+            return true;
+        }
+        if (*cp932 == *utf8)
+            throw decodeFailure(
+                Message::tr("%1:%2: byte %3 (%4) is neither UTF-8 nor CP932 (Shift_JIS); save "
+                            "the list as UTF-8"),
+                *utf8);
+        throw Failure(Message::tr("%1:%2: byte %3 (%4) is not UTF-8, and %1:%5: byte %6 (%7) is "
+                                  "not CP932 (Shift_JIS); save the list as UTF-8")
+                          .arg(shownPath(path_), QString::number(utf8->line),
+                               QString::number(utf8->byte), hexByte(utf8->value),
+                               QString::number(cp932->line), QString::number(cp932->byte),
+                               hexByte(cp932->value)));
+    }
+
+    // A reading of the whole list that checks it is text of `encoding`;
+    // the first fault, or nothing. The first reading's digest is the one
+    // every later reading must match.
+    std::optional<DecodeFault> scan(ListEncoding encoding) {
+        rewind();
+        std::vector<char> buffer(64 << 10);
+        Utf8Check utf8;
+        std::optional<Cp932Decoder> cp932;
+        if (encoding == ListEncoding::Cp932)
+            cp932.emplace();
+        std::string decoded;
+        bool first = true;
+        for (std::size_t got;
+             (got = readSome(buffer.data(), static_cast<qint64>(buffer.size())));) {
+            const std::string_view bytes(buffer.data(), got);
+            if (first)
+                startsWithByteOrderMark_ = bytes.starts_with("\xEF\xBB\xBF");
+            first = false;
+            try {
+                if (cp932)
+                    cp932->decode(bytes, decoded);
+                else
+                    utf8.add(bytes);
+            } catch (const DecodeError& error) {
+                return error.fault;
+            }
+            decoded.clear();
+        }
+        std::optional<DecodeFault> fault = utf8.finish();
+        try {
+            if (cp932)
+                cp932->finish();
+        } catch (const DecodeError& error) {
+            fault = error.fault;
+        }
+        if (firstDigest_.isEmpty())
+            firstDigest_ = digest_.result();
+        else
+            refuseChanged();
+        return fault;
+    }
+
+    // The first reading of the rows checks the whole table and counts them.
+    void countRows(CsvReader reader) {
         columns_ = reader.columns();
         for (CsvRow row; next(reader, row);)
             ++rowCount_;
-        return digest_.result();
+    }
+
+    // `message` with the list's name, the line, the byte and its value.
+    Failure decodeFailure(const QString& message, const DecodeFault& fault) const {
+        return Failure(message.arg(shownPath(path_), QString::number(fault.line),
+                                   QString::number(fault.byte), hexByte(fault.value)));
     }
 
     Failure csvFailure(const CsvError& error) const {
@@ -144,9 +255,11 @@ private:
     std::unique_ptr<QFile> file_;
     // To notice a change, not to withstand a forgery.
     QCryptographicHash digest_{QCryptographicHash::Sha1};
+    QByteArray firstDigest_;
+    bool startsWithByteOrderMark_ = false;
+    bool cp932_;
     std::vector<std::string> columns_;
     std::int64_t rowCount_ = 0;
-    QByteArray firstDigest_;
 };
 
 std::size_t nameColumn(const std::vector<std::string>& columns, const CommandLine& command,
@@ -292,6 +405,12 @@ int runBatch(const QStringList& args) {
         {AllowOutsideOption, Message::tr("Let the list's values name pictures outside the layout's "
                                          "folder: an absolute path, or one that climbs out with "
                                          "'..'.")});
+    command.addOption(
+        {EncodingOption,
+         Message::tr("How the list's text is encoded: utf-8, or cp932 for Shift_JIS as Japanese "
+                     "office programs save it. Without it, a list that is not UTF-8 but is CP932 "
+                     "is read as CP932, and dotsign says so."),
+         QStringLiteral("ENCODING")});
     command.addForceOption();
     if (!command.parse(args, 2, 2))
         return 0;
@@ -303,8 +422,15 @@ int runBatch(const QStringList& args) {
     const ValuePaths valuePaths =
         command.isSet(AllowOutsideOption) ? ValuePaths::MayLeave : ValuePaths::StayInside;
 
+    const ListEncoding encoding =
+        !command.isSet(EncodingOption) ? ListEncoding::Guess
+        : command.choice(EncodingOption, {QStringLiteral("utf-8"), QStringLiteral("cp932")}) ==
+                QLatin1String("utf-8")
+            ? ListEncoding::Utf8
+            : ListEncoding::Cp932;
+
     const Layout layout = readLayoutFile(layoutPath);
-    List list(listPath);
+    List list(listPath, encoding);
     if (list.rowCount() == 0)
         throw Failure(Message::tr("%1 has no rows: below the line that names its columns there "
                                   "is nothing to draw")

@@ -331,10 +331,10 @@ INSTANTIATE_TEST_SUITE_P(Cli, BatchRefusesARowName, ::testing::ValuesIn(refusedR
 
 TEST_F(Names, EveryNameABatchTakesReadsBackFromItsManifestAsAnimateReadsIt) {
     clitest::writeFile(dir.filePath("two.toml"), TwoPages);
-    // Spaces inside, a leading '#', kana and kanji, dots, a quote, and a
-    // name that is not UTF-8.
-    const std::vector<std::string> names{"a b",   "#hash", "\xe6\x9d\xb1\xe4\xba\xac",
-                                         "x.y.z", "it's",  "odd\xff"};
+    // Spaces inside, a leading '#', kana and kanji, dots and a quote. A
+    // list is text, so its names are (a list that is not is refused).
+    const std::vector<std::string> names{"a b", "#hash", "\xe6\x9d\xb1\xe4\xba\xac", "x.y.z",
+                                         "it's"};
     QByteArray list = "name\n";
     for (const std::string& name : names)
         list += QByteArray::fromStdString(name) + "\n";
