@@ -153,7 +153,8 @@ int columnsOf(const QString& line) {
 // characters, and never before a comma or full stop.
 TEST_P(Language, HelpDescriptionsFitTheTerminal) {
     for (const char* name : {"txt", "import", "render", "png", "text", "where", "stats", "pattern",
-                             "show", "diff", "fonts", "compose", "batch", "sheet", "animate"}) {
+                             "show", "diff", "fonts", "compose", "batch", "feed", "sheet",
+                             "animate"}) {
         SCOPED_TRACE(name);
         const Outcome run =
             dotsign({name, "--help"}, {}, folder(), {}, QString::fromLatin1(GetParam().locale));
