@@ -14,7 +14,7 @@ packages=(
   locales
   libfreetype-dev xfonts-shinonome
   xfonts-efont-unicode xfonts-intl-japanese xfonts-kappa20 xfonts-mplus xfonts-unifont
-  libtomlplusplus-dev libgif-dev zlib1g-dev
+  libtomlplusplus-dev libgif-dev zlib1g-dev libzip-dev
   libpng-dev
   librsvg2-bin dpkg-dev desktop-file-utils appstream groff-base x11-utils
   debhelper lintian file man-db

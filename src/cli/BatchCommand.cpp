@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
+#include "cli/ListRows.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
 #include "fileio/SafeFile.h"
@@ -30,36 +31,6 @@ const QString AllowOutsideOption = QStringLiteral("allow-outside");
 const QString EncodingOption = QStringLiteral("encoding");
 
 constexpr qint64 MaxListBytes = 64 << 20;
-
-// A line on a terminal that says how far the batch has got; nothing when
-// standard error goes elsewhere.
-class Progress {
-public:
-    explicit Progress(std::size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
-    ~Progress() {
-        if (shown_ && drawn_)
-            std::fputs("\n", stderr);
-    }
-    Progress(const Progress&) = delete;
-    Progress& operator=(const Progress&) = delete;
-
-    // `doing` says "... %1 of %2 rows".
-    void show(const QString& doing, std::size_t done) {
-        if (!shown_ || (done % 16 != 0 && done != total_))
-            return;
-        const QString line =
-            QStringLiteral("\rdotsign batch: ") +
-            doing.arg(static_cast<qulonglong>(done)).arg(static_cast<qulonglong>(total_));
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        drawn_ = true;
-    }
-
-private:
-    std::size_t total_;
-    bool shown_;
-    bool drawn_ = false;
-};
 
 // How a list's bytes are text: as the user says, or found from the whole
 // list.
@@ -275,51 +246,6 @@ std::size_t nameColumn(const std::vector<std::string>& columns, const CommandLin
     return 0;
 }
 
-Placeholders valuesOf(const std::vector<std::string>& columns, const CsvRow& row) {
-    Placeholders values;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        values[columns[i]] = row.fields[i];
-    return values;
-}
-
-// A row's name as its files are named: the field's own bytes, in the
-// composed form (NFC), so that a name typed with a combining mark and the
-// same name typed precomposed are one name, as they look.
-QString rowName(const CsvRow& row, std::size_t nameAt) {
-    return pathText(row.fields[nameAt]).normalized(QString::NormalizationForm_C);
-}
-
-// The names of the rows so far, each kept as its digest with its row
-// number: a list of long names would otherwise keep all of them.
-class Names {
-public:
-    // The row that `name` named before, or nothing when it is new.
-    std::optional<std::size_t> insert(const QString& name, std::size_t row) {
-        const auto [at, added] =
-            seen_.emplace(QCryptographicHash::hash(pathBytes(name), QCryptographicHash::Sha1), row);
-        return added ? std::nullopt : std::optional(at->second);
-    }
-
-private:
-    std::map<QByteArray, std::size_t> seen_;
-};
-
-// Why a row's name cannot name its files, or nothing when it can.
-QString nameFault(const QString& name, std::size_t row, Names& seen) {
-    if (name.isEmpty())
-        return Message::tr("its name is empty");
-    if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
-        name == QLatin1String(".."))
-        return Message::tr("its name '%1' is not a file name").arg(quotedValue(name));
-    if (const QString fault = manifestNameFault(name); !fault.isEmpty())
-        return Message::tr("its name '%1' cannot name its files: %2").arg(quotedValue(name), fault);
-    if (const auto earlier = seen.insert(name, row))
-        return Message::tr("its name '%1' is the name of row %2 as well")
-            .arg(quotedValue(name))
-            .arg(static_cast<qulonglong>(*earlier));
-    return {};
-}
-
 // The files a batch reads, to find an output that would replace one: by
 // name and by the file itself, so a link or hard link is caught too, with
 // one look at each output however many inputs there are.
@@ -357,22 +283,21 @@ void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QSt
                const Inputs& inputs, const fileio::WriteOptions& options) {
     fileio::BatchWrite batch(options);
     {
-        Progress progress(rowCount);
+        Progress progress(QStringLiteral("batch"), rowCount);
         const QString wrote = Message::tr("wrote %1 of %2 rows");
         const std::vector<std::string>& columns = list.columns();
         CsvReader rows = list.rows();
         CsvRow row;
         for (std::size_t r = 0; list.next(rows, row); ++r) {
-            const auto drawn = drawPages(layout, valuesOf(columns, row), resources, valuePaths);
-            const auto* pages = std::get_if<std::vector<DrawnPage>>(&drawn);
+            const auto drawn = drawRow(layout, rowValues(columns, row.fields), folder,
+                                       rowName(row.fields[nameAt]), resources, valuePaths);
+            const auto* drawnRow = std::get_if<DrawnRow>(&drawn);
             // The first pass drew every row of these bytes.
-            if (!pages || r >= rowCount)
+            if (!drawnRow || r >= rowCount)
                 list.changed();
-            const QString stem = QDir(folder).filePath(rowName(row, nameAt));
-            const std::vector<OutputFile> files = pageFiles({stem}, *pages);
-            for (const OutputFile& file : files)
+            for (const OutputFile& file : drawnRow->files)
                 inputs.refuseOver(file.path);
-            addAll(batch, files);
+            addAll(batch, drawnRow->files);
             progress.show(wrote, r + 1);
         }
         list.refuseChanged();
@@ -458,20 +383,21 @@ int runBatch(const QStringList& args) {
     std::size_t failingRows = 0;
     // The files of every row, scrolling pages' frames counted.
     std::int64_t files = 0;
-    Names names;
+    RowNames names;
     {
-        Progress progress(rowCount);
+        Progress progress(QStringLiteral("batch"), rowCount);
         const QString checked = Message::tr("checked %1 of %2 rows");
         CsvReader rows = list.rows();
         CsvRow row;
         for (std::size_t r = 0; list.next(rows, row); ++r) {
-            const QString name = rowName(row, nameAt);
+            const QString name = rowName(row.fields[nameAt]);
             const QString which =
                 Message::tr("row %1 (line %2, %3)").arg(r + 1).arg(row.line).arg(quotedValue(name));
             const std::int64_t before = faults.count();
-            if (const QString fault = nameFault(name, r + 1, names); !fault.isEmpty())
+            if (const QString fault = rowNameFault(name, r + 1, names); !fault.isEmpty())
                 faults.add(which + QStringLiteral(": ") + fault);
-            const auto planned = planLayout(layout, valuesOf(columns, row), resources, valuePaths);
+            const auto planned =
+                planLayout(layout, rowValues(columns, row.fields), resources, valuePaths);
             if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&planned))
                 for (const LayoutFault& fault : *rowFaults)
                     faults.add(which + QStringLiteral(": ") + describeFault(fault));

@@ -19,6 +19,7 @@ int runDiff(const QStringList& args);
 int runFonts(const QStringList& args);
 int runCompose(const QStringList& args);
 int runBatch(const QStringList& args);
+int runFeed(const QStringList& args);
 int runSheet(const QStringList& args);
 int runAnimate(const QStringList& args);
 

@@ -18,6 +18,10 @@ inline constexpr std::int64_t MaxRows = 50'000;             // per batch
 inline constexpr std::int64_t MaxFiles = 100'000;           // per run
 inline constexpr std::int64_t MaxFrames = 10'000;           // per GIF
 inline constexpr std::int64_t MaxGifPixels = 1'000'000'000; // width x height x frames
+// A contact sheet's pixels are held whole while it is drawn and encoded,
+// 4 bytes each: 64 million is a quarter of a gigabyte, some 1,350 pictures
+// at the default scale in four columns and 56 at scale 16.
+inline constexpr std::int64_t MaxSheetPixels = 64'000'000;
 // One row of a list, so that a batch's memory stays bounded for any list.
 inline constexpr std::int64_t MaxRowBytes = 64 << 10;
 // A report of faults lists this many and counts the rest.

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
+#include "cli/RunLimits.h"
 #include "signlayout/ContactSheet.h"
 #include "signlayout/FontCatalogue.h"
 
@@ -19,11 +20,6 @@ const QString ScaleOption = QStringLiteral("scale");
 
 // The labels' font: small, with kana and kanji for Japanese file names.
 constexpr const char* LabelFont = "shinonome-12";
-
-// A sheet's pixels are held whole while it is drawn and encoded, 4 bytes
-// each: 64 million is a quarter of a gigabyte, some 1,350 pictures at the
-// default scale in four columns and 56 at --scale 16.
-constexpr std::int64_t MaxSheetPixels = 64'000'000;
 
 } // namespace
 
@@ -57,14 +53,14 @@ int runSheet(const QStringList& args) {
             Message::tr("cannot draw the labels: %1").arg(QString::fromStdString(error.what())));
     }
     const SheetSize size = sheetSize(command.positional().size(), options, labels->height());
-    if (size.pixels() > MaxSheetPixels)
+    if (size.pixels() > limits::MaxSheetPixels)
         throw UsageError(Message::tr("the sheet would be %1 x %2 pixels, %3 million; one sheet "
                                      "has at most %4 million: give fewer pictures, a smaller "
                                      "--scale, or make several sheets")
                              .arg(size.width)
                              .arg(size.height)
                              .arg((size.pixels() + 999999) / 1000000)
-                             .arg(MaxSheetPixels / 1000000));
+                             .arg(limits::MaxSheetPixels / 1000000));
 
     std::vector<SheetPicture> pictures;
     for (const QString& path : command.positional()) {

@@ -882,10 +882,13 @@ drawPages(const Layout& layout, const Placeholders& values, LayoutResources& res
     for (std::size_t p = 0; p < stills.size(); ++p) {
         const PageScroll& scroll = stills[p].scroll;
         if (scroll.travel == 0)
-            pages.push_back({false, {{stills[p].picture, layout.pages[p].durationMs}}});
+            pages.push_back(
+                {false, {{stills[p].picture, layout.pages[p].durationMs}}, stills[p].picture});
         else
-            pages.push_back({true, scrollingFrames(layout.pages[p], scroll, static_cast<int>(p + 1),
-                                                   values, resources, valuePaths, faults)});
+            pages.push_back({true,
+                             scrollingFrames(layout.pages[p], scroll, static_cast<int>(p + 1),
+                                             values, resources, valuePaths, faults),
+                             stills[p].picture});
     }
     if (!faults.empty())
         return faults;

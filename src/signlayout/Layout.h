@@ -129,6 +129,9 @@ struct PagePlan {
 struct DrawnPage {
     bool scrolls = false;
     std::vector<Frame> frames;
+    // The page as one picture, a scrolling text at the start of its box:
+    // what a contact sheet shows of it.
+    signfile::Picture still;
 };
 
 struct Layout {

@@ -152,8 +152,9 @@ int columnsOf(const QString& line) {
 // The descriptions are broken to fit 80 columns, Japanese ones between
 // characters, and never before a comma or full stop.
 TEST_P(Language, HelpDescriptionsFitTheTerminal) {
-    for (const char* name : {"txt", "import", "render", "png", "text", "where", "stats", "pattern",
-                             "show", "diff", "fonts", "compose", "batch", "sheet", "animate"}) {
+    for (const char* name :
+         {"txt", "import", "render", "png", "text", "where", "stats", "pattern", "show", "diff",
+          "fonts", "compose", "batch", "feed", "sheet", "animate"}) {
         SCOPED_TRACE(name);
         const Outcome run =
             dotsign({name, "--help"}, {}, folder(), {}, QString::fromLatin1(GetParam().locale));

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "cli/LayoutFiles.h"
+#include "signlayout/Layout.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// What batch and feed share: a row of a list drawn through a layout, the
+// row's name and its checks, and the progress line on a terminal.
+namespace cli {
+
+// A line on a terminal that says how far the command has got; nothing when
+// standard error goes elsewhere.
+class Progress {
+public:
+    // `command` names the command on the line ("batch").
+    Progress(const QString& command, std::size_t total);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // `doing` says "... %1 of %2 rows"; shown every 16 and at the end.
+    void show(const QString& doing, std::size_t done);
+    // `doing` in full, at once.
+    void say(const QString& doing);
+
+private:
+    void draw(const QString& line);
+
+    QString command_;
+    std::size_t total_;
+    bool shown_;
+    bool drawn_ = false;
+};
+
+// The placeholders of a row: each column's name for its field.
+signlayout::Placeholders rowValues(const std::vector<std::string>& columns,
+                                   const std::vector<std::string>& fields);
+
+// A row's name as its files are named: the field's own bytes, in the
+// composed form (NFC), so that a name typed with a combining mark and the
+// same name typed precomposed are one name, as they look.
+QString rowName(const std::string& field);
+
+// The names of the rows so far, each kept as its digest with its row
+// number: a list of long names would otherwise keep all of them.
+class RowNames {
+public:
+    // The row that `name` named before, or nothing when it is new.
+    std::optional<std::size_t> insert(const QString& name, std::size_t row);
+
+private:
+    std::map<QByteArray, std::size_t> seen_;
+};
+
+// Why a row's name cannot name its files, or nothing when it can.
+QString rowNameFault(const QString& name, std::size_t row, RowNames& seen);
+
+// One row drawn: each page as one picture (a scrolling text still), the
+// files its pages and frames become, and what each text needed to fit.
+struct DrawnRow {
+    std::vector<signfile::Picture> pictures;
+    std::vector<OutputFile> files;
+    std::vector<signlayout::FitOutcome> fits;
+};
+
+// One row drawn through `layout` into `folder`, its files named from
+// `name` as batch names them, or the row's faults.
+std::variant<DrawnRow, std::vector<signlayout::LayoutFault>>
+drawRow(const signlayout::Layout& layout, const signlayout::Placeholders& values,
+        const QString& folder, const QString& name, signlayout::LayoutResources& resources,
+        signlayout::ValuePaths valuePaths);
+
+} // namespace cli

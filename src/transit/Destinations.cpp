@@ -1,0 +1,436 @@
+#include "transit/Destinations.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace transit {
+
+std::vector<std::string> splitNames(const std::string& text) {
+    std::vector<std::string> names;
+    const std::u32string points = toCodePoints(text);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= points.size(); ++i) {
+        if (i < points.size() && points[i] != U'・')
+            continue;
+        if (i > start)
+            names.push_back(toUtf8(std::u32string_view(points).substr(start, i - start)));
+        start = i + 1;
+    }
+    return names;
+}
+
+namespace {
+
+// Strings kept once however many rows name them, by a small number.
+class Pool {
+public:
+    int intern(const std::string& text) {
+        const auto [at, added] = ids_.emplace(text, static_cast<int>(texts_.size()));
+        if (added)
+            texts_.push_back(text);
+        return at->second;
+    }
+    const std::string& text(int id) const { return texts_[static_cast<std::size_t>(id)]; }
+
+private:
+    std::unordered_map<std::string, int> ids_;
+    std::vector<std::string> texts_;
+};
+
+struct Trip {
+    std::size_t route = 0;
+    int headsign = -1;
+    std::int64_t lastSequence = 0;
+    int lastStop = -1;
+    // Each distinct stop headsign with the first stop_sequence it shows at.
+    std::vector<std::pair<std::int64_t, int>> stopHeadsigns;
+};
+
+std::int64_t wholeNumber(const Table& table, int column, const std::string& name) {
+    const std::string& text = table.field(column);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw FeedError(FeedFault::BadNumber, table.name(), name, table.line());
+    return value;
+}
+
+struct Translation {
+    std::string text;
+    bool exact = false; // the wanted tag itself, not one of its regions
+};
+
+struct Translations {
+    std::unordered_map<std::string, Translation> language;
+    std::unordered_map<std::string, std::string> kana;
+
+    const std::string* of(const std::string& text) const {
+        const auto found = language.find(text);
+        return found == language.end() || found->second.text.empty() ? nullptr
+                                                                     : &found->second.text;
+    }
+};
+
+void addTranslation(Translations& into, const std::string& text, const std::string& tag,
+                    const std::string& translation, const std::string& wanted) {
+    if (translation.empty())
+        return;
+    if (tag == "ja-Hrkt") {
+        into.kana.emplace(text, translation);
+        return;
+    }
+    if (!languageMatches(tag, wanted))
+        return;
+    Translation& kept = into.language[text];
+    const bool exact = tag == wanted;
+    if (kept.text.empty() || (exact && !kept.exact))
+        kept = {translation, exact};
+}
+
+// The texts whose translations a destination may use.
+void wantedTexts(const Destination& destination, std::unordered_set<std::string>& wanted) {
+    wanted.insert(destination.headsign);
+    const HeadsignParts& parts = destination.parts;
+    wanted.insert(parts.main);
+    for (const std::string& name : splitNames(parts.main))
+        wanted.insert(name);
+    for (const std::string& stop : parts.via)
+        wanted.insert(stop);
+}
+
+} // namespace
+
+namespace {
+
+void readTranslations(const FeedFiles& files, const FeedOptions& options,
+                      const std::unordered_set<std::string>& wanted,
+                      const std::unordered_map<std::string, std::string>& stopNames,
+                      const std::unordered_map<std::string, std::string>& tripHeadsigns,
+                      Translations& into, bool& skipped) {
+    const std::string name = "translations.txt";
+    if (!files.has(name))
+        return;
+    if (options.reading)
+        options.reading(name);
+    Table table(files, name, {});
+    const auto& want = options.language;
+    if (table.hasColumn("trans_id") && table.hasColumn("lang") && table.hasColumn("translation")) {
+        const int id = table.column("trans_id");
+        const int lang = table.column("lang");
+        const int text = table.column("translation");
+        while (table.next())
+            if (wanted.count(table.field(id)) != 0)
+                addTranslation(into, table.field(id), table.field(lang), table.field(text), want);
+        return;
+    }
+    if (table.hasColumn("table_name") && table.hasColumn("field_name") &&
+        table.hasColumn("language") && table.hasColumn("translation")) {
+        const int tableName = table.column("table_name");
+        const int field = table.column("field_name");
+        const int lang = table.column("language");
+        const int text = table.column("translation");
+        const int record = table.column("record_id");
+        const int value = table.column("field_value");
+        while (table.next()) {
+            const std::string& t = table.field(tableName);
+            const std::string& f = table.field(field);
+            const bool named = (t == "stops" && f == "stop_name") ||
+                               (t == "trips" && f == "trip_headsign") ||
+                               (t == "stop_times" && f == "stop_headsign");
+            if (!named)
+                continue;
+            std::string original = table.field(value);
+            if (original.empty() && !table.field(record).empty()) {
+                const auto& byId = t == "stops" ? stopNames : tripHeadsigns;
+                if (t == "stop_times")
+                    continue;
+                const auto found = byId.find(table.field(record));
+                if (found == byId.end())
+                    continue;
+                original = found->second;
+            }
+            if (wanted.count(original) != 0)
+                addTranslation(into, original, table.field(lang), table.field(text), want);
+        }
+        return;
+    }
+    skipped = true;
+}
+
+// "Sakashita Sta. via Tasebashi" as "Sakashita Sta." and "Tasebashi".
+void splitVia(const std::string& whole, std::string& text, std::string& via) {
+    std::string lower = whole;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    const auto trim = [](std::string s) {
+        const auto first = s.find_first_not_of(" ");
+        const auto last = s.find_last_not_of(" ");
+        return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+    };
+    for (const std::string marker : {"(via ", " via "}) {
+        const std::size_t at = lower.find(marker);
+        if (at == std::string::npos || at == 0)
+            continue;
+        text = trim(whole.substr(0, at));
+        via = trim(whole.substr(at + marker.size()));
+        if (marker[0] == '(' && !via.empty() && via.back() == ')')
+            via.pop_back();
+        via = trim(via);
+        return;
+    }
+    text = whole;
+    via.clear();
+}
+
+void translate(Destination& destination, const Translations& translations) {
+    const HeadsignParts& parts = destination.parts;
+    if (const auto found = translations.kana.find(destination.headsign);
+        found != translations.kana.end())
+        destination.kana = found->second;
+    else if (const auto main = translations.kana.find(parts.main); main != translations.kana.end())
+        destination.kana = main->second;
+
+    if (const std::string* whole = translations.of(destination.headsign)) {
+        splitVia(*whole, destination.en, destination.enVia);
+        return;
+    }
+    std::string main;
+    if (const std::string* found = translations.of(parts.main)) {
+        main = *found;
+    } else {
+        const std::vector<std::string> names = splitNames(parts.main);
+        if (names.size() < 2)
+            return;
+        for (const std::string& name : names) {
+            const std::string* found = translations.of(name);
+            if (!found)
+                return;
+            main += (main.empty() ? "" : " / ") + *found;
+        }
+    }
+    std::string via;
+    for (const std::string& stop : parts.via) {
+        const std::string* found = translations.of(stop);
+        if (!found)
+            return;
+        via += (via.empty() ? "" : ", ") + *found;
+    }
+    destination.en = (parts.suffix == "方面" ? "for " : "") + main;
+    destination.enVia = via;
+}
+
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// Full-width ASCII as ASCII, lower case; 0 for anything else.
+char asciiOf(char32_t c) {
+    if (c >= U'！' && c <= U'～')
+        c = c - U'！' + U'!';
+    if (c >= U'A' && c <= U'Z')
+        return static_cast<char>(c - U'A' + U'a');
+    if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'))
+        return static_cast<char>(c);
+    return 0;
+}
+
+// The ASCII letters and digits of `text`, runs joined by '-', at most
+// `limit` characters, cut between runs.
+std::string words(const std::string& text, std::size_t limit) {
+    std::string out;
+    std::string word;
+    const auto flush = [&] {
+        if (!word.empty() && out.size() + word.size() + 1 <= limit + 1)
+            out += (out.empty() ? "" : "-") + word;
+        word.clear();
+    };
+    for (const char32_t c : toCodePoints(text)) {
+        if (const char a = asciiOf(c))
+            word += a;
+        else
+            flush();
+    }
+    flush();
+    return out.substr(0, limit);
+}
+
+} // namespace
+
+bool languageMatches(const std::string& tag, const std::string& wanted) {
+    if (tag.size() < wanted.size())
+        return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(tag[i])) !=
+            std::tolower(static_cast<unsigned char>(wanted[i])))
+            return false;
+    return tag.size() == wanted.size() || tag[wanted.size()] == '-' || tag[wanted.size()] == '_';
+}
+
+std::string destinationName(const std::string& route, const std::string& headsign,
+                            const std::string& en, int hashDigits) {
+    constexpr std::size_t MaxWords = 32;
+    static const char* const Hex = "0123456789abcdef";
+    const std::uint64_t hash = fnv1a(route + '\x1f' + headsign);
+    std::string digits;
+    for (int i = 0; i < hashDigits && i < 16; ++i)
+        digits += Hex[(hash >> (60 - 4 * i)) & 0xF];
+    std::string name;
+    for (const std::string& part : {words(route, 8), words(en, MaxWords), digits})
+        if (!part.empty())
+            name += (name.empty() ? "" : "-") + part;
+    return name;
+}
+
+Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
+    const auto reading = [&](const std::string& name) {
+        if (options.reading)
+            options.reading(name);
+    };
+    Feed feed;
+
+    std::unordered_map<std::string, std::size_t> routeIndex;
+    std::vector<std::string> routeNumbers;
+    {
+        reading("routes.txt");
+        Table routes(files, "routes.txt", {"route_id"});
+        const int id = routes.column("route_id");
+        const int number = routes.column("route_short_name");
+        while (routes.next()) {
+            if (routeIndex.emplace(routes.field(id), routeNumbers.size()).second)
+                routeNumbers.push_back(routes.field(number));
+        }
+    }
+
+    Pool texts;
+    Pool stopIds;
+    std::vector<Trip> trips;
+    std::unordered_map<std::string, std::size_t> tripIndex;
+    std::unordered_map<std::string, std::string> tripHeadsigns;
+    {
+        reading("trips.txt");
+        Table table(files, "trips.txt", {"route_id", "trip_id"});
+        const int route = table.column("route_id");
+        const int id = table.column("trip_id");
+        const int headsign = table.column("trip_headsign");
+        while (table.next()) {
+            const auto found = routeIndex.find(table.field(route));
+            if (found == routeIndex.end())
+                throw FeedError(FeedFault::UnknownRoute, table.name(), table.field(route),
+                                table.line());
+            if (!tripIndex.emplace(table.field(id), trips.size()).second)
+                continue;
+            Trip trip;
+            trip.route = found->second;
+            if (!table.field(headsign).empty()) {
+                trip.headsign = texts.intern(table.field(headsign));
+                tripHeadsigns.emplace(table.field(id), table.field(headsign));
+            }
+            trips.push_back(std::move(trip));
+        }
+    }
+    feed.trips = static_cast<std::int64_t>(trips.size());
+
+    {
+        reading("stop_times.txt");
+        Table table(files, "stop_times.txt", {"trip_id", "stop_id", "stop_sequence"});
+        const int tripColumn = table.column("trip_id");
+        const int stop = table.column("stop_id");
+        const int sequenceColumn = table.column("stop_sequence");
+        const int headsign = table.column("stop_headsign");
+        while (table.next()) {
+            const auto found = tripIndex.find(table.field(tripColumn));
+            if (found == tripIndex.end())
+                continue;
+            Trip& trip = trips[found->second];
+            const std::int64_t sequence = wholeNumber(table, sequenceColumn, "stop_sequence");
+            if (trip.lastStop < 0 || sequence >= trip.lastSequence) {
+                trip.lastSequence = sequence;
+                trip.lastStop = stopIds.intern(table.field(stop));
+            }
+            if (table.field(headsign).empty())
+                continue;
+            const int text = texts.intern(table.field(headsign));
+            const auto same =
+                std::find_if(trip.stopHeadsigns.begin(), trip.stopHeadsigns.end(),
+                             [text](const auto& kept) { return kept.second == text; });
+            if (same == trip.stopHeadsigns.end())
+                trip.stopHeadsigns.emplace_back(sequence, text);
+            else
+                same->first = std::min(same->first, sequence);
+        }
+    }
+
+    std::unordered_map<std::string, std::string> stopNames;
+    {
+        reading("stops.txt");
+        Table table(files, "stops.txt", {"stop_id", "stop_name"});
+        const int id = table.column("stop_id");
+        const int name = table.column("stop_name");
+        while (table.next())
+            stopNames.emplace(table.field(id), table.field(name));
+    }
+
+    std::map<std::pair<std::string, std::string>, std::size_t> byText;
+    for (Trip& trip : trips) {
+        std::vector<std::string> shown;
+        if (trip.headsign >= 0)
+            shown.push_back(texts.text(trip.headsign));
+        std::stable_sort(trip.stopHeadsigns.begin(), trip.stopHeadsigns.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [sequence, text] : trip.stopHeadsigns)
+            if (std::find(shown.begin(), shown.end(), texts.text(text)) == shown.end())
+                shown.push_back(texts.text(text));
+        if (shown.empty() && trip.lastStop >= 0)
+            if (const auto stop = stopNames.find(stopIds.text(trip.lastStop));
+                stop != stopNames.end() && !stop->second.empty())
+                shown.push_back(stop->second);
+        for (const std::string& text : shown) {
+            HeadsignParts parts = splitHeadsign(text);
+            const std::string& number = routeNumbers[trip.route];
+            const std::string route = number.empty() ? parts.route : number;
+            const auto [at, added] =
+                byText.emplace(std::pair(route, text), feed.destinations.size());
+            if (added) {
+                Destination destination;
+                destination.route = route;
+                destination.headsign = text;
+                destination.parts = std::move(parts);
+                feed.destinations.push_back(std::move(destination));
+            }
+            ++feed.destinations[at->second].trips;
+        }
+    }
+
+    std::unordered_set<std::string> wanted;
+    for (const Destination& destination : feed.destinations)
+        wantedTexts(destination, wanted);
+    Translations translations;
+    readTranslations(files, options, wanted, stopNames, tripHeadsigns, translations,
+                     feed.translationsSkipped);
+    std::set<std::string> names;
+    for (Destination& destination : feed.destinations) {
+        translate(destination, translations);
+        // A clash of the short hash takes the whole one, and then a count.
+        std::string name = destinationName(destination.route, destination.headsign, destination.en);
+        if (names.count(name) != 0)
+            name = destinationName(destination.route, destination.headsign, destination.en, 16);
+        const std::string base = name;
+        for (int n = 2; names.count(name) != 0; ++n)
+            name = base + "-" + std::to_string(n);
+        names.insert(name);
+        destination.name = name;
+    }
+    return feed;
+}
+
+} // namespace transit

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "transit/FeedFiles.h"
+#include "transit/Headsign.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Every destination a feed's vehicles show, from its routes, trips,
+// stop_times, stops and translations.
+namespace transit {
+
+struct Destination {
+    std::string name;     // file-safe, unique in the feed, the same every run
+    std::string route;    // the route number: route_short_name, or written in front
+    std::string headsign; // the text exactly as the feed gives it
+    HeadsignParts parts;
+    std::string en;    // the destination in the translation's language, or empty
+    std::string enVia; // its via stops there, ", " between them
+    std::string kana;  // the reading (ja-Hrkt) of the headsign or its main text
+    std::int64_t trips = 0;
+};
+
+struct Feed {
+    std::vector<Destination> destinations; // in the order the trips first show them
+    std::int64_t trips = 0;
+    // translations.txt was of neither shape, and left out.
+    bool translationsSkipped = false;
+};
+
+struct FeedOptions {
+    // The language of the translated pages: "en" takes "en-US" too.
+    std::string language = "en";
+    // Told which file is being read, for a progress line.
+    std::function<void(const std::string& file)> reading;
+};
+
+// Throws FeedError. Kept in memory: the routes, stops and trips, each
+// trip's last stop and distinct stop headsigns, and the destinations; the
+// stop_times rows are read and let go.
+Feed readFeed(const FeedFiles& files, const FeedOptions& options = {});
+
+// The names joined by ・ in one main text ("諸富・早津江"); one name
+// for a text without ・.
+std::vector<std::string> splitNames(const std::string& text);
+
+// Whether a translation's language tag (`en-US`) is of `wanted` (`en`).
+bool languageMatches(const std::string& tag, const std::string& wanted);
+
+// The file name of a destination: the route number's letters and digits,
+// the English text's words and a hash of the route and headsign, joined by
+// '-' ("1-saga-sta-bus-center-3fa2c1d0"), only ASCII letters, digits and
+// '-'; `hashDigits` hex digits of the hash.
+std::string destinationName(const std::string& route, const std::string& headsign,
+                            const std::string& en, int hashDigits = 8);
+
+} // namespace transit

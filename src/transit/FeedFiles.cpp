@@ -1,0 +1,305 @@
+#include "transit/FeedFiles.h"
+
+#include "fileio/SafeFile.h"
+#include "signlayout/CsvTable.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace transit {
+
+namespace {
+
+std::string zipReason(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string reason = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return reason;
+}
+
+// Counts what a file really holds, whatever its size was said to be.
+void countBytes(std::int64_t& total, std::size_t got, const std::string& name) {
+    total += static_cast<std::int64_t>(got);
+    if (total > MaxFileBytes)
+        throw FeedError(FeedFault::TooLarge, name, std::to_string(MaxFileBytes));
+}
+
+class FileStream : public ByteStream {
+public:
+    FileStream(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    ~FileStream() override { ::close(fd_); }
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, size);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw FeedError(FeedFault::Unreadable, name_, std::strerror(errno));
+            countBytes(read_, static_cast<std::size_t>(got), name_);
+            return static_cast<std::size_t>(got);
+        }
+    }
+
+private:
+    int fd_;
+    std::string name_;
+    std::int64_t read_ = 0;
+};
+
+class Folder : public FeedFiles {
+public:
+    explicit Folder(std::string path) : path_(std::move(path)) {}
+
+    bool has(const std::string& name) const override {
+        struct stat st {};
+        return ::stat(pathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+
+    std::unique_ptr<ByteStream> open(const std::string& name) const override {
+        if (!has(name))
+            throw FeedError(FeedFault::MissingFile, name, {});
+        const fileio::Reading reading = fileio::openForReading(pathOf(name));
+        if (reading.fd < 0)
+            throw FeedError(FeedFault::Unreadable, name, fileio::reasonText(reading.fault));
+        struct stat st {};
+        if (::fstat(reading.fd, &st) == 0 && st.st_size > MaxFileBytes) {
+            ::close(reading.fd);
+            throw FeedError(FeedFault::TooLarge, name, std::to_string(MaxFileBytes));
+        }
+        return std::make_unique<FileStream>(reading.fd, name);
+    }
+
+private:
+    std::string pathOf(const std::string& name) const { return path_ + "/" + name; }
+    std::string path_;
+};
+
+class ZipStream : public ByteStream {
+public:
+    ZipStream(zip_file_t* file, std::string name) : file_(file), name_(std::move(name)) {}
+    ~ZipStream() override { zip_fclose(file_); }
+    ZipStream(const ZipStream&) = delete;
+    ZipStream& operator=(const ZipStream&) = delete;
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        const zip_int64_t got = zip_fread(file_, buffer, size);
+        if (got < 0)
+            throw FeedError(FeedFault::Unreadable, name_, zip_file_strerror(file_));
+        countBytes(read_, static_cast<std::size_t>(got), name_);
+        return static_cast<std::size_t>(got);
+    }
+
+private:
+    zip_file_t* file_;
+    std::string name_;
+    std::int64_t read_ = 0;
+};
+
+class Zip : public FeedFiles {
+public:
+    explicit Zip(zip_t* archive) : archive_(archive) {
+        std::int64_t claimed = 0;
+        const zip_int64_t count = zip_get_num_entries(archive_, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &st) == 0 &&
+                (st.valid & ZIP_STAT_SIZE) != 0) {
+                claimed += st.size > static_cast<zip_uint64_t>(MaxZipBytes)
+                               ? MaxZipBytes + 1
+                               : static_cast<std::int64_t>(st.size);
+                if (claimed > MaxZipBytes) {
+                    zip_discard(archive_);
+                    throw FeedError(FeedFault::ZipTooLarge, {}, std::to_string(MaxZipBytes));
+                }
+            }
+        }
+    }
+    ~Zip() override { zip_discard(archive_); }
+    Zip(const Zip&) = delete;
+    Zip& operator=(const Zip&) = delete;
+
+    bool has(const std::string& name) const override { return locate(name) >= 0; }
+
+    std::unique_ptr<ByteStream> open(const std::string& name) const override {
+        const zip_int64_t index = locate(name);
+        if (index < 0)
+            throw FeedError(FeedFault::MissingFile, name, {});
+        zip_stat_t st;
+        if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+            (st.valid & ZIP_STAT_SIZE) != 0 && st.size > static_cast<zip_uint64_t>(MaxFileBytes))
+            throw FeedError(FeedFault::TooLarge, name, std::to_string(MaxFileBytes));
+        zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+        if (!file)
+            throw FeedError(FeedFault::Unreadable, name,
+                            zip_error_strerror(zip_get_error(archive_)));
+        return std::make_unique<ZipStream>(file, name);
+    }
+
+private:
+    zip_int64_t locate(const std::string& name) const {
+        return zip_name_locate(archive_, name.c_str(), ZIP_FL_NODIR | ZIP_FL_NOCASE);
+    }
+    zip_t* archive_;
+};
+
+// Checks that the bytes passing through are UTF-8, knowing the line and
+// the byte of the line each one is at, across reads of any size.
+class Utf8Check {
+public:
+    explicit Utf8Check(std::string file) : file_(std::move(file)) {}
+
+    void check(const char* bytes, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            ++byte_;
+            if (pending_ > 0) {
+                if (c < low_ || c > high_)
+                    fault();
+                low_ = 0x80;
+                high_ = 0xBF;
+                --pending_;
+                continue;
+            }
+            if (c == '\n' || c == '\r') {
+                if (!(c == '\n' && afterCr_))
+                    ++line_;
+                afterCr_ = c == '\r';
+                byte_ = 0;
+                continue;
+            }
+            afterCr_ = false;
+            if (c < 0x80)
+                continue;
+            // The ranges of the second byte that leave out overlong forms,
+            // surrogates and code points above U+10FFFF.
+            low_ = 0x80;
+            high_ = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF)
+                pending_ = 1;
+            else if (c >= 0xE0 && c <= 0xEF) {
+                pending_ = 2;
+                low_ = c == 0xE0 ? 0xA0 : 0x80;
+                high_ = c == 0xED ? 0x9F : 0xBF;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                pending_ = 3;
+                low_ = c == 0xF0 ? 0x90 : 0x80;
+                high_ = c == 0xF4 ? 0x8F : 0xBF;
+            } else
+                fault();
+        }
+    }
+
+    void end() {
+        if (pending_ > 0)
+            fault();
+    }
+
+private:
+    [[noreturn]] void fault() const {
+        throw FeedError(FeedFault::InvalidUtf8, file_, {}, line_, byte_);
+    }
+
+    std::string file_;
+    std::int64_t line_ = 1;
+    std::int64_t byte_ = 0;
+    int pending_ = 0;
+    unsigned char low_ = 0x80;
+    unsigned char high_ = 0xBF;
+    bool afterCr_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<FeedFiles> openFeed(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw FeedError(FeedFault::Unreadable, path, std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return std::make_unique<Folder>(path);
+    const fileio::Reading reading = fileio::openForReading(path);
+    if (reading.fd < 0)
+        throw FeedError(FeedFault::Unreadable, path, fileio::reasonText(reading.fault));
+    int code = 0;
+    zip_t* archive = zip_fdopen(reading.fd, ZIP_RDONLY, &code);
+    if (!archive) {
+        ::close(reading.fd);
+        if (code == ZIP_ER_NOZIP)
+            throw FeedError(FeedFault::NotAFeed, path, {});
+        throw FeedError(FeedFault::Unreadable, path, zipReason(code));
+    }
+    return std::make_unique<Zip>(archive);
+}
+
+struct Table::Reader {
+    Reader(const FeedFiles& files, const std::string& name)
+        : stream(files.open(name)), check(name),
+          csv(
+              [this](char* buffer, std::size_t size) {
+                  const std::size_t got = stream->read(buffer, size);
+                  if (got == 0)
+                      check.end();
+                  else
+                      check.check(buffer, got);
+                  return got;
+              },
+              MaxRowBytes) {}
+
+    std::unique_ptr<ByteStream> stream;
+    Utf8Check check;
+    signlayout::CsvReader csv;
+    signlayout::CsvRow row;
+};
+
+Table::Table(const FeedFiles& files, const std::string& name,
+             const std::vector<std::string>& required)
+    : name_(name) {
+    try {
+        reader_ = std::make_unique<Reader>(files, name);
+    } catch (const signlayout::CsvError& error) {
+        throw FeedError(FeedFault::BadTable, name, error.what(), error.line);
+    }
+    for (const std::string& column : required)
+        if (!hasColumn(column))
+            throw FeedError(FeedFault::MissingColumn, name, column);
+}
+
+Table::~Table() = default;
+
+int Table::column(const std::string& name) const {
+    const std::vector<std::string>& names = reader_->csv.columns();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const std::vector<std::string>& Table::columns() const {
+    return reader_->csv.columns();
+}
+
+bool Table::next() {
+    try {
+        return reader_->csv.next(reader_->row);
+    } catch (const signlayout::CsvError& error) {
+        throw FeedError(FeedFault::BadTable, name_, error.what(), error.line);
+    }
+}
+
+const std::string& Table::field(int column) const {
+    static const std::string none;
+    return column < 0 ? none : reader_->row.fields[static_cast<std::size_t>(column)];
+}
+
+std::int64_t Table::line() const {
+    return reader_->row.line;
+}
+
+} // namespace transit

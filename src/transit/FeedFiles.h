@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The text files of a transit feed, read from a zip or an unpacked folder
+// a table at a time, a row at a time, however large they are.
+namespace transit {
+
+// What is wrong with a feed, for the caller to say in its own words.
+enum class FeedFault {
+    Unreadable,    // the system's reason in `detail`
+    NotAFeed,      // neither a zip nor a folder
+    TooLarge,      // a file above MaxFileBytes
+    ZipTooLarge,   // members claiming above MaxZipBytes in all
+    MissingFile,   // `file`
+    MissingColumn, // `file`, the column in `detail`
+    BadTable,      // `file`, `line`, what in `detail` (a malformed row)
+    InvalidUtf8,   // `file`, `line`, `byte` (of that line, 1-based)
+    BadNumber,     // `file`, `line`, the column in `detail`
+    UnknownRoute,  // `file`, `line`, the route's id in `detail`
+};
+
+class FeedError : public std::runtime_error {
+public:
+    FeedError(FeedFault fault, std::string file, std::string detail, std::int64_t line = 0,
+              std::int64_t byte = 0)
+        : std::runtime_error(file + ": " + detail), fault(fault), file(std::move(file)),
+          detail(std::move(detail)), line(line), byte(byte) {}
+    FeedFault fault;
+    std::string file;
+    std::string detail;
+    std::int64_t line;
+    std::int64_t byte;
+};
+
+// One file larger than this is refused before it is read, and so is a zip
+// whose members claim more than MaxZipBytes in all; the bytes are counted
+// while reading too, in case the sizes a zip declares are not true.
+inline constexpr std::int64_t MaxFileBytes = std::int64_t{512} << 20;
+inline constexpr std::int64_t MaxZipBytes = std::int64_t{2} << 30;
+// A row of a feed's table longer than this is refused.
+inline constexpr std::size_t MaxRowBytes = 1 << 20;
+
+// A stream of a file's bytes.
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+    // Fills up to `size` bytes; 0 at the end. Throws FeedError.
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+// The files of a feed by name ("trips.txt"). A zip's members are found
+// by their names without folders, so a feed zipped with its folder reads
+// the same.
+class FeedFiles {
+public:
+    virtual ~FeedFiles() = default;
+    virtual bool has(const std::string& name) const = 0;
+    // Throws FeedError (MissingFile, TooLarge, Unreadable).
+    virtual std::unique_ptr<ByteStream> open(const std::string& name) const = 0;
+};
+
+// The feed at `path` (file system bytes): a folder, else a zip. Throws
+// FeedError: NotAFeed, ZipTooLarge, Unreadable.
+std::unique_ptr<FeedFiles> openFeed(const std::string& path);
+
+// One table of a feed read a row at a time: columns found by the header's
+// names in any order, fields as GTFS writes them (a UTF-8 byte order mark,
+// quoted fields, CR LF). Every byte is checked to be UTF-8.
+class Table {
+public:
+    // Throws FeedError: MissingFile, MissingColumn for one of `required`.
+    Table(const FeedFiles& files, const std::string& name,
+          const std::vector<std::string>& required);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // The index of a column, or -1 when the table has none.
+    int column(const std::string& name) const;
+    bool hasColumn(const std::string& name) const { return column(name) >= 0; }
+    const std::vector<std::string>& columns() const;
+
+    // The next row; false after the last. Throws FeedError.
+    bool next();
+    // The row's field in `column` (an index from column()); empty for -1.
+    const std::string& field(int column) const;
+    std::int64_t line() const;
+    const std::string& name() const { return name_; }
+
+private:
+    struct Reader;
+    std::string name_;
+    std::unique_ptr<Reader> reader_;
+};
+
+} // namespace transit

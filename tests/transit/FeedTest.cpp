@@ -1,0 +1,318 @@
+#include "transit/Destinations.h"
+
+#include "FeedFixture.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using transit::Destination;
+using transit::Feed;
+using transit::FeedError;
+using transit::FeedFault;
+using transittest::FeedFixture;
+
+Feed read(const std::string& path, const std::string& language = "en") {
+    transit::FeedOptions options;
+    options.language = language;
+    return transit::readFeed(*transit::openFeed(path), options);
+}
+
+const Destination* find(const Feed& feed, const std::string& route, const std::string& text) {
+    for (const Destination& destination : feed.destinations)
+        if (destination.route == route && destination.headsign == text)
+            return &destination;
+    return nullptr;
+}
+
+TEST(Feed, OneDestinationPerTextTheSignShows) {
+    FeedFixture feed;
+    feed.put("routes.txt", "route_id,route_short_name\nR1,12\nR2,\n");
+    // T1 and T2 share a headsign; T3's stop headsigns change along it, out
+    // of order in the file; T4 has neither and shows its last stop.
+    feed.put("trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,前橋駅行き\nR1,T2,前橋駅行き\n"
+                          "R2,T3,\nR2,T4,\n");
+    feed.put("stop_times.txt", "trip_id,stop_id,stop_sequence,stop_headsign\n"
+                               "T1,S1,1,\nT2,S1,1,\n"
+                               "T3,S2,20,高崎駅\nT3,S1,10,(循環)中鈴蘭\nT3,S3,30,高崎駅\n"
+                               "T4,S3,7,\nT4,S2,12,\nT4,S1,9,\n");
+    feed.put("stops.txt", "stop_id,stop_name\nS1,前橋駅\nS2,高崎駅北口\nS3,新町\n");
+    const Feed read1 = read(feed.folder());
+    ASSERT_EQ(read1.destinations.size(), 4u);
+    EXPECT_EQ(read1.trips, 4);
+    const Destination& first = read1.destinations[0];
+    EXPECT_EQ(first.route, "12");
+    EXPECT_EQ(first.headsign, "前橋駅行き");
+    EXPECT_EQ(first.parts.main, "前橋駅");
+    EXPECT_EQ(first.trips, 2);
+    // In the order of stop_sequence, not of the file.
+    EXPECT_EQ(read1.destinations[1].headsign, "(循環)中鈴蘭");
+    EXPECT_EQ(read1.destinations[1].parts.note, "循環");
+    EXPECT_EQ(read1.destinations[2].headsign, "高崎駅");
+    EXPECT_EQ(read1.destinations[2].trips, 1);
+    // The stop of the highest stop_sequence, not the file's last row.
+    EXPECT_EQ(read1.destinations[3].headsign, "高崎駅北口");
+    EXPECT_EQ(read1.destinations[3].route, "");
+}
+
+TEST(Feed, RouteNumberFromRoutesOrInFrontOfTheHeadsign) {
+    FeedFixture feed;
+    feed.put("routes.txt", "route_id,route_short_name\nA,\nB,\nC,5\n");
+    feed.put("trips.txt", "route_id,trip_id,trip_headsign\n"
+                          "A,T1,1　佐賀駅バスセンター（県庁前 経由）\n"
+                          "B,T2,1　佐賀駅バスセンター（県庁前 経由）\n"
+                          "C,T3,佐賀駅バスセンター（県庁前 経由）\n");
+    feed.put("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S,1\nT2,S,1\nT3,S,1\n");
+    feed.put("stops.txt", "stop_id,stop_name\nS,佐賀駅\n");
+    const Feed result = read(feed.folder());
+    // The same number and text on two routes is one destination.
+    ASSERT_EQ(result.destinations.size(), 2u);
+    const Destination* inFront = find(result, "1", "1　佐賀駅バスセンター（県庁前 経由）");
+    ASSERT_NE(inFront, nullptr);
+    EXPECT_EQ(inFront->trips, 2);
+    EXPECT_EQ(inFront->parts.main, "佐賀駅バスセンター");
+    ASSERT_NE(find(result, "5", "佐賀駅バスセンター（県庁前 経由）"), nullptr);
+}
+
+TEST(Feed, ReadsTablesAsGtfsWritesThem) {
+    FeedFixture feed;
+    // A byte order mark, every field quoted, CR LF, columns in another
+    // order, commas, doubled quotes and a line break inside fields, and
+    // columns this reader does not use.
+    feed.put("routes.txt", "\xEF\xBB\xBF\"route_type\",\"route_id\",\"route_short_name\"\r\n"
+                           "\"3\",\"R,1\",\"7\"\r\n");
+    feed.put("trips.txt", "\xEF\xBB\xBF\"trip_headsign\",\"service_id\",\"trip_id\","
+                          "\"route_id\"\r\n"
+                          "\"前橋 \"\"東\"\"\",\"平日\",\"T1\",\"R,1\"\r\n"
+                          "\"二行\n目\",\"平日\",\"T2\",\"R,1\"\r\n");
+    feed.put("stop_times.txt", "stop_sequence,trip_id,stop_id\r\n1,T1,S\r\n1,T2,S\r\n");
+    feed.put("stops.txt", "stop_id,stop_lat,stop_name\r\nS,36.1,前橋\r\n");
+    const Feed result = read(feed.folder());
+    ASSERT_EQ(result.destinations.size(), 2u);
+    EXPECT_EQ(result.destinations[0].headsign, "前橋 \"東\"");
+    EXPECT_EQ(result.destinations[0].route, "7");
+    EXPECT_EQ(result.destinations[1].headsign, "二行\n目");
+}
+
+TEST(Feed, AZipReadsAsItsFolder) {
+    for (const std::string prefix : {"", "gtfs/"}) {
+        SCOPED_TRACE(prefix);
+        FeedFixture feed;
+        feed.putMinimal();
+        const Feed folder = read(feed.folder());
+        const Feed zipped = read(feed.zip(prefix));
+        ASSERT_EQ(zipped.destinations.size(), folder.destinations.size());
+        for (std::size_t i = 0; i < folder.destinations.size(); ++i) {
+            EXPECT_EQ(zipped.destinations[i].headsign, folder.destinations[i].headsign);
+            EXPECT_EQ(zipped.destinations[i].name, folder.destinations[i].name);
+            EXPECT_EQ(zipped.destinations[i].trips, folder.destinations[i].trips);
+        }
+    }
+}
+
+void putTranslatedFeed(FeedFixture& feed) {
+    feed.put("routes.txt", "route_id,route_short_name\nR,\n");
+    feed.put("trips.txt", "route_id,trip_id,trip_headsign\n"
+                          "R,T1,坂下駅前（田瀬橋 経由）\n"
+                          "R,T2,坂下駅前（北方 経由）\n"
+                          "R,T3,坂下駅前（名無し 経由）\n"
+                          "R,T4,戸原方面\n");
+    feed.put("stop_times.txt",
+             "trip_id,stop_id,stop_sequence\nT1,S1,1\nT2,S1,1\nT3,S1,1\nT4,S1,1\n");
+    feed.put("stops.txt", "stop_id,stop_name\nS1,坂下駅前\nS2,田瀬橋\nS3,北方\nS4,戸原\n");
+}
+
+// Both shapes of translations.txt give the same English: the whole text's
+// where the feed has it, else composed from its parts, else none.
+TEST(Translations, WholeTextElseItsParts) {
+    const std::string gtfsJp = "trans_id,lang,translation\n"
+                               "坂下駅前,ja-Hrkt,さかしたえきまえ\n"
+                               "坂下駅前,en,Sakashita Sta.\n"
+                               "田瀬橋,en,Tasebashi\n"
+                               "北方,en,Kitakata\n"
+                               "坂下駅前（北方 経由）,en,Sakashita Station (via Kitakata)\n"
+                               "戸原,en,Tobaru\n";
+    const std::string gtfs =
+        "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+        "stops,stop_name,ja-Hrkt,さかしたえきまえ,S1,,\n"
+        "stops,stop_name,en,Sakashita Sta.,,,坂下駅前\n"
+        "stops,stop_name,en,Tasebashi,S2,,\n"
+        "stops,stop_name,en,Kitakata,,,北方\n"
+        "trips,trip_headsign,en,Sakashita Station (via Kitakata),T2,,\n"
+        "stops,stop_name,en,Tobaru,S4,,\n";
+    for (const std::string& translations : {gtfsJp, gtfs}) {
+        FeedFixture feed;
+        putTranslatedFeed(feed);
+        feed.put("translations.txt", translations);
+        const Feed result = read(feed.folder());
+        EXPECT_FALSE(result.translationsSkipped);
+        const Destination* composed = find(result, "", "坂下駅前（田瀬橋 経由）");
+        ASSERT_NE(composed, nullptr);
+        EXPECT_EQ(composed->en, "Sakashita Sta.");
+        EXPECT_EQ(composed->enVia, "Tasebashi");
+        EXPECT_EQ(composed->kana, "さかしたえきまえ");
+        const Destination* whole = find(result, "", "坂下駅前（北方 経由）");
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(whole->en, "Sakashita Station");
+        EXPECT_EQ(whole->enVia, "Kitakata");
+        // A via stop without English: no English at all.
+        const Destination* partly = find(result, "", "坂下駅前（名無し 経由）");
+        ASSERT_NE(partly, nullptr);
+        EXPECT_EQ(partly->en, "");
+        EXPECT_EQ(partly->enVia, "");
+        const Destination* towards = find(result, "", "戸原方面");
+        ASSERT_NE(towards, nullptr);
+        EXPECT_EQ(towards->en, "for Tobaru");
+    }
+}
+
+TEST(Translations, OfNeitherShapeAreLeftOut) {
+    FeedFixture feed;
+    putTranslatedFeed(feed);
+    feed.put("translations.txt", "text,language,english\n坂下駅前,en,Sakashita\n");
+    const Feed result = read(feed.folder());
+    EXPECT_TRUE(result.translationsSkipped);
+    ASSERT_EQ(result.destinations.size(), 4u);
+    for (const Destination& destination : result.destinations)
+        EXPECT_EQ(destination.en, "");
+}
+
+TEST(Translations, TakeTheLanguageAndItsRegions) {
+    FeedFixture feed;
+    putTranslatedFeed(feed);
+    feed.put("translations.txt", "trans_id,lang,translation\n"
+                                 "戸原,en-US,Tobaru (US)\n"
+                                 "坂下駅前,en-US,Sakashita (US)\n"
+                                 "坂下駅前,en,Sakashita\n"
+                                 "坂下駅前,zh-Hans,坂下站\n");
+    const Feed english = read(feed.folder());
+    EXPECT_EQ(find(english, "", "戸原方面")->en, "for Tobaru (US)");
+    // The tag itself before one of its regions, wherever it stands.
+    EXPECT_EQ(find(english, "", "坂下駅前（田瀬橋 経由）")->en, "");
+    const Feed chinese = read(feed.folder(), "zh-Hans");
+    EXPECT_EQ(find(chinese, "", "戸原方面")->en, "");
+    EXPECT_TRUE(transit::languageMatches("en-US", "en"));
+    EXPECT_TRUE(transit::languageMatches("EN", "en"));
+    EXPECT_FALSE(transit::languageMatches("eng", "en"));
+    EXPECT_FALSE(transit::languageMatches("ja-Hrkt", "en"));
+}
+
+TEST(Translations, TheTagBeforeItsRegion) {
+    FeedFixture feed;
+    putTranslatedFeed(feed);
+    feed.put("translations.txt", "trans_id,lang,translation\n"
+                                 "戸原,en-US,Tobaru (US)\n"
+                                 "戸原,en,Tobaru\n");
+    EXPECT_EQ(find(read(feed.folder()), "", "戸原方面")->en, "for Tobaru");
+}
+
+TEST(Names, AreFileSafeUniqueAndTheSameEveryRun) {
+    FeedFixture feed;
+    putTranslatedFeed(feed);
+    feed.put("translations.txt", "trans_id,lang,translation\n戸原,en,Tobaru Park/West\n");
+    const Feed first = read(feed.folder());
+    const Feed second = read(feed.zip());
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < first.destinations.size(); ++i) {
+        const std::string& name = first.destinations[i].name;
+        EXPECT_EQ(name, second.destinations[i].name);
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"),
+                  std::string::npos)
+            << name;
+    }
+    EXPECT_NE(find(first, "", "戸原方面")->name.find("for-tobaru-park-west-"), std::string::npos);
+    EXPECT_EQ(transit::destinationName("１２", "x", "Chuo"),
+              transit::destinationName("１２", "x", "Chuo"));
+    EXPECT_EQ(transit::destinationName("１２", "x", "Chuo").rfind("12-chuo-", 0), 0u);
+    EXPECT_NE(transit::destinationName("1", "x", ""), transit::destinationName("2", "x", ""));
+}
+
+struct Refusal {
+    const char* what;
+    const char* file;
+    const char* bytes;
+    FeedFault fault;
+    const char* faultFile;
+    std::int64_t line;
+    std::int64_t byte;
+};
+
+const Refusal Refusals[] = {
+    {"no stops", "stops.txt", nullptr, FeedFault::MissingFile, "stops.txt", 0, 0},
+    {"no trip_id", "trips.txt", "route_id,headsign\nR1,x\n", FeedFault::MissingColumn, "trips.txt",
+     0, 0},
+    {"an unknown route", "trips.txt", "route_id,trip_id\nR1,T1\nR9,T2\n", FeedFault::UnknownRoute,
+     "trips.txt", 3, 0},
+    {"a stop sequence not a number", "stop_times.txt",
+     "trip_id,stop_id,stop_sequence\nT1,S1,first\n", FeedFault::BadNumber, "stop_times.txt", 2, 0},
+    {"Shift_JIS", "stops.txt", "stop_id,stop_name\nS1,ok\nS2,\x91\x4f\x8b\xb4\n",
+     FeedFault::InvalidUtf8, "stops.txt", 3, 4},
+    {"a cut sequence at the end", "stops.txt", "stop_id,stop_name\nS1,\xE5\x89",
+     FeedFault::InvalidUtf8, "stops.txt", 2, 5},
+    {"an encoded surrogate", "routes.txt", "route_id\r\n\xED\xA0\x80\r\n", FeedFault::InvalidUtf8,
+     "routes.txt", 2, 2},
+    {"a row of too many fields", "routes.txt", "route_id\nR1,x\n", FeedFault::BadTable,
+     "routes.txt", 2, 0},
+};
+
+class Refused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refused, SaysWhereInWhichFile) {
+    const Refusal& refusal = GetParam();
+    for (const bool zipped : {false, true}) {
+        SCOPED_TRACE(zipped ? "zip" : "folder");
+        FeedFixture feed;
+        feed.putMinimal();
+        if (refusal.bytes)
+            feed.put(refusal.file, refusal.bytes);
+        else
+            feed.remove(refusal.file);
+        try {
+            read(zipped ? feed.zip() : feed.folder());
+            ADD_FAILURE() << refusal.what << " was read";
+        } catch (const FeedError& error) {
+            EXPECT_EQ(error.fault, refusal.fault) << error.what();
+            EXPECT_EQ(error.file, refusal.faultFile);
+            if (refusal.line > 0) {
+                EXPECT_EQ(error.line, refusal.line);
+            }
+            if (refusal.byte > 0) {
+                EXPECT_EQ(error.byte, refusal.byte);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, Refused, ::testing::ValuesIn(Refusals),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Refused, WhatIsNeitherZipNorFolder) {
+    FeedFixture feed;
+    feed.put("notes.txt", "not a zip at all\n");
+    try {
+        transit::openFeed(feed.folder() + "/notes.txt");
+        ADD_FAILURE() << "a text file was opened as a feed";
+    } catch (const FeedError& error) {
+        EXPECT_EQ(error.fault, FeedFault::NotAFeed);
+    }
+}
+
+// Refused from its size before a byte is read: the file is sparse.
+TEST(Refused, AFileAboveTheLimit) {
+    FeedFixture feed;
+    feed.putMinimal();
+    const std::string stopTimes = feed.folder() + "/stop_times.txt";
+    ASSERT_EQ(::truncate(stopTimes.c_str(), transit::MaxFileBytes + 1), 0);
+    try {
+        read(feed.folder());
+        ADD_FAILURE() << "a file above the limit was read";
+    } catch (const FeedError& error) {
+        EXPECT_EQ(error.fault, FeedFault::TooLarge);
+        EXPECT_EQ(error.file, "stop_times.txt");
+    }
+}
+
+} // namespace
