@@ -460,7 +460,6 @@ private:
         return condensed;
     }
 
-
     // Tries the rules in their order, each added to those before it: with
     // "condense" then "font", the first font condensed, then the second at
     // natural width, then condensed, and so on; with "font" then

@@ -220,6 +220,35 @@ TEST_F(FeedCommand, WritesNothingWhenADestinationDoesNotFit) {
     EXPECT_FALSE(QFileInfo::exists(path("out")));
 }
 
+// The fit column says what the destination's text needed, and the summary
+// counts it: 坂下駅前 is 64 dots wide in a box of 50.
+TEST_F(FeedCommand, ItsFitColumnSaysWhatTheTextNeeded) {
+    struct Case {
+        const char* minCondense;
+        const char* fit;
+        const char* summary;
+    };
+    for (const Case& c : {Case{"0.5", "condensed 0.78", "1 condensed, 0 scrolling"},
+                          Case{"0.9", "scrolls", "0 condensed, 1 scrolling"}}) {
+        SCOPED_TRACE(c.minCondense);
+        putFeed();
+        put("narrow.toml", QByteArray("[[element]]\ntype = \"text\"\nrect = [0, 0, 50, 16]\n"
+                                      "text = \"{main}\"\nfit = [\"condense\", \"scroll\"]\n"
+                                      "min_condense = ") +
+                               c.minCondense + "\n");
+        QDir(path("out")).removeRecursively();
+        const Outcome run =
+            dotsign({"feed", "feed", "-d", "out", "--layout", "narrow.toml"}, {}, dir.path());
+        ASSERT_EQ(run.exitCode, 0) << run.errText();
+        EXPECT_NE(run.errText().find(c.summary), std::string::npos) << run.errText();
+        const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
+        ASSERT_GE(lines.size(), 5);
+        EXPECT_TRUE(lines[1].endsWith(QByteArray(",") + c.fit)) << lines[1].toStdString();
+        for (int i = 2; i <= 4; ++i)
+            EXPECT_TRUE(lines[i].endsWith(",fits")) << lines[i].toStdString();
+    }
+}
+
 TEST_F(FeedCommand, TranslationsOfNeitherShapeAreLeftOutWithAWarning) {
     putFeed();
     put("two.toml", TwoPages);
