@@ -31,7 +31,8 @@ namespace {
 
 // Until feed's own layout settles, each run draws through this one: the
 // destination as large as it fits on one page. Written into the scratch
-// folder beside the outputs.
+// folder beside the outputs. FEED_BENCH_BUILT_IN_LAYOUT=1 measures feed's
+// own layout instead.
 const char* const Layout = R"([[element]]
 type = "text"
 rect = [0, 0, 128, 32]
@@ -59,27 +60,47 @@ struct FeedCase {
     QString list() const { return QDir(first()).filePath(QStringLiteral("destinations.csv")); }
 };
 
-int run(const QStringList& args) {
+// The exit code of dotsign with `args`, -1 when it crashed; what it
+// prints on standard output into `out` when given.
+int run(const QStringList& args, QByteArray* out = nullptr) {
     QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
+    if (!out)
+        process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
         return -1;
+    if (out)
+        *out = process.readAllStandardOutput();
     return process.exitCode();
 }
 
+// FEED_BENCH_BUILT_IN_LAYOUT=1: feed draws through its own layout, and
+// batch through that layout as feed --print-layout prints it.
+bool builtInLayout() {
+    const char* value = std::getenv("FEED_BENCH_BUILT_IN_LAYOUT");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
 QStringList feedArgs(const FeedCase& feed, const QString& folder) {
-    return {QStringLiteral("feed"),     feed.zip,     QStringLiteral("-d"), folder,
-            QStringLiteral("--layout"), feed.layout()};
+    QStringList args{QStringLiteral("feed"), feed.zip, QStringLiteral("-d"), folder};
+    if (!builtInLayout())
+        args << QStringLiteral("--layout") << feed.layout();
+    return args;
 }
 
 // Runs the command once and keeps every file it wrote, with its bytes.
 void prepare(FeedCase& feed) {
     feed.scratch = std::make_unique<QTemporaryDir>();
+    QByteArray text(Layout);
+    if (builtInLayout() &&
+        run({QStringLiteral("feed"), QStringLiteral("--print-layout")}, &text) != 0) {
+        feed.failure = QStringLiteral("dotsign feed --print-layout fails");
+        return;
+    }
     QFile layout(feed.layout());
     if (!feed.scratch->isValid() || !layout.open(QIODevice::WriteOnly) ||
-        layout.write(Layout) != static_cast<qint64>(std::strlen(Layout))) {
+        layout.write(text) != text.size()) {
         feed.failure = QStringLiteral("cannot write the scratch folder");
         return;
     }

@@ -5,6 +5,9 @@
 # batch drawing the same destinations.csv, and the peak memory of the feed
 # process. Files go to TMPDIR, else /tmp.
 #   bench/run-feed-benchmarks.sh FEEDS_FOLDER [BUILD_DIR]
+# FEED_BENCH_BUILT_IN_LAYOUT=1 draws through feed's own layout instead of
+# the benchmark's one-page layout; FEED_BENCH_ITERATIONS sets the runs each
+# time is taken over (default 5).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -lt 1 ]; then
@@ -23,11 +26,16 @@ DOTSIGN_FEEDS=$feeds "$build/bench/feed_bench" --benchmark_format=json \
   >"$scratch/times.json" 2>/dev/null
 
 # The peak memory of the same command, through the same layout.
-"$build/bench/feed_bench" --print-layout >"$scratch/layout.toml"
+layout=()
+if [ -z "${FEED_BENCH_BUILT_IN_LAYOUT:-}" ] || [ "$FEED_BENCH_BUILT_IN_LAYOUT" = 0 ]; then
+  "$build/bench/feed_bench" --print-layout >"$scratch/layout.toml"
+  layout=(--layout "$scratch/layout.toml")
+fi
 for zip in "$feeds"/*.zip; do
   name=$(basename "$zip" .zip)
   /usr/bin/time -v "$build/src/cli/dotsign" feed "$zip" -d "$scratch/out-$name" \
-    --layout "$scratch/layout.toml" >/dev/null 2>"$scratch/time-$name"
+    "${layout[@]}" >/dev/null 2>"$scratch/time-$name" ||
+    echo "$name: dotsign feed failed: $(grep -m1 '^dotsign' "$scratch/time-$name")" >&2
   rm -rf "$scratch/out-$name"
   sed -n 's/.*Maximum resident set size (kbytes): //p' "$scratch/time-$name" \
     >"$scratch/rss-$name"
