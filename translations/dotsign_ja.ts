@@ -820,7 +820,7 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>Draws every destination of a GTFS or GTFS-JP feed: each distinct trip headsign, each distinct stop headsign, and for a trip with neither its last stop. Each headsign is split into its route number, note, destination, suffix, via stops and platform note, with English from the feed&apos;s translations. Writes destinations.csv, one row a destination, and each destination&apos;s pages as batch draws that list: all or nothing. Correct a row by hand and run batch on the list with the same layout to draw it again.</source>
-        <translation>GTFS または GTFS-JP のフィードのすべての行先を描きます。行先は、便の行先表示と停留所の行先表示のうち互いに違うものそれぞれと、どちらもない便ではその最後の停留所です。各行先表示は系統番号・注記・行先・接尾語・経由地・のりばの注記に分け、英語はフィードの翻訳から取ります。行先ごとに 1 行の一覧 destinations.csv と、batch がその一覧を描くのと同じように各行先のページを書き込みます。すべてを書き込むか、何も書き込まないかのどちらかです。行を手で直し、同じレイアウトでその一覧に batch を実行すると、描き直せます。</translation>
+        <translation>GTFS または GTFS-JP のフィードのすべての行先を描きます。行先とするのは、便の行先表示と停留所の行先表示の異なるものすべてと、どちらもない便の最後の停留所です。各行先表示は系統番号・注記・行先・接尾語・経由地・のりばの注記に分け、英語はフィードの翻訳から取ります。行先ごとに 1 行の一覧 destinations.csv と、batch がその一覧を描くのと同じように各行先のページを書き込みます。すべてを書き込むか、何も書き込まないかのどちらかです。行を手で直し、同じレイアウトでその一覧に batch を実行すると、描き直せます。</translation>
     </message>
     <message>
         <source>Draw through this layout instead of the built-in one.</source>
@@ -874,7 +874,7 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>dotsign feed: %1 destinations, %2 trips, %3 with pages in %6, %4 condensed, %5 scrolling</source>
-        <translation>dotsign feed: 行先 %1 件、便 %2 本、%6 のページあり %3 件、長体 %4 件、スクロール %5 件</translation>
+        <translation>dotsign feed: 行先 %1 件、便 %2 本、%6 のページ付き %3 件、長体 %4 件、スクロール %5 件</translation>
     </message>
     <message>
         <source>its pages would make %1 frames in one manifest: a manifest lists at most %2, as many as one GIF plays (a higher speed makes fewer)</source>
