@@ -462,7 +462,7 @@ Commands:
     </message>
     <message>
         <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has. One page is written as OUT.dat and its hex table OUT.txt; several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ... and the manifest OUT.pages, one line &quot;OUT-N.dat DURATION_MS&quot; per page. Pictures named in the layout are found beside it.</source>
-        <translation>レイアウトファイルを描きます。文字の枠・線・四角・絵をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、その要素と幅と空きを示して受け付けません。一ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat、… とマニフェスト OUT.pages（一ページ一行の &quot;OUT-N.dat DURATION_MS&quot;）に書き込みます。レイアウトで名前を挙げた絵は、レイアウトの隣で探します。</translation>
+        <translation type="vanished">レイアウトファイルを描きます。文字の枠・線・四角・絵をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、その要素と幅と空きを示して受け付けません。一ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat、… とマニフェスト OUT.pages（一ページ一行の &quot;OUT-N.dat DURATION_MS&quot;）に書き込みます。レイアウトで名前を挙げた絵は、レイアウトの隣で探します。</translation>
     </message>
     <message>
         <source>The dot data file to write (its name without .dat names the pages). Required.</source>
@@ -578,7 +578,7 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>the sheet would be %1 x %2 pixels, %3 million; one sheet has at most %4 million: give fewer pictures, a smaller --scale, or make several sheets</source>
-        <translation>シートは %1 x %2 ピクセル（約 %3 メガピクセル）になります。1 枚のシートは %4 メガピクセルまでです：絵の数を減らすか、--scale を小さくするか、シートを何枚かに分けてください</translation>
+        <translation>一覧画像は %1 x %2 ピクセル（約 %3 メガピクセル）になります。1 枚の一覧画像は %4 メガピクセルまでです：絵の数を減らすか、--scale を小さくするか、一覧画像を何枚かに分けてください</translation>
     </message>
     <message>
         <source>line %1 is not valid UTF-8: give the text in UTF-8</source>
@@ -745,6 +745,144 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
 </source>
         <translation>メモリが足りません
 </translation>
+    </message>
+    <message>
+        <source>%1:%2: byte %3 (%4) is not CP932 (Shift_JIS)</source>
+        <translation>%1:%2: %3 バイト目（%4）は CP932（Shift_JIS）ではありません</translation>
+    </message>
+    <message>
+        <source>%1:%2: byte %3 (%4) is not UTF-8, though the list begins with UTF-8&apos;s byte order mark</source>
+        <translation>%1:%2: 一覧は UTF-8 のバイト順マークで始まっていますが、%3 バイト目（%4）が UTF-8 ではありません</translation>
+    </message>
+    <message>
+        <source>%1:%2: byte %3 (%4) is not UTF-8</source>
+        <translation>%1:%2: %3 バイト目（%4）は UTF-8 ではありません</translation>
+    </message>
+    <message>
+        <source>%1 is not UTF-8; read it as CP932 (Shift_JIS)</source>
+        <translation>%1 は UTF-8 ではないので、CP932（Shift_JIS）として読み込みます</translation>
+    </message>
+    <message>
+        <source>%1:%2: byte %3 (%4) is neither UTF-8 nor CP932 (Shift_JIS); save the list as UTF-8</source>
+        <translation>%1:%2: %3 バイト目（%4）は UTF-8 でも CP932（Shift_JIS）でもありません。一覧を UTF-8 で保存してください</translation>
+    </message>
+    <message>
+        <source>%1:%2: byte %3 (%4) is not UTF-8, and %1:%5: byte %6 (%7) is not CP932 (Shift_JIS); save the list as UTF-8</source>
+        <translation>%1:%2: %3 バイト目（%4）は UTF-8 ではなく、%1:%5: %6 バイト目（%7）は CP932（Shift_JIS）ではありません。一覧を UTF-8 で保存してください</translation>
+    </message>
+    <message>
+        <source>How the list&apos;s text is encoded: utf-8, or cp932 for Shift_JIS as Japanese office programs save it. Without it, a list that is not UTF-8 but is CP932 is read as CP932, and dotsign says so.</source>
+        <translation>一覧の文字コード：utf-8、または日本語のオフィスソフトが保存する Shift_JIS なら cp932。省略すると、UTF-8 ではなく CP932 である一覧は CP932 として読み、dotsign がそのことを表示します。</translation>
+    </message>
+    <message>
+        <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt; several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ... and the manifest OUT.pages, one line &quot;OUT-N.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
+        <translation>レイアウトファイルを描きます。文字の枠・線・四角・絵をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などとマニフェスト OUT.pages（1 ページ 1 行の &quot;OUT-N.dat DURATION_MS&quot;）に書き込みます。文字がスクロールするページは、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにマニフェストの 1 行にします。レイアウトで名前を挙げた絵は、レイアウトの隣で探します。</translation>
+    </message>
+    <message>
+        <source>%1 is neither a zip file nor a folder: give a GTFS feed as a .zip or as the folder of its .txt files</source>
+        <translation>%1 は zip ファイルでもフォルダーでもありません：GTFS フィードは .zip か、その .txt ファイルを入れたフォルダーで指定してください</translation>
+    </message>
+    <message>
+        <source>%1: %2 is larger than %3 MiB; a feed&apos;s file may hold at most that</source>
+        <translation>%1: %2 が大きすぎます：フィードのファイルは %3 MiB までです</translation>
+    </message>
+    <message>
+        <source>%1: the zip&apos;s files would unpack to more than %2 GiB; a feed may hold at most that</source>
+        <translation>%1: zip の中のファイルを展開すると %2 GiB を超えます：フィードはそこまでの大きさです</translation>
+    </message>
+    <message>
+        <source>%1 has no %2: a GTFS feed needs routes.txt, trips.txt, stop_times.txt and stops.txt</source>
+        <translation>%1 に %2 がありません：GTFS フィードには routes.txt、trips.txt、stop_times.txt、stops.txt が必要です</translation>
+    </message>
+    <message>
+        <source>%1: %2 has no column &apos;%3&apos;</source>
+        <translation>%1: %2 に列「%3」がありません</translation>
+    </message>
+    <message>
+        <source>%1, byte %2: the text is not UTF-8</source>
+        <translation>%1、%2 バイト目：テキストが UTF-8 ではありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 is not a whole number</source>
+        <translation>%1: %2 の値が整数ではありません</translation>
+    </message>
+    <message>
+        <source>%1: the trip names the route &apos;%2&apos;, which routes.txt does not have</source>
+        <translation>%1: 便が路線「%2」を指していますが、routes.txt にその路線がありません</translation>
+    </message>
+    <message>
+        <source>reading %1</source>
+        <translation>%1 を読み込み中</translation>
+    </message>
+    <message>
+        <source>the default layout cannot be read (line %1, column %2): %3; give one with --layout</source>
+        <translation>組み込みのレイアウトを読み込めません（%1 行、%2 桁）：%3。--layout でレイアウトを指定してください</translation>
+    </message>
+    <message>
+        <source>Draws every destination of a GTFS or GTFS-JP feed: each distinct trip headsign, each distinct stop headsign, and for a trip with neither its last stop. Each headsign is split into its route number, note, destination, suffix, via stops and platform note, with English from the feed&apos;s translations. Writes destinations.csv, one row a destination, and each destination&apos;s pages as batch draws that list: all or nothing. Correct a row by hand and run batch on the list with the same layout to draw it again.</source>
+        <translation>GTFS または GTFS-JP のフィードのすべての行先を描きます。行先とするのは、便の行先表示と停留所の行先表示の異なるものすべてと、どちらもない便の最後の停留所です。各行先表示は系統番号・注記・行先・接尾語・経由地・のりばの注記に分け、英語はフィードの翻訳から取ります。行先ごとに 1 行の一覧 destinations.csv と、batch がその一覧を描くのと同じように各行先のページを書き込みます。すべてを書き込むか、何も書き込まないかのどちらかです。行を手で直し、同じレイアウトでその一覧に batch を実行すると、描き直せます。</translation>
+    </message>
+    <message>
+        <source>Draw through this layout instead of the built-in one.</source>
+        <translation>組み込みのレイアウトの代わりに、このレイアウトで描きます。</translation>
+    </message>
+    <message>
+        <source>Write a contact sheet of every page as well.</source>
+        <translation>すべてのページの一覧画像も書き込みます。</translation>
+    </message>
+    <message>
+        <source>The language of the second page (default en; en takes en-US too).</source>
+        <translation>2 ページ目の言語（既定は en。en には en-US も含まれます）。</translation>
+    </message>
+    <message>
+        <source>Print the built-in layout, to start one of your own.</source>
+        <translation>組み込みのレイアウトを表示します。自分のレイアウトを作るときのひな形になります。</translation>
+    </message>
+    <message>
+        <source>give the feed to read: a .zip or a folder</source>
+        <translation>読み込むフィードを指定してください：.zip かフォルダーです</translation>
+    </message>
+    <message>
+        <source>--lang takes a language tag such as en or zh-Hans, not &apos;%1&apos;</source>
+        <translation>--lang には en や zh-Hans のような言語タグを指定します（「%1」ではなく）</translation>
+    </message>
+    <message>
+        <source>dotsign feed: warning: %1: translations.txt has neither the columns trans_id, lang and translation nor table_name, field_name, language and translation; it is left out</source>
+        <translation>dotsign feed: 警告：%1 の translations.txt には、列 trans_id、lang、translation も、列 table_name、field_name、language、translation もありません。translations.txt は使いません</translation>
+    </message>
+    <message>
+        <source>%1 has no destinations: no trip shows a headsign or has stops</source>
+        <translation>%1 には行先がありません：行先表示のある便も、停留所のある便もありません</translation>
+    </message>
+    <message>
+        <source>the sheet would be %1 x %2 pixels; one sheet has at most %3 million: leave out --sheet, or draw sheets of parts of the list with dotsign sheet</source>
+        <translation>一覧画像は %1 x %2 ピクセルになります。1 枚の一覧画像は %3 メガピクセルまでです：--sheet を省くか、dotsign sheet で一覧の一部ずつ一覧画像を描いてください</translation>
+    </message>
+    <message>
+        <source>drew %1 of %2 destinations</source>
+        <translation>%2 件中 %1 件の行先を描きました</translation>
+    </message>
+    <message>
+        <source>destination %1 (%2, %3)</source>
+        <translation>%1 番目の行先（%2、%3）</translation>
+    </message>
+    <message>
+        <source>nothing written; %1 of %2 destinations do not fit:
+  %3</source>
+        <translation>何も書き込んでいません。%2 件の行先のうち %1 件が収まりません：
+  %3</translation>
+    </message>
+    <message>
+        <source>dotsign feed: %1 destinations, %2 trips, %3 with pages in %6, %4 condensed, %5 scrolling</source>
+        <translation>dotsign feed: 行先 %1 件、便 %2 本、%6 のページ付き %3 件、長体 %4 件、スクロール %5 件</translation>
+    </message>
+    <message>
+        <source>its pages would make %1 frames in one manifest: a manifest lists at most %2, as many as one GIF plays (a higher speed makes fewer)</source>
+        <translation>ページが 1 つのマニフェストで %1 フレームになります：マニフェストに挙げられるのは、1 つの GIF が再生できるのと同じ %2 フレームまでです（スクロールを速くすると減ります）</translation>
+    </message>
+    <message>
+        <source>every destination of a GTFS bus feed, drawn as batch draws</source>
+        <translation>GTFS のバスのフィードのすべての行先を、batch と同じように描く</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
 #include "fileio/SafeFile.h"
+#include "i18n/Translations.h"
 #include "signlayout/ContactSheet.h"
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/LayoutFile.h"
@@ -282,7 +283,7 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
         .arg(file.isEmpty() || error.file == pathBytes(feed)
                  ? shownPath(feed)
                  : QStringLiteral("%1: %2").arg(shownPath(feed), file),
-             detail);
+             i18n::FileFaultReason(error.detail));
 }
 
 transit::Feed readFeedAt(const QString& path, const std::string& language, Progress& progress) {

@@ -44,6 +44,14 @@ const LanguageCase languageCases[] = {
      {"dotsign stats: cannot read %1/fifo: it is a FIFO (named pipe), not a regular file"},
      {"dotsign stats: %1/fifo を読み込めません：通常のファイルではなく "
       "FIFO（名前付きパイプ）です"}},
+    // A file fault that the feed reader passes on is in the user's language too.
+    {"AFeedThatIsAFifo",
+     {"feed", "%1/fifo", "-d", "%1/out", "--layout", "%1/one.toml"},
+     1,
+     Stream::Err,
+     {"dotsign feed: cannot read %1/fifo: it is a FIFO (named pipe), not a regular file"},
+     {"dotsign feed: %1/fifo を読み込めません：通常のファイルではなく "
+      "FIFO（名前付きパイプ）です"}},
     {"AnUnknownCommand",
      {"frob"},
      2,
@@ -115,6 +123,10 @@ protected:
             freelocale(japanese);
         }
         clitest::writeFile(dir_.filePath("short.dat"), QByteArray(10, '\0'));
+        clitest::writeFile(dir_.filePath("one.toml"),
+                           "[[page]]\nduration_ms = 1000\n"
+                           "[[page.element]]\ntype = \"text\"\n"
+                           "rect = [0, 0, 128, 16]\ntext = \"{main}\"\n");
         ASSERT_EQ(mkfifo(QFile::encodeName(dir_.filePath("fifo")).constData(), 0600), 0);
     }
 
