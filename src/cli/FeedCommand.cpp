@@ -171,8 +171,8 @@ when = "route"
 unless = "en_via"
 rect = [32, 0, 96, 32]
 text = "{en}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-min_condense = 0.7
+font = ["shinonome-16", "shinonome-14", "shinonome-12", "efont-10"]
+min_condense = 0.6
 fit = ["condense", "font", "scroll"]
 
 [[page.element]]            # beside the route number, over its via stops
@@ -199,8 +199,8 @@ type = "text"
 unless = ["route", "en_via"]
 rect = [0, 0, 128, 32]
 text = "{en}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-min_condense = 0.7
+font = ["shinonome-16", "shinonome-14", "shinonome-12", "efont-10"]
+min_condense = 0.6
 fit = ["condense", "font", "scroll"]
 
 [[page.element]]            # the whole width, over its via stops
