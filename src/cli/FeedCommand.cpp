@@ -46,25 +46,28 @@ type = "text"
 when = "route"
 rect = [0, 0, 30, 32]
 text = "{route}"
-font = ["efont-24", "shinonome-16", "shinonome-12"]
+font = ["efont-24", "shinonome-16", "shinonome-12", "efont-10"]
 inverse = true
+min_condense = 0.6
 fit = ["condense", "font", "scroll"]
 
 [[page.element]]            # beside the route number, alone
 type = "text"
 when = "route"
-unless = "via"
+unless = ["via", "note"]
 rect = [32, 0, 96, 32]
 text = "{main}"
-font = ["efont-24", "shinonome-16"]
+font = ["efont-24", "shinonome-16", "shinonome-14", "shinonome-12"]
+min_condense = 0.7
 fit = ["condense", "font", "scroll"]
 
 [[page.element]]            # beside the route number, over its via stops
 type = "text"
 when = ["route", "via"]
-rect = [32, 0, 96, 18]
+rect = [32, 0, 96, 17]
 text = "{main}"
-font = ["shinonome-16", "shinonome-14"]
+font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+min_condense = 0.6
 fit = ["condense", "font", "scroll"]
 
 [[page.element]]
@@ -72,25 +75,49 @@ type = "text"
 when = ["route", "via"]
 rect = [32, 19, 96, 13]
 text = "{via} 経由"
-font = "shinonome-12"
+font = ["shinonome-12", "efont-10"]
 colour = "green"
-fit = ["condense", "scroll"]
+min_condense = 0.6
+fit = ["condense", "font", "scroll"]
+
+[[page.element]]            # beside the route number, over its note
+type = "text"
+when = ["route", "note"]
+unless = "via"
+rect = [32, 0, 96, 17]
+text = "{main}"
+font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+min_condense = 0.6
+fit = ["condense", "font", "scroll"]
+
+[[page.element]]
+type = "text"
+when = ["route", "note"]
+unless = "via"
+rect = [32, 19, 96, 13]
+text = "{note}"
+font = ["shinonome-12", "efont-10"]
+colour = "red"
+min_condense = 0.6
+fit = ["condense", "font", "scroll"]
 
 [[page.element]]            # the whole width, alone
 type = "text"
-unless = ["route", "via"]
+unless = ["route", "via", "note"]
 rect = [0, 0, 128, 32]
 text = "{main}"
-font = ["efont-24", "shinonome-16"]
+font = ["efont-24", "shinonome-16", "shinonome-14", "shinonome-12"]
+min_condense = 0.7
 fit = ["condense", "font", "scroll"]
 
 [[page.element]]            # the whole width, over its via stops
 type = "text"
 when = "via"
 unless = "route"
-rect = [0, 0, 128, 18]
+rect = [0, 0, 128, 17]
 text = "{main}"
-font = ["shinonome-16", "shinonome-14"]
+font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+min_condense = 0.6
 fit = ["condense", "font", "scroll"]
 
 [[page.element]]
@@ -99,38 +126,63 @@ when = "via"
 unless = "route"
 rect = [0, 19, 128, 13]
 text = "{via} 経由"
-font = "shinonome-12"
+font = ["shinonome-12", "efont-10"]
 colour = "green"
-fit = ["condense", "scroll"]
+min_condense = 0.6
+fit = ["condense", "font", "scroll"]
+
+[[page.element]]            # the whole width, over its note
+type = "text"
+when = "note"
+unless = ["route", "via"]
+rect = [0, 0, 128, 17]
+text = "{main}"
+font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+min_condense = 0.6
+fit = ["condense", "font", "scroll"]
+
+[[page.element]]
+type = "text"
+when = "note"
+unless = ["route", "via"]
+rect = [0, 19, 128, 13]
+text = "{note}"
+font = ["shinonome-12", "efont-10"]
+colour = "red"
+min_condense = 0.6
+fit = ["condense", "font", "scroll"]
 
 [[page]]                    # English, for the destinations that have it
 when = "en"
 duration_ms = 2000
 
-[[page.element]]
+[[page.element]]            # the route number, dark in a lit box
 type = "text"
 when = "route"
 rect = [0, 0, 30, 32]
 text = "{route}"
-font = ["efont-24", "shinonome-16", "shinonome-12"]
+font = ["efont-24", "shinonome-16", "shinonome-12", "efont-10"]
 inverse = true
+min_condense = 0.6
 fit = ["condense", "font", "scroll"]
 
-[[page.element]]
+[[page.element]]            # beside the route number, alone
 type = "text"
 when = "route"
 unless = "en_via"
 rect = [32, 0, 96, 32]
 text = "{en}"
-font = ["shinonome-16", "shinonome-12"]
+font = ["shinonome-16", "shinonome-14", "shinonome-12", "efont-10"]
+min_condense = 0.6
 fit = ["condense", "font", "scroll"]
 
-[[page.element]]
+[[page.element]]            # beside the route number, over its via stops
 type = "text"
 when = ["route", "en_via"]
-rect = [32, 0, 96, 18]
+rect = [32, 0, 96, 17]
 text = "{en}"
-font = ["shinonome-16", "shinonome-14"]
+font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+min_condense = 0.6
 fit = ["condense", "font", "scroll"]
 
 [[page.element]]
@@ -138,25 +190,28 @@ type = "text"
 when = ["route", "en_via"]
 rect = [32, 19, 96, 13]
 text = "via {en_via}"
-font = "shinonome-12"
+font = ["shinonome-12", "efont-10"]
 colour = "green"
-fit = ["condense", "scroll"]
+min_condense = 0.6
+fit = ["condense", "font", "scroll"]
 
-[[page.element]]
+[[page.element]]            # the whole width, alone
 type = "text"
 unless = ["route", "en_via"]
 rect = [0, 0, 128, 32]
 text = "{en}"
-font = ["shinonome-16", "shinonome-12"]
+font = ["shinonome-16", "shinonome-14", "shinonome-12", "efont-10"]
+min_condense = 0.6
 fit = ["condense", "font", "scroll"]
 
-[[page.element]]
+[[page.element]]            # the whole width, over its via stops
 type = "text"
 when = "en_via"
 unless = "route"
-rect = [0, 0, 128, 18]
+rect = [0, 0, 128, 17]
 text = "{en}"
-font = ["shinonome-16", "shinonome-14"]
+font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+min_condense = 0.6
 fit = ["condense", "font", "scroll"]
 
 [[page.element]]
@@ -165,9 +220,10 @@ when = "en_via"
 unless = "route"
 rect = [0, 19, 128, 13]
 text = "via {en_via}"
-font = "shinonome-12"
+font = ["shinonome-12", "efont-10"]
 colour = "green"
-fit = ["condense", "scroll"]
+min_condense = 0.6
+fit = ["condense", "font", "scroll"]
 )";
 
 // What the destination's first page needed to fit its texts: the most
@@ -178,7 +234,7 @@ std::string mainTextFit(const std::vector<signlayout::FitOutcome>& fits) {
     };
     const signlayout::FitOutcome* most = nullptr;
     for (const signlayout::FitOutcome& fit : fits)
-        if (fit.page == 1 && (!most || need(fit) > need(*most)))
+        if (fit.page == fits.front().page && (!most || need(fit) > need(*most)))
             most = &fit;
     return most ? most->describe() : "fits";
 }

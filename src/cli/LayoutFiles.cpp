@@ -78,8 +78,8 @@ DotGrid gridOfImage(const QString& path) {
         QImage(size, format).isNull())
         throw std::bad_alloc();
     if (!read)
-        throw Failure(quiet.withNotes(
-            Message::tr("cannot read %1 as an image: %2").arg(shownPath(path), reader.errorString())));
+        throw Failure(quiet.withNotes(Message::tr("cannot read %1 as an image: %2")
+                                          .arg(shownPath(path), reader.errorString())));
     // Each pixel converted on its own: converting the whole image hands a
     // large one to worker threads, and where no thread can start (no
     // address space left) the conversion waits for ever.
@@ -105,9 +105,9 @@ QByteArray bytesOf(const std::string& text) {
 Layout readLayoutFile(const QString& path) {
     const QByteArray bytes = readInput(path, MaxLayoutBytes);
     try {
-        Layout layout = parseLayout(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-            pathBytes(path));
+        Layout layout =
+            parseLayout(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                        pathBytes(path));
         limits::checkPages(path, static_cast<std::int64_t>(layout.pages.size()));
         return layout;
     } catch (const LayoutError& error) {
@@ -150,6 +150,14 @@ LayoutResources::PictureReader pictureReader(const QString& folder) {
 }
 
 QString describeFault(const LayoutFault& fault) {
+    if (fault.page == 0)
+        return QString::fromStdString(fault.message);
+    if (fault.element == 0)
+        return Message::tr("page %1 (line %2, column %3): %4")
+            .arg(fault.page)
+            .arg(fault.where.line)
+            .arg(fault.where.column)
+            .arg(QString::fromStdString(fault.message));
     return Message::tr("page %1, element %2 (line %3, column %4): %5")
         .arg(fault.page)
         .arg(fault.element)
@@ -291,9 +299,9 @@ QStringList surplusPages(const QString& manifest, const QRegularExpression& page
         surplus << path;
     };
     for (const QByteArray& line : old.readAll().split('\n')) {
-        const QString text = pathText(std::string_view(line.constData(),
-                                                      static_cast<std::size_t>(line.size())))
-                                 .trimmed();
+        const QString text =
+            pathText(std::string_view(line.constData(), static_cast<std::size_t>(line.size())))
+                .trimmed();
         const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
         const QString name = space > 0 ? text.left(space).trimmed() : text;
         // Only a page this command itself names: a manifest edited by hand

@@ -30,7 +30,9 @@ signlayout::Layout readLayoutFile(const QString& path);
 // from `folder`.
 signlayout::LayoutResources::PictureReader pictureReader(const QString& folder);
 
-// One fault as a line: "page 2, element 3 (line 14, column 1): ...".
+// One fault as a line: "page 2, element 3 (line 14, column 1): ...", or
+// "page 2 (line 9, column 1): ..." for a page's own, or the message alone
+// for one of the whole row.
 QString describeFault(const signlayout::LayoutFault& fault);
 
 struct OutputFile {

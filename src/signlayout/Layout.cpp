@@ -22,6 +22,23 @@ namespace {
 using signfile::Dot;
 using signfile::Picture;
 
+// Whether `values` meet `condition`; nothing when one of its names has no
+// value, with that name in `unknown`.
+std::optional<bool> meets(const Condition& condition, const Placeholders& values,
+                          std::string& unknown) {
+    bool met = true;
+    for (const auto* names : {&condition.when, &condition.unless})
+        for (const std::string& name : *names) {
+            const auto value = values.find(name);
+            if (value == values.end()) {
+                unknown = name;
+                return std::nullopt;
+            }
+            met = met && value->second.empty() == (names == &condition.unless);
+        }
+    return met;
+}
+
 // A text whose width passes this is not laid out further: the width it
 // reports is then a lower bound.
 constexpr int MeasureLimit = 4 * signfile::Columns;
@@ -379,21 +396,14 @@ private:
         return result;
     }
 
-    // Whether the element's `when` and `unless` let it be drawn for these
-    // values; a placeholder without a value is a fault.
+    // Whether the element's condition lets it be drawn for these values; a
+    // placeholder without a value is a fault.
     bool shown(const Element& element) {
-        for (const std::string* name : {&element.when, &element.unless}) {
-            if (name->empty())
-                continue;
-            const auto value = values_.find(*name);
-            if (value == values_.end()) {
-                fault("the placeholder {" + quotedText(*name) + "} has no value");
-                return false;
-            }
-            if (value->second.empty() == (name == &element.when))
-                return false;
-        }
-        return true;
+        std::string unknown;
+        const std::optional<bool> shown = meets(element.condition, values_, unknown);
+        if (!shown)
+            fault("the placeholder {" + quotedText(unknown) + "} has no value");
+        return shown.value_or(false);
     }
 
     std::optional<Dot> filledColour(const std::string& colour) {
@@ -660,6 +670,7 @@ private:
 
 // A page as a still picture, with what its scrolling texts need.
 struct StillPage {
+    int number = 1; // of the layout
     Picture picture;
     PageScroll scroll;
 };
@@ -672,17 +683,32 @@ drawStill(const Layout& layout, const Placeholders& values, LayoutResources& res
     std::vector<StillPage> pages;
     std::vector<LayoutFault> faults;
     for (std::size_t p = 0; p < layout.pages.size(); ++p) {
-        PageDrawer drawer(values, resources, static_cast<int>(p + 1), valuePaths);
+        const Page& source = layout.pages[p];
+        const int number = static_cast<int>(p + 1);
+        std::string unknown;
+        const std::optional<bool> shown = meets(source.condition, values, unknown);
+        if (!shown)
+            faults.push_back({number, 0, source.where,
+                              "the placeholder {" + quotedText(unknown) + "} has no value"});
+        if (!shown.value_or(false))
+            continue;
+        PageDrawer drawer(values, resources, number, valuePaths);
         StillPage page;
-        const std::vector<Element>& elements = layout.pages[p].elements;
-        for (std::size_t e = 0; e < elements.size(); ++e)
-            drawer.draw(page.picture, elements[e], static_cast<int>(e + 1));
+        page.number = number;
+        for (std::size_t e = 0; e < source.elements.size(); ++e)
+            drawer.draw(page.picture, source.elements[e], static_cast<int>(e + 1));
         faults.insert(faults.end(), drawer.faults.begin(), drawer.faults.end());
         if (fits)
             fits->insert(fits->end(), drawer.fits.begin(), drawer.fits.end());
         page.scroll = drawer.scroll;
         pages.push_back(page);
     }
+    if (pages.empty() && faults.empty())
+        faults.push_back({0,
+                          0,
+                          {},
+                          "every page is left out: the when and unless of each leave it out "
+                          "for these values"});
     if (!faults.empty())
         return faults;
     return pages;
@@ -863,9 +889,10 @@ std::variant<std::vector<PagePlan>, std::vector<LayoutFault>> planLayout(const L
         return std::move(*faults);
     std::vector<PagePlan> plans;
     for (const StillPage& page : std::get<std::vector<StillPage>>(drawn))
-        plans.push_back(page.scroll.travel > 0 ? PagePlan{true, scrollFrameCount(page.scroll.travel,
-                                                                                 page.scroll.speed)}
-                                               : PagePlan{});
+        plans.push_back(page.scroll.travel > 0
+                            ? PagePlan{page.number, true,
+                                       scrollFrameCount(page.scroll.travel, page.scroll.speed)}
+                            : PagePlan{page.number});
     return plans;
 }
 
@@ -877,17 +904,16 @@ drawPages(const Layout& layout, const Placeholders& values, LayoutResources& res
         return std::move(*faults);
     std::vector<DrawnPage> pages;
     std::vector<LayoutFault> faults;
-    const auto& stills = std::get<std::vector<StillPage>>(drawn);
-    for (std::size_t p = 0; p < stills.size(); ++p) {
-        const PageScroll& scroll = stills[p].scroll;
-        if (scroll.travel == 0)
+    for (const StillPage& still : std::get<std::vector<StillPage>>(drawn)) {
+        const Page& page = layout.pages[static_cast<std::size_t>(still.number - 1)];
+        if (still.scroll.travel == 0)
             pages.push_back(
-                {false, {{stills[p].picture, layout.pages[p].durationMs}}, stills[p].picture});
+                {still.number, false, {{still.picture, page.durationMs}}, still.picture});
         else
-            pages.push_back({true,
-                             scrollingFrames(layout.pages[p], scroll, static_cast<int>(p + 1),
-                                             values, resources, valuePaths, faults),
-                             stills[p].picture});
+            pages.push_back({still.number, true,
+                             scrollingFrames(page, still.scroll, still.number, values, resources,
+                                             valuePaths, faults),
+                             still.picture});
     }
     if (!faults.empty())
         return faults;

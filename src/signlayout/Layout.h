@@ -96,20 +96,32 @@ struct PictureElement {
     bool transparent = false;
 };
 
+// Placeholder names that choose where something is drawn: only where the
+// value of every name of `when` is not empty and the value of every name of
+// `unless` is. Empty lists choose everywhere.
+struct Condition {
+    std::vector<std::string> when;
+    std::vector<std::string> unless;
+
+    bool empty() const { return when.empty() && unless.empty(); }
+};
+
 struct Element {
     std::variant<TextElement, LineElement, RectElement, PictureElement> shape;
     SourcePlace where;
-    // Placeholder names: the element is drawn only where the value of
-    // `when` is not empty and the value of `unless` is.
-    std::string when;
-    std::string unless;
+    // The element is drawn only where these values let it (see Condition).
+    Condition condition;
     // A colour with {column} placeholders, filled for each row, in place of
     // the shape's own colour; empty when the colour is fixed.
     std::string colourFrom;
 };
 
+// A page its condition leaves out for a row is not drawn for it at all:
+// the row has only its other pages.
 struct Page {
     int durationMs = 0;
+    Condition condition;
+    SourcePlace where;
     std::vector<Element> elements; // later ones draw over earlier ones
 };
 
@@ -122,11 +134,13 @@ struct Frame {
 // How a page is shown: still, one picture for the page's duration, or as
 // the frames of the text that scrolls through its box.
 struct PagePlan {
+    int page = 1; // of the layout, 1-based
     bool scrolls = false;
     std::size_t frames = 1;
 };
 
 struct DrawnPage {
+    int page = 1; // of the layout, 1-based
     bool scrolls = false;
     std::vector<Frame> frames;
     // The page as one picture, a scrolling text at the start of its box:
@@ -148,9 +162,11 @@ struct DotGrid {
 };
 
 // Why a layout could not be drawn: which element, and for text that does not
-// fit its box the width (or height) it needs and the room it has.
+// fit its box the width (or height) it needs and the room it has. A fault of
+// a page's own condition has element 0; one of the whole row, such as every
+// page left out, has page 0 as well.
 struct LayoutFault {
-    int page = 0;    // 1-based
+    int page = 0;    // 1-based, of the layout
     int element = 0; // 1-based within the page
     SourcePlace where;
     std::string message;
@@ -162,7 +178,7 @@ struct LayoutFault {
 // list of the font it was drawn in (0 for the first), `condensed` its width
 // over its natural width in that font (1 when not condensed).
 struct FitOutcome {
-    int page = 0;    // 1-based
+    int page = 0;    // 1-based, of the layout
     int element = 0; // 1-based within the page
     int font = 0;
     double condensed = 1.0;
@@ -228,6 +244,9 @@ enum class ValuePaths { StayInside, MayLeave };
 // leads out of the folder further than `file` itself does.
 bool valuesLeaveFolder(const std::string& file, const std::string& filled,
                        const Placeholders& values);
+
+// The functions below draw only the pages whose condition the values meet,
+// in the layout's order; every page left out is a fault of the row.
 
 // A still picture of each page, or every fault of every page. A text that
 // scrolls stands at the start of its box, cut at the box's end. With

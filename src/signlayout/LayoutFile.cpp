@@ -187,10 +187,36 @@ double share(const toml::node& node, const std::string& key, double min, double 
 
 // A placeholder's name for when or unless, without its braces.
 std::string placeholderName(const toml::node& node, const std::string& key) {
-    const std::string name = string(node, key);
+    if (!node.is_string())
+        refuse(node, key + " must be a placeholder's name or a list of them, such as "
+                           "[\"route\", \"via\"]");
+    const std::string name = *node.value<std::string>();
     if (name.empty() || name.find_first_of("{}") != std::string::npos)
         refuse(node, key + " names a placeholder without its braces, such as \"via\"");
     return name;
+}
+
+// One name or a list of them; an empty list would choose nothing and is
+// more likely a slip than meant.
+std::vector<std::string> placeholderNames(const toml::node& node, const std::string& key) {
+    const toml::array* array = node.as_array();
+    if (!array)
+        return {placeholderName(node, key)};
+    if (array->empty())
+        refuse(node, key + " needs at least one placeholder's name");
+    std::vector<std::string> names;
+    for (const toml::node& item : *array)
+        names.push_back(placeholderName(item, key));
+    return names;
+}
+
+Condition condition(const toml::table& table) {
+    Condition result;
+    if (const toml::node* node = table.get("when"))
+        result.when = placeholderNames(*node, "when");
+    if (const toml::node* node = table.get("unless"))
+        result.unless = placeholderNames(*node, "unless");
+    return result;
 }
 
 const toml::node& required(const toml::table& table, std::string_view key,
@@ -298,10 +324,7 @@ Element element(const toml::node& node) {
     else
         refuse(*table->get("type"),
                "type takes text, line, rect or picture, not '" + quotedText(type) + "'");
-    if (const toml::node* node = table->get("when"))
-        result.when = placeholderName(*node, "when");
-    if (const toml::node* node = table->get("unless"))
-        result.unless = placeholderName(*node, "unless");
+    result.condition = condition(*table);
     if (const toml::node* node = colourNode(*table))
         if (node->is_string() && node->value<std::string>()->find('{') != std::string::npos)
             result.colourFrom = *node->value<std::string>();
@@ -310,6 +333,8 @@ Element element(const toml::node& node) {
 
 Page page(const toml::table& table, const std::string& what) {
     Page result;
+    result.where = placeOf(table);
+    result.condition = condition(table);
     if (const toml::node* node = table.get("duration_ms"))
         result.durationMs = integer(*node, "duration_ms", 1, MaxDurationMs);
     if (const toml::node* node = table.get("element")) {
@@ -340,11 +365,11 @@ Layout parseLayout(std::string_view text, std::string_view sourceName) {
             refuse(*pages, "page must be an array of tables: [[page]]");
         for (const toml::node& node : *array) {
             const toml::table& table = *node.as_table();
-            refuseUnknownKeys(table, {"duration_ms", "element"}, "a page");
+            refuseUnknownKeys(table, {"duration_ms", "when", "unless", "element"}, "a page");
             layout.pages.push_back(page(table, "page."));
         }
     } else {
-        refuseUnknownKeys(root, {"duration_ms", "element"}, "a layout");
+        refuseUnknownKeys(root, {"duration_ms", "when", "unless", "element"}, "a layout");
         layout.pages.push_back(page(root, ""));
     }
     if (layout.pages.empty())

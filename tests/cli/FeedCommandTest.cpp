@@ -285,6 +285,31 @@ TEST_F(FeedCommand, SheetShowsEveryPage) {
     EXPECT_GT(sheet.height(), QImage(path("one.png")).height());
 }
 
+// The built-in layout: the route number in a lit box where there is one,
+// and the English page only for a destination with English.
+TEST_F(FeedCommand, TheDefaultLayoutGivesEnglishItsPageWhereThereIsSome) {
+    putFeed();
+    const Outcome run = dotsign({"feed", "feed", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    const QString numbered = QString::fromUtf8(lines[1].split(',')[0]);
+    const QString platform = QString::fromUtf8(lines[3].split(',')[0]);
+    const std::map<QString, QByteArray> written = files("out");
+    // Three destinations of two pages, one of a single page.
+    EXPECT_EQ(written.size(), 1u + 3 * 5 + 2);
+    EXPECT_TRUE(written.count(platform + ".dat"));
+    EXPECT_TRUE(written.count(platform + ".txt"));
+    EXPECT_FALSE(written.count(platform + ".pages"));
+    EXPECT_FALSE(written.count(platform + "-1.dat"));
+    ASSERT_TRUE(written.count(numbered + "-1.dat"));
+    const signfile::Picture boxed = clitest::pictureOf(written.at(numbered + "-1.dat"));
+    const signfile::Picture plain = clitest::pictureOf(written.at(platform + ".dat"));
+    EXPECT_NE(boxed.at(0, 0), signfile::Dot::Off);
+    EXPECT_NE(boxed.at(29, 31), signfile::Dot::Off);
+    EXPECT_EQ(plain.at(0, 0), signfile::Dot::Off);
+}
+
 TEST_F(FeedCommand, PrintsItsLayout) {
     const Outcome run = dotsign({"feed", "--print-layout"});
     ASSERT_EQ(run.exitCode, 0) << run.errText();

@@ -338,6 +338,46 @@ TEST_F(Batch, PagesOfEachRowAndTheNameColumn) {
     EXPECT_EQ(unknown.exitCode, 2);
 }
 
+// The second page only where the row has English: a row without it has the
+// files of a layout of one page, numbered and listed by the pages drawn.
+const char* const EnglishWhereThereIsSome =
+    "[[page]]\nduration_ms = 700\nunless = \"off\"\n[[page.element]]\ntype = \"picture\"\n"
+    "file = \"{mark}.dat\"\n[[page]]\nduration_ms = 300\nwhen = [\"en\"]\n";
+
+TEST_F(Batch, APageLeftOutWritesNoFile) {
+    clitest::writeFile(path("row.toml"), EnglishWhereThereIsSome);
+    clitest::writeFile(path("list.csv"), "name,mark,en,off\ng,green,Green,\nr,red,,\n");
+    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(written(), (QStringList{"g-1.dat", "g-1.txt", "g-2.dat", "g-2.txt", "g.pages",
+                                      "r.dat", "r.txt"}));
+    EXPECT_EQ(clitest::readFile(path("out/g.pages")), "g-1.dat 700\ng-2.dat 300\n");
+    EXPECT_EQ(clitest::differences(clitest::singleDot(0, 0, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("out/r.dat")))),
+              "");
+}
+
+TEST_F(Batch, ARowThatLeavesOutEveryPageIsAFault) {
+    clitest::writeFile(path("row.toml"), EnglishWhereThereIsSome);
+    clitest::writeFile(path("list.csv"), "name,mark,en,off\ng,green,Green,\nr,red,,yes\n");
+    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errText().find("nothing written; 1 of 2 rows do not fit:\n  row 2 (line 3, r): "
+                                 "every page is left out: the when and unless of each leave it "
+                                 "out for these values"),
+              std::string::npos)
+        << run.errText();
+    EXPECT_FALSE(QFileInfo::exists(path("out")));
+    clitest::writeFile(path("list.csv"), "name,mark\ng,green\n");
+    const auto unknown = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(
+        unknown.errText().find(
+            "row 1 (line 2, g): page 1 (line 1, column 1): the placeholder {off} has no value"),
+        std::string::npos)
+        << unknown.errText();
+}
+
 std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
     return {data.begin(), data.end()};
 }

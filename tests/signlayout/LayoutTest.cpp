@@ -385,6 +385,116 @@ TEST(Layout, WhenAndUnlessChooseTheElementsByAValue) {
               "");
 }
 
+// Three elements, each lighting one dot of the top row when its condition
+// lets it; the cases read which dots are lit.
+struct ConditionCase {
+    const char* name;
+    const char* condition; // of the middle element
+    signlayout::Placeholders values;
+    const char* lit; // the top row: "O.O" when the middle one is left out
+};
+
+const ConditionCase conditionCases[] = {
+    {"WhenEveryNameHasAValue", "when = [\"a\", \"b\"]", {{"a", "x"}, {"b", "y"}}, "OOO"},
+    {"WhenOneNameIsEmpty", "when = [\"a\", \"b\"]", {{"a", "x"}, {"b", ""}}, "O.O"},
+    {"UnlessEveryNameIsEmpty", "unless = [\"a\", \"b\"]", {{"a", ""}, {"b", ""}}, "OOO"},
+    {"UnlessOneNameHasAValue", "unless = [\"a\", \"b\"]", {{"a", ""}, {"b", "y"}}, "O.O"},
+    {"WhenAndUnlessBothMet", "when = \"a\"\nunless = [\"b\"]", {{"a", "x"}, {"b", ""}}, "OOO"},
+    {"WhenMetUnlessNot", "when = [\"a\"]\nunless = \"b\"", {{"a", "x"}, {"b", "y"}}, "O.O"},
+};
+
+class Conditions : public ::testing::TestWithParam<ConditionCase> {};
+
+TEST_P(Conditions, ChooseTheElement) {
+    const ConditionCase& c = GetParam();
+    const std::string toml =
+        std::string("[[element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [0, 0]\n"
+                    "[[element]]\ntype = \"line\"\nfrom = [1, 0]\nto = [1, 0]\n") +
+        c.condition + "\n[[element]]\ntype = \"line\"\nfrom = [2, 0]\nto = [2, 0]\n";
+    const auto drawn = draw(toml, c.values);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Picture>>(drawn));
+    EXPECT_EQ(differences(pictureOf(0, 0, {c.lit}), std::get<std::vector<Picture>>(drawn)[0]), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, Conditions, ::testing::ValuesIn(conditionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two pages, each lighting its own dot; the second only for a row with
+// English, the first only for one without a note.
+const std::string ChosenPages = "[[page]]\nduration_ms = 3000\nunless = \"note\"\n"
+                                "[[page.element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [0, 0]\n"
+                                "[[page]]\nduration_ms = 2000\nwhen = [\"en\"]\n"
+                                "[[page.element]]\ntype = \"line\"\nfrom = [1, 0]\nto = [1, 0]\n";
+
+TEST(Layout, APageLeftOutIsNotDrawnAtAll) {
+    LayoutResources resources([](const std::string&) -> std::shared_ptr<const signlayout::DotGrid> {
+        throw std::runtime_error("no pictures");
+    });
+    const Layout layout = signlayout::parseLayout(ChosenPages, "pages.toml");
+    const auto both = signlayout::drawPages(layout, {{"en", "x"}, {"note", ""}}, resources);
+    ASSERT_TRUE(std::holds_alternative<std::vector<signlayout::DrawnPage>>(both));
+    const auto& pages = std::get<std::vector<signlayout::DrawnPage>>(both);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].page, 2);
+    EXPECT_EQ(pages[1].frames.at(0).durationMs, 2000);
+
+    const auto japanese = signlayout::drawPages(layout, {{"en", ""}, {"note", ""}}, resources);
+    ASSERT_TRUE(std::holds_alternative<std::vector<signlayout::DrawnPage>>(japanese));
+    ASSERT_EQ(std::get<std::vector<signlayout::DrawnPage>>(japanese).size(), 1u);
+    EXPECT_EQ(std::get<std::vector<signlayout::DrawnPage>>(japanese)[0].page, 1);
+
+    // The page that is drawn keeps its own number, as its faults and fits do.
+    const auto english = signlayout::planLayout(layout, {{"en", "x"}, {"note", "y"}}, resources);
+    ASSERT_TRUE(std::holds_alternative<std::vector<signlayout::PagePlan>>(english));
+    ASSERT_EQ(std::get<std::vector<signlayout::PagePlan>>(english).size(), 1u);
+    EXPECT_EQ(std::get<std::vector<signlayout::PagePlan>>(english)[0].page, 2);
+    const auto pictures = draw(ChosenPages, {{"en", "x"}, {"note", "y"}});
+    ASSERT_TRUE(std::holds_alternative<std::vector<Picture>>(pictures));
+    EXPECT_EQ(differences(pictureOf(0, 0, {".O"}), std::get<std::vector<Picture>>(pictures)[0]),
+              "");
+}
+
+struct PageFaultCase {
+    const char* name;
+    signlayout::Placeholders values;
+    int page;
+    int element;
+    std::uint32_t line;
+    const char* message;
+};
+
+const PageFaultCase pageFaultCases[] = {
+    {"EveryPageLeftOut",
+     {{"en", ""}, {"note", "y"}},
+     0,
+     0,
+     0,
+     "every page is left out: the when and unless of each leave it out for these values"},
+    {"APagesPlaceholderWithoutAValue",
+     {{"en", "x"}},
+     1,
+     0,
+     1,
+     "the placeholder {note} has no value"},
+};
+
+class PageFaults : public ::testing::TestWithParam<PageFaultCase> {};
+
+TEST_P(PageFaults, NameThePageOrTheRow) {
+    const PageFaultCase& c = GetParam();
+    const auto drawn = draw(ChosenPages, c.values);
+    ASSERT_TRUE(std::holds_alternative<std::vector<LayoutFault>>(drawn));
+    const auto& faults = std::get<std::vector<LayoutFault>>(drawn);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].page, c.page);
+    EXPECT_EQ(faults[0].element, c.element);
+    EXPECT_EQ(faults[0].where.line, c.line);
+    EXPECT_EQ(faults[0].message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, PageFaults, ::testing::ValuesIn(pageFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ValueCase {
     const char* name;
     std::string toml;
@@ -520,7 +630,15 @@ const ParseCase parseCases[] = {
     {"WhenWithBraces", "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\nwhen = \"{via}\"", 4, 8,
      "when names a placeholder without its braces"},
     {"UnlessOnAPictureNotAString", "[[element]]\ntype = \"picture\"\nfile = \"a.png\"\nunless = 1",
-     4, 10, "unless must be a string"},
+     4, 10, "unless must be a placeholder's name or a list of them"},
+    {"WhenAnEmptyList", "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\nwhen = []", 4, 8,
+     "when needs at least one placeholder's name"},
+    {"WhenListWithANumber", "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\nwhen = [\"a\", 2]",
+     4, 14, "when must be a placeholder's name or a list of them"},
+    {"PageUnlessWithBraces", "[[page]]\nduration_ms = 5\nunless = [\"{en}\"]", 3, 11,
+     "unless names a placeholder without its braces"},
+    {"PageMisspeltWhen", "[[page]]\nduration_ms = 5\nwehn = \"en\"", 3, 1,
+     "a page has no key 'wehn'; it takes duration_ms, when, unless, element"},
 };
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
