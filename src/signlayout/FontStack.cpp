@@ -16,6 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <iconv.h>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <unordered_map>
@@ -185,8 +188,9 @@ struct FontStack::Library {
 struct FontStack::Face {
     FT_Face face = nullptr;
     Charset charset = Charset::Unicode;
-    // The font file, unpacked, for as long as FreeType reads from it.
-    std::vector<unsigned char> bytes;
+    // The font file, unpacked, for as long as FreeType reads from it;
+    // shared by every stack that has the file open.
+    std::shared_ptr<const std::vector<unsigned char>> bytes;
 
     ~Face() {
         if (face)
@@ -302,6 +306,24 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
     throw FontError(escapedText(path) + ": it has no Unicode character map");
 }
 
+// The file as readFontFile gives it, read once while any stack holds it:
+// a layout opens a stack for every font list it names (and for each tail
+// of a list that fit rules try), and each would otherwise keep its own
+// unpacked copy of the same large files. Nothing when readFontFile gives
+// nothing.
+std::shared_ptr<const std::vector<unsigned char>> sharedFontFile(const std::string& path) {
+    static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> open;
+    if (const auto found = open.find(path); found != open.end())
+        if (auto bytes = found->second.lock())
+            return bytes;
+    std::optional<std::vector<unsigned char>> bytes = readFontFile(path);
+    if (!bytes)
+        return nullptr;
+    auto shared = std::make_shared<const std::vector<unsigned char>>(std::move(*bytes));
+    open[path] = shared;
+    return shared;
+}
+
 } // namespace
 
 FontStack::FontStack(const std::vector<std::string>& paths, int linePixels)
@@ -310,12 +332,11 @@ FontStack::FontStack(const std::vector<std::string>& paths, int linePixels)
         throw FontError("no font given");
     for (const std::string& path : paths) {
         auto face = std::make_unique<Face>();
-        std::optional<std::vector<unsigned char>> bytes = readFontFile(path);
+        face->bytes = sharedFontFile(path);
         FT_Error error = 0;
-        if (bytes) {
-            face->bytes = std::move(*bytes);
-            error = FT_New_Memory_Face(library_->freetype, face->bytes.data(),
-                                       static_cast<FT_Long>(face->bytes.size()), 0, &face->face);
+        if (face->bytes) {
+            error = FT_New_Memory_Face(library_->freetype, face->bytes->data(),
+                                       static_cast<FT_Long>(face->bytes->size()), 0, &face->face);
         } else {
             error = FT_New_Face(library_->freetype, path.c_str(), 0, &face->face);
         }
