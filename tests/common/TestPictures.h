@@ -24,6 +24,18 @@ inline Picture singleDotPicture(int column, int row, Dot dot) {
     return picture;
 }
 
+// Where two pictures differ, the first few dots and how many in all;
+// empty when they are the same.
+inline std::string differences(const Picture& want, const Picture& got) {
+    std::string out;
+    int count = 0;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            if (want.at(c, r) != got.at(c, r) && count++ < 6)
+                out += "(" + std::to_string(c) + "," + std::to_string(r) + ") ";
+    return count == 0 ? "" : out + std::to_string(count) + " dots differ";
+}
+
 inline Picture randomPicture(std::uint32_t seed) {
     std::mt19937 engine(seed);
     std::uniform_int_distribution<int> colour(0, 3);

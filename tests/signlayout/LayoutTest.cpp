@@ -1,6 +1,8 @@
 #include "signlayout/Layout.h"
 #include "signlayout/LayoutFile.h"
 
+#include "TestPictures.h"
+
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <map>
@@ -8,6 +10,8 @@
 #include <vector>
 
 namespace {
+
+using signfile::test::differences;
 
 using signfile::Dot;
 using signfile::Picture;
@@ -109,16 +113,6 @@ Picture pictureOf(int x, int y, std::initializer_list<const char*> rows) {
         ++row;
     }
     return picture;
-}
-
-std::string differences(const Picture& want, const Picture& got) {
-    std::string out;
-    int count = 0;
-    for (int r = 0; r < signfile::Rows; ++r)
-        for (int c = 0; c < signfile::Columns; ++c)
-            if (want.at(c, r) != got.at(c, r) && count++ < 6)
-                out += "(" + std::to_string(c) + "," + std::to_string(r) + ") ";
-    return count == 0 ? "" : out + std::to_string(count) + " dots differ";
 }
 
 struct LayoutCase {

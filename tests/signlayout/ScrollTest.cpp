@@ -2,6 +2,8 @@
 #include "signlayout/Layout.h"
 #include "signlayout/LayoutFile.h"
 
+#include "TestPictures.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <numeric>
@@ -9,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using signfile::test::differences;
 
 using signfile::Dot;
 using signfile::Picture;
@@ -75,16 +79,6 @@ Picture bars(std::initializer_list<int> columns, Dot colour = Dot::Orange,
         for (int row = 2; row < 6; ++row)
             under.set(column, row, colour);
     return under;
-}
-
-std::string differences(const Picture& want, const Picture& got) {
-    std::string out;
-    int count = 0;
-    for (int r = 0; r < signfile::Rows; ++r)
-        for (int c = 0; c < signfile::Columns; ++c)
-            if (want.at(c, r) != got.at(c, r) && count++ < 6)
-                out += "(" + std::to_string(c) + "," + std::to_string(r) + ") ";
-    return count == 0 ? "" : out + std::to_string(count) + " dots differ";
 }
 
 bool insideBox(int column, int row) {
