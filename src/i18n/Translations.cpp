@@ -28,10 +28,12 @@ Translations::Translations(const QLocale& locale, const QString& catalogue)
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-QString FileFaultReason(const std::string& reason, const std::vector<std::string>& arguments) {
-    const QString translated = QCoreApplication::translate("fileio", reason.c_str());
-    // One pass: arg() after arg() would fill a "%2" inside the first file
-    // name with the second.
+namespace {
+
+// `translated` with the arguments in place of their %1, %2, ..., in one
+// pass: arg() after arg() would fill a "%2" inside the first file name with
+// the second.
+QString filled(const QString& translated, const std::vector<QString>& arguments) {
     QString text;
     for (qsizetype i = 0; i < translated.size(); ++i) {
         qsizetype end = i + 1;
@@ -40,13 +42,35 @@ QString FileFaultReason(const std::string& reason, const std::vector<std::string
                translated[end].isDigit())
             number = number * 10 + static_cast<std::size_t>(translated[end++].digitValue());
         if (number >= 1 && number <= arguments.size()) {
-            text += QFile::decodeName(QByteArray::fromStdString(arguments[number - 1]));
+            text += arguments[number - 1];
             i = end - 1;
         } else {
             text += translated[i];
         }
     }
     return text;
+}
+
+QString valueText(const std::string& value) {
+    return QFile::decodeName(QByteArray::fromStdString(value));
+}
+
+} // namespace
+
+QString FileFaultReason(const std::string& reason, const std::vector<std::string>& arguments) {
+    std::vector<QString> values;
+    for (const std::string& argument : arguments)
+        values.push_back(valueText(argument));
+    return filled(QCoreApplication::translate("fileio", reason.c_str()), values);
+}
+
+QString Translated(const Text& text) {
+    if (text.isValue())
+        return valueText(text.source);
+    std::vector<QString> values;
+    for (const Text& argument : text.arguments)
+        values.push_back(Translated(argument));
+    return filled(QCoreApplication::translate(text.context.c_str(), text.source.c_str()), values);
 }
 
 } // namespace i18n

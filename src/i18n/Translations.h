@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/Translatable.h"
+
 #include <QLocale>
 #include <QString>
 #include <QTranslator>
@@ -32,6 +34,10 @@ private:
 // translated here, with the file names and numbers of `arguments` in place
 // of their %1, %2, ...
 QString FileFaultReason(const std::string& reason, const std::vector<std::string>& arguments = {});
+
+// A message of a library without Qt in the user's language, its
+// arguments (messages of their own translated too) in place.
+QString Translated(const Text& text);
 
 // Where our .qm files are (qt_add_translations' resource prefix): inside
 // the executable, so a program run from the build tree translates as the
