@@ -78,45 +78,69 @@ std::string absolute(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
-void putField(std::string& out, std::string_view bytes) {
-    out += std::to_string(bytes.size());
-    out += ':';
-    out += bytes;
-}
+// A journal's text as it is made, written out in pieces: a set of tens
+// of thousands of files has a journal of megabytes, which need not be
+// held whole.
+class JournalText {
+public:
+    explicit JournalText(int fd) : fd_(fd) { buffer_.reserve(Chunk); }
+
+    JournalText& operator<<(std::string_view bytes) {
+        buffer_ += bytes;
+        if (buffer_.size() >= Chunk)
+            flush();
+        return *this;
+    }
+    // LENGTH:BYTES
+    JournalText& field(std::string_view bytes) {
+        return *this << std::to_string(bytes.size()) << ":" << bytes;
+    }
+    // The errno of the first write that failed, or 0, once all is written.
+    int finish() {
+        flush();
+        return error_;
+    }
+
+private:
+    static constexpr std::size_t Chunk = std::size_t{64} << 10;
+
+    void flush() {
+        if (error_ == 0)
+            error_ = detail::writeAll(fd_, buffer_);
+        buffer_.clear();
+    }
+
+    int fd_;
+    int error_ = 0;
+    std::string buffer_;
+};
 
 // A path as one journal names it: bare in its own folder, else absolute.
-std::string journalPath(const std::string& path, bool inJournalFolder) {
+std::string journalPath(std::string_view path, bool inJournalFolder) {
     if (path.empty())
         return {};
-    return inJournalFolder ? nameOf(path) : absolute(path);
+    const std::string whole(path);
+    return inJournalFolder ? nameOf(whole) : absolute(whole);
 }
 
-std::string render(const std::string& writer, const std::vector<std::string>& folders,
-                   const std::vector<Entry>& entries, const std::vector<Identity>& entryFolders,
-                   const Identity& here) {
-    std::string out(Magic);
-    out += "writer " + writer + "\n";
-    out += "folders " + std::to_string(folders.size()) + "\n";
-    for (const std::string& folder : folders) {
-        putField(out, folder);
-        out += '\n';
-    }
-    out += "entries " + std::to_string(entries.size()) + "\n";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
+void render(JournalText& out, const std::string& writer, const std::vector<std::string>& folders,
+            std::size_t count, const EntryAt& entryAt, const std::vector<Identity>& entryFolders,
+            const Identity& here) {
+    out << Magic << "writer " << writer << "\n";
+    out << "folders " << std::to_string(folders.size()) << "\n";
+    for (const std::string& folder : folders)
+        out.field(folder) << "\n";
+    out << "entries " << std::to_string(count) << "\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const EntryView e = entryAt(i);
         const bool local = entryFolders[i] == here;
-        out += e.change == Change::Write ? "W " : "R ";
-        out += e.existed ? "1 " : "0 ";
-        out += std::to_string(e.device) + " " + std::to_string(e.inode) + " ";
-        putField(out, journalPath(e.target, local));
-        out += ' ';
-        putField(out, journalPath(e.temporary, local));
-        out += ' ';
-        putField(out, journalPath(e.backup, local));
-        out += '\n';
+        out << (e.change == Change::Write ? "W " : "R ") << (e.existed ? "1 " : "0 ");
+        out << std::to_string(e.device) << " " << std::to_string(e.inode) << " ";
+        out.field(journalPath(e.target, local)) << " ";
+        out.field(journalPath(e.temporary, local)) << " ";
+        out.field(journalPath(e.backup, local)) << "\n";
     }
-    out += "end\n";
-    return out;
+    out << "end\n";
 }
 
 // Puts `temporary` in place as `journal` unless a journal is there already:
@@ -435,14 +459,21 @@ Outcome recover(const std::string& folder) {
     return {};
 }
 
-Outcome Journal::write(const std::vector<Entry>& entries) {
-    std::vector<Identity> entryFolders(entries.size());
-    // Each folder once, under the first name it was reached by.
+Outcome Journal::write(std::size_t count, const EntryAt& entryAt) {
+    std::vector<Identity> entryFolders(count);
+    // Each folder once, under the first name it was reached by. A set's
+    // files are mostly in few folders: each is looked at once.
     std::map<Identity, std::string> folders;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string folder = folderOf(entries[i].target);
+    std::map<std::string, Identity> known;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string folder = folderOf(std::string(entryAt(i).target));
+        if (const auto found = known.find(folder); found != known.end()) {
+            entryFolders[i] = found->second;
+            continue;
+        }
         if (!identityOf(folder, entryFolders[i]))
             return failure(folder, reasonOf(errno));
+        known.emplace(folder, entryFolders[i]);
         folders.emplace(entryFolders[i], folder);
     }
     std::vector<std::string> absoluteFolders;
@@ -459,10 +490,14 @@ Outcome Journal::write(const std::vector<Entry>& entries) {
     const std::string writer = std::to_string(::getpid()) + " " + id;
     for (const auto& [identity, folder] : folders) {
         const std::string path = folder + "/" + JournalName;
-        const std::string text = render(writer, absoluteFolders, entries, entryFolders, identity);
         std::string temporary;
         const int fd = detail::createBeside(path, ".tmp", 0600, temporary);
-        int error = fd < 0 ? errno : detail::finish(fd, text);
+        int error = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            JournalText text(fd);
+            render(text, writer, absoluteFolders, count, entryAt, entryFolders, identity);
+            error = detail::finish(fd, {}, text.finish());
+        }
         if (error == 0)
             error = placeJournal(temporary, path);
         if (error != 0) {

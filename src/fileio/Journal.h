@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -60,6 +61,20 @@ struct Entry {
     std::string backup;
 };
 
+// One step as the commit hands it to Journal::write: the names stay where
+// they are, as a set may have tens of thousands.
+struct EntryView {
+    Change change = Change::Write;
+    bool existed = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string_view target;
+    std::string_view temporary;
+    std::string_view backup;
+};
+// The step at an index.
+using EntryAt = std::function<EntryView(std::size_t)>;
+
 // The journals of one set, written before its first rename.
 class Journal {
 public:
@@ -67,10 +82,11 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // Writes a journal of `entries` into every folder they rename into,
-    // each synced with its folder. On a fault none is left; a journal of a
-    // writer still running is never replaced (FaultKind::Busy).
-    Outcome write(const std::vector<Entry>& entries);
+    // Writes a journal of `count` steps, each given by `entryAt`, into every
+    // folder they rename into, each synced with its folder. On a fault none
+    // is left; a journal of a writer still running is never replaced
+    // (FaultKind::Busy).
+    Outcome write(std::size_t count, const EntryAt& entryAt);
     // Removes the journals written and syncs their folders.
     void remove();
 
@@ -103,9 +119,12 @@ pid_t writerOf(const std::string& name);
 // Creates a new file under a besideName(), with O_EXCL; -1 and errno.
 int createBeside(const std::string& target, const char* kind, mode_t mode, std::string& name);
 
+// Writes all of `bytes` to `fd`; 0 or the errno.
+int writeAll(int fd, std::string_view bytes);
+
 // Writes all of `bytes` to `fd`, syncs and closes it; 0 or the errno of
-// the first step that failed.
-int finish(int fd, std::string_view bytes);
+// the first step that failed, `earlier` (an errno of writing before) first.
+int finish(int fd, std::string_view bytes, int earlier = 0);
 
 std::string folderOf(const std::string& path);
 std::string nameOf(const std::string& path);

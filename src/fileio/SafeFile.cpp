@@ -174,8 +174,12 @@ int finish(int fd, int error, Sync sync = Sync::Now) {
 
 } // namespace
 
-int detail::finish(int fd, std::string_view bytes) {
-    return fileio::finish(fd, writeAll(fd, bytes), Sync::Now);
+int detail::writeAll(int fd, std::string_view bytes) {
+    return fileio::writeAll(fd, bytes);
+}
+
+int detail::finish(int fd, std::string_view bytes, int earlier) {
+    return fileio::finish(fd, earlier != 0 ? earlier : writeAll(fd, bytes), Sync::Now);
 }
 
 void detail::syncFolders(const std::vector<std::string>& folders) {
@@ -220,6 +224,8 @@ struct Replacement {
 
     KeptMetadata kept() const { return {oldMode, oldOwner, oldGroup}; }
 };
+
+using Pending = std::deque<Replacement>;
 
 // Which file a target is: one that exists by its device and inode, a new
 // one by its folder's and its name. Two spellings of one path, a link to
@@ -462,7 +468,7 @@ void removeIfSet(std::string& name) {
     name.clear();
 }
 
-std::vector<std::string> foldersOf(const std::vector<Replacement>& pending) {
+std::vector<std::string> foldersOf(const Pending& pending) {
     std::set<std::string> folders;
     for (const Replacement& r : pending)
         folders.insert(folderOf(r.target));
@@ -472,20 +478,20 @@ std::vector<std::string> foldersOf(const std::vector<Replacement>& pending) {
 // The renames are durable only once their folders are; a failure here
 // changes nothing about the files, which are whole either way. Each
 // folder is synced once, however many of the files it holds.
-void syncFolders(const std::vector<Replacement>& pending) {
+void syncFolders(const Pending& pending) {
     detail::syncFolders(foldersOf(pending));
 }
 
-std::vector<journal::Entry> entriesOf(const std::vector<Replacement>& pending) {
-    std::vector<journal::Entry> entries;
-    entries.reserve(pending.size());
-    for (const Replacement& r : pending)
-        entries.push_back(
-            {r.change, r.existed, r.device, r.inode, r.target, r.temporary, r.backup});
-    return entries;
+// Each step of `pending` as the journal takes it, by view.
+journal::EntryAt entriesOf(const Pending& pending) {
+    return [&pending](std::size_t i) {
+        const Replacement& r = pending[i];
+        return journal::EntryView{r.change, r.existed,   r.device, r.inode,
+                                  r.target, r.temporary, r.backup};
+    };
 }
 
-void cleanUp(std::vector<Replacement>& pending) {
+void cleanUp(Pending& pending) {
     for (Replacement& r : pending) {
         removeIfSet(r.temporary);
         removeIfSet(r.backup);
@@ -497,7 +503,7 @@ void cleanUp(std::vector<Replacement>& pending) {
 // locked from before the first rename to after the folder sync, so the
 // renames of another writer never come between ours; a set of more than
 // one file is journaled, so a later run finishes it if this one is killed.
-Outcome commitAll(std::vector<Replacement>& pending) {
+Outcome commitAll(Pending& pending) {
     const auto cleanUp = [&] { fileio::cleanUp(pending); };
     interruptions::faultPoint(interruptions::Point::Commit);
     const std::vector<std::string> folders = foldersOf(pending);
@@ -530,7 +536,7 @@ Outcome commitAll(std::vector<Replacement>& pending) {
         // The journal may only name temporaries and backups that are on
         // disk under those names.
         syncFolders(pending);
-        if (Outcome written = journal.write(entriesOf(pending)); !written.ok())
+        if (Outcome written = journal.write(pending.size(), entriesOf(pending)); !written.ok())
             return cleanUp(), written;
         journal::killPoint("journal");
     }
@@ -630,7 +636,7 @@ bool isNoStep(const Replacement& r) {
 Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) {
     ignoreFileSizeSignal();
     const WriteUnderWay underWay;
-    std::vector<Replacement> pending(files.size());
+    Pending pending(files.size());
     TargetSet targets;
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileIdentity identity;
@@ -656,13 +662,14 @@ Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) 
 }
 
 BatchWrite::BatchWrite(const WriteOptions& options)
-    : targets_(std::make_unique<TargetSet>()), options_(options) {
+    : pending_(std::make_unique<Pending>()), targets_(std::make_unique<TargetSet>()),
+      options_(options) {
     ignoreFileSizeSignal();
     interruptions::beginWrite();
 }
 
 BatchWrite::~BatchWrite() {
-    cleanUp(pending_);
+    cleanUp(*pending_);
     interruptions::endWrite();
 }
 
@@ -672,19 +679,19 @@ Outcome BatchWrite::add(const Content& file) {
     journal::killPoint("add");
     if (stopsHere()) {
         outcome_ = interruptions::stopped(file.path);
-        cleanUp(pending_);
-        pending_.clear();
+        cleanUp(*pending_);
+        pending_->clear();
         return outcome_;
     }
-    Replacement& r = pending_.emplace_back();
+    Replacement& r = pending_->emplace_back();
     FileIdentity identity;
     Fault why = examine(r, file, options_, identity);
     if (why.reason.empty() && !isNoStep(r))
-        if (const auto earlier = targets_->add(identity, pending_.size() - 1)) {
-            if (stillThatFile(pending_[*earlier], identity))
-                why = sameFileRefusal(pending_[*earlier]);
+        if (const auto earlier = targets_->add(identity, pending_->size() - 1)) {
+            if (stillThatFile((*pending_)[*earlier], identity))
+                why = sameFileRefusal((*pending_)[*earlier]);
             else
-                targets_->replace(identity, pending_.size() - 1);
+                targets_->replace(identity, pending_->size() - 1);
         }
     if (why.reason.empty())
         why.reason = writeTemporary(r, file, Sync::Later);
@@ -694,8 +701,8 @@ Outcome BatchWrite::add(const Content& file) {
     if (why.reason.empty() && recoveredFolders_.insert(folderName).second)
         if (Outcome recovered = recoverLocked(folderName); !recovered.ok()) {
             outcome_ = recovered;
-            cleanUp(pending_);
-            pending_.clear();
+            cleanUp(*pending_);
+            pending_->clear();
             targets_->clear();
             return outcome_;
         }
@@ -704,13 +711,13 @@ Outcome BatchWrite::add(const Content& file) {
         why.reason = reasonOf(errno);
     if (!why.reason.empty()) {
         outcome_ = failure(file.path, std::move(why));
-        cleanUp(pending_);
-        pending_.clear();
+        cleanUp(*pending_);
+        pending_->clear();
         targets_->clear();
         return outcome_;
     }
     if (isNoStep(r)) {
-        pending_.pop_back();
+        pending_->pop_back();
         return {};
     }
     fileSystems_.emplace(folder.st_dev, folderName);
@@ -731,13 +738,13 @@ Outcome BatchWrite::commit() {
             ::close(fd);
         if (error != 0) {
             outcome_ = failure(folder, reasonOf(error));
-            cleanUp(pending_);
+            cleanUp(*pending_);
             break;
         }
     }
     if (outcome_.ok())
-        outcome_ = commitAll(pending_);
-    pending_.clear();
+        outcome_ = commitAll(*pending_);
+    pending_->clear();
     return outcome_;
 }
 

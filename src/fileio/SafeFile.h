@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -119,7 +120,9 @@ public:
 private:
     Outcome refusal() const;
 
-    std::vector<Replacement> pending_;
+    // A deque: a batch of tens of thousands of files grows it without
+    // ever holding the old and the new copy of all the records at once.
+    std::unique_ptr<std::deque<Replacement>> pending_;
     // Which file each of pending_ is, to find two that are one.
     std::unique_ptr<TargetSet> targets_;
     // A folder on each file system written to.
