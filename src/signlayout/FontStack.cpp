@@ -186,10 +186,12 @@ struct FontStack::Library {
 };
 
 struct FontStack::Face {
+    // FreeType's faces belong to their library, which must outlive them.
+    std::shared_ptr<Library> library;
     FT_Face face = nullptr;
     Charset charset = Charset::Unicode;
     // The font file, unpacked, for as long as FreeType reads from it;
-    // shared by every stack that has the file open.
+    // shared by every face of the file.
     std::shared_ptr<const std::vector<unsigned char>> bytes;
 
     ~Face() {
@@ -259,13 +261,15 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
 }
 
 // Bitmap fonts keep their own sizes: take the largest that fits a band.
-void chooseSize(FT_Face face, const std::string& path, int linePixels) {
+// Which size was chosen: the index of a bitmap font's size, or for an
+// outline font the pixels less than zero.
+int chooseSize(FT_Face face, const std::string& path, int linePixels) {
     const std::string pixels = std::to_string(linePixels);
     if (FT_IS_SCALABLE(face)) {
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(linePixels)) != 0)
             throw FontError(escapedText(path) + ": FreeType cannot scale it to " + pixels +
                             " pixels");
-        return;
+        return -linePixels;
     }
     // A size counts by its nominal pixels: some 12-pixel fonts have a
     // line of 13 with their leading.
@@ -281,6 +285,7 @@ void chooseSize(FT_Face face, const std::string& path, int linePixels) {
         throw FontError(escapedText(path) + ": it has no size of " + pixels + " pixels or less");
     if (FT_Select_Size(face, best) != 0)
         throw FontError(escapedText(path) + ": FreeType cannot select its size");
+    return best;
 }
 
 Charset chooseCharset(FT_Face face, const std::string& path) {
@@ -326,30 +331,68 @@ std::shared_ptr<const std::vector<unsigned char>> sharedFontFile(const std::stri
 
 } // namespace
 
-FontStack::FontStack(const std::vector<std::string>& paths, int linePixels)
-    : library_(std::make_unique<Library>()) {
+namespace {
+
+// FreeType for every stack: one library and one map of JIS codes.
+std::shared_ptr<FontStack::Library> sharedLibrary() {
+    static std::weak_ptr<FontStack::Library> open;
+    if (auto library = open.lock())
+        return library;
+    auto library = std::make_shared<FontStack::Library>();
+    open = library;
+    return library;
+}
+
+} // namespace
+
+// A face of `path` at its size for `linePixels`, shared while any stack
+// holds it: a layout opens a stack for every font list it names and for
+// each tail of a list that fit rules try, most of them of the same files at
+// the same sizes, and each face of a kanji font holds the metrics of its
+// thousands of glyphs. The programs draw on one thread.
+std::shared_ptr<FontStack::Face> FontStack::openFace(const std::string& path, int linePixels) {
+    // Under (path, line pixels) and under (path, the size chosen), so that
+    // two bands that choose the same size of a bitmap font share its face.
+    static std::map<std::pair<std::string, int>, std::weak_ptr<Face>> byBand;
+    static std::map<std::pair<std::string, int>, std::weak_ptr<Face>> bySize;
+    if (const auto found = byBand.find({path, linePixels}); found != byBand.end())
+        if (auto face = found->second.lock())
+            return face;
+    auto face = std::make_shared<Face>();
+    face->library = sharedLibrary();
+    face->bytes = sharedFontFile(path);
+    FT_Error error = 0;
+    if (face->bytes) {
+        error = FT_New_Memory_Face(face->library->freetype, face->bytes->data(),
+                                   static_cast<FT_Long>(face->bytes->size()), 0, &face->face);
+    } else {
+        error = FT_New_Face(face->library->freetype, path.c_str(), 0, &face->face);
+    }
+    if (error != 0) {
+        face->face = nullptr;
+        std::error_code ignored;
+        if (!std::filesystem::exists(path, ignored))
+            throw FontError(escapedText(path) + ": no such file");
+        throw FontError(escapedText(path) + ": FreeType cannot read it as a font (error " +
+                        std::to_string(error) + ")");
+    }
+    const int size = chooseSize(face->face, path, linePixels);
+    face->charset = chooseCharset(face->face, path);
+    if (const auto found = bySize.find({path, size}); found != bySize.end())
+        if (auto same = found->second.lock()) {
+            byBand[{path, linePixels}] = same;
+            return same;
+        }
+    byBand[{path, linePixels}] = face;
+    bySize[{path, size}] = face;
+    return face;
+}
+
+FontStack::FontStack(const std::vector<std::string>& paths, int linePixels) {
     if (paths.empty())
         throw FontError("no font given");
     for (const std::string& path : paths) {
-        auto face = std::make_unique<Face>();
-        face->bytes = sharedFontFile(path);
-        FT_Error error = 0;
-        if (face->bytes) {
-            error = FT_New_Memory_Face(library_->freetype, face->bytes->data(),
-                                       static_cast<FT_Long>(face->bytes->size()), 0, &face->face);
-        } else {
-            error = FT_New_Face(library_->freetype, path.c_str(), 0, &face->face);
-        }
-        if (error != 0) {
-            face->face = nullptr;
-            std::error_code ignored;
-            if (!std::filesystem::exists(path, ignored))
-                throw FontError(escapedText(path) + ": no such file");
-            throw FontError(escapedText(path) + ": FreeType cannot read it as a font (error " +
-                            std::to_string(error) + ")");
-        }
-        chooseSize(face->face, path, linePixels);
-        face->charset = chooseCharset(face->face, path);
+        std::shared_ptr<Face> face = openFace(path, linePixels);
         const FT_Size_Metrics& metrics = face->face->size->metrics;
         ascent_ = std::max(ascent_, static_cast<int>(metrics.ascender >> 6));
         descent_ = std::max(descent_, static_cast<int>(-(metrics.descender >> 6)));
@@ -366,10 +409,10 @@ FT_UInt FontStack::glyphIndex(const Face& face, char32_t c) {
         code = c;
         break;
     case Charset::JisX0208:
-        code = library_->jis.code(c);
+        code = face.library->jis.code(c);
         break;
     case Charset::JisX0212:
-        code = library_->jis.supplementaryCode(c);
+        code = face.library->jis.supplementaryCode(c);
         break;
     case Charset::JisX0201:
         code = jisX0201Code(c);

@@ -36,13 +36,15 @@ public:
     int ascent() const override { return ascent_; }
     int height() const override { return ascent_ + descent_; }
 
-private:
+    // FreeType and the faces it opened, shared by every stack.
     struct Library;
     struct Face;
+
+private:
+    static std::shared_ptr<Face> openFace(const std::string& path, int linePixels);
     unsigned glyphIndex(const Face& face, char32_t c);
     std::optional<Glyph> loadGlyph(char32_t c);
-    std::unique_ptr<Library> library_;
-    std::vector<std::unique_ptr<Face>> faces_;
+    std::vector<std::shared_ptr<Face>> faces_;
     int ascent_ = 0;
     int descent_ = 0;
     // Every glyph asked for, so a list of a thousand destinations draws
