@@ -256,4 +256,45 @@ TEST_F(InterruptedRun, AnimateFramesOfFewerFramesTakeTheOldSurplusFramesAway) {
               clitest::readFile(path("green.dat")));
 }
 
+// A set of over a thousand files with long names has a journal of some
+// hundred kilobytes, written in pieces: killed halfway through its renames,
+// the next run still reads every step of it and finishes the set.
+TEST(LargeInterruptedRun, IsFinishedFromAJournalOfManyPieces) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(dotsign({"pattern", "checker", "-o", "green.dat"}, {}, dir.path()).exitCode, 0);
+    ASSERT_EQ(dotsign({"pattern", "diagonal", "-o", "red.dat"}, {}, dir.path()).exitCode, 0);
+    clitest::writeFile(dir.filePath("row.toml"),
+                       "[[element]]\ntype = \"picture\"\nfile = \"{mark}.dat\"\n");
+    constexpr int ManyRows = 700;
+    for (const char* mark : {"green", "red"}) {
+        QByteArray list = "name,mark\n";
+        for (int row = 1; row <= ManyRows; ++row)
+            list += QStringLiteral("a-destination-with-a-long-name-%1,%2\n")
+                        .arg(row, 4, 10, QLatin1Char('0'))
+                        .arg(QLatin1String(mark))
+                        .toUtf8();
+        clitest::writeFile(dir.filePath(QStringLiteral("%1.csv").arg(QLatin1String(mark))), list);
+    }
+    const auto batch = [&](const char* list, const char* folder) {
+        return dotsign(
+            {"batch", "row.toml", QStringLiteral("%1.csv").arg(QLatin1String(list)), "-d", folder},
+            {}, dir.path());
+    };
+    ASSERT_EQ(batch("red", "new").exitCode, 0);
+    const Listing newSet = listing(dir.filePath("new"));
+    ASSERT_EQ(batch("green", "out").exitCode, 0);
+
+    ASSERT_TRUE(killedAt(QStringLiteral("rename:%1").arg(ManyRows),
+                         {"batch", "row.toml", "red.csv", "-d", "out"}, dir.path()));
+    QFile journal(dir.filePath("out/.dotsign-journal"));
+    ASSERT_TRUE(journal.exists());
+    EXPECT_GT(journal.size(), 3 * 65536) << "the journal fits in one piece: no test of the pieces";
+
+    const auto next = dotsign({"pattern", "corners", "-o", "out/other.dat"}, {}, dir.path());
+    EXPECT_NE(next.errText().find(Finished), std::string::npos) << next.errText();
+    EXPECT_TRUE(QFile::remove(dir.filePath("out/other.dat")));
+    EXPECT_EQ(listing(dir.filePath("out")), newSet);
+}
+
 } // namespace
