@@ -360,12 +360,13 @@ transit::Feed readFeedAt(const QString& path, const std::string& language, Progr
 Layout defaultLayout() {
     try {
         return parseLayout(DefaultLayout, "default layout");
-    } catch (const LayoutError& error) {
+    } catch (const LayoutFaults& error) {
+        const LayoutFault& fault = error.faults.front();
         throw Failure(Message::tr("the default layout cannot be read (line %1, column %2): %3; "
                                   "give one with --layout")
-                          .arg(error.where.line)
-                          .arg(error.where.column)
-                          .arg(QString::fromStdString(error.what())));
+                          .arg(fault.where.line)
+                          .arg(fault.where.column)
+                          .arg(i18n::Translated(fault.message)));
     }
 }
 
@@ -427,8 +428,6 @@ int runFeed(const QStringList& args) {
     const QString folder = command.value(FolderOption);
     const QString sheetPath = command.value(SheetOption);
 
-    const Layout layout =
-        command.isSet(LayoutOption) ? readLayoutFile(command.value(LayoutOption)) : defaultLayout();
     QStringList inputs{feedPath};
     if (command.isSet(LayoutOption))
         inputs << command.value(LayoutOption);
@@ -439,6 +438,9 @@ int runFeed(const QStringList& args) {
         inputs << QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file)));
         return readPicture(file);
     });
+    const Layout layout = command.isSet(LayoutOption)
+                              ? faultlessLayoutFile(command.value(LayoutOption), resources)
+                              : defaultLayout();
 
     Progress progress(QStringLiteral("feed"), 0);
     const transit::Feed feed = readFeedAt(feedPath, pathBytes(language), progress);

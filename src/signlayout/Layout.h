@@ -1,9 +1,11 @@
 #pragma once
 
+#include "i18n/Translatable.h"
 #include "signfile/Picture.h"
 #include "signlayout/TextLayout.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,7 +44,7 @@ enum class FitRule { Condense, Font, Scroll };
 // The rules of a comma-separated list such as "condense, font"; empty parts
 // are left out. Nothing when a part is no rule or a rule comes twice, with
 // the reason in `fault`.
-std::optional<std::vector<FitRule>> fitRules(std::string_view list, std::string& fault);
+std::optional<std::vector<FitRule>> fitRules(std::string_view list, i18n::Text& fault);
 
 // green, red, orange or off.
 std::optional<signfile::Dot> colourNamed(std::string_view name);
@@ -114,6 +116,8 @@ struct Element {
     // A colour with {column} placeholders, filled for each row, in place of
     // the shape's own colour; empty when the colour is fixed.
     std::string colourFrom;
+    // The layout file gives it a value it cannot take: it is not drawn.
+    bool refused = false;
 };
 
 // A page its condition leaves out for a row is not drawn for it at all:
@@ -169,10 +173,14 @@ struct LayoutFault {
     int page = 0;    // 1-based, of the layout
     int element = 0; // 1-based within the page
     SourcePlace where;
-    std::string message;
+    i18n::Text message;
     int needed = 0; // dots; 0 when the fault is not one of fit
     int room = 0;
 };
+
+// The reason an exception gives, as the fault of an element: a font or a
+// picture that cannot be opened.
+i18n::Text faultReason(const std::exception& error);
 
 // What a text element needed to fit its box: `font` is the place in its
 // list of the font it was drawn in (0 for the first), `condensed` its width
