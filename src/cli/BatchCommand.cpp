@@ -5,6 +5,7 @@
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
 #include "fileio/SafeFile.h"
+#include "i18n/Translations.h"
 #include "signlayout/CsvTable.h"
 #include "signlayout/TextEncoding.h"
 
@@ -219,7 +220,7 @@ private:
         return Failure(QStringLiteral("%1:%2: %3")
                            .arg(shownPath(path_))
                            .arg(error.line)
-                           .arg(QString::fromStdString(error.what())));
+                           .arg(i18n::Translated(error.reason)));
     }
 
     QString path_;

@@ -322,7 +322,7 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
         return Message::tr("%1: %2 has no column '%3'")
             .arg(shownPath(feed), file, quotedValue(error.detail));
     case FeedFault::BadTable:
-        return QStringLiteral("%1: %2").arg(where, detail);
+        return QStringLiteral("%1: %2").arg(where, i18n::Translated(error.reason));
     case FeedFault::InvalidUtf8:
         return Message::tr("%1, byte %2: the text is not UTF-8")
             .arg(where)
@@ -339,7 +339,8 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
         .arg(file.isEmpty() || error.file == pathBytes(feed)
                  ? shownPath(feed)
                  : QStringLiteral("%1: %2").arg(shownPath(feed), file),
-             i18n::FileFaultReason(error.detail));
+             error.reason.isValue() ? i18n::FileFaultReason(error.detail)
+                                    : i18n::Translated(error.reason));
 }
 
 transit::Feed readFeedAt(const QString& path, const std::string& language, Progress& progress) {
