@@ -55,6 +55,8 @@ struct TextElement {
     DotRect box;
     std::string text; // UTF-8, with {column} placeholders
     std::vector<std::string> fonts;
+    // Where the layout file names the fonts, for a fault of opening them.
+    SourcePlace fontsWhere;
     signfile::Dot colour = signfile::Dot::Orange;
     Align align = Align::Centre;
     VAlign valign = VAlign::Middle;

@@ -383,7 +383,11 @@ private:
         if (const toml::node* node = required(table, "text", what))
             take([&] { text.text = string(*node, "text"); });
         text.fonts = {"shinonome-16"};
-        option(table, "font", [&](const toml::node& n) { text.fonts = fonts(n); });
+        text.fontsWhere = placeOf(table);
+        option(table, "font", [&](const toml::node& n) {
+            text.fontsWhere = placeOf(n);
+            text.fonts = fonts(n);
+        });
         text.colour = elementColour(table);
         option(table, "align", [&](const toml::node& n) { text.align = align(n); });
         option(table, "valign", [&](const toml::node& n) { text.valign = valign(n); });
@@ -576,7 +580,7 @@ std::vector<LayoutFault> fontFaults(Layout& layout, LayoutResources& resources) 
                 throw;
             } catch (const std::exception& error) {
                 faults.push_back({static_cast<int>(p + 1), static_cast<int>(e + 1),
-                                  elements[e].where, faultReason(error)});
+                                  text->fontsWhere, faultReason(error)});
                 elements[e].refused = true;
             }
         }

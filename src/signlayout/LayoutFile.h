@@ -39,8 +39,9 @@ Layout parseLayout(std::string_view text, std::string_view sourceName);
 
 // The faults found without any values: every font list without
 // placeholders that cannot be opened, once for each element that names
-// it, at the element. Such an element is refused from then on, as one
-// with a wrong value is, so drawing does not tell its fault again.
+// it, where the element names it. Such an element is refused from then
+// on, as one with a wrong value is, so drawing does not tell its fault
+// again.
 std::vector<LayoutFault> fontFaults(Layout& layout, LayoutResources& resources);
 
 } // namespace signlayout

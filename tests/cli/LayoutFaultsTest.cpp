@@ -46,7 +46,7 @@ fit = ["squeeze"]
 
 // What compose and batch both say of it, after their first line.
 const char* const FaultLines[] = {
-    "  page 1, element 1 (line 4, column 1): ",
+    "  page 1, element 1 (line 8, column 8): ",
     "  page 1, element 1 (line 9, column 10): colour takes green, red, orange or off, not 'blue'",
     "  page 1, element 2 (line 11, column 1): text \"Tokyo\" is 40 dots wide; its box has 20",
     "  page 1, element 3 (line 18, column 8): rect [120, 0, 10, 8] must lie within the sign's 128 "

@@ -207,7 +207,8 @@ TEST(LayoutFaults, AFontThatCannotBeOpenedIsAFaultOfTheElement) {
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].page, 1);
     EXPECT_EQ(faults[0].element, 1);
-    EXPECT_EQ(faults[0].where.line, 1u);
+    EXPECT_EQ(faults[0].where.line, 5u);
+    EXPECT_EQ(faults[0].where.column, 8u);
     EXPECT_NE(faults[0].message.english().find("none.pcf"), std::string::npos)
         << faults[0].message.english();
     EXPECT_TRUE(reading.layout.pages[0].elements[0].refused);
