@@ -128,8 +128,10 @@ void refuseLayoutFaults(const QString& path, std::vector<LayoutFault> faults) {
                std::tuple(b.where.line == 0, b.where.line, b.where.column);
     });
     FaultReport report;
+    // Only the faults the report shows are put into words; the others are
+    // counted.
     for (const LayoutFault& fault : faults)
-        report.add(describeFault(fault));
+        report.add(report.count() < limits::MaxReportedFaults ? describeFault(fault) : QString());
     throw Failure(Message::tr("%1: nothing written:\n  %2")
                       .arg(shownPath(path), report.text(QStringLiteral("\n  "))));
 }
