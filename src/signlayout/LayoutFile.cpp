@@ -568,8 +568,10 @@ std::vector<LayoutFault> fontFaults(Layout& layout, LayoutResources& resources) 
     for (std::size_t p = 0; p < layout.pages.size(); ++p) {
         std::vector<Element>& elements = layout.pages[p].elements;
         for (std::size_t e = 0; e < elements.size(); ++e) {
+            // An element that is no text element of the file (not a table,
+            // of no known type) has no fonts at all.
             const auto* text = std::get_if<TextElement>(&elements[e].shape);
-            if (!text ||
+            if (!text || text->fonts.empty() ||
                 std::any_of(text->fonts.begin(), text->fonts.end(), [](const std::string& name) {
                     return name.find('{') != std::string::npos;
                 }))

@@ -216,4 +216,17 @@ TEST(LayoutFaults, AFontThatCannotBeOpenedIsAFaultOfTheElement) {
     EXPECT_FALSE(reading.layout.pages[0].elements[1].refused);
 }
 
+// Regression: an element of no known type, kept in its place, was taken
+// for a text without fonts.
+TEST(LayoutFaults, AnElementOfNoTypeHasNoFontToFault) {
+    signlayout::LayoutResources resources(
+        [](const std::string&) -> std::shared_ptr<const signlayout::DotGrid> {
+            throw std::runtime_error("no pictures here");
+        });
+    LayoutReading reading = signlayout::readLayout(
+        "element = [1, {type = \"circle\"}, {rect = [0, 0, 1, 1]}]\n", "types.toml");
+    EXPECT_EQ(reading.faults.size(), 3u);
+    EXPECT_TRUE(signlayout::fontFaults(reading.layout, resources).empty());
+}
+
 } // namespace
