@@ -838,6 +838,8 @@ std::optional<std::vector<FitRule>> fitRules(std::string_view list, i18n::Text& 
 }
 
 i18n::Text faultReason(const std::exception& error) {
+    if (const auto* drawing = dynamic_cast<const DrawError*>(&error))
+        return drawing->reason;
     return i18n::Text(error.what());
 }
 
@@ -962,12 +964,12 @@ drawPages(const Layout& layout, const Placeholders& values, LayoutResources& res
 DotGrid textStrip(const std::string& text, GlyphSource& glyphs, Dot colour, int scale) {
     constexpr int MaxStrip = 1 << 14;
     const MeasuredText line = measure(decodeUtf8(text), glyphs, scale, 0, MaxStrip);
-    if (!line.missing.empty()) {
-        throw std::runtime_error("the fonts have no glyph for " + namesOf(line.missing));
-    }
+    if (!line.missing.empty())
+        throw DrawError(
+            I18N_TEXT("signlayout", "the fonts have no glyph for %1").arg(namesOf(line.missing)));
     if (!line.whole || line.width() > MaxStrip)
-        throw std::runtime_error("the text is more than " + std::to_string(MaxStrip) +
-                                 " dots wide");
+        throw DrawError(
+            I18N_TEXT("signlayout", "the text is more than %1 dots wide").arg(MaxStrip));
     DotGrid strip{line.width(), scale * glyphs.height(), {}};
     strip.dots.assign(static_cast<std::size_t>(strip.width) * strip.height, Dot::Off);
     const int baseline = scale * glyphs.ascent();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -180,8 +181,18 @@ struct LayoutFault {
     int room = 0;
 };
 
+// A text that cannot be drawn: what() in English, `reason` for the
+// programs to show in the user's language.
+class DrawError : public std::runtime_error {
+public:
+    explicit DrawError(i18n::Text why)
+        : std::runtime_error(why.english()), reason(std::move(why)) {}
+    i18n::Text reason;
+};
+
 // The reason an exception gives, as the fault of an element: a font or a
-// picture that cannot be opened.
+// picture that cannot be opened. A DrawError's own message; what() as it
+// is for the others.
 i18n::Text faultReason(const std::exception& error);
 
 // What a text element needed to fit its box: `font` is the place in its

@@ -145,6 +145,19 @@ TEST(Scroll, TextStripIsTheTextsInk) {
     EXPECT_THROW(signlayout::textStrip("|x", font, Dot::Red, 1), std::runtime_error);
 }
 
+TEST(Scroll, AMissingGlyphIsNamedApartFromTheMessage) {
+    BarFont font;
+    try {
+        signlayout::textStrip("|x", font, Dot::Red, 1);
+        FAIL() << "a text with a glyph the font lacks was drawn";
+    } catch (const signlayout::DrawError& error) {
+        EXPECT_EQ(error.reason.context, "signlayout");
+        EXPECT_EQ(error.reason.source, "the fonts have no glyph for %1");
+        EXPECT_EQ(error.reason.english(), "the fonts have no glyph for U+0078 'x'");
+        EXPECT_EQ(signlayout::faultReason(error).source, error.reason.source);
+    }
+}
+
 TEST(ContactSheet, PicturesInAGridWithTheirLabels) {
     BarFont font;
     std::vector<signlayout::SheetPicture> pictures = {{dotAt(0, 0, Dot::Green), "|"},
@@ -181,10 +194,10 @@ TEST(ContactSheet, ItsSizeIsKnownBeforeDrawing) {
     struct Case {
         int count, columns, scale;
     };
-    for (const Case c : {Case{0, 4, 3}, Case{1, 4, 3}, Case{3, 2, 1}, Case{4, 4, 2},
-                         Case{5, 4, 2}, Case{9, 1, 1}, Case{2, 64, 4}}) {
-        const std::vector<signlayout::SheetPicture> pictures(
-            static_cast<std::size_t>(c.count), {signfile::Picture{}, "|"});
+    for (const Case c : {Case{0, 4, 3}, Case{1, 4, 3}, Case{3, 2, 1}, Case{4, 4, 2}, Case{5, 4, 2},
+                         Case{9, 1, 1}, Case{2, 64, 4}}) {
+        const std::vector<signlayout::SheetPicture> pictures(static_cast<std::size_t>(c.count),
+                                                             {signfile::Picture{}, "|"});
         signlayout::SheetOptions options;
         options.columns = c.columns;
         options.render.scale = c.scale;
