@@ -194,10 +194,10 @@ TEST(ContactSheet, ItsSizeIsKnownBeforeDrawing) {
     struct Case {
         int count, columns, scale;
     };
-    for (const Case c : {Case{0, 4, 3}, Case{1, 4, 3}, Case{3, 2, 1}, Case{4, 4, 2}, Case{5, 4, 2},
-                         Case{9, 1, 1}, Case{2, 64, 4}}) {
-        const std::vector<signlayout::SheetPicture> pictures(static_cast<std::size_t>(c.count),
-                                                             {signfile::Picture{}, "|"});
+    for (const Case c : {Case{0, 4, 3}, Case{1, 4, 3}, Case{3, 2, 1}, Case{4, 4, 2},
+                         Case{5, 4, 2}, Case{9, 1, 1}, Case{2, 64, 4}}) {
+        const std::vector<signlayout::SheetPicture> pictures(
+            static_cast<std::size_t>(c.count), {signfile::Picture{}, "|"});
         signlayout::SheetOptions options;
         options.columns = c.columns;
         options.render.scale = c.scale;

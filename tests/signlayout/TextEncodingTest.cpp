@@ -1,7 +1,7 @@
 #include "signlayout/TextEncoding.h"
 
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
