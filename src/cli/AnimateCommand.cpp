@@ -3,6 +3,7 @@
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
+#include "i18n/Translations.h"
 #include "signfile/DotFile.h"
 #include "signlayout/Animation.h"
 #include "signlayout/FontCatalogue.h"
@@ -126,7 +127,7 @@ std::vector<Frame> scrollingFrames(const CommandLine& command, const GifLimit& c
         checkGif(scrollFrameCount(strip, options));
         return scrollFrames(strip, options);
     } catch (const std::runtime_error& error) {
-        throw Failure(QString::fromStdString(error.what()));
+        throw Failure(i18n::Translated(faultReason(error)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
 #include "fileio/SafeFile.h"
+#include "i18n/Translations.h"
 #include "signlayout/CsvTable.h"
 #include "signlayout/TextEncoding.h"
 
@@ -219,7 +220,7 @@ private:
         return Failure(QStringLiteral("%1:%2: %3")
                            .arg(shownPath(path_))
                            .arg(error.line)
-                           .arg(QString::fromStdString(error.what())));
+                           .arg(i18n::Translated(error.reason)));
     }
 
     QString path_;
@@ -354,7 +355,17 @@ int runBatch(const QStringList& args) {
             ? ListEncoding::Utf8
             : ListEncoding::Cp932;
 
-    const Layout layout = readLayoutFile(layoutPath);
+    // Every file read, so that no row's file replaces one of them.
+    Inputs inputs;
+    inputs.add(layoutPath);
+    inputs.add(listPath);
+    const QString pictureFolder = QFileInfo(layoutPath).path();
+    const LayoutResources::PictureReader readPicture = pictureReader(pictureFolder);
+    LayoutResources resources([&](const std::string& file) {
+        inputs.add(QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file))));
+        return readPicture(file);
+    });
+    const Layout layout = faultlessLayoutFile(layoutPath, resources);
     List list(listPath, encoding);
     if (list.rowCount() == 0)
         throw Failure(Message::tr("%1 has no rows: below the line that names its columns there "
@@ -366,16 +377,6 @@ int runBatch(const QStringList& args) {
     limits::checkFiles(listPath, list.rowCount() * limits::filesOfPages(static_cast<std::int64_t>(
                                                        layout.pages.size())));
     const auto rowCount = static_cast<std::size_t>(list.rowCount());
-    // Every file read, so that no row's file replaces one of them.
-    Inputs inputs;
-    inputs.add(layoutPath);
-    inputs.add(listPath);
-    const QString pictureFolder = QFileInfo(layoutPath).path();
-    const LayoutResources::PictureReader readPicture = pictureReader(pictureFolder);
-    LayoutResources resources([&](const std::string& file) {
-        inputs.add(QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file))));
-        return readPicture(file);
-    });
 
     // The first pass keeps no pictures and no more than a report's faults,
     // so memory does not grow with the list.

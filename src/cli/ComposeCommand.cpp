@@ -12,18 +12,6 @@ namespace cli {
 
 using namespace signlayout;
 
-namespace {
-
-[[noreturn]] void refuseFaults(const QString& layoutPath, const std::vector<LayoutFault>& faults) {
-    FaultReport report;
-    for (const LayoutFault& fault : faults)
-        report.add(describeFault(fault));
-    throw Failure(Message::tr("%1: nothing written:\n  %2")
-                      .arg(shownPath(layoutPath), report.text(QStringLiteral("\n  "))));
-}
-
-} // namespace
-
 int runCompose(const QStringList& args) {
     CommandLine command(
         QStringLiteral("compose"), QStringLiteral("LAYOUT.toml"),
@@ -57,9 +45,6 @@ int runCompose(const QStringList& args) {
                 .arg(shownPath(output), fault));
 
     const QString layoutPath = command.positional().at(0);
-    const Layout layout = readLayoutFile(layoutPath);
-    limits::checkFiles(layoutPath,
-                       limits::filesOfPages(static_cast<std::int64_t>(layout.pages.size())));
     // Every file read, so that no page file replaces one of them.
     QStringList inputs{layoutPath};
     const QString folder = QFileInfo(layoutPath).path();
@@ -68,16 +53,26 @@ int runCompose(const QStringList& args) {
         inputs << QDir::cleanPath(QDir(folder).filePath(QString::fromStdString(file)));
         return readPicture(file);
     });
-    const auto planned = planLayout(layout, {}, resources);
-    if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&planned))
-        refuseFaults(layoutPath, *faults);
+    LayoutReading reading = checkedLayoutFile(layoutPath, resources);
+    const Layout& layout = reading.layout;
+    limits::checkFiles(layoutPath,
+                       limits::filesOfPages(static_cast<std::int64_t>(layout.pages.size())));
+    if (layout.pages.empty())
+        refuseLayoutFaults(layoutPath, std::move(reading.faults));
+    // The elements whose values are right are drawn even when others are
+    // not, so that one run tells every fault of the layout.
+    auto planned = planLayout(layout, {}, resources);
+    if (auto* faults = std::get_if<std::vector<LayoutFault>>(&planned))
+        reading.faults.insert(reading.faults.end(), faults->begin(), faults->end());
+    if (!reading.faults.empty())
+        refuseLayoutFaults(layoutPath, std::move(reading.faults));
     // A scrolling page's frames are counted before any is drawn.
     const std::vector<PagePlan>& plans = std::get<std::vector<PagePlan>>(planned);
     limits::checkManifest(shownPath(layoutPath), manifestLines(plans));
     limits::checkFiles(layoutPath, filesOfPlans(plans));
     const auto drawn = drawPages(layout, {}, resources);
     if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
-        refuseFaults(layoutPath, *faults);
+        refuseLayoutFaults(layoutPath, *faults);
     const std::vector<OutputFile> files = pageFiles(names, std::get<std::vector<DrawnPage>>(drawn));
     for (const OutputFile& file : files)
         for (const QString& input : inputs)

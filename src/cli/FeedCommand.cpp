@@ -322,7 +322,7 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
         return Message::tr("%1: %2 has no column '%3'")
             .arg(shownPath(feed), file, quotedValue(error.detail));
     case FeedFault::BadTable:
-        return QStringLiteral("%1: %2").arg(where, detail);
+        return QStringLiteral("%1: %2").arg(where, i18n::Translated(error.reason));
     case FeedFault::InvalidUtf8:
         return Message::tr("%1, byte %2: the text is not UTF-8")
             .arg(where)
@@ -339,7 +339,8 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
         .arg(file.isEmpty() || error.file == pathBytes(feed)
                  ? shownPath(feed)
                  : QStringLiteral("%1: %2").arg(shownPath(feed), file),
-             i18n::FileFaultReason(error.detail));
+             error.reason.isValue() ? i18n::FileFaultReason(error.detail)
+                                    : i18n::Translated(error.reason));
 }
 
 transit::Feed readFeedAt(const QString& path, const std::string& language, Progress& progress) {
@@ -360,12 +361,13 @@ transit::Feed readFeedAt(const QString& path, const std::string& language, Progr
 Layout defaultLayout() {
     try {
         return parseLayout(DefaultLayout, "default layout");
-    } catch (const LayoutError& error) {
+    } catch (const LayoutFaults& error) {
+        const LayoutFault& fault = error.faults.front();
         throw Failure(Message::tr("the default layout cannot be read (line %1, column %2): %3; "
                                   "give one with --layout")
-                          .arg(error.where.line)
-                          .arg(error.where.column)
-                          .arg(QString::fromStdString(error.what())));
+                          .arg(fault.where.line)
+                          .arg(fault.where.column)
+                          .arg(i18n::Translated(fault.message)));
     }
 }
 
@@ -427,8 +429,6 @@ int runFeed(const QStringList& args) {
     const QString folder = command.value(FolderOption);
     const QString sheetPath = command.value(SheetOption);
 
-    const Layout layout =
-        command.isSet(LayoutOption) ? readLayoutFile(command.value(LayoutOption)) : defaultLayout();
     QStringList inputs{feedPath};
     if (command.isSet(LayoutOption))
         inputs << command.value(LayoutOption);
@@ -439,6 +439,9 @@ int runFeed(const QStringList& args) {
         inputs << QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file)));
         return readPicture(file);
     });
+    const Layout layout = command.isSet(LayoutOption)
+                              ? faultlessLayoutFile(command.value(LayoutOption), resources)
+                              : defaultLayout();
 
     Progress progress(QStringLiteral("feed"), 0);
     const transit::Feed feed = readFeedAt(feedPath, pathBytes(language), progress);

@@ -102,21 +102,52 @@ QByteArray bytesOf(const std::string& text) {
 
 } // namespace
 
-Layout readLayoutFile(const QString& path) {
+LayoutReading readLayoutFile(const QString& path) {
     const QByteArray bytes = readInput(path, MaxLayoutBytes);
     try {
-        Layout layout =
-            parseLayout(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                        pathBytes(path));
-        limits::checkPages(path, static_cast<std::int64_t>(layout.pages.size()));
-        return layout;
-    } catch (const LayoutError& error) {
+        LayoutReading reading =
+            readLayout(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                       pathBytes(path));
+        limits::checkPages(path, static_cast<std::int64_t>(reading.layout.pages.size()));
+        return reading;
+    } catch (const LayoutFaults& error) {
+        const LayoutFault& fault = error.faults.front();
         throw Failure(QStringLiteral("%1:%2:%3: %4")
                           .arg(shownPath(path))
-                          .arg(error.where.line)
-                          .arg(error.where.column)
-                          .arg(QString::fromStdString(error.what())));
+                          .arg(fault.where.line)
+                          .arg(fault.where.column)
+                          .arg(i18n::Translated(fault.message)));
     }
+}
+
+void refuseLayoutFaults(const QString& path, std::vector<LayoutFault> faults) {
+    // The faults of reading and of drawing, each list in order, merged:
+    // a fault without a place (one of the whole row) comes last.
+    std::stable_sort(faults.begin(), faults.end(), [](const LayoutFault& a, const LayoutFault& b) {
+        return std::tuple(a.where.line == 0, a.where.line, a.where.column) <
+               std::tuple(b.where.line == 0, b.where.line, b.where.column);
+    });
+    FaultReport report;
+    // Only the faults the report shows are put into words; the others are
+    // counted.
+    for (const LayoutFault& fault : faults)
+        report.add(report.count() < limits::MaxReportedFaults ? describeFault(fault) : QString());
+    throw Failure(Message::tr("%1: nothing written:\n  %2")
+                      .arg(shownPath(path), report.text(QStringLiteral("\n  "))));
+}
+
+LayoutReading checkedLayoutFile(const QString& path, LayoutResources& resources) {
+    LayoutReading reading = readLayoutFile(path);
+    for (LayoutFault& fault : fontFaults(reading.layout, resources))
+        reading.faults.push_back(std::move(fault));
+    return reading;
+}
+
+Layout faultlessLayoutFile(const QString& path, LayoutResources& resources) {
+    LayoutReading reading = checkedLayoutFile(path, resources);
+    if (!reading.faults.empty())
+        refuseLayoutFaults(path, std::move(reading.faults));
+    return std::move(reading.layout);
 }
 
 LayoutResources::PictureReader pictureReader(const QString& folder) {
@@ -150,20 +181,26 @@ LayoutResources::PictureReader pictureReader(const QString& folder) {
 }
 
 QString describeFault(const LayoutFault& fault) {
+    const QString reason = i18n::Translated(fault.message);
+    if (fault.page == 0 && fault.where.line == 0)
+        return reason;
     if (fault.page == 0)
-        return QString::fromStdString(fault.message);
+        return Message::tr("line %1, column %2: %3")
+            .arg(fault.where.line)
+            .arg(fault.where.column)
+            .arg(reason);
     if (fault.element == 0)
         return Message::tr("page %1 (line %2, column %3): %4")
             .arg(fault.page)
             .arg(fault.where.line)
             .arg(fault.where.column)
-            .arg(QString::fromStdString(fault.message));
+            .arg(reason);
     return Message::tr("page %1, element %2 (line %3, column %4): %5")
         .arg(fault.page)
         .arg(fault.element)
         .arg(fault.where.line)
         .arg(fault.where.column)
-        .arg(QString::fromStdString(fault.message));
+        .arg(reason);
 }
 
 std::vector<OutputFile> pageFiles(const PageNames& names, const std::vector<DrawnPage>& pages) {

@@ -2,6 +2,7 @@
 
 #include "signlayout/DotImage.h"
 #include "signlayout/Layout.h"
+#include "signlayout/LayoutFile.h"
 
 #include "fileio/SafeFile.h"
 
@@ -21,8 +22,24 @@ class BatchWrite;
 // files a layout's pages become.
 namespace cli {
 
-// The layout in `path`; Failure naming the file, line and column otherwise.
-signlayout::Layout readLayoutFile(const QString& path);
+// The layout in `path` with every fault of its values; Failure naming
+// the file, line and column when it is not TOML.
+signlayout::LayoutReading readLayoutFile(const QString& path);
+
+// Failure listing `faults` (of the layout in `path`) in the order they
+// stand in the file, "LAYOUT: nothing written:" and a line for each.
+[[noreturn]] void refuseLayoutFaults(const QString& path,
+                                     std::vector<signlayout::LayoutFault> faults);
+
+// readLayoutFile's reading with the faults of its fonts too (see
+// signlayout::fontFaults).
+signlayout::LayoutReading checkedLayoutFile(const QString& path,
+                                            signlayout::LayoutResources& resources);
+
+// The layout in `path`, for a command that draws it for many rows:
+// Failure listing every fault of its values and of its fonts otherwise,
+// so that a fault of the layout itself is told once, not for every row.
+signlayout::Layout faultlessLayoutFile(const QString& path, signlayout::LayoutResources& resources);
 
 // Reads .dat files as the sign's 128 x 32 dots, and images either as a
 // rendering of the sign (128 x 32 pixels or an exact multiple, read at each
@@ -31,8 +48,9 @@ signlayout::Layout readLayoutFile(const QString& path);
 signlayout::LayoutResources::PictureReader pictureReader(const QString& folder);
 
 // One fault as a line: "page 2, element 3 (line 14, column 1): ...", or
-// "page 2 (line 9, column 1): ..." for a page's own, or the message alone
-// for one of the whole row.
+// "page 2 (line 9, column 1): ..." for a page's own, "line 1, column 1:
+// ..." for one of the whole file, or the message alone for one of the
+// whole row.
 QString describeFault(const signlayout::LayoutFault& fault);
 
 struct OutputFile {

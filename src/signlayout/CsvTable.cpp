@@ -26,10 +26,12 @@ CsvReader::CsvReader(Source source, std::size_t maxRowBytes)
         for (std::size_t i = 0; i < columns_.size(); ++i)
             for (std::size_t j = 0; j < i; ++j)
                 if (columns_[i] == columns_[j])
-                    throw CsvError(start, "the column '" + quotedText(columns_[i]) + "' is named twice");
+                    throw CsvError(start, I18N_TEXT("signlayout", "the column '%1' is named twice")
+                                              .arg(quotedText(columns_[i])));
         return;
     }
-    throw CsvError(1, "the table is empty: its first line names the columns");
+    throw CsvError(1,
+                   I18N_TEXT("signlayout", "the table is empty: its first line names the columns"));
 }
 
 bool CsvReader::next(CsvRow& row) {
@@ -37,9 +39,10 @@ bool CsvReader::next(CsvRow& row) {
         if (row.fields.size() == 1 && row.fields[0].empty())
             continue;
         if (row.fields.size() != columns_.size())
-            throw CsvError(row.line, "the row has " + std::to_string(row.fields.size()) +
-                                         " fields; the header names " +
-                                         std::to_string(columns_.size()) + " columns");
+            throw CsvError(row.line, I18N_TEXT("signlayout",
+                                               "the row has %1 fields; the header names %2 columns")
+                                         .arg(static_cast<long long>(row.fields.size()))
+                                         .arg(static_cast<long long>(columns_.size())));
         return true;
     }
     return false;
@@ -70,8 +73,8 @@ bool CsvReader::record(std::vector<std::string>& fields, int& start) {
     std::size_t length = 0;
     for (int c = get(); c != End; c = get()) {
         if (++length > maxRowBytes_)
-            throw CsvError(start,
-                           "the row is longer than " + std::to_string(maxRowBytes_) + " bytes");
+            throw CsvError(start, I18N_TEXT("signlayout", "the row is longer than %1 bytes")
+                                      .arg(static_cast<long long>(maxRowBytes_)));
         if (quoted) {
             if (c == '"') {
                 if (peek() == '"') {
@@ -98,13 +101,15 @@ bool CsvReader::record(std::vector<std::string>& fields, int& start) {
         } else if (c == '"' && fields.back().empty() && !afterQuote) {
             quoted = true;
         } else if (afterQuote) {
-            throw CsvError(line_, "a quoted field ends with '\"', then a comma or the line's end");
+            throw CsvError(line_, I18N_TEXT("signlayout",
+                                            "a quoted field ends with '\"', then a comma or the "
+                                            "line's end"));
         } else {
             fields.back() += static_cast<char>(c);
         }
     }
     if (quoted)
-        throw CsvError(start, "a quoted field has no closing '\"'");
+        throw CsvError(start, I18N_TEXT("signlayout", "a quoted field has no closing '\"'"));
     return true;
 }
 

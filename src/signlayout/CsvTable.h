@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/Translatable.h"
+
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -10,10 +12,14 @@
 // Comma-separated tables: a header row of column names, then the rows.
 namespace signlayout {
 
+// A table that cannot be read, at a line: what() in English, `reason`
+// for the programs to show in the user's language.
 class CsvError : public std::runtime_error {
 public:
-    CsvError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
+    CsvError(int line, i18n::Text reason)
+        : std::runtime_error(reason.english()), line(line), reason(std::move(reason)) {}
     int line;
+    i18n::Text reason;
 };
 
 struct CsvRow {

@@ -193,8 +193,9 @@ std::string namesOf(const std::vector<char32_t>& characters) {
     return names;
 }
 
-std::string describeText(const std::string& text) {
-    return "text \"" + quotedText(text) + "\"";
+// The placeholder `name` has no value.
+i18n::Text noValue(const std::string& name) {
+    return I18N_TEXT("signlayout", "the placeholder {%1} has no value").arg(quotedText(name));
 }
 
 // How far above the folder it starts from `path` reaches, as a number of
@@ -312,20 +313,25 @@ std::string shareText(double share) {
 }
 
 // "condensed to 0.5 and every font of the list tried", for a refusal.
-std::string rulesTried(const TextElement& element, const std::vector<FitRule>& rules,
-                       std::size_t fonts) {
-    std::vector<std::string> tried;
+i18n::Text rulesTried(const TextElement& element, const std::vector<FitRule>& rules,
+                      std::size_t fonts) {
+    std::vector<i18n::Text> tried;
     for (FitRule rule : rules) {
         char share[32];
         std::snprintf(share, sizeof share, "%g", element.minCondense);
-        tried.push_back(rule == FitRule::Condense ? std::string("condensed to ") + share
-                        : rule == FitRule::Font   ? (fonts > 1 ? "every font of the list tried"
-                                                               : "the list has no other font")
-                                                  : "scrolling tried");
+        tried.push_back(rule == FitRule::Condense
+                            ? I18N_TEXT("signlayout", "condensed to %1").arg(share)
+                        : rule == FitRule::Font
+                            ? (fonts > 1 ? I18N_TEXT("signlayout", "every font of the list tried")
+                                         : I18N_TEXT("signlayout", "the list has no other font"))
+                            : I18N_TEXT("signlayout", "scrolling tried"));
     }
-    std::string text;
-    for (std::size_t i = 0; i < tried.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == tried.size() ? " and " : ", ") + tried[i];
+    i18n::Text text = tried.front();
+    for (std::size_t i = 1; i < tried.size(); ++i)
+        text = (i + 1 == tried.size() ? I18N_TEXT("signlayout", "%1 and %2")
+                                      : I18N_TEXT("signlayout", "%1, %2"))
+                   .arg(std::move(text))
+                   .arg(tried[i]);
     return text;
 }
 // A text wider than this is not scrolled: at a few dozen dots a second it
@@ -353,6 +359,8 @@ public:
     void draw(Picture& picture, const Element& element, int index) {
         index_ = index;
         where_ = element.where;
+        if (element.refused)
+            return;
         try {
             if (!shown(element))
                 return;
@@ -375,7 +383,7 @@ public:
             // Not a fault of the element: the whole run cannot go on.
             throw;
         } catch (const std::exception& error) {
-            fault(error.what());
+            fault(faultReason(error));
         }
     }
 
@@ -384,7 +392,7 @@ public:
     PageScroll scroll;
 
 private:
-    void fault(std::string message, int needed = 0, int room = 0) {
+    void fault(i18n::Text message, int needed = 0, int room = 0) {
         faults.push_back({page_, index_, where_, std::move(message), needed, room});
     }
 
@@ -392,7 +400,7 @@ private:
         std::string unknown;
         std::optional<std::string> result = fillPlaceholders(text, values_, unknown);
         if (!result)
-            fault("the placeholder {" + quotedText(unknown) + "} has no value");
+            fault(noValue(unknown));
         return result;
     }
 
@@ -402,7 +410,7 @@ private:
         std::string unknown;
         const std::optional<bool> shown = meets(element.condition, values_, unknown);
         if (!shown)
-            fault("the placeholder {" + quotedText(unknown) + "} has no value");
+            fault(noValue(unknown));
         return shown.value_or(false);
     }
 
@@ -412,8 +420,9 @@ private:
             return std::nullopt;
         const std::optional<Dot> dot = colourNamed(*name);
         if (!dot)
-            fault("the colour '" + quotedText(*name) +
-                  "' that the values make is not green, red, orange or off");
+            fault(I18N_TEXT("signlayout",
+                            "the colour '%1' that the values make is not green, red, orange or off")
+                      .arg(quotedText(*name)));
         return dot;
     }
 
@@ -423,10 +432,12 @@ private:
         const std::optional<std::string> list = filled(*element.fitFrom);
         if (!list)
             return std::nullopt;
-        std::string why;
+        i18n::Text why;
         std::optional<std::vector<FitRule>> rules = fitRules(*list, why);
         if (!rules)
-            fault("the fit '" + quotedText(*list) + "' that the values make: " + why);
+            fault(I18N_TEXT("signlayout", "the fit '%1' that the values make: %2")
+                      .arg(quotedText(*list))
+                      .arg(std::move(why)));
         return rules;
     }
 
@@ -529,7 +540,9 @@ private:
         const std::u32string characters = decodeUtf8(*text);
         const MeasuredText line = measure(characters, glyphs, element.scale, element.spacing);
         if (!line.missing.empty()) {
-            fault(describeText(*text) + ": the fonts have no glyph for " + namesOf(line.missing));
+            fault(I18N_TEXT("signlayout", "text \"%1\": the fonts have no glyph for %2")
+                      .arg(quotedText(*text))
+                      .arg(namesOf(line.missing)));
             return;
         }
         const DotRect& box = element.box;
@@ -541,21 +554,33 @@ private:
         }
         if (fitByRules(picture, *text, characters, *names, element, *rules))
             return;
-        const std::string tried =
-            rules->empty() ? "" : " (" + rulesTried(element, *rules, names->size()) + ")";
+        // With the rules tried, when there are any.
+        const auto withRules = [&](i18n::Text reason) {
+            if (rules->empty())
+                return reason;
+            return I18N_TEXT("signlayout", "%1 (%2)")
+                .arg(std::move(reason))
+                .arg(rulesTried(element, *rules, names->size()));
+        };
         // Scrolling mends the width alone: a text it could not help is
         // refused for its height.
         const bool scrollTried =
             std::find(rules->begin(), rules->end(), FitRule::Scroll) != rules->end();
         if (line.width() > box.width && !(scrollTried && lineHeight > box.height)) {
-            fault(describeText(*text) + " is " + (line.whole ? "" : "at least ") +
-                      std::to_string(line.width()) + " dots wide; its box has " +
-                      std::to_string(box.width) + tried,
+            fault(withRules((line.whole ? I18N_TEXT("signlayout",
+                                                    "text \"%1\" is %2 dots wide; its box has %3")
+                                        : I18N_TEXT("signlayout", "text \"%1\" is at least %2 dots "
+                                                                  "wide; its box has %3"))
+                                .arg(quotedText(*text))
+                                .arg(line.width())
+                                .arg(box.width)),
                   line.width(), box.width);
             return;
         }
-        fault(describeText(*text) + " is " + std::to_string(lineHeight) +
-                  " dots high; its box has " + std::to_string(box.height) + tried,
+        fault(withRules(I18N_TEXT("signlayout", "text \"%1\" is %2 dots high; its box has %3")
+                            .arg(quotedText(*text))
+                            .arg(lineHeight)
+                            .arg(box.height)),
               lineHeight, box.height);
     }
 
@@ -604,15 +629,20 @@ private:
         const MeasuredText line =
             measure(characters, glyphs, element.scale, element.spacing, MaxScrollDots);
         if (!line.whole || line.width() > MaxScrollDots) {
-            fault(describeText(text) + " is more than " + std::to_string(MaxScrollDots) +
-                  " dots wide: too long to scroll");
+            fault(I18N_TEXT("signlayout", "text \"%1\" is more than %2 dots wide: too long to "
+                                          "scroll")
+                      .arg(quotedText(text))
+                      .arg(MaxScrollDots));
             return;
         }
         if (scroll.travel > 0 && element.speed != scroll.speed) {
-            fault(describeText(text) + " scrolls at " + std::to_string(element.speed) +
-                  " dots per second, and the text of element " +
-                  std::to_string(scroll.firstElement) + " at " + std::to_string(scroll.speed) +
-                  ": the texts of a page scroll together, at one speed");
+            fault(I18N_TEXT("signlayout", "text \"%1\" scrolls at %2 dots per second, and the "
+                                          "text of element %3 at %4: the texts of a page scroll "
+                                          "together, at one speed")
+                      .arg(quotedText(text))
+                      .arg(element.speed)
+                      .arg(scroll.firstElement)
+                      .arg(scroll.speed));
             return;
         }
         const DotRect& box = element.box;
@@ -635,19 +665,24 @@ private:
             return;
         if (valuePaths_ == ValuePaths::StayInside &&
             valuesLeaveFolder(element.file, *file, values_)) {
-            fault("the picture '" + quotedText(*file) +
-                  "' that the values make lies outside the layout's folder (--allow-outside "
-                  "allows it)");
+            fault(I18N_TEXT("signlayout", "the picture '%1' that the values make lies outside the "
+                                          "layout's folder (--allow-outside allows it)")
+                      .arg(quotedText(*file)));
             return;
         }
         const DotGrid& grid = resources_.picture(*file);
         const DotRect part = element.part.value_or(DotRect{0, 0, grid.width, grid.height});
         if (part.x < 0 || part.y < 0 || part.x + part.width > grid.width ||
             part.y + part.height > grid.height) {
-            fault("the part " + std::to_string(part.width) + " x " + std::to_string(part.height) +
-                  " at (" + std::to_string(part.x) + ", " + std::to_string(part.y) +
-                  ") lies outside " + quotedText(*file) + ", which is " +
-                  std::to_string(grid.width) + " x " + std::to_string(grid.height) + " dots");
+            fault(I18N_TEXT("signlayout",
+                            "the part %1 x %2 at (%3, %4) lies outside %5, which is %6 x %7 dots")
+                      .arg(part.width)
+                      .arg(part.height)
+                      .arg(part.x)
+                      .arg(part.y)
+                      .arg(quotedText(*file))
+                      .arg(grid.width)
+                      .arg(grid.height));
             return;
         }
         for (int y = 0; y < part.height; ++y)
@@ -688,8 +723,7 @@ drawStill(const Layout& layout, const Placeholders& values, LayoutResources& res
         std::string unknown;
         const std::optional<bool> shown = meets(source.condition, values, unknown);
         if (!shown)
-            faults.push_back({number, 0, source.where,
-                              "the placeholder {" + quotedText(unknown) + "} has no value"});
+            faults.push_back({number, 0, source.where, noValue(unknown)});
         if (!shown.value_or(false))
             continue;
         PageDrawer drawer(values, resources, number, valuePaths);
@@ -707,8 +741,8 @@ drawStill(const Layout& layout, const Placeholders& values, LayoutResources& res
         faults.push_back({0,
                           0,
                           {},
-                          "every page is left out: the when and unless of each leave it out "
-                          "for these values"});
+                          I18N_TEXT("signlayout", "every page is left out: the when and unless "
+                                                  "of each leave it out for these values")});
     if (!faults.empty())
         return faults;
     return pages;
@@ -773,7 +807,7 @@ const DotGrid& LayoutResources::picture(const std::string& path) {
     return *pictures_.emplace(path, std::move(grid)).first->second;
 }
 
-std::optional<std::vector<FitRule>> fitRules(std::string_view list, std::string& fault) {
+std::optional<std::vector<FitRule>> fitRules(std::string_view list, i18n::Text& fault) {
     std::vector<FitRule> rules;
     while (!list.empty()) {
         const std::size_t comma = list.find(',');
@@ -790,16 +824,23 @@ std::optional<std::vector<FitRule>> fitRules(std::string_view list, std::string&
                                             : part == "scroll" ? FitRule::Scroll
                                                                : std::optional<FitRule>();
         if (!rule) {
-            fault = "fit takes condense, font and scroll, not '" + quotedText(part) + "'";
+            fault = I18N_TEXT("signlayout", "fit takes condense, font and scroll, not '%1'")
+                        .arg(quotedText(part));
             return std::nullopt;
         }
         if (std::find(rules.begin(), rules.end(), *rule) != rules.end()) {
-            fault = "fit names " + std::string(part) + " twice";
+            fault = I18N_TEXT("signlayout", "fit names %1 twice").arg(std::string(part));
             return std::nullopt;
         }
         rules.push_back(*rule);
     }
     return rules;
+}
+
+i18n::Text faultReason(const std::exception& error) {
+    if (const auto* drawing = dynamic_cast<const DrawError*>(&error))
+        return drawing->reason;
+    return i18n::Text(error.what());
 }
 
 std::optional<Dot> colourNamed(std::string_view name) {
@@ -923,12 +964,12 @@ drawPages(const Layout& layout, const Placeholders& values, LayoutResources& res
 DotGrid textStrip(const std::string& text, GlyphSource& glyphs, Dot colour, int scale) {
     constexpr int MaxStrip = 1 << 14;
     const MeasuredText line = measure(decodeUtf8(text), glyphs, scale, 0, MaxStrip);
-    if (!line.missing.empty()) {
-        throw std::runtime_error("the fonts have no glyph for " + namesOf(line.missing));
-    }
+    if (!line.missing.empty())
+        throw DrawError(
+            I18N_TEXT("signlayout", "the fonts have no glyph for %1").arg(namesOf(line.missing)));
     if (!line.whole || line.width() > MaxStrip)
-        throw std::runtime_error("the text is more than " + std::to_string(MaxStrip) +
-                                 " dots wide");
+        throw DrawError(
+            I18N_TEXT("signlayout", "the text is more than %1 dots wide").arg(MaxStrip));
     DotGrid strip{line.width(), scale * glyphs.height(), {}};
     strip.dots.assign(static_cast<std::size_t>(strip.width) * strip.height, Dot::Off);
     const int baseline = scale * glyphs.ascent();

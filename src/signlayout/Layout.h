@@ -1,13 +1,16 @@
 #pragma once
 
+#include "i18n/Translatable.h"
 #include "signfile/Picture.h"
 #include "signlayout/TextLayout.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,7 +45,7 @@ enum class FitRule { Condense, Font, Scroll };
 // The rules of a comma-separated list such as "condense, font"; empty parts
 // are left out. Nothing when a part is no rule or a rule comes twice, with
 // the reason in `fault`.
-std::optional<std::vector<FitRule>> fitRules(std::string_view list, std::string& fault);
+std::optional<std::vector<FitRule>> fitRules(std::string_view list, i18n::Text& fault);
 
 // green, red, orange or off.
 std::optional<signfile::Dot> colourNamed(std::string_view name);
@@ -53,6 +56,8 @@ struct TextElement {
     DotRect box;
     std::string text; // UTF-8, with {column} placeholders
     std::vector<std::string> fonts;
+    // Where the layout file names the fonts, for a fault of opening them.
+    SourcePlace fontsWhere;
     signfile::Dot colour = signfile::Dot::Orange;
     Align align = Align::Centre;
     VAlign valign = VAlign::Middle;
@@ -114,6 +119,8 @@ struct Element {
     // A colour with {column} placeholders, filled for each row, in place of
     // the shape's own colour; empty when the colour is fixed.
     std::string colourFrom;
+    // The layout file gives it a value it cannot take: it is not drawn.
+    bool refused = false;
 };
 
 // A page its condition leaves out for a row is not drawn for it at all:
@@ -169,10 +176,24 @@ struct LayoutFault {
     int page = 0;    // 1-based, of the layout
     int element = 0; // 1-based within the page
     SourcePlace where;
-    std::string message;
+    i18n::Text message;
     int needed = 0; // dots; 0 when the fault is not one of fit
     int room = 0;
 };
+
+// A text that cannot be drawn: what() in English, `reason` for the
+// programs to show in the user's language.
+class DrawError : public std::runtime_error {
+public:
+    explicit DrawError(i18n::Text why)
+        : std::runtime_error(why.english()), reason(std::move(why)) {}
+    i18n::Text reason;
+};
+
+// The reason an exception gives, as the fault of an element: a font or a
+// picture that cannot be opened. A DrawError's own message; what() as it
+// is for the others.
+i18n::Text faultReason(const std::exception& error);
 
 // What a text element needed to fit its box: `font` is the place in its
 // list of the font it was drawn in (0 for the first), `condensed` its width

@@ -5,84 +5,92 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <initializer_list>
+#include <new>
+#include <tuple>
 
 namespace signlayout {
 
 namespace {
 
+using i18n::Text;
 using signfile::Dot;
 
 constexpr int MaxDurationMs = 24 * 60 * 60 * 1000;
 
+SourcePlace placeOf(const toml::source_region& source) {
+    return {source.begin.line, source.begin.column};
+}
+
 SourcePlace placeOf(const toml::node& node) {
-    return {node.source().begin.line, node.source().begin.column};
+    return placeOf(node.source());
 }
 
-[[noreturn]] void refuse(const toml::node& node, const std::string& message) {
-    throw LayoutError(placeOf(node), message);
+// A value the layout cannot take, at the node at fault. Thrown only
+// within this file: Reader::take makes it a fault and reading goes on.
+struct Refusal {
+    SourcePlace where;
+    Text reason;
+};
+
+[[noreturn]] void refuse(const toml::node& node, Text reason) {
+    throw Refusal{placeOf(node), std::move(reason)};
 }
 
-void refuseUnknownKeys(const toml::table& table, std::initializer_list<std::string_view> known,
-                       const std::string& what) {
-    for (const auto& [key, value] : table) {
-        bool found = false;
-        for (std::string_view k : known)
-            found = found || key.str() == k;
-        if (!found) {
-            std::string list;
-            for (std::string_view k : known)
-                list += (list.empty() ? "" : ", ") + std::string(k);
-            throw LayoutError({key.source().begin.line, key.source().begin.column},
-                              what + " has no key '" + quotedText(key.str()) + "'; it takes " +
-                                  list);
-        }
-    }
-}
-
-int integer(const toml::node& node, const std::string& key, int min, int max) {
+int integer(const toml::node& node, const char* key, int min, int max) {
     const auto value = node.value<std::int64_t>();
     if (!node.is_integer() || !value || *value < min || *value > max)
-        refuse(node, key + " must be a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max));
+        refuse(node, I18N_TEXT("signlayout", "%1 must be a whole number from %2 to %3")
+                         .arg(key)
+                         .arg(min)
+                         .arg(max));
     return static_cast<int>(*value);
 }
 
-std::string string(const toml::node& node, const std::string& key) {
+std::string string(const toml::node& node, const char* key) {
     if (!node.is_string())
-        refuse(node, key + " must be a string");
+        refuse(node, I18N_TEXT("signlayout", "%1 must be a string").arg(key));
     return *node.value<std::string>();
 }
 
-bool boolean(const toml::node& node, const std::string& key) {
+bool boolean(const toml::node& node, const char* key) {
     if (!node.is_boolean())
-        refuse(node, key + " must be true or false");
+        refuse(node, I18N_TEXT("signlayout", "%1 must be true or false").arg(key));
     return *node.value<bool>();
 }
 
-// `count` whole numbers, each within min..max.
+// `count` whole numbers, each within min..max; `form` says what they are.
 template <std::size_t count>
-std::array<int, count> numbers(const toml::node& node, const std::string& key, int min, int max,
-                               const char* form) {
+std::array<int, count> numbers(const toml::node& node, const char* key, int min, int max,
+                               const Text& form) {
     const toml::array* array = node.as_array();
     if (!array || array->size() != count)
-        refuse(node, key + " must be " + form);
+        refuse(node, I18N_TEXT("signlayout", "%1 must be %2").arg(key).arg(form));
     std::array<int, count> result{};
     for (std::size_t i = 0; i < count; ++i)
         result[i] = integer(*array->get(i), key, min, max);
     return result;
 }
 
+Text inDots() {
+    return I18N_TEXT("signlayout", "[x, y, width, height] in dots");
+}
+
+Text onTheSign() {
+    return I18N_TEXT("signlayout", "[column, row] on the sign");
+}
+
 // A box that lies within the sign.
-DotRect box(const toml::node& node, const std::string& key) {
-    const auto [x, y, w, h] =
-        numbers<4>(node, key, 0, signfile::Columns, "[x, y, width, height] in dots");
+DotRect box(const toml::node& node, const char* key) {
+    const auto [x, y, w, h] = numbers<4>(node, key, 0, signfile::Columns, inDots());
     if (w < 1 || h < 1 || x + w > signfile::Columns || y + h > signfile::Rows)
-        refuse(node, key + " [" + std::to_string(x) + ", " + std::to_string(y) + ", " +
-                         std::to_string(w) + ", " + std::to_string(h) +
-                         "] must lie within the sign's 128 x 32 dots");
+        refuse(node, I18N_TEXT("signlayout", "%1 %2 must lie within the sign's 128 x 32 dots")
+                         .arg(key)
+                         .arg("[" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                              std::to_string(w) + ", " + std::to_string(h) + "]"));
     return {x, y, w, h};
 }
 
@@ -94,20 +102,14 @@ Dot colour(const toml::node& node) {
         return Dot::Orange;
     if (const std::optional<Dot> dot = colourNamed(name))
         return *dot;
-    refuse(node, "colour takes green, red, orange or off, not '" + quotedText(name) + "'");
+    refuse(node, I18N_TEXT("signlayout", "colour takes green, red, orange or off, not '%1'")
+                     .arg(quotedText(name)));
 }
 
 const toml::node* colourNode(const toml::table& table) {
     if (const toml::node* node = table.get("colour"))
         return node;
     return table.get("color");
-}
-
-// The element's colour under either spelling; orange when it has none.
-Dot elementColour(const toml::table& table) {
-    if (const toml::node* node = colourNode(table))
-        return colour(*node);
-    return Dot::Orange;
 }
 
 Align align(const toml::node& node) {
@@ -118,7 +120,8 @@ Align align(const toml::node& node) {
         return Align::Right;
     if (name == "centre" || name == "center")
         return Align::Centre;
-    refuse(node, "align takes left, centre or right, not '" + quotedText(name) + "'");
+    refuse(node, I18N_TEXT("signlayout", "align takes left, centre or right, not '%1'")
+                     .arg(quotedText(name)));
 }
 
 VAlign valign(const toml::node& node) {
@@ -129,7 +132,8 @@ VAlign valign(const toml::node& node) {
         return VAlign::Bottom;
     if (name == "middle")
         return VAlign::Middle;
-    refuse(node, "valign takes top, middle or bottom, not '" + quotedText(name) + "'");
+    refuse(node, I18N_TEXT("signlayout", "valign takes top, middle or bottom, not '%1'")
+                     .arg(quotedText(name)));
 }
 
 std::vector<std::string> fonts(const toml::node& node) {
@@ -137,7 +141,8 @@ std::vector<std::string> fonts(const toml::node& node) {
         return {string(node, "font")};
     const toml::array* array = node.as_array();
     if (!array || array->empty())
-        refuse(node, "font must be a font's name or a list of them, tried in turn");
+        refuse(node, I18N_TEXT("signlayout",
+                               "font must be a font's name or a list of them, tried in turn"));
     std::vector<std::string> names;
     for (const toml::node& name : *array)
         names.push_back(string(name, "font"));
@@ -154,232 +159,435 @@ void fit(const toml::node& node, TextElement& text) {
         for (const toml::node& item : *array) {
             const std::string rule = string(item, "fit");
             if (rule.empty())
-                refuse(item, "fit takes condense, font and scroll, not ''");
+                refuse(item,
+                       I18N_TEXT("signlayout", "fit takes condense, font and scroll, not '%1'")
+                           .arg(""));
             list += (list.empty() ? "" : ",") + rule;
         }
     } else {
-        refuse(node, "fit must be a list of rules, such as [\"condense\", \"font\"]");
+        refuse(node, I18N_TEXT("signlayout",
+                               "fit must be a list of rules, such as [\"condense\", \"font\"]"));
     }
     if (list.find('{') != std::string::npos) {
         text.fitFrom = list;
         return;
     }
-    std::string why;
+    Text why;
     const std::optional<std::vector<FitRule>> rules = fitRules(list, why);
     if (!rules)
         refuse(node, why);
     text.fit = *rules;
 }
 
-double share(const toml::node& node, const std::string& key, double min, double max) {
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+double share(const toml::node& node, const char* key, double min, double max) {
     std::optional<double> value;
     if (node.is_floating_point())
         value = node.value<double>();
     else if (node.is_integer())
         value = static_cast<double>(*node.value<std::int64_t>());
-    if (!value || !(*value >= min && *value <= max)) {
-        char range[64];
-        std::snprintf(range, sizeof range, "%g to %g", min, max);
-        refuse(node, key + " must be a number from " + range);
-    }
+    if (!value || !(*value >= min && *value <= max))
+        refuse(node, I18N_TEXT("signlayout", "%1 must be a number from %2 to %3")
+                         .arg(key)
+                         .arg(numberText(min))
+                         .arg(numberText(max)));
     return *value;
 }
 
 // A placeholder's name for when or unless, without its braces.
-std::string placeholderName(const toml::node& node, const std::string& key) {
+std::string placeholderName(const toml::node& node, const char* key) {
     if (!node.is_string())
-        refuse(node, key + " must be a placeholder's name or a list of them, such as "
-                           "[\"route\", \"via\"]");
+        refuse(node, I18N_TEXT("signlayout", "%1 must be a placeholder's name or a list of "
+                                             "them, such as [\"route\", \"via\"]")
+                         .arg(key));
     const std::string name = *node.value<std::string>();
     if (name.empty() || name.find_first_of("{}") != std::string::npos)
-        refuse(node, key + " names a placeholder without its braces, such as \"via\"");
+        refuse(node,
+               I18N_TEXT("signlayout", "%1 names a placeholder without its braces, such as \"via\"")
+                   .arg(key));
     return name;
 }
 
 // One name or a list of them; an empty list would choose nothing and is
 // more likely a slip than meant.
-std::vector<std::string> placeholderNames(const toml::node& node, const std::string& key) {
+std::vector<std::string> placeholderNames(const toml::node& node, const char* key) {
     const toml::array* array = node.as_array();
     if (!array)
         return {placeholderName(node, key)};
     if (array->empty())
-        refuse(node, key + " needs at least one placeholder's name");
+        refuse(node, I18N_TEXT("signlayout", "%1 needs at least one placeholder's name").arg(key));
     std::vector<std::string> names;
     for (const toml::node& item : *array)
         names.push_back(placeholderName(item, key));
     return names;
 }
 
-Condition condition(const toml::table& table) {
-    Condition result;
-    if (const toml::node* node = table.get("when"))
-        result.when = placeholderNames(*node, "when");
-    if (const toml::node* node = table.get("unless"))
-        result.unless = placeholderNames(*node, "unless");
-    return result;
+// toml++'s description of a parse error in our words: the kinds a hand
+// editing a layout meets most, and for the rest that the text is not TOML.
+Text tomlFault(std::string_view description) {
+    const auto has = [&](std::string_view part) {
+        return description.find(part) != std::string_view::npos;
+    };
+    if (has("end-of-file"))
+        return I18N_TEXT("signlayout", "the file ends before the value, list or table here is "
+                                       "complete");
+    if (has("cannot redefine"))
+        return I18N_TEXT("signlayout", "this key or table is given a second time");
+    if (has("expected '=', saw"))
+        return I18N_TEXT("signlayout", "a key must be followed by '=' and its value");
+    if (has("expected value, saw") || has("could not determine value type"))
+        return I18N_TEXT("signlayout",
+                         "this is not a value: a text needs quotes around it, a list brackets");
+    if (has("expected comma or closing ']'") || has("expected value or closing ']'"))
+        return I18N_TEXT("signlayout", "a list needs a comma between its values and a ']' at its "
+                                       "end");
+    if (has("escape sequence") || has("U+10FFFF") || has("surrogates"))
+        return I18N_TEXT(
+            "signlayout",
+            "a text holds an escape that TOML does not have; write a backslash as two");
+    if (has("expected ']'") || has("expected bare key") || has("blank bare keys"))
+        return I18N_TEXT("signlayout", "a key or a table's name is not written as TOML writes it");
+    if (has("expected a comment or whitespace") ||
+        has("expected keys, tables, whitespace or comments"))
+        return I18N_TEXT("signlayout", "something follows the value on its line: a line takes "
+                                       "one key = value");
+    if (has("control character"))
+        return I18N_TEXT("signlayout", "a control character stands where TOML allows none");
+    if (has("'}'"))
+        return I18N_TEXT("signlayout", "a { } table on one line needs key = value pairs with a "
+                                       "comma between them");
+    return I18N_TEXT("signlayout", "this is not valid TOML");
 }
 
-const toml::node& required(const toml::table& table, std::string_view key,
-                           const std::string& what) {
-    const toml::node* node = table.get(key);
-    if (!node)
-        refuse(table, what + " needs " + std::string(key));
-    return *node;
-}
+// Reads the pages and elements, every fault of the file noted as it goes
+// on: a value at fault leaves its element refused, and reading carries on
+// with the next key.
+class Reader {
+public:
+    std::vector<LayoutFault> faults;
 
-TextElement textElement(const toml::table& table) {
-    refuseUnknownKeys(table,
-                      {"type", "rect", "text", "font", "colour", "color", "align", "valign",
-                       "spacing", "scale", "inverse", "fit", "min_condense", "speed", "when",
-                       "unless"},
-                      "a text element");
-    TextElement text;
-    text.box = box(required(table, "rect", "a text element"), "rect");
-    text.text = string(required(table, "text", "a text element"), "text");
-    text.fonts = {"shinonome-16"};
-    if (const toml::node* node = table.get("font"))
-        text.fonts = fonts(*node);
-    text.colour = elementColour(table);
-    if (const toml::node* node = table.get("align"))
-        text.align = align(*node);
-    if (const toml::node* node = table.get("valign"))
-        text.valign = valign(*node);
-    if (const toml::node* node = table.get("spacing"))
-        text.spacing = integer(*node, "spacing", 0, 32);
-    if (const toml::node* node = table.get("scale"))
-        text.scale = integer(*node, "scale", 1, 2);
-    if (const toml::node* node = table.get("inverse"))
-        text.inverse = boolean(*node, "inverse");
-    if (const toml::node* node = table.get("fit"))
-        fit(*node, text);
-    if (const toml::node* node = table.get("min_condense"))
-        text.minCondense = share(*node, "min_condense", 0.3, 1.0);
-    if (const toml::node* node = table.get("speed"))
-        text.speed = integer(*node, "speed", MinScrollSpeed, MaxScrollSpeed);
-    return text;
-}
-
-LineElement lineElement(const toml::table& table) {
-    refuseUnknownKeys(table, {"type", "from", "to", "colour", "color", "when", "unless"},
-                      "a line element");
-    LineElement line;
-    const auto from = numbers<2>(required(table, "from", "a line element"), "from", 0, 127,
-                                 "[column, row] on the sign");
-    const auto to = numbers<2>(required(table, "to", "a line element"), "to", 0, 127,
-                               "[column, row] on the sign");
-    if (from[1] >= signfile::Rows)
-        refuse(*table.get("from"), "from: the sign's rows are 0 to 31");
-    if (to[1] >= signfile::Rows)
-        refuse(*table.get("to"), "to: the sign's rows are 0 to 31");
-    line = {from[0], from[1], to[0], to[1], elementColour(table)};
-    return line;
-}
-
-RectElement rectElement(const toml::table& table) {
-    refuseUnknownKeys(table, {"type", "rect", "colour", "color", "fill", "when", "unless"},
-                      "a rect element");
-    RectElement rect;
-    rect.box = box(required(table, "rect", "a rect element"), "rect");
-    rect.colour = elementColour(table);
-    if (const toml::node* node = table.get("fill"))
-        rect.filled = boolean(*node, "fill");
-    return rect;
-}
-
-PictureElement pictureElement(const toml::table& table) {
-    refuseUnknownKeys(table, {"type", "file", "at", "part", "transparent", "when", "unless"},
-                      "a picture element");
-    PictureElement picture;
-    picture.file = string(required(table, "file", "a picture element"), "file");
-    if (const toml::node* node = table.get("at")) {
-        const auto at = numbers<2>(*node, "at", -4096, 4096, "[column, row] on the sign");
-        picture.x = at[0];
-        picture.y = at[1];
+    Layout layout(const toml::table& root) {
+        Layout result;
+        if (const toml::node* pages = root.get("page")) {
+            unknownKeys(root, {"page"}, I18N_TEXT("signlayout", "a layout of pages"));
+            const toml::array* array = pages->as_array();
+            if (!array || !array->is_array_of_tables()) {
+                add(placeOf(*pages),
+                    I18N_TEXT("signlayout", "page must be an array of tables: [[page]]"));
+                return result;
+            }
+            for (const toml::node& node : *array) {
+                page_ = static_cast<int>(result.pages.size() + 1);
+                const toml::table& table = *node.as_table();
+                unknownKeys(table, {"duration_ms", "when", "unless", "element"},
+                            I18N_TEXT("signlayout", "a page"));
+                result.pages.push_back(page(table, "page."));
+            }
+        } else {
+            page_ = 1;
+            unknownKeys(root, {"duration_ms", "when", "unless", "element"},
+                        I18N_TEXT("signlayout", "a layout"));
+            result.pages.push_back(page(root, ""));
+        }
+        if (result.pages.empty()) {
+            page_ = 0;
+            add({1, 1}, I18N_TEXT("signlayout", "the layout has no page"));
+        }
+        for (std::size_t i = 0; result.pages.size() > 1 && i < result.pages.size(); ++i)
+            if (result.pages[i].durationMs == 0 && !durationRefused_[i]) {
+                page_ = static_cast<int>(i + 1);
+                add(result.pages[i].where,
+                    I18N_TEXT("signlayout", "the page needs duration_ms: a layout of several "
+                                            "pages shows each for its duration"));
+            }
+        return result;
     }
-    if (const toml::node* node = table.get("part")) {
-        const auto [x, y, w, h] =
-            numbers<4>(*node, "part", 0, 4096, "[x, y, width, height] in the picture's dots");
-        picture.part = DotRect{x, y, w, h};
-    }
-    if (const toml::node* node = table.get("transparent"))
-        picture.transparent = boolean(*node, "transparent");
-    return picture;
-}
 
-Element element(const toml::node& node) {
-    const toml::table* table = node.as_table();
-    if (!table)
-        refuse(node, "an element must be a table");
-    const std::string type = string(required(*table, "type", "an element"), "type");
-    Element result;
-    result.where = placeOf(node);
-    if (type == "text")
-        result.shape = textElement(*table);
-    else if (type == "line")
-        result.shape = lineElement(*table);
-    else if (type == "rect")
-        result.shape = rectElement(*table);
-    else if (type == "picture")
-        result.shape = pictureElement(*table);
-    else
-        refuse(*table->get("type"),
-               "type takes text, line, rect or picture, not '" + quotedText(type) + "'");
-    result.condition = condition(*table);
-    if (const toml::node* node = colourNode(*table))
-        if (node->is_string() && node->value<std::string>()->find('{') != std::string::npos)
-            result.colourFrom = *node->value<std::string>();
-    return result;
-}
-
-Page page(const toml::table& table, const std::string& what) {
-    Page result;
-    result.where = placeOf(table);
-    result.condition = condition(table);
-    if (const toml::node* node = table.get("duration_ms"))
-        result.durationMs = integer(*node, "duration_ms", 1, MaxDurationMs);
-    if (const toml::node* node = table.get("element")) {
-        const toml::array* elements = node->as_array();
-        if (!elements)
-            refuse(*node, "element must be an array of tables: [[" + what + "element]]");
-        for (const toml::node& e : *elements)
-            result.elements.push_back(element(e));
+private:
+    void add(SourcePlace where, Text reason) {
+        faults.push_back({page_, element_, where, std::move(reason)});
     }
-    return result;
-}
+
+    // Runs `read`; a refusal becomes a fault of the page and element read.
+    template <class Read> bool take(Read&& read) {
+        try {
+            read();
+            return true;
+        } catch (Refusal& refusal) {
+            add(refusal.where, std::move(refusal.reason));
+            return false;
+        }
+    }
+
+    // Runs `read` on the value of `key` when the table has one.
+    template <class Read> void option(const toml::table& table, std::string_view key, Read read) {
+        if (const toml::node* node = table.get(key))
+            take([&] { read(*node); });
+    }
+
+    // The value of `key`, or null with a fault when `what` has none.
+    const toml::node* required(const toml::table& table, std::string_view key, const Text& what) {
+        const toml::node* node = table.get(key);
+        if (!node)
+            add(placeOf(table),
+                I18N_TEXT("signlayout", "%1 needs %2").arg(what).arg(std::string(key)));
+        return node;
+    }
+
+    void unknownKeys(const toml::table& table, std::initializer_list<std::string_view> known,
+                     const Text& what) {
+        std::string list;
+        for (std::string_view k : known)
+            list += (list.empty() ? "" : ", ") + std::string(k);
+        for (const auto& [key, value] : table)
+            if (std::find(known.begin(), known.end(), key.str()) == known.end())
+                add(placeOf(key.source()),
+                    I18N_TEXT("signlayout", "%1 has no key '%2'; it takes %3")
+                        .arg(what)
+                        .arg(quotedText(key.str()))
+                        .arg(list));
+    }
+
+    Condition condition(const toml::table& table) {
+        Condition result;
+        option(table, "when",
+               [&](const toml::node& n) { result.when = placeholderNames(n, "when"); });
+        option(table, "unless",
+               [&](const toml::node& n) { result.unless = placeholderNames(n, "unless"); });
+        return result;
+    }
+
+    // The element's colour under either spelling; orange when it has none.
+    Dot elementColour(const toml::table& table) {
+        Dot dot = Dot::Orange;
+        if (const toml::node* node = colourNode(table))
+            take([&] { dot = colour(*node); });
+        return dot;
+    }
+
+    TextElement textElement(const toml::table& table) {
+        const Text what = I18N_TEXT("signlayout", "a text element");
+        unknownKeys(table,
+                    {"type", "rect", "text", "font", "colour", "color", "align", "valign",
+                     "spacing", "scale", "inverse", "fit", "min_condense", "speed", "when",
+                     "unless"},
+                    what);
+        TextElement text;
+        if (const toml::node* node = required(table, "rect", what))
+            take([&] { text.box = box(*node, "rect"); });
+        if (const toml::node* node = required(table, "text", what))
+            take([&] { text.text = string(*node, "text"); });
+        text.fonts = {"shinonome-16"};
+        text.fontsWhere = placeOf(table);
+        option(table, "font", [&](const toml::node& n) {
+            text.fontsWhere = placeOf(n);
+            text.fonts = fonts(n);
+        });
+        text.colour = elementColour(table);
+        option(table, "align", [&](const toml::node& n) { text.align = align(n); });
+        option(table, "valign", [&](const toml::node& n) { text.valign = valign(n); });
+        option(table, "spacing",
+               [&](const toml::node& n) { text.spacing = integer(n, "spacing", 0, 32); });
+        option(table, "scale",
+               [&](const toml::node& n) { text.scale = integer(n, "scale", 1, 2); });
+        option(table, "inverse",
+               [&](const toml::node& n) { text.inverse = boolean(n, "inverse"); });
+        option(table, "fit", [&](const toml::node& n) { fit(n, text); });
+        option(table, "min_condense",
+               [&](const toml::node& n) { text.minCondense = share(n, "min_condense", 0.3, 1.0); });
+        option(table, "speed", [&](const toml::node& n) {
+            text.speed = integer(n, "speed", MinScrollSpeed, MaxScrollSpeed);
+        });
+        return text;
+    }
+
+    // One end of a line: a column and a row of the sign.
+    std::array<int, 2> end(const toml::node& node, const char* key) {
+        const auto at = numbers<2>(node, key, 0, 127, onTheSign());
+        if (at[1] >= signfile::Rows)
+            refuse(node, I18N_TEXT("signlayout", "%1: the sign's rows are 0 to 31").arg(key));
+        return at;
+    }
+
+    LineElement lineElement(const toml::table& table) {
+        const Text what = I18N_TEXT("signlayout", "a line element");
+        unknownKeys(table, {"type", "from", "to", "colour", "color", "when", "unless"}, what);
+        std::array<int, 2> from{};
+        std::array<int, 2> to{};
+        if (const toml::node* node = required(table, "from", what))
+            take([&] { from = end(*node, "from"); });
+        if (const toml::node* node = required(table, "to", what))
+            take([&] { to = end(*node, "to"); });
+        return {from[0], from[1], to[0], to[1], elementColour(table)};
+    }
+
+    RectElement rectElement(const toml::table& table) {
+        const Text what = I18N_TEXT("signlayout", "a rect element");
+        unknownKeys(table, {"type", "rect", "colour", "color", "fill", "when", "unless"}, what);
+        RectElement rect;
+        if (const toml::node* node = required(table, "rect", what))
+            take([&] { rect.box = box(*node, "rect"); });
+        rect.colour = elementColour(table);
+        option(table, "fill", [&](const toml::node& n) { rect.filled = boolean(n, "fill"); });
+        return rect;
+    }
+
+    PictureElement pictureElement(const toml::table& table) {
+        const Text what = I18N_TEXT("signlayout", "a picture element");
+        unknownKeys(table, {"type", "file", "at", "part", "transparent", "when", "unless"}, what);
+        PictureElement picture;
+        if (const toml::node* node = required(table, "file", what))
+            take([&] { picture.file = string(*node, "file"); });
+        option(table, "at", [&](const toml::node& n) {
+            const auto at = numbers<2>(n, "at", -4096, 4096, onTheSign());
+            picture.x = at[0];
+            picture.y = at[1];
+        });
+        option(table, "part", [&](const toml::node& n) {
+            const auto [x, y, w, h] =
+                numbers<4>(n, "part", 0, 4096,
+                           I18N_TEXT("signlayout", "[x, y, width, height] in the picture's dots"));
+            picture.part = DotRect{x, y, w, h};
+        });
+        option(table, "transparent",
+               [&](const toml::node& n) { picture.transparent = boolean(n, "transparent"); });
+        return picture;
+    }
+
+    Element element(const toml::node& node) {
+        Element result;
+        result.where = placeOf(node);
+        const std::size_t before = faults.size();
+        const toml::table* table = node.as_table();
+        if (!table) {
+            add(result.where, I18N_TEXT("signlayout", "an element must be a table"));
+            result.refused = true;
+            return result;
+        }
+        std::string type;
+        if (const toml::node* typeNode =
+                required(*table, "type", I18N_TEXT("signlayout", "an element")))
+            take([&] { type = string(*typeNode, "type"); });
+        if (type == "text")
+            result.shape = textElement(*table);
+        else if (type == "line")
+            result.shape = lineElement(*table);
+        else if (type == "rect")
+            result.shape = rectElement(*table);
+        else if (type == "picture")
+            result.shape = pictureElement(*table);
+        else if (faults.size() == before)
+            add(placeOf(*table->get("type")),
+                I18N_TEXT("signlayout", "type takes text, line, rect or picture, not '%1'")
+                    .arg(quotedText(type)));
+        result.condition = condition(*table);
+        if (const toml::node* colour = colourNode(*table))
+            if (colour->is_string() && colour->value<std::string>()->find('{') != std::string::npos)
+                result.colourFrom = *colour->value<std::string>();
+        result.refused = faults.size() > before;
+        return result;
+    }
+
+    Page page(const toml::table& table, const char* prefix) {
+        Page result;
+        result.where = placeOf(table);
+        element_ = 0;
+        result.condition = condition(table);
+        bool durationRefused = false;
+        option(table, "duration_ms", [&](const toml::node& n) {
+            durationRefused = true;
+            result.durationMs = integer(n, "duration_ms", 1, MaxDurationMs);
+        });
+        durationRefused_.push_back(durationRefused && result.durationMs == 0);
+        if (const toml::node* node = table.get("element")) {
+            const toml::array* elements = node->as_array();
+            if (!elements) {
+                add(placeOf(*node),
+                    I18N_TEXT("signlayout", "element must be an array of tables: [[%1element]]")
+                        .arg(prefix));
+                return result;
+            }
+            for (const toml::node& e : *elements) {
+                element_ = static_cast<int>(result.elements.size() + 1);
+                result.elements.push_back(element(e));
+            }
+            element_ = 0;
+        }
+        return result;
+    }
+
+    int page_ = 0;
+    int element_ = 0;
+    // For each page, whether its duration_ms is a fault already.
+    std::vector<bool> durationRefused_;
+};
 
 } // namespace
 
-Layout parseLayout(std::string_view text, std::string_view sourceName) {
+LayoutFaults::LayoutFaults(std::vector<LayoutFault> all)
+    : std::runtime_error(all.empty() ? std::string("the layout cannot be read")
+                                     : std::to_string(all.front().where.line) + ":" +
+                                           std::to_string(all.front().where.column) + ": " +
+                                           all.front().message.english()),
+      faults(std::move(all)) {}
+
+LayoutReading readLayout(std::string_view text, std::string_view sourceName) {
     toml::table root;
     try {
         root = toml::parse(text, sourceName);
     } catch (const toml::parse_error& error) {
-        throw LayoutError({error.source().begin.line, error.source().begin.column},
-                          std::string(error.description()));
+        throw LayoutFaults({{0, 0, placeOf(error.source()), tomlFault(error.description())}});
     }
-    Layout layout;
-    if (const toml::node* pages = root.get("page")) {
-        refuseUnknownKeys(root, {"page"}, "a layout of pages");
-        const toml::array* array = pages->as_array();
-        if (!array || !array->is_array_of_tables())
-            refuse(*pages, "page must be an array of tables: [[page]]");
-        for (const toml::node& node : *array) {
-            const toml::table& table = *node.as_table();
-            refuseUnknownKeys(table, {"duration_ms", "when", "unless", "element"}, "a page");
-            layout.pages.push_back(page(table, "page."));
+    Reader reader;
+    LayoutReading reading;
+    reading.layout = reader.layout(root);
+    reading.faults = std::move(reader.faults);
+    // A table's keys come in their order, not the file's.
+    std::stable_sort(reading.faults.begin(), reading.faults.end(),
+                     [](const LayoutFault& a, const LayoutFault& b) {
+                         return std::tie(a.where.line, a.where.column) <
+                                std::tie(b.where.line, b.where.column);
+                     });
+    return reading;
+}
+
+Layout parseLayout(std::string_view text, std::string_view sourceName) {
+    LayoutReading reading = readLayout(text, sourceName);
+    if (!reading.faults.empty())
+        throw LayoutFaults(std::move(reading.faults));
+    return std::move(reading.layout);
+}
+
+std::vector<LayoutFault> fontFaults(Layout& layout, LayoutResources& resources) {
+    std::vector<LayoutFault> faults;
+    for (std::size_t p = 0; p < layout.pages.size(); ++p) {
+        std::vector<Element>& elements = layout.pages[p].elements;
+        for (std::size_t e = 0; e < elements.size(); ++e) {
+            // An element that is no text element of the file (not a table,
+            // of no known type) has no fonts at all.
+            const auto* text = std::get_if<TextElement>(&elements[e].shape);
+            if (!text || text->fonts.empty() ||
+                std::any_of(text->fonts.begin(), text->fonts.end(), [](const std::string& name) {
+                    return name.find('{') != std::string::npos;
+                }))
+                continue;
+            try {
+                resources.fonts(text->fonts);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& error) {
+                faults.push_back({static_cast<int>(p + 1), static_cast<int>(e + 1),
+                                  text->fontsWhere, faultReason(error)});
+                elements[e].refused = true;
+            }
         }
-    } else {
-        refuseUnknownKeys(root, {"duration_ms", "when", "unless", "element"}, "a layout");
-        layout.pages.push_back(page(root, ""));
     }
-    if (layout.pages.empty())
-        throw LayoutError({1, 1}, "the layout has no page");
-    for (std::size_t i = 0; i < layout.pages.size(); ++i)
-        if (layout.pages.size() > 1 && layout.pages[i].durationMs == 0)
-            throw LayoutError({1, 1}, "page " + std::to_string(i + 1) +
-                                          " needs duration_ms: a layout of several pages "
-                                          "shows each for its duration");
-    return layout;
+    return faults;
 }
 
 } // namespace signlayout

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iconv.h>
 #include <memory>
@@ -61,6 +62,16 @@ std::optional<DecodeFault> Utf8Check::finish() {
     if (!fault_ && continuations_ > 0)
         fault_ = lead_;
     return fault_;
+}
+
+i18n::Text DecodeError::reasonOf(const DecodeFault& fault) {
+    char value[8];
+    std::snprintf(value, sizeof value, "0x%02X", fault.value);
+    return I18N_TEXT("signlayout",
+                     "line %1, byte %2 (%3): the bytes are not text of their encoding")
+        .arg(fault.line)
+        .arg(static_cast<long long>(fault.byte))
+        .arg(value);
 }
 
 Cp932Decoder::Cp932Decoder() : converter_(iconv_open("UTF-8", "CP932")) {

@@ -25,11 +25,19 @@ struct DecodeFault {
     bool operator==(const DecodeFault&) const = default;
 };
 
+// Bytes that are not text of their encoding: what() in English, `reason`
+// for the programs to show in the user's language, `fault` for a caller
+// that says it in its own words.
 class DecodeError : public std::runtime_error {
 public:
-    explicit DecodeError(const DecodeFault& fault)
-        : std::runtime_error("the bytes are not text of their encoding"), fault(fault) {}
+    explicit DecodeError(const DecodeFault& fault) : DecodeError(fault, reasonOf(fault)) {}
     DecodeFault fault;
+    i18n::Text reason;
+
+private:
+    DecodeError(const DecodeFault& fault, i18n::Text text)
+        : std::runtime_error(text.english()), fault(fault), reason(std::move(text)) {}
+    static i18n::Text reasonOf(const DecodeFault& fault);
 };
 
 // The line and the byte within it, followed over bytes given in pieces.

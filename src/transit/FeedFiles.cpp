@@ -14,10 +14,32 @@ namespace transit {
 
 namespace {
 
-std::string zipReason(int code) {
+// Why libzip cannot read a zip: the faults of a damaged or unusual zip
+// in our words, the others (rare) in libzip's.
+i18n::Text zipReason(zip_error_t* error) {
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+        return I18N_TEXT("transit", "the zip is damaged or cut short");
+    case ZIP_ER_CRC:
+        return I18N_TEXT("transit", "the zip is damaged: a file's checksum does not match");
+    case ZIP_ER_COMPNOTSUPP:
+        return I18N_TEXT("transit", "a file of the zip is compressed in a way that cannot be read");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return I18N_TEXT("transit", "a file of the zip is encrypted");
+    case ZIP_ER_MEMORY:
+        return I18N_TEXT("transit", "out of memory");
+    default:
+        return i18n::Text(zip_error_strerror(error));
+    }
+}
+
+i18n::Text zipReason(int code) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    std::string reason = zip_error_strerror(&error);
+    i18n::Text reason = zipReason(&error);
     zip_error_fini(&error);
     return reason;
 }
@@ -92,7 +114,7 @@ public:
     std::size_t read(char* buffer, std::size_t size) override {
         const zip_int64_t got = zip_fread(file_, buffer, size);
         if (got < 0)
-            throw FeedError(FeedFault::Unreadable, name_, zip_file_strerror(file_));
+            throw FeedError(FeedFault::Unreadable, name_, 0, zipReason(zip_file_get_error(file_)));
         countBytes(read_, static_cast<std::size_t>(got), name_);
         return static_cast<std::size_t>(got);
     }
@@ -138,8 +160,7 @@ public:
             throw FeedError(FeedFault::TooLarge, name, std::to_string(MaxFileBytes));
         zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
         if (!file)
-            throw FeedError(FeedFault::Unreadable, name,
-                            zip_error_strerror(zip_get_error(archive_)));
+            throw FeedError(FeedFault::Unreadable, name, 0, zipReason(zip_get_error(archive_)));
         return std::make_unique<ZipStream>(file, name);
     }
 
@@ -233,7 +254,7 @@ std::unique_ptr<FeedFiles> openFeed(const std::string& path) {
         ::close(reading.fd);
         if (code == ZIP_ER_NOZIP)
             throw FeedError(FeedFault::NotAFeed, path, {});
-        throw FeedError(FeedFault::Unreadable, path, zipReason(code));
+        throw FeedError(FeedFault::Unreadable, path, 0, zipReason(code));
     }
     return std::make_unique<Zip>(archive);
 }
@@ -264,7 +285,7 @@ Table::Table(const FeedFiles& files, const std::string& name,
     try {
         reader_ = std::make_unique<Reader>(files, name);
     } catch (const signlayout::CsvError& error) {
-        throw FeedError(FeedFault::BadTable, name, error.what(), error.line);
+        throw FeedError(FeedFault::BadTable, name, error.line, error.reason);
     }
     for (const std::string& column : required)
         if (!hasColumn(column))
@@ -289,7 +310,7 @@ bool Table::next() {
     try {
         return reader_->csv.next(reader_->row);
     } catch (const signlayout::CsvError& error) {
-        throw FeedError(FeedFault::BadTable, name_, error.what(), error.line);
+        throw FeedError(FeedFault::BadTable, name_, error.line, error.reason);
     }
 }
 

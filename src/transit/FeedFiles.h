@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/Translatable.h"
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -30,11 +32,19 @@ public:
               std::int64_t byte = 0)
         : std::runtime_error(file + ": " + detail), fault(fault), file(std::move(file)),
           detail(std::move(detail)), line(line), byte(byte) {}
+    // With the detail as a message of its own, for the caller to show in
+    // the user's language: why a zip or a table cannot be read.
+    FeedError(FeedFault fault, std::string file, std::int64_t line, i18n::Text reason)
+        : FeedError(fault, std::move(file), reason.english(), line) {
+        this->reason = std::move(reason);
+    }
     FeedFault fault;
     std::string file;
     std::string detail;
     std::int64_t line;
     std::int64_t byte;
+    // Empty (no context) when `detail` is the C library's or fileio's.
+    i18n::Text reason;
 };
 
 // One file larger than this is refused before it is read, and so is a zip

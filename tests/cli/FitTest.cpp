@@ -88,7 +88,8 @@ TEST_F(Fit, ARefusalNamesTheRulesTried) {
 
 TEST_F(Fit, ALayoutFaultOfTheRulesHasItsPlace) {
     EXPECT_TRUE(compose(text("[0, 0, 36, 16]", "min_condense = 0.2")).isEmpty());
-    EXPECT_NE(last.errText().find("c.toml:6:16: min_condense must be a number from 0.3 to 1"),
+    EXPECT_NE(last.errText().find("c.toml: nothing written:\n  page 1, element 1 (line 6, column "
+                                  "16): min_condense must be a number from 0.3 to 1\n"),
               std::string::npos)
         << last.errText();
 }

@@ -145,6 +145,19 @@ TEST(Scroll, TextStripIsTheTextsInk) {
     EXPECT_THROW(signlayout::textStrip("|x", font, Dot::Red, 1), std::runtime_error);
 }
 
+TEST(Scroll, AMissingGlyphIsNamedApartFromTheMessage) {
+    BarFont font;
+    try {
+        signlayout::textStrip("|x", font, Dot::Red, 1);
+        FAIL() << "a text with a glyph the font lacks was drawn";
+    } catch (const signlayout::DrawError& error) {
+        EXPECT_EQ(error.reason.context, "signlayout");
+        EXPECT_EQ(error.reason.source, "the fonts have no glyph for %1");
+        EXPECT_EQ(error.reason.english(), "the fonts have no glyph for U+0078 'x'");
+        EXPECT_EQ(signlayout::faultReason(error).source, error.reason.source);
+    }
+}
+
 TEST(ContactSheet, PicturesInAGridWithTheirLabels) {
     BarFont font;
     std::vector<signlayout::SheetPicture> pictures = {{dotAt(0, 0, Dot::Green), "|"},

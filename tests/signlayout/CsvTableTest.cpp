@@ -78,6 +78,21 @@ TEST_P(CsvRefusal, NamesTheLine) {
     } catch (const signlayout::CsvError& error) {
         EXPECT_EQ(error.line, c.line);
         EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        EXPECT_EQ(error.reason.context, "signlayout");
+        EXPECT_EQ(error.reason.english(), error.what());
+    }
+}
+
+// The numbers stand apart from the message, for a program to translate.
+TEST(CsvTable, ARefusalCarriesItsValuesApart) {
+    try {
+        signlayout::parseCsv("a,b\n1,2\n3\n");
+        FAIL() << "accepted";
+    } catch (const signlayout::CsvError& error) {
+        EXPECT_EQ(error.reason.source, "the row has %1 fields; the header names %2 columns");
+        ASSERT_EQ(error.reason.arguments.size(), 2u);
+        EXPECT_EQ(error.reason.arguments[0].source, "1");
+        EXPECT_EQ(error.reason.arguments[1].source, "2");
     }
 }
 

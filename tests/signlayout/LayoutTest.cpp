@@ -174,7 +174,7 @@ TEST_P(Drawing, GivesTheHandDrawnPicture) {
     const LayoutCase& c = GetParam();
     const auto drawn = draw(c.toml);
     ASSERT_TRUE(std::holds_alternative<std::vector<Picture>>(drawn))
-        << std::get<std::vector<LayoutFault>>(drawn).front().message;
+        << std::get<std::vector<LayoutFault>>(drawn).front().message.english();
     const auto& pictures = std::get<std::vector<Picture>>(drawn);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(differences(c.want, pictures.front()), "");
@@ -312,7 +312,7 @@ TEST_P(Refusal, NamesTheElementItsWidthAndItsRoom) {
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].page, 1);
     EXPECT_EQ(faults[0].element, c.element);
-    EXPECT_EQ(faults[0].message, c.message);
+    EXPECT_EQ(faults[0].message.english(), c.message);
     EXPECT_EQ(faults[0].needed, c.needed);
     EXPECT_EQ(faults[0].room, c.room);
 }
@@ -483,7 +483,7 @@ TEST_P(PageFaults, NameThePageOrTheRow) {
     EXPECT_EQ(faults[0].page, c.page);
     EXPECT_EQ(faults[0].element, c.element);
     EXPECT_EQ(faults[0].where.line, c.line);
-    EXPECT_EQ(faults[0].message, c.message);
+    EXPECT_EQ(faults[0].message.english(), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, PageFaults, ::testing::ValuesIn(pageFaultCases),
@@ -549,12 +549,12 @@ TEST_P(Values, ChooseFontColourAndFit) {
     const auto drawn = draw(c.toml, c.values);
     if (c.want) {
         ASSERT_TRUE(std::holds_alternative<std::vector<Picture>>(drawn))
-            << std::get<std::vector<LayoutFault>>(drawn).front().message;
+            << std::get<std::vector<LayoutFault>>(drawn).front().message.english();
         EXPECT_EQ(differences(*c.want, std::get<std::vector<Picture>>(drawn).front()), "");
         return;
     }
     ASSERT_TRUE(std::holds_alternative<std::vector<LayoutFault>>(drawn));
-    EXPECT_EQ(std::get<std::vector<LayoutFault>>(drawn).front().message, c.fault);
+    EXPECT_EQ(std::get<std::vector<LayoutFault>>(drawn).front().message.english(), c.fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, Values, ::testing::ValuesIn(valueCases),
@@ -610,7 +610,7 @@ const ParseCase parseCases[] = {
     {"TextWithoutRect", Text + "text = \"I\"", 1, 1, "a text element needs rect"},
     {"BrokenToml", "[[element]]\ntype = \"rect\"\nrect = [0, 0", 3, 13, ""},
     {"PagesWithoutDuration", "[[page]]\n[[page]]\nduration_ms = 5", 1, 1,
-     "page 1 needs duration_ms"},
+     "the page needs duration_ms"},
     {"UnknownFitRule", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nfit = [\"squeeze\"]", 6, 7,
      "fit takes condense, font and scroll, not 'squeeze'"},
     {"FitRuleTwice", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nfit = \"font, scroll, font\"", 6, 7,
@@ -642,10 +642,12 @@ TEST_P(Parse, RefusesWithLineAndColumn) {
     try {
         signlayout::parseLayout(c.toml, "bad.toml");
         FAIL() << "the layout was accepted";
-    } catch (const signlayout::LayoutError& error) {
-        EXPECT_EQ(error.where.line, c.line) << error.what();
-        EXPECT_EQ(error.where.column, c.column) << error.what();
-        EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    } catch (const signlayout::LayoutFaults& error) {
+        ASSERT_EQ(error.faults.size(), 1u) << error.what();
+        const LayoutFault& fault = error.faults[0];
+        EXPECT_EQ(fault.where.line, c.line) << error.what();
+        EXPECT_EQ(fault.where.column, c.column) << error.what();
+        EXPECT_NE(fault.message.english().find(c.message), std::string::npos) << error.what();
     }
 }
 

@@ -50,7 +50,7 @@ protected:
     std::vector<DrawnPage> pages(const std::string& toml) {
         auto drawn = signlayout::drawPages(layout(toml), {}, resources);
         if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn)) {
-            ADD_FAILURE() << faults->front().message;
+            ADD_FAILURE() << faults->front().message.english();
             return {};
         }
         return std::get<std::vector<DrawnPage>>(drawn);
@@ -247,7 +247,7 @@ TEST_F(ScrollingPage, TextsOfOnePageAtTwoSpeedsAreRefused) {
     const std::vector<LayoutFault> found = faults(TenDotBox + TenDotBox + "speed = 30\n");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].element, 2);
-    EXPECT_EQ(found[0].message,
+    EXPECT_EQ(found[0].message.english(),
               "text \"IIIIIIIIII\" scrolls at 30 dots per second, and the text of element 1 at "
               "40: the texts of a page scroll together, at one speed");
 }
@@ -257,7 +257,7 @@ TEST_F(ScrollingPage, WithoutTheScrollRuleATooWideTextIsRefusedAsBefore) {
         faults("[[element]]\ntype = \"text\"\nfont = \"bars\"\nrect = [5, 2, 10, 6]\n"
                "text = \"IIIIIIIIII\"\nfit = [\"font\"]\n");
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].message,
+    EXPECT_EQ(found[0].message.english(),
               "text \"IIIIIIIIII\" is 20 dots wide; its box has 10 (the list has no other font)");
 }
 
@@ -266,7 +266,7 @@ TEST_F(ScrollingPage, AScrollingTextTooHighForItsBoxIsRefused) {
         faults("[[element]]\ntype = \"text\"\nfont = \"bars\"\nrect = [5, 2, 10, 4]\n"
                "text = \"IIIIIIIIII\"\nfit = [\"scroll\"]\n");
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].message,
+    EXPECT_EQ(found[0].message.english(),
               "text \"IIIIIIIIII\" is 5 dots high; its box has 4 (scrolling tried)");
 }
 
@@ -276,7 +276,7 @@ TEST_F(ScrollingPage, ATextTooLongToScrollIsRefused) {
                "text = \"" +
                std::string(8200, 'I') + "\"\nfit = [\"scroll\"]\n");
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].message.substr(found[0].message.find(" is ")),
+    EXPECT_EQ(found[0].message.english().substr(found[0].message.english().find(" is ")),
               " is more than 16384 dots wide: too long to scroll");
 }
 
@@ -305,9 +305,10 @@ TEST_P(ScrollKeys, AreRefusedOutsideTheirRange) {
                                     c.keys,
                                 "test.toml");
         ADD_FAILURE() << "the layout was read";
-    } catch (const signlayout::LayoutError& error) {
-        EXPECT_EQ(std::string(error.what()), c.message);
-        EXPECT_GE(error.where.line, 5u);
+    } catch (const signlayout::LayoutFaults& error) {
+        ASSERT_EQ(error.faults.size(), 1u) << error.what();
+        EXPECT_EQ(error.faults[0].message.english(), c.message);
+        EXPECT_GE(error.faults[0].where.line, 5u);
     }
 }
 

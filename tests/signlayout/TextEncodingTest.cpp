@@ -1,5 +1,6 @@
 #include "signlayout/TextEncoding.h"
 
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
@@ -121,6 +122,14 @@ TEST_P(BadCp932Text, NamesTheLineAndByte) {
             ADD_FAILURE() << "decoded without a fault, pieces of " << piece;
         } catch (const signlayout::DecodeError& error) {
             EXPECT_EQ(error.fault, c.fault) << "pieces of " << piece;
+            // The same place in the message, its values apart.
+            EXPECT_EQ(error.reason.context, "signlayout");
+            ASSERT_EQ(error.reason.arguments.size(), 3u);
+            EXPECT_EQ(error.reason.arguments[0].source, std::to_string(c.fault.line));
+            EXPECT_EQ(error.reason.arguments[1].source, std::to_string(c.fault.byte));
+            char value[8];
+            std::snprintf(value, sizeof value, "0x%02X", c.fault.value);
+            EXPECT_EQ(error.reason.arguments[2].source, value);
         }
     }
 }

@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
+#include <zip.h>
 
 namespace {
 
@@ -316,3 +319,74 @@ TEST(Refused, AFileAboveTheLimit) {
 }
 
 } // namespace
+
+namespace {
+
+// The minimal feed in a zip whose files are stored as they are, with one
+// byte of stops.txt changed after its checksum was taken.
+std::string zipWithADamagedFile(const FeedFixture& feed) {
+    const std::string file = feed.path("damaged.zip");
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(archive, nullptr);
+    if (!archive)
+        return file;
+    const std::string stops = "stop_id,stop_name\nS1,Maebashi\nS2,Takasaki\n";
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"routes.txt", "route_id,route_short_name\nR1,12\n"},
+        {"trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,Maebashi\n"},
+        {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\nT1,S2,2\n"},
+        {"stops.txt", stops}};
+    for (const auto& [name, bytes] : files) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, 0);
+        EXPECT_GE(index, 0);
+        EXPECT_EQ(
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0),
+            0);
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    const int fd = ::open(file.c_str(), O_RDWR);
+    EXPECT_GE(fd, 0);
+    std::string bytes(1 << 16, '\0');
+    bytes.resize(static_cast<std::size_t>(::read(fd, bytes.data(), bytes.size())));
+    const std::size_t at = bytes.find("Takasaki");
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(::pwrite(fd, "t", 1, static_cast<off_t>(at)), 1);
+    ::close(fd);
+    return file;
+}
+
+} // namespace
+
+// Why a feed cannot be read comes as a message of our own, for the
+// program to show in the user's language, not as libzip's English.
+TEST(Refused, ADamagedZipInOurWords) {
+    FeedFixture feed;
+    const std::string zip = zipWithADamagedFile(feed);
+    try {
+        read(zip);
+        ADD_FAILURE() << "a damaged zip was read";
+    } catch (const FeedError& error) {
+        EXPECT_EQ(error.fault, FeedFault::Unreadable);
+        EXPECT_EQ(error.file, "stops.txt");
+        EXPECT_EQ(error.reason.context, "transit");
+        EXPECT_EQ(error.reason.source, "the zip is damaged: a file's checksum does not match");
+    }
+}
+
+TEST(Refused, AMalformedRowCarriesTheTablesReason) {
+    FeedFixture feed;
+    feed.putMinimal();
+    feed.put("trips.txt", "route_id,trip_id,trip_headsign\nR1,T1\n");
+    try {
+        read(feed.folder());
+        ADD_FAILURE() << "a short row was read";
+    } catch (const FeedError& error) {
+        EXPECT_EQ(error.fault, FeedFault::BadTable);
+        EXPECT_EQ(error.line, 2);
+        EXPECT_EQ(error.reason.context, "signlayout");
+        EXPECT_EQ(error.reason.source, "the row has %1 fields; the header names %2 columns");
+        EXPECT_EQ(error.reason.english(), "the row has 2 fields; the header names 3 columns");
+    }
+}
