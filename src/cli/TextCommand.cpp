@@ -75,6 +75,15 @@ std::vector<signfile::Dot> colours(const CommandLine& command, qsizetype lines) 
 }
 
 QString describe(const LineFault& fault, qsizetype line, Band band) {
+    if (const auto* tooHigh = std::get_if<TooHigh>(&fault)) {
+        if (band == Band::Both)
+            return Message::tr("the font is %1 dots high at double size; the sign has %2 rows")
+                .arg(tooHigh->dots)
+                .arg(tooHigh->room);
+        return Message::tr("the font is %1 dots high; a band has %2 rows")
+            .arg(tooHigh->dots)
+            .arg(tooHigh->room);
+    }
     const QString which = Message::tr("line %1").arg(line + 1);
     if (const auto* missing = std::get_if<MissingGlyphs>(&fault)) {
         QStringList names;
@@ -161,7 +170,8 @@ int runText(const QStringList& args) {
         const std::unique_ptr<FontStack> fonts =
             defaultFonts ? std::make_unique<FontStack>(defaultFontPaths()) : openFonts(fontNames);
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const std::u32string text = lines.at(i).toStdU32String();
+            const std::u32string text =
+                lines.at(i).normalized(QString::NormalizationForm_C).toStdU32String();
             const TextLine line{text, lineBands[static_cast<std::size_t>(i)], align,
                                 lineColours[static_cast<std::size_t>(i)]};
             if (const auto fault = drawTextLine(picture, line, *fonts))

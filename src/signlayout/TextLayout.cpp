@@ -70,15 +70,22 @@ int firstColumn(Align align, int width) {
 std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine& line,
                                       GlyphSource& glyphs) {
     const int scale = line.band == Band::Both ? 2 : 1;
+    const int room = BandRows * scale;
+    const int lineDots = glyphs.height() * scale;
+    if (lineDots > room)
+        return TooHigh{lineDots, room};
     auto laidOut = layOut(line.text, glyphs, signfile::Columns, scale);
     if (auto* fault = std::get_if<LineFault>(&laidOut))
         return *fault;
     const LaidOut& text = std::get<LaidOut>(laidOut);
     const int width = (text.right - text.left) * scale;
 
+    // Both bands centre the doubled line in all 32 rows, not a single
+    // band's centring doubled: that put a 13-pixel font 2 rows from the top
+    // and 4 from the bottom.
     const int bandTop = line.band == Band::Lower ? BandRows : 0;
-    const int bandBottom = bandTop + BandRows * scale; // one past the last row
-    const int baseline = bandTop + scale * ((BandRows - glyphs.height()) / 2 + glyphs.ascent());
+    const int bandBottom = bandTop + room; // one past the last row
+    const int baseline = bandTop + (room - lineDots) / 2 + scale * glyphs.ascent();
     const int origin = firstColumn(line.align, width) - text.left * scale;
 
     for (const PlacedGlyph& placed : text.glyphs) {

@@ -227,6 +227,79 @@ INSTANTIATE_TEST_SUITE_P(Cli, TextFontRefusals, ::testing::ValuesIn(fontRefusals
                          [](const auto& info) { return std::string(info.param.name); });
 
 
+// A font whose line is taller than its rows once lost its top and bottom
+// without a word: efont-24 drew 231 of the 321 dots of 東京, kappa-20 at
+// double size 716 of 796. Each is refused as compose refuses a text too
+// high for its box, with status 1 and nothing written.
+struct TallFont {
+    const char* name;
+    QStringList args; // the output is added
+    const char* output;
+    std::string error;
+};
+
+const TallFont tallFonts[] = {
+    {"TwentyFourDotsInTheUpperBand",
+     {"text", "--font", "efont-24", "東京"},
+     "a.dat",
+     "dotsign text: the font is 24 dots high; a band has 16 rows\n"},
+    {"TwentyDotsInTheLowerBand",
+     {"text", "--band", "lower", "--font", "kappa-20", "東京"},
+     "a.dat",
+     "dotsign text: the font is 20 dots high; a band has 16 rows\n"},
+    {"TwoLinesTakeABandEach",
+     {"text", "--font", "kappa-20", "東京", "新宿"},
+     "a.dat",
+     "dotsign text: the font is 20 dots high; a band has 16 rows\n"},
+    {"TwentyDotsAtDoubleSize",
+     {"text", "--band", "both", "--font", "kappa-20", "東京"},
+     "a.dat",
+     "dotsign text: the font is 40 dots high at double size; the sign has 32 rows\n"},
+    {"AFallbackFontCountsToo",
+     {"text", "--font", "shinonome-16", "--font", "efont-24", "A"},
+     "a.dat",
+     "dotsign text: the font is 24 dots high; a band has 16 rows\n"},
+    {"ScrollingInTheUpperBand",
+     {"animate", "--scroll", "東京", "--band", "upper", "--font", "kappa-20"},
+     "a.gif",
+     "dotsign animate: the font is 20 dots high; a band has 16 rows\n"},
+    {"ScrollingInTheLowerBand",
+     {"animate", "--scroll", "東京", "--band", "lower", "--font", "efont-24", "--frames", "f"},
+     "a.gif",
+     "dotsign animate: the font is 24 dots high; a band has 16 rows\n"},
+};
+
+class TextTallFont : public ::testing::TestWithParam<TallFont> {};
+
+TEST_P(TextTallFont, IsRefusedWithItsHeightAndTheRoom) {
+    const TallFont& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const clitest::Outcome run = dotsign(c.args + QStringList{"-o", c.output}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText(), c.error);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, TextTallFont, ::testing::ValuesIn(tallFonts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The rows a font may take: all 16 of a band, all 32 at double size, and
+// a scroll over the whole sign takes a font of up to 32.
+TEST(TextCommandFonts, AFontThatFillsItsRoomIsDrawn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<QStringList> commands = {
+        {"text", "--font", "shinonome-16", "東京", "-o", "upper.dat"},
+        {"text", "--band", "both", "--font", "efont-16", "東京", "-o", "both.dat"},
+        {"animate", "--scroll", "東京", "--font", "efont-24", "-o", "whole.gif"}};
+    for (const QStringList& args : commands) {
+        const clitest::Outcome run = dotsign(args, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString() << ": " << run.errText();
+        EXPECT_TRUE(QFile::exists(dir.filePath(args.last())));
+    }
+}
+
 // A FIFO would block the open and a device such as /dev/zero never ends:
 // as a font, for text and for a scrolling text, each is refused at once,
 // the way every other input is.
