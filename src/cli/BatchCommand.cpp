@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
 #include "cli/ListRows.h"
 #include "cli/Paths.h"
@@ -376,6 +377,7 @@ int runBatch(const QStringList& args) {
         inputs.add(QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file))));
         return readPicture(file);
     });
+    drawComposed(resources);
 
     // The first pass keeps no pictures and no more than a report's faults,
     // so memory does not grow with the list.

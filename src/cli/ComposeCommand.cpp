@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
@@ -68,6 +69,7 @@ int runCompose(const QStringList& args) {
         inputs << QDir::cleanPath(QDir(folder).filePath(QString::fromStdString(file)));
         return readPicture(file);
     });
+    drawComposed(resources);
     const auto planned = planLayout(layout, {}, resources);
     if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&planned))
         refuseFaults(layoutPath, *faults);

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
 #include "cli/ListRows.h"
 #include "cli/Paths.h"
@@ -439,6 +440,7 @@ int runFeed(const QStringList& args) {
         inputs << QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file)));
         return readPicture(file);
     });
+    drawComposed(resources);
 
     Progress progress(QStringLiteral("feed"), 0);
     const transit::Feed feed = readFeedAt(feedPath, pathBytes(language), progress);

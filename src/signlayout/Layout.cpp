@@ -516,9 +516,10 @@ private:
     }
 
     void drawShape(Picture& picture, const TextElement& element) {
-        const std::optional<std::string> text = filled(element.text);
+        std::optional<std::string> text = filled(element.text);
         if (!text)
             return;
+        *text = resources_.drawnText(*text);
         const std::optional<std::vector<std::string>> names = filledFonts(element);
         if (!names)
             return;
