@@ -467,8 +467,8 @@ int runFeed(const QStringList& args) {
         try {
             labels = openFonts({"shinonome-12"});
         } catch (const FontError& error) {
-            throw Failure(Message::tr("cannot draw the labels: %1")
-                              .arg(QString::fromStdString(error.what())));
+            throw Failure(
+                Message::tr("cannot draw the labels: %1").arg(i18n::Translated(error.message())));
         }
         const SheetSize size = sheetSize(count * static_cast<std::int64_t>(layout.pages.size()),
                                          sheetOptions, labels->height());

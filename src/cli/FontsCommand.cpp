@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "i18n/Translations.h"
 #include "signlayout/FontCatalogue.h"
 
 namespace cli {
@@ -69,11 +70,11 @@ int runFonts(const QStringList& args) {
                                                    .arg(percent(covered.supplementary).trimmed());
             text += QLatin1Char('\n');
         } catch (const FontError& error) {
-            text += QStringLiteral("%1 %2  %3\n")
-                        .arg(name, -20)
-                        .arg(font.dots, 4)
-                        .arg(Message::tr("cannot be used: %1")
-                                 .arg(QString::fromStdString(error.what())));
+            text +=
+                QStringLiteral("%1 %2  %3\n")
+                    .arg(name, -20)
+                    .arg(font.dots, 4)
+                    .arg(Message::tr("cannot be used: %1").arg(i18n::Translated(error.message())));
         }
     }
     printText(text);

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
+#include "i18n/Translations.h"
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/FontStack.h"
 #include "signlayout/TextLayout.h"
@@ -88,7 +89,7 @@ QString describe(const LineFault& fault, qsizetype line, Band band) {
     if (const auto* missing = std::get_if<MissingGlyphs>(&fault)) {
         QStringList names;
         for (char32_t c : missing->characters)
-            names << QString::fromStdString(characterName(c));
+            names << i18n::Translated(characterText(c));
         return Message::tr("%1: the font has no glyph for %2")
             .arg(which, names.join(QStringLiteral(", ")));
     }
@@ -178,10 +179,10 @@ int runText(const QStringList& args) {
                 throw Failure(describe(*fault, i, line.band));
         }
     } catch (const CatalogueError& error) {
-        throw Failure(QString::fromStdString(error.what()));
+        throw Failure(i18n::Translated(error.message()));
     } catch (const FontError& error) {
         QString message =
-            Message::tr("cannot use the font %1").arg(QString::fromStdString(error.what()));
+            Message::tr("cannot use the font %1").arg(i18n::Translated(error.message()));
         if (defaultFonts)
             message += Message::tr(" (the default fonts come with the Debian package "
                                    "xfonts-shinonome)");

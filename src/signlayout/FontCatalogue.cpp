@@ -137,23 +137,26 @@ FontCoverage coverage(FontStack& fonts) {
 
 std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names) {
     if (names.empty())
-        throw FontError("no font given");
+        throw FontError(I18N_TEXT("signlayout", "no font given"));
     std::vector<std::string> paths;
     for (const std::string& name : names) {
         const CatalogueFont* font = findCatalogueFont(name);
         if (!font) {
             if (name.find('/') == std::string::npos && name.find('.') == std::string::npos &&
                 !std::filesystem::exists(name))
-                throw CatalogueError("there is no font '" + quotedText(name) +
-                                     "' in the catalogue; 'dotsign fonts' lists them");
+                throw CatalogueError(
+                    I18N_TEXT("signlayout",
+                              "there is no font '%1' in the catalogue; 'dotsign fonts' lists them")
+                        .arg(quotedText(name)));
             paths.push_back(name);
             continue;
         }
         if (!installed(*font))
-            throw CatalogueError("the font " + quotedText(name) +
-                                 " is not installed: it comes with the Debian "
-                                 "package " +
-                                 std::string(font->package));
+            throw CatalogueError(
+                I18N_TEXT("signlayout",
+                          "the font %1 is not installed: it comes with the Debian package %2")
+                    .arg(quotedText(name))
+                    .arg(std::string(font->package)));
         for (std::string& path : fontPaths(*font))
             paths.push_back(std::move(path));
     }

@@ -181,7 +181,7 @@ struct FontStack::Library {
 
     Library() {
         if (FT_Init_FreeType(&freetype) != 0)
-            throw FontError("FreeType cannot start");
+            throw FontError(I18N_TEXT("signlayout", "FreeType cannot start"));
     }
     ~Library() { FT_Done_FreeType(freetype); }
 };
@@ -220,7 +220,10 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
         std::error_code ignored;
         if (!std::filesystem::exists(path, ignored))
             return std::nullopt;
-        throw FontError(escapedText(path) + ": " + reading.fault.reason);
+        i18n::Text reason("fileio", reading.fault.reason.c_str());
+        for (const std::string& argument : reading.fault.arguments)
+            reason.arg(argument);
+        throw FontError(I18N_TEXT("signlayout", "%1: %2").arg(escapedText(path)).arg(reason));
     }
     std::vector<unsigned char> packed;
     std::array<unsigned char, 1 << 16> chunk{};
@@ -231,7 +234,7 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
         if (got < 0) {
             const std::string reason = std::strerror(errno);
             ::close(reading.fd);
-            throw FontError(escapedText(path) + ": " + reason);
+            throw FontError(I18N_TEXT("signlayout", "%1: %2").arg(escapedText(path)).arg(reason));
         }
         if (got == 0)
             break;
@@ -275,11 +278,11 @@ int nominalPixels(FT_Face face, int size) {
 // Which size was chosen: the index of a bitmap font's size, or for an
 // outline font the pixels less than zero.
 int chooseSize(FT_Face face, const std::string& path, int linePixels) {
-    const std::string pixels = std::to_string(linePixels);
     if (FT_IS_SCALABLE(face)) {
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(linePixels)) != 0)
-            throw FontError(escapedText(path) + ": FreeType cannot scale it to " + pixels +
-                            " pixels");
+            throw FontError(I18N_TEXT("signlayout", "%1: FreeType cannot scale it to %2 pixels")
+                                .arg(escapedText(path))
+                                .arg(linePixels));
         return -linePixels;
     }
     const auto pixelsOf = [face](int i) { return nominalPixels(face, i); };
@@ -288,9 +291,12 @@ int chooseSize(FT_Face face, const std::string& path, int linePixels) {
         if (pixelsOf(i) <= linePixels && (best < 0 || pixelsOf(i) > pixelsOf(best)))
             best = i;
     if (best < 0)
-        throw FontError(escapedText(path) + ": it has no size of " + pixels + " pixels or less");
+        throw FontError(I18N_TEXT("signlayout", "%1: it has no size of %2 pixels or less")
+                            .arg(escapedText(path))
+                            .arg(linePixels));
     if (FT_Select_Size(face, best) != 0)
-        throw FontError(escapedText(path) + ": FreeType cannot select its size");
+        throw FontError(
+            I18N_TEXT("signlayout", "%1: FreeType cannot select its size").arg(escapedText(path)));
     return best;
 }
 
@@ -386,7 +392,8 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
     // the font's own codes, without naming an encoding.
     if (isJis(charset)) {
         if (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0)
-            throw FontError(escapedText(path) + ": it has no character map");
+            throw FontError(
+                I18N_TEXT("signlayout", "%1: it has no character map").arg(escapedText(path)));
         return charset.starts_with("JISX0208")   ? Charset::JisX0208
                : charset.starts_with("JISX0212") ? Charset::JisX0212
                                                  : Charset::JisX0201;
@@ -394,9 +401,12 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
         return Charset::Unicode;
     if (bdf)
-        throw FontError(escapedText(path) + ": its character set " + charset +
-                        " cannot be reached from Unicode");
-    throw FontError(escapedText(path) + ": it has no Unicode character map");
+        throw FontError(
+            I18N_TEXT("signlayout", "%1: its character set %2 cannot be reached from Unicode")
+                .arg(escapedText(path))
+                .arg(charset));
+    throw FontError(
+        I18N_TEXT("signlayout", "%1: it has no Unicode character map").arg(escapedText(path)));
 }
 
 // Rows above and below the baseline of a line.
@@ -510,9 +520,10 @@ std::shared_ptr<FontStack::Face> FontStack::openFace(const std::string& path, in
         face->face = nullptr;
         std::error_code ignored;
         if (!std::filesystem::exists(path, ignored))
-            throw FontError(escapedText(path) + ": no such file");
-        throw FontError(escapedText(path) + ": FreeType cannot read it as a font (error " +
-                        std::to_string(error) + ")");
+            throw FontError(I18N_TEXT("signlayout", "%1: no such file").arg(escapedText(path)));
+        throw FontError(I18N_TEXT("signlayout", "%1: FreeType cannot read it as a font (error %2)")
+                            .arg(escapedText(path))
+                            .arg(error));
     }
     const int size = chooseSize(face->face, path, linePixels);
     face->charset = chooseCharset(face->face, path);
@@ -531,7 +542,7 @@ std::shared_ptr<FontStack::Face> FontStack::openFace(const std::string& path, in
 
 FontStack::FontStack(const std::vector<std::string>& paths, int linePixels) {
     if (paths.empty())
-        throw FontError("no font given");
+        throw FontError(I18N_TEXT("signlayout", "no font given"));
     for (const std::string& path : paths) {
         std::shared_ptr<Face> face = openFace(path, linePixels);
         ascent_ = std::max(ascent_, face->ascent);

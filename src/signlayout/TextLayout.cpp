@@ -105,14 +105,18 @@ std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine
     return std::nullopt;
 }
 
-std::string characterName(char32_t c) {
+i18n::Text characterText(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
     if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-        return std::string(code) + " (a control character)";
+        return I18N_TEXT("signlayout", "%1 (a control character)").arg(std::string(code));
     std::string utf8;
     appendUtf8(utf8, c);
     return std::string(code) + " '" + utf8 + "'";
+}
+
+std::string characterName(char32_t c) {
+    return characterText(c).english();
 }
 
 } // namespace signlayout

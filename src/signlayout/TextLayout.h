@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/Translatable.h"
 #include "signfile/Picture.h"
 
 #include <cstdint>
@@ -85,7 +86,9 @@ std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine
                                       GlyphSource& glyphs);
 
 // A character as messages name it: "U+6771 '東'", or "U+0007 (a control
-// character)" for one that would upset a terminal.
+// character)" for one that would upset a terminal; in English, and as a
+// message for the programs to translate.
 std::string characterName(char32_t c);
+i18n::Text characterText(char32_t c);
 
 } // namespace signlayout

@@ -175,6 +175,48 @@ TEST(FontCatalogue, AMissingFontNamesItsPackage) {
     EXPECT_FALSE(signlayout::installed(*signlayout::findCatalogueFont("unifont-16")));
 }
 
+struct MessageCase {
+    std::vector<std::string> fonts;
+    std::string source; // the message with its values apart, to translate
+    std::vector<std::string> values;
+};
+
+// what() stays English for the callers that read it; message() keeps the
+// values out of the text, so that a program can translate it.
+TEST(FontCatalogue, ErrorsCarryTheirMessageWithTheValuesApart) {
+    const MessageCase cases[] = {
+        {{"helvetica-16"},
+         "there is no font '%1' in the catalogue; 'dotsign fonts' lists them",
+         {"helvetica-16"}},
+        {{"no/such.pcf"}, "%1: no such file", {"no/such.pcf"}},
+        {{}, "no font given", {}},
+    };
+    for (const MessageCase& c : cases) {
+        try {
+            openFonts(c.fonts);
+            ADD_FAILURE() << "no error for " << c.source;
+        } catch (const FontError& error) {
+            EXPECT_EQ(error.message().context, "signlayout");
+            EXPECT_EQ(error.message().source, c.source);
+            std::vector<std::string> values;
+            for (const i18n::Text& value : error.message().arguments)
+                values.push_back(value.source);
+            EXPECT_EQ(values, c.values);
+            EXPECT_EQ(error.what(), error.message().english());
+        }
+    }
+    NoFontsInstalled none;
+    try {
+        openFonts({"kappa-20"});
+        ADD_FAILURE() << "kappa-20 opened without its files";
+    } catch (const signlayout::CatalogueError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "the font kappa-20 is not installed: it comes with the Debian package "
+                  "xfonts-kappa20");
+        EXPECT_EQ(error.message().arguments.size(), 2u);
+    }
+}
+
 TEST(FontCatalogue, AnUnknownNameIsRefused) {
     EXPECT_NE(errorOf({"helvetica-16"}).find("'dotsign fonts' lists them"), std::string::npos);
     EXPECT_NE(errorOf({"no/such.pcf"}).find("no such file"), std::string::npos);
