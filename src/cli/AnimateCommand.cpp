@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
@@ -120,10 +121,24 @@ std::vector<Frame> scrollingFrames(const CommandLine& command, const GifLimit& c
                                                     : ScrollBand::Whole;
     if (holdsNonUtf8(command.value(ScrollOption)))
         throw UsageError(Message::tr("--scroll is not valid UTF-8: give the text in UTF-8"));
+    // A line taller than its rows would lose its top and bottom.
+    const int room = options.band == ScrollBand::Whole ? signfile::Rows : signfile::Rows / 2;
+    std::unique_ptr<FontStack> glyphs;
     try {
-        std::unique_ptr<FontStack> glyphs = openFonts(fonts);
-        const DotGrid strip =
-            textStrip(command.value(ScrollOption).toStdString(), *glyphs, colour, 1);
+        glyphs = openFonts(fonts);
+    } catch (const FontError& error) {
+        throw Failure(i18n::Translated(error.message()));
+    }
+    if (glyphs->height() > room)
+        throw Failure(options.band == ScrollBand::Whole
+                          ? Message::tr("the font is %1 dots high; the sign has %2 rows")
+                                .arg(glyphs->height())
+                                .arg(room)
+                          : Message::tr("the font is %1 dots high; a band has %2 rows")
+                                .arg(glyphs->height())
+                                .arg(room));
+    try {
+        const DotGrid strip = textStrip(drawnText(command.value(ScrollOption)), *glyphs, colour, 1);
         checkGif(scrollFrameCount(strip, options));
         return scrollFrames(strip, options);
     } catch (const std::runtime_error& error) {

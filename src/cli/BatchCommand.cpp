@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
 #include "cli/ListRows.h"
 #include "cli/Paths.h"
@@ -365,6 +366,7 @@ int runBatch(const QStringList& args) {
         inputs.add(QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file))));
         return readPicture(file);
     });
+    drawComposed(resources);
     const Layout layout = faultlessLayoutFile(layoutPath, resources);
     List list(listPath, encoding);
     if (list.rowCount() == 0)

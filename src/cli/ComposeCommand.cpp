@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
@@ -53,6 +54,7 @@ int runCompose(const QStringList& args) {
         inputs << QDir::cleanPath(QDir(folder).filePath(QString::fromStdString(file)));
         return readPicture(file);
     });
+    drawComposed(resources);
     LayoutReading reading = checkedLayoutFile(layoutPath, resources);
     const Layout& layout = reading.layout;
     limits::checkFiles(layoutPath,

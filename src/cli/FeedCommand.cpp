@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
 #include "cli/ListRows.h"
 #include "cli/Paths.h"
@@ -439,6 +440,7 @@ int runFeed(const QStringList& args) {
         inputs << QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file)));
         return readPicture(file);
     });
+    drawComposed(resources);
     const Layout layout = command.isSet(LayoutOption)
                               ? faultlessLayoutFile(command.value(LayoutOption), resources)
                               : defaultLayout();
@@ -468,8 +470,8 @@ int runFeed(const QStringList& args) {
         try {
             labels = openFonts({"shinonome-12"});
         } catch (const FontError& error) {
-            throw Failure(Message::tr("cannot draw the labels: %1")
-                              .arg(QString::fromStdString(error.what())));
+            throw Failure(
+                Message::tr("cannot draw the labels: %1").arg(i18n::Translated(error.message())));
         }
         const SheetSize size = sheetSize(count * static_cast<std::int64_t>(layout.pages.size()),
                                          sheetOptions, labels->height());

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "i18n/Translations.h"
 #include "signlayout/FontCatalogue.h"
 
 namespace cli {
@@ -51,17 +52,29 @@ int runFonts(const QStringList& args) {
         try {
             FontStack fonts(fontPaths(font), font.dots);
             const FontCoverage covered = coverage(fonts);
-            text += QStringLiteral("%1 %2 %3 %4 %5 %6  %7\n")
+            // A font of the supplementary kanji alone says what it has
+            // after its package, where four columns of 0 % would not.
+            const bool supplementOnly = covered.kana.have == 0 && covered.kanji1.have == 0 &&
+                                        covered.kanji2.have == 0 && covered.latin.have == 0 &&
+                                        covered.supplementary.have > 0;
+            const QString none = QStringLiteral("%1").arg(QStringLiteral("-"), 5);
+            text += QStringLiteral("%1 %2 %3 %4 %5 %6  %7")
                         .arg(name, -20)
                         .arg(fonts.height(), 4)
-                        .arg(percent(covered.kana), percent(covered.kanji1),
-                             percent(covered.kanji2), percent(covered.latin), package);
+                        .arg(supplementOnly ? none : percent(covered.kana),
+                             supplementOnly ? none : percent(covered.kanji1),
+                             supplementOnly ? none : percent(covered.kanji2),
+                             supplementOnly ? none : percent(covered.latin), package);
+            if (supplementOnly)
+                text += QStringLiteral("  ") + Message::tr("JIS X 0212 kanji %1")
+                                                   .arg(percent(covered.supplementary).trimmed());
+            text += QLatin1Char('\n');
         } catch (const FontError& error) {
-            text += QStringLiteral("%1 %2  %3\n")
-                        .arg(name, -20)
-                        .arg(font.dots, 4)
-                        .arg(Message::tr("cannot be used: %1")
-                                 .arg(QString::fromStdString(error.what())));
+            text +=
+                QStringLiteral("%1 %2  %3\n")
+                    .arg(name, -20)
+                    .arg(font.dots, 4)
+                    .arg(Message::tr("cannot be used: %1").arg(i18n::Translated(error.message())));
         }
     }
     printText(text);

@@ -3,6 +3,7 @@
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
+#include "i18n/Translations.h"
 #include "signlayout/ContactSheet.h"
 #include "signlayout/FontCatalogue.h"
 
@@ -50,7 +51,7 @@ int runSheet(const QStringList& args) {
         labels = openFonts({LabelFont});
     } catch (const FontError& error) {
         throw Failure(
-            Message::tr("cannot draw the labels: %1").arg(QString::fromStdString(error.what())));
+            Message::tr("cannot draw the labels: %1").arg(i18n::Translated(error.message())));
     }
     const SheetSize size = sheetSize(command.positional().size(), options, labels->height());
     if (size.pixels() > limits::MaxSheetPixels)

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
+#include "i18n/Translations.h"
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/FontStack.h"
 #include "signlayout/TextLayout.h"
@@ -75,11 +76,20 @@ std::vector<signfile::Dot> colours(const CommandLine& command, qsizetype lines) 
 }
 
 QString describe(const LineFault& fault, qsizetype line, Band band) {
+    if (const auto* tooHigh = std::get_if<TooHigh>(&fault)) {
+        if (band == Band::Both)
+            return Message::tr("the font is %1 dots high at double size; the sign has %2 rows")
+                .arg(tooHigh->dots)
+                .arg(tooHigh->room);
+        return Message::tr("the font is %1 dots high; a band has %2 rows")
+            .arg(tooHigh->dots)
+            .arg(tooHigh->room);
+    }
     const QString which = Message::tr("line %1").arg(line + 1);
     if (const auto* missing = std::get_if<MissingGlyphs>(&fault)) {
         QStringList names;
         for (char32_t c : missing->characters)
-            names << QString::fromStdString(characterName(c));
+            names << i18n::Translated(characterText(c));
         return Message::tr("%1: the font has no glyph for %2")
             .arg(which, names.join(QStringLiteral(", ")));
     }
@@ -161,17 +171,18 @@ int runText(const QStringList& args) {
         const std::unique_ptr<FontStack> fonts =
             defaultFonts ? std::make_unique<FontStack>(defaultFontPaths()) : openFonts(fontNames);
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const std::u32string text = lines.at(i).toStdU32String();
+            const std::u32string text =
+                lines.at(i).normalized(QString::NormalizationForm_C).toStdU32String();
             const TextLine line{text, lineBands[static_cast<std::size_t>(i)], align,
                                 lineColours[static_cast<std::size_t>(i)]};
             if (const auto fault = drawTextLine(picture, line, *fonts))
                 throw Failure(describe(*fault, i, line.band));
         }
     } catch (const CatalogueError& error) {
-        throw Failure(QString::fromStdString(error.what()));
+        throw Failure(i18n::Translated(error.message()));
     } catch (const FontError& error) {
         QString message =
-            Message::tr("cannot use the font %1").arg(QString::fromStdString(error.what()));
+            Message::tr("cannot use the font %1").arg(i18n::Translated(error.message()));
         if (defaultFonts)
             message += Message::tr(" (the default fonts come with the Debian package "
                                    "xfonts-shinonome)");

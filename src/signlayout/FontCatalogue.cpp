@@ -53,14 +53,17 @@ public:
 
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-    std::optional<char32_t> decode(int row, int cell) {
+    // JIS X 0212's codes, the supplementary set, when `supplementary`:
+    // EUC-JP puts 0x8F before them.
+    std::optional<char32_t> decode(int row, int cell, bool supplementary = false) {
         if (!valid())
             return std::nullopt;
-        std::array<char, 2> in = {static_cast<char>(0xA0 + row), static_cast<char>(0xA0 + cell)};
+        std::array<char, 3> in = {static_cast<char>(0x8F), static_cast<char>(0xA0 + row),
+                                  static_cast<char>(0xA0 + cell)};
         std::array<unsigned char, 8> out{};
-        char* inPtr = in.data();
+        char* inPtr = in.data() + (supplementary ? 0 : 1);
         char* outPtr = reinterpret_cast<char*>(out.data());
-        std::size_t inLeft = in.size();
+        std::size_t inLeft = supplementary ? 3 : 2;
         std::size_t outLeft = out.size();
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
@@ -73,14 +76,20 @@ private:
     iconv_t cd_;
 };
 
-Coverage jisRows(FontStack& fonts, JisDecoder& decoder, int firstRow, int lastRow) {
+// A character counts when its glyph is drawn, by the path a text takes:
+// a font's character set may claim a code its glyphs do not answer.
+void count(Coverage& coverage, FontStack& fonts, char32_t c) {
+    ++coverage.of;
+    coverage.have += fonts.glyph(c) ? 1 : 0;
+}
+
+Coverage jisRows(FontStack& fonts, JisDecoder& decoder, int firstRow, int lastRow,
+                 bool supplementary = false) {
     Coverage result;
     for (int row = firstRow; row <= lastRow; ++row)
         for (int cell = 1; cell <= 94; ++cell)
-            if (const std::optional<char32_t> c = decoder.decode(row, cell)) {
-                ++result.of;
-                result.have += fonts.has(*c) ? 1 : 0;
-            }
+            if (const std::optional<char32_t> c = decoder.decode(row, cell, supplementary))
+                count(result, fonts, *c);
     return result;
 }
 
@@ -116,34 +125,38 @@ FontCoverage coverage(FontStack& fonts) {
     JisDecoder decoder;
     FontCoverage result;
     result.kana = jisRows(fonts, decoder, 4, 5);
+    for (char32_t c = 0xFF61; c <= 0xFF9F; ++c)
+        count(result.kana, fonts, c);
     result.kanji1 = jisRows(fonts, decoder, 16, 47);
     result.kanji2 = jisRows(fonts, decoder, 48, 84);
-    for (char32_t c = 0x20; c < 0x7F; ++c) {
-        ++result.latin.of;
-        result.latin.have += fonts.has(c) ? 1 : 0;
-    }
+    for (char32_t c = 0x20; c < 0x7F; ++c)
+        count(result.latin, fonts, c);
+    result.supplementary = jisRows(fonts, decoder, 16, 77, true);
     return result;
 }
 
 std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names) {
     if (names.empty())
-        throw FontError("no font given");
+        throw FontError(I18N_TEXT("signlayout", "no font given"));
     std::vector<std::string> paths;
     for (const std::string& name : names) {
         const CatalogueFont* font = findCatalogueFont(name);
         if (!font) {
             if (name.find('/') == std::string::npos && name.find('.') == std::string::npos &&
                 !std::filesystem::exists(name))
-                throw CatalogueError("there is no font '" + quotedText(name) +
-                                     "' in the catalogue; 'dotsign fonts' lists them");
+                throw CatalogueError(
+                    I18N_TEXT("signlayout",
+                              "there is no font '%1' in the catalogue; 'dotsign fonts' lists them")
+                        .arg(quotedText(name)));
             paths.push_back(name);
             continue;
         }
         if (!installed(*font))
-            throw CatalogueError("the font " + quotedText(name) +
-                                 " is not installed: it comes with the Debian "
-                                 "package " +
-                                 std::string(font->package));
+            throw CatalogueError(
+                I18N_TEXT("signlayout",
+                          "the font %1 is not installed: it comes with the Debian package %2")
+                    .arg(quotedText(name))
+                    .arg(std::string(font->package)));
         for (std::string& path : fontPaths(*font))
             paths.push_back(std::move(path));
     }

@@ -15,7 +15,7 @@ namespace signlayout {
 // (half-width Latin, half-width katakana, then the full-width kanji face),
 // all found in fontDirectory().
 struct CatalogueFont {
-    std::string_view name;    // as a layout names it: "shinonome-16"
+    std::string_view name; // as a layout names it: "shinonome-16"
     // Its size, which picks the strike. Its line, which `dotsign fonts`
     // shows and a text box must hold, may be taller: a dot of leading for
     // most, 13 dots for both M+ sizes.
@@ -43,12 +43,16 @@ struct Coverage {
     int percent() const { return of == 0 ? 0 : (have * 100 + of / 2) / of; }
 };
 
-// The characters sign texts are made of.
+// The characters sign texts are made of, each counted when the fonts draw
+// it.
 struct FontCoverage {
-    Coverage kana;   // hiragana and katakana of JIS X 0208 rows 4 and 5
-    Coverage kanji1; // JIS X 0208 level 1, rows 16 to 47
-    Coverage kanji2; // JIS X 0208 level 2, rows 48 to 84
-    Coverage latin;  // printable ASCII
+    // Hiragana and katakana of JIS X 0208 rows 4 and 5, and the half-width
+    // katakana of JIS X 0201.
+    Coverage kana;
+    Coverage kanji1;        // JIS X 0208 level 1, rows 16 to 47
+    Coverage kanji2;        // JIS X 0208 level 2, rows 48 to 84
+    Coverage latin;         // printable ASCII
+    Coverage supplementary; // the kanji of JIS X 0212, rows 16 to 77
 };
 
 FontCoverage coverage(FontStack& fonts);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iconv.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -180,7 +181,7 @@ struct FontStack::Library {
 
     Library() {
         if (FT_Init_FreeType(&freetype) != 0)
-            throw FontError("FreeType cannot start");
+            throw FontError(I18N_TEXT("signlayout", "FreeType cannot start"));
     }
     ~Library() { FT_Done_FreeType(freetype); }
 };
@@ -190,6 +191,9 @@ struct FontStack::Face {
     std::shared_ptr<Library> library;
     FT_Face face = nullptr;
     Charset charset = Charset::Unicode;
+    // Its line at its size, as lineRows gives it.
+    int ascent = 0;
+    int descent = 0;
     // The font file, unpacked, for as long as FreeType reads from it;
     // shared by every face of the file.
     std::shared_ptr<const std::vector<unsigned char>> bytes;
@@ -216,7 +220,10 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
         std::error_code ignored;
         if (!std::filesystem::exists(path, ignored))
             return std::nullopt;
-        throw FontError(escapedText(path) + ": " + reading.fault.reason);
+        i18n::Text reason("fileio", reading.fault.reason.c_str());
+        for (const std::string& argument : reading.fault.arguments)
+            reason.arg(argument);
+        throw FontError(I18N_TEXT("signlayout", "%1: %2").arg(escapedText(path)).arg(reason));
     }
     std::vector<unsigned char> packed;
     std::array<unsigned char, 1 << 16> chunk{};
@@ -227,7 +234,7 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
         if (got < 0) {
             const std::string reason = std::strerror(errno);
             ::close(reading.fd);
-            throw FontError(escapedText(path) + ": " + reason);
+            throw FontError(I18N_TEXT("signlayout", "%1: %2").arg(escapedText(path)).arg(reason));
         }
         if (got == 0)
             break;
@@ -260,45 +267,133 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
     return unpacked;
 }
 
+// A size counts by its nominal pixels: some 12-pixel fonts have a line of
+// 13 with their leading.
+int nominalPixels(FT_Face face, int size) {
+    const FT_Bitmap_Size& strike = face->available_sizes[size];
+    return std::min<int>(strike.height, static_cast<int>((strike.y_ppem + 32) >> 6));
+}
+
 // Bitmap fonts keep their own sizes: take the largest that fits a band.
 // Which size was chosen: the index of a bitmap font's size, or for an
 // outline font the pixels less than zero.
 int chooseSize(FT_Face face, const std::string& path, int linePixels) {
-    const std::string pixels = std::to_string(linePixels);
     if (FT_IS_SCALABLE(face)) {
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(linePixels)) != 0)
-            throw FontError(escapedText(path) + ": FreeType cannot scale it to " + pixels +
-                            " pixels");
+            throw FontError(I18N_TEXT("signlayout", "%1: FreeType cannot scale it to %2 pixels")
+                                .arg(escapedText(path))
+                                .arg(linePixels));
         return -linePixels;
     }
-    // A size counts by its nominal pixels: some 12-pixel fonts have a
-    // line of 13 with their leading.
-    const auto pixelsOf = [face](int i) {
-        const FT_Bitmap_Size& size = face->available_sizes[i];
-        return std::min<int>(size.height, static_cast<int>((size.y_ppem + 32) >> 6));
-    };
+    const auto pixelsOf = [face](int i) { return nominalPixels(face, i); };
     int best = -1;
     for (int i = 0; i < face->num_fixed_sizes; ++i)
         if (pixelsOf(i) <= linePixels && (best < 0 || pixelsOf(i) > pixelsOf(best)))
             best = i;
     if (best < 0)
-        throw FontError(escapedText(path) + ": it has no size of " + pixels + " pixels or less");
+        throw FontError(I18N_TEXT("signlayout", "%1: it has no size of %2 pixels or less")
+                            .arg(escapedText(path))
+                            .arg(linePixels));
     if (FT_Select_Size(face, best) != 0)
-        throw FontError(escapedText(path) + ": FreeType cannot select its size");
+        throw FontError(
+            I18N_TEXT("signlayout", "%1: FreeType cannot select its size").arg(escapedText(path)));
     return best;
+}
+
+// The character set an X font name ends with, "JISX0201.1976-0" for
+// "-mplus-gothic-...-jisx0201.1976-0"; empty when the name has none.
+std::string nameCharset(std::string_view name) {
+    const std::size_t dash = name.rfind('-');
+    if (dash == std::string_view::npos || dash == 0)
+        return {};
+    const std::size_t before = name.rfind('-', dash - 1);
+    if (before == std::string_view::npos)
+        return {};
+    return upper(std::string(name.substr(before + 1)));
+}
+
+std::string fontNameProperty(FT_Face face) {
+    BDF_PropertyRec property{};
+    if (FT_Get_BDF_Property(face, "FONT", &property) != 0 ||
+        property.type != BDF_PROPERTY_TYPE_ATOM || !property.u.atom)
+        return {};
+    return property.u.atom;
+}
+
+constexpr std::size_t MaxFontsDirBytes = std::size_t{4} << 20;
+
+// The font names of a folder's fonts.dir by file name, read once. The
+// file's first line counts the fonts; each other line is a file name and
+// the X font name of the font in it. A folder without one has none.
+const std::map<std::string, std::string>& fontsDirNames(const std::string& folder) {
+    static std::map<std::string, std::map<std::string, std::string>> folders;
+    if (const auto found = folders.find(folder); found != folders.end())
+        return found->second;
+    std::map<std::string, std::string>& names = folders[folder];
+    const fileio::Reading reading = fileio::openForReading(folder + "/fonts.dir");
+    if (reading.fd < 0)
+        return names;
+    std::string text;
+    std::array<char, 1 << 16> chunk{};
+    for (;;) {
+        const ssize_t got = ::read(reading.fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || text.size() + static_cast<std::size_t>(got) > MaxFontsDirBytes)
+            break;
+        text.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    ::close(reading.fd);
+    std::size_t start = text.find('\n');
+    while (start != std::string::npos && start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start + 1), text.size());
+        const std::string line = text.substr(start + 1, end - start - 1);
+        const std::size_t space = line.find_first_of(" \t");
+        const std::size_t name = line.find_first_not_of(" \t\r", space);
+        if (space != std::string::npos && space > 0 && name != std::string::npos)
+            names.emplace(line.substr(0, space),
+                          line.substr(name, line.find_last_not_of(" \t\r") + 1 - name));
+        start = end;
+    }
+    return names;
+}
+
+bool isJis(const std::string& charset) {
+    return charset.starts_with("JISX0208") || charset.starts_with("JISX0212") ||
+           charset.starts_with("JISX0201");
+}
+
+// The font's character set as its charset fields give it, unless they name
+// none of the JIS sets while the font's own name (its FONT property) or its
+// line in the folder's fonts.dir does: the M+ half-width katakana files say
+// ISO 8859-1 in their fields, and JIS X 0201 in their names, which is what
+// their codes are.
+std::string fontCharset(FT_Face face, const std::string& path, const std::string& fields) {
+    if (isJis(fields))
+        return fields;
+    if (const std::string named = nameCharset(fontNameProperty(face)); isJis(named))
+        return named;
+    const std::filesystem::path file(path);
+    const std::map<std::string, std::string>& listed =
+        fontsDirNames(file.parent_path().empty() ? "." : file.parent_path().string());
+    if (const auto found = listed.find(file.filename().string()); found != listed.end())
+        if (const std::string named = nameCharset(found->second); isJis(named))
+            return named;
+    return fields;
 }
 
 Charset chooseCharset(FT_Face face, const std::string& path) {
     const char* encoding = nullptr;
     const char* registry = nullptr;
     const bool bdf = FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry && encoding;
-    const std::string charset = bdf ? upper(registry) + "-" + upper(encoding) : std::string();
+    const std::string charset =
+        fontCharset(face, path, bdf ? upper(registry) + "-" + upper(encoding) : std::string());
     // FreeType gives these bitmap fonts their one character map, indexed by
     // the font's own codes, without naming an encoding.
-    if (charset.starts_with("JISX0208") || charset.starts_with("JISX0212") ||
-        charset.starts_with("JISX0201")) {
+    if (isJis(charset)) {
         if (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0)
-            throw FontError(escapedText(path) + ": it has no character map");
+            throw FontError(
+                I18N_TEXT("signlayout", "%1: it has no character map").arg(escapedText(path)));
         return charset.starts_with("JISX0208")   ? Charset::JisX0208
                : charset.starts_with("JISX0212") ? Charset::JisX0212
                                                  : Charset::JisX0201;
@@ -306,9 +401,62 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
         return Charset::Unicode;
     if (bdf)
-        throw FontError(escapedText(path) + ": its character set " + charset +
-                        " cannot be reached from Unicode");
-    throw FontError(escapedText(path) + ": it has no Unicode character map");
+        throw FontError(
+            I18N_TEXT("signlayout", "%1: its character set %2 cannot be reached from Unicode")
+                .arg(escapedText(path))
+                .arg(charset));
+    throw FontError(
+        I18N_TEXT("signlayout", "%1: it has no Unicode character map").arg(escapedText(path)));
+}
+
+// Rows above and below the baseline of a line.
+struct LineRows {
+    int ascent = 0;
+    int descent = 0;
+};
+
+// The line of a bitmap face at its selected `size`: the ascent and descent
+// it declares, cut to the rows its glyphs ink where the declared line is
+// taller than the size. The 24-dot supplementary kanji declare a line of
+// 25 whose top row no glyph inks; the M+ fonts' 13-dot lines for 10 and 12
+// dots are inked to their last row, and stay. Looking at every glyph takes
+// a few milliseconds, once for each face opened.
+LineRows lineRows(FT_Face face, int size) {
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    const LineRows declared{static_cast<int>(metrics.ascender >> 6),
+                            static_cast<int>(-(metrics.descender >> 6))};
+    if (size < 0 || declared.ascent + declared.descent <= nominalPixels(face, size))
+        return declared;
+    // Rows count by the height of their top edge above the baseline: the
+    // line's top row is `ascent`, its bottom row 1 - `descent`.
+    int top = std::numeric_limits<int>::min();
+    int bottom = std::numeric_limits<int>::max();
+    for (FT_Long index = 0; index < face->num_glyphs; ++index) {
+        if (FT_Load_Glyph(face, static_cast<FT_UInt>(index),
+                          FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+            continue;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+            continue;
+        for (unsigned y = 0; y < bitmap.rows; ++y) {
+            const unsigned char* row =
+                bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+            bool inked = false;
+            for (unsigned x = 0; x < bitmap.width && !inked; ++x)
+                inked = ((row[x / 8] >> (7 - x % 8)) & 1) != 0;
+            if (inked) {
+                top = std::max(top, slot->bitmap_top - static_cast<int>(y));
+                bottom = std::min(bottom, slot->bitmap_top - static_cast<int>(y));
+            }
+        }
+    }
+    LineRows rows = declared;
+    if (top >= bottom) {
+        rows.ascent = std::min(declared.ascent, std::max(top, 0));
+        rows.descent = std::min(declared.descent, std::max(1 - bottom, 0));
+    }
+    return rows;
 }
 
 // The file as readFontFile gives it, read once while any stack holds it:
@@ -372,9 +520,10 @@ std::shared_ptr<FontStack::Face> FontStack::openFace(const std::string& path, in
         face->face = nullptr;
         std::error_code ignored;
         if (!std::filesystem::exists(path, ignored))
-            throw FontError(escapedText(path) + ": no such file");
-        throw FontError(escapedText(path) + ": FreeType cannot read it as a font (error " +
-                        std::to_string(error) + ")");
+            throw FontError(I18N_TEXT("signlayout", "%1: no such file").arg(escapedText(path)));
+        throw FontError(I18N_TEXT("signlayout", "%1: FreeType cannot read it as a font (error %2)")
+                            .arg(escapedText(path))
+                            .arg(error));
     }
     const int size = chooseSize(face->face, path, linePixels);
     face->charset = chooseCharset(face->face, path);
@@ -383,6 +532,9 @@ std::shared_ptr<FontStack::Face> FontStack::openFace(const std::string& path, in
             byBand[{path, linePixels}] = same;
             return same;
         }
+    const LineRows rows = lineRows(face->face, size);
+    face->ascent = rows.ascent;
+    face->descent = rows.descent;
     byBand[{path, linePixels}] = face;
     bySize[{path, size}] = face;
     return face;
@@ -390,12 +542,11 @@ std::shared_ptr<FontStack::Face> FontStack::openFace(const std::string& path, in
 
 FontStack::FontStack(const std::vector<std::string>& paths, int linePixels) {
     if (paths.empty())
-        throw FontError("no font given");
+        throw FontError(I18N_TEXT("signlayout", "no font given"));
     for (const std::string& path : paths) {
         std::shared_ptr<Face> face = openFace(path, linePixels);
-        const FT_Size_Metrics& metrics = face->face->size->metrics;
-        ascent_ = std::max(ascent_, static_cast<int>(metrics.ascender >> 6));
-        descent_ = std::max(descent_, static_cast<int>(-(metrics.descender >> 6)));
+        ascent_ = std::max(ascent_, face->ascent);
+        descent_ = std::max(descent_, face->descent);
         faces_.push_back(std::move(face));
     }
 }

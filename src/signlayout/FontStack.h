@@ -1,19 +1,27 @@
 #pragma once
 
+#include "i18n/Translatable.h"
 #include "signlayout/TextLayout.h"
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace signlayout {
 
-// A font file that cannot be used, with the reason.
+// A font file that cannot be used, with the reason: what() in English,
+// message() for the programs to show in the user's language.
 class FontError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FontError(i18n::Text message)
+        : std::runtime_error(message.english()), message_(std::move(message)) {}
+    const i18n::Text& message() const { return message_; }
+
+private:
+    i18n::Text message_;
 };
 
 // Glyphs from font files through FreeType: bitmap fonts (PCF, BDF, also

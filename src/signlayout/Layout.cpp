@@ -527,9 +527,10 @@ private:
     }
 
     void drawShape(Picture& picture, const TextElement& element) {
-        const std::optional<std::string> text = filled(element.text);
+        std::optional<std::string> text = filled(element.text);
         if (!text)
             return;
+        *text = resources_.drawnText(*text);
         const std::optional<std::vector<std::string>> names = filledFonts(element);
         if (!names)
             return;
@@ -840,6 +841,8 @@ std::optional<std::vector<FitRule>> fitRules(std::string_view list, i18n::Text& 
 i18n::Text faultReason(const std::exception& error) {
     if (const auto* drawing = dynamic_cast<const DrawError*>(&error))
         return drawing->reason;
+    if (const auto* font = dynamic_cast<const FontError*>(&error))
+        return font->message();
     return i18n::Text(error.what());
 }
 

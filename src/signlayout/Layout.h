@@ -235,7 +235,19 @@ public:
 
     void addFonts(const std::vector<std::string>& names, std::unique_ptr<GlyphSource> glyphs);
 
+    // Texts are drawn as `form` gives them once their placeholders are
+    // filled: a program puts them in one Unicode normal form, so that が
+    // typed as か and a combining voiced sound mark draws as the one
+    // character it is. Values stay as they are for names, paths and
+    // conditions.
+    using TextForm = std::function<std::string(const std::string& utf8)>;
+    void setTextForm(TextForm form) { textForm_ = std::move(form); }
+    std::string drawnText(const std::string& utf8) const {
+        return textForm_ ? textForm_(utf8) : utf8;
+    }
+
 private:
+    TextForm textForm_;
     PictureReader reader_;
     std::map<std::vector<std::string>, std::unique_ptr<GlyphSource>> fonts_;
     std::map<std::string, std::shared_ptr<const DotGrid>> pictures_;

@@ -70,15 +70,22 @@ int firstColumn(Align align, int width) {
 std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine& line,
                                       GlyphSource& glyphs) {
     const int scale = line.band == Band::Both ? 2 : 1;
+    const int room = BandRows * scale;
+    const int lineDots = glyphs.height() * scale;
+    if (lineDots > room)
+        return TooHigh{lineDots, room};
     auto laidOut = layOut(line.text, glyphs, signfile::Columns, scale);
     if (auto* fault = std::get_if<LineFault>(&laidOut))
         return *fault;
     const LaidOut& text = std::get<LaidOut>(laidOut);
     const int width = (text.right - text.left) * scale;
 
+    // Both bands centre the doubled line in all 32 rows, not a single
+    // band's centring doubled: that put a 13-pixel font 2 rows from the top
+    // and 4 from the bottom.
     const int bandTop = line.band == Band::Lower ? BandRows : 0;
-    const int bandBottom = bandTop + BandRows * scale; // one past the last row
-    const int baseline = bandTop + scale * ((BandRows - glyphs.height()) / 2 + glyphs.ascent());
+    const int bandBottom = bandTop + room; // one past the last row
+    const int baseline = bandTop + (room - lineDots) / 2 + scale * glyphs.ascent();
     const int origin = firstColumn(line.align, width) - text.left * scale;
 
     for (const PlacedGlyph& placed : text.glyphs) {
@@ -98,14 +105,18 @@ std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine
     return std::nullopt;
 }
 
-std::string characterName(char32_t c) {
+i18n::Text characterText(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
     if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-        return std::string(code) + " (a control character)";
+        return I18N_TEXT("signlayout", "%1 (a control character)").arg(std::string(code));
     std::string utf8;
     appendUtf8(utf8, c);
     return std::string(code) + " '" + utf8 + "'";
+}
+
+std::string characterName(char32_t c) {
+    return characterText(c).english();
 }
 
 } // namespace signlayout

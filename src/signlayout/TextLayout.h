@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/Translatable.h"
 #include "signfile/Picture.h"
 
 #include <cstdint>
@@ -51,11 +52,17 @@ struct TextLine {
     signfile::Dot colour = signfile::Dot::Orange;
 };
 
-// Why a line was not drawn: the characters the font lacks (each once, in
-// order of appearance), or the width in dots of a line that does not fit.
+// Why a line was not drawn: a font whose line is taller than the room for
+// it, the characters the font lacks (each once, in order of appearance), or
+// the width in dots of a line that does not fit.
 // Laying out stops as soon as the width passes the sign's, so a long text
 // costs no more than its first 128 dots: `characters` of the text's `of`
 // characters then make `dots`.
+// The font's line, in dots (doubled for both bands), and the rows it has.
+struct TooHigh {
+    int dots = 0;
+    int room = 0;
+};
 struct MissingGlyphs {
     std::vector<char32_t> characters;
 };
@@ -66,19 +73,22 @@ struct TooWide {
 
     bool whole() const { return characters == of; }
 };
-using LineFault = std::variant<MissingGlyphs, TooWide>;
+using LineFault = std::variant<TooHigh, MissingGlyphs, TooWide>;
 
 // Draws the line's ink into `picture` in its colour, leaving every other
 // dot as it was. The line's width runs from its leftmost to its rightmost
 // pixel, ink or advance; it is aligned within the sign's 128 columns and the
-// font's line is centred in the band's height. Ink above or below the band
-// (a font taller than 16 pixels) is cut off. Nothing is drawn when the line
-// has a fault.
+// font's line is centred in the band's rows, the spare rows split with the
+// odd one below, and in both bands as a whole. A font taller than its room
+// (16 rows for one band, 32 for both at double size) is refused rather than
+// cut. Nothing is drawn when the line has a fault.
 std::optional<LineFault> drawTextLine(signfile::Picture& picture, const TextLine& line,
                                       GlyphSource& glyphs);
 
 // A character as messages name it: "U+6771 '東'", or "U+0007 (a control
-// character)" for one that would upset a terminal.
+// character)" for one that would upset a terminal; in English, and as a
+// message for the programs to translate.
 std::string characterName(char32_t c);
+i18n::Text characterText(char32_t c);
 
 } // namespace signlayout

@@ -40,8 +40,14 @@ TEST(Fonts, ListsEachFontWithItsHeightAndCoverage) {
     EXPECT_TRUE(
         run.out.simplified().contains("shinonome-16 16 100% 100% 100% 100% xfonts-shinonome"))
         << run.outText();
+    // efont-24 has no half-width katakana.
     EXPECT_TRUE(
-        run.out.simplified().contains("efont-24 24 100% 100% 100% 100% xfonts-efont-unicode"))
+        run.out.simplified().contains("efont-24 24 73% 100% 100% 100% xfonts-efont-unicode"))
+        << run.outText();
+    EXPECT_TRUE(run.out.simplified().contains("mplus-12 13 100% 100% 100% 100% xfonts-mplus"))
+        << run.outText();
+    EXPECT_TRUE(run.out.simplified().contains(
+        "misc-24-supplement 24 - - - - xfonts-intl-japanese JIS X 0212 kanji 100%"))
         << run.outText();
 }
 

@@ -226,6 +226,177 @@ TEST_P(TextFontRefusals, NameTheFontAndWriteNothing) {
 INSTANTIATE_TEST_SUITE_P(Cli, TextFontRefusals, ::testing::ValuesIn(fontRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The M+ half-width katakana file says ISO 8859-1 in its charset fields;
+// its name says JIS X 0201, which its codes are. ﾄｳｷｮｳ was refused for
+// glyphs the font has.
+TEST(TextCommandFonts, MPlusDrawsHalfWidthKatakana) {
+    const std::string kana = FontDir + "/mplus_f12r-jisx0201.pcf.gz";
+    if (!QFile::exists(QString::fromStdString(kana)))
+        GTEST_SKIP() << "xfonts-mplus is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("kana.dat"));
+    const clitest::Outcome run =
+        dotsign({"text", "--font", "mplus-12", "--align", "left", "-o", out, "ﾄｳｷｮｳ"});
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const FontFile font(kana);
+    ASSERT_TRUE(font.open());
+    // The 13-dot line of M+ starts a row down the band; its baseline is 11
+    // below that. Each half-width letter is 6 dots wide.
+    ASSERT_EQ(font.ascent(), 11);
+    Picture want;
+    int pen = 0;
+    for (const unsigned code : {0xC4u, 0xB3u, 0xB7u, 0xAEu, 0xB3u}) {
+        const FontGlyph g = font.glyph(code);
+        for (int y = 0; y < g.rows; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (g.ink[static_cast<std::size_t>(y * g.width + x)])
+                    want.set(pen + g.left + x, 1 + 11 - g.top + y, Dot::Orange);
+        pen += 6;
+    }
+    ASSERT_NE(want, Picture{});
+    EXPECT_EQ(clitest::differences(want, clitest::pictureOf(clitest::readFile(out))), "");
+}
+
+// A font of one glyph, a square at code 0xC4, whose charset fields say
+// ISO 8859-1 (as Latin-1 0xC4 is Ä) while its name or fonts.dir may say
+// JIS X 0201 (0xC4 is ﾄ).
+QByteArray squareFont(const char* fontProperty) {
+    QByteArray bdf = "STARTFONT 2.1\nFONT -test-square-medium-r-normal--8-80-75-75-c-80-x-0\n"
+                     "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 -1\n";
+    bdf += *fontProperty ? "STARTPROPERTIES 6\n" + QByteArray(fontProperty) + "\n"
+                         : QByteArray("STARTPROPERTIES 5\n");
+    return bdf + "PIXEL_SIZE 8\nFONT_ASCENT 7\nFONT_DESCENT 1\nCHARSET_REGISTRY \"ISO8859\"\n"
+                 "CHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 1\nSTARTCHAR square\n"
+                 "ENCODING 196\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n"
+                 "FF\n81\n81\n81\n81\n81\n81\nFF\nENDCHAR\nENDFONT\n";
+}
+
+struct CharsetCase {
+    const char* name;
+    const char* fontProperty; // empty: none
+    const char* fontsDir;     // empty: no fonts.dir
+    const char* text;
+};
+
+const CharsetCase charsetCases[] = {
+    {"TheFontsNameSaysJisX0201",
+     "FONT \"-test-square-medium-r-normal--8-80-75-75-c-80-jisx0201.1976-0\"", "", "ﾄ"},
+    {"FontsDirSaysJisX0201", "",
+     "1\nsquare.bdf -test-square-medium-r-normal--8-80-75-75-c-80-"
+     "jisx0201.1976-0\n",
+     "ﾄ"},
+    {"NothingSaysOtherwise", "", "", "Ä"},
+    {"FontsDirOfAnotherFile", "",
+     "1\nother.bdf -test-square-medium-r-normal--8-80-75-75-c-80-"
+     "jisx0201.1976-0\n",
+     "Ä"},
+};
+
+class TextCharset : public ::testing::TestWithParam<CharsetCase> {};
+
+TEST_P(TextCharset, CodesAreReadInTheSetTheFontIsIn) {
+    const CharsetCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    clitest::writeFile(dir.filePath("square.bdf"), squareFont(c.fontProperty));
+    if (*c.fontsDir)
+        clitest::writeFile(dir.filePath("fonts.dir"), c.fontsDir);
+    const clitest::Outcome run = dotsign(
+        {"text", "--font", "square.bdf", "--align", "left", "-o", "a.dat", c.text}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    // The 8-dot line stands 4 rows down the band.
+    Picture want;
+    for (int i = 0; i < 8; ++i)
+        for (const auto& [column, row] : {std::pair{i, 4}, {i, 11}, {0, 4 + i}, {7, 4 + i}})
+            want.set(column, row, Dot::Orange);
+    EXPECT_EQ(
+        clitest::differences(want, clitest::pictureOf(clitest::readFile(dir.filePath("a.dat")))),
+        "");
+    // What the font's codes are not is not drawn from them.
+    const char* other = std::string(c.text) == "ﾄ" ? "Ä" : "ﾄ";
+    const clitest::Outcome refused =
+        dotsign({"text", "--font", "square.bdf", "-o", "b.dat", other}, {}, dir.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errText().find("the font has no glyph"), std::string::npos)
+        << refused.errText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, TextCharset, ::testing::ValuesIn(charsetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A font whose line is taller than its rows once lost its top and bottom
+// without a word: efont-24 drew 231 of the 321 dots of 東京, kappa-20 at
+// double size 716 of 796. Each is refused as compose refuses a text too
+// high for its box, with status 1 and nothing written.
+struct TallFont {
+    const char* name;
+    QStringList args; // the output is added
+    const char* output;
+    std::string error;
+};
+
+const TallFont tallFonts[] = {
+    {"TwentyFourDotsInTheUpperBand",
+     {"text", "--font", "efont-24", "東京"},
+     "a.dat",
+     "dotsign text: the font is 24 dots high; a band has 16 rows\n"},
+    {"TwentyDotsInTheLowerBand",
+     {"text", "--band", "lower", "--font", "kappa-20", "東京"},
+     "a.dat",
+     "dotsign text: the font is 20 dots high; a band has 16 rows\n"},
+    {"TwoLinesTakeABandEach",
+     {"text", "--font", "kappa-20", "東京", "新宿"},
+     "a.dat",
+     "dotsign text: the font is 20 dots high; a band has 16 rows\n"},
+    {"TwentyDotsAtDoubleSize",
+     {"text", "--band", "both", "--font", "kappa-20", "東京"},
+     "a.dat",
+     "dotsign text: the font is 40 dots high at double size; the sign has 32 rows\n"},
+    {"AFallbackFontCountsToo",
+     {"text", "--font", "shinonome-16", "--font", "efont-24", "A"},
+     "a.dat",
+     "dotsign text: the font is 24 dots high; a band has 16 rows\n"},
+    {"ScrollingInTheUpperBand",
+     {"animate", "--scroll", "東京", "--band", "upper", "--font", "kappa-20"},
+     "a.gif",
+     "dotsign animate: the font is 20 dots high; a band has 16 rows\n"},
+    {"ScrollingInTheLowerBand",
+     {"animate", "--scroll", "東京", "--band", "lower", "--font", "efont-24", "--frames", "f"},
+     "a.gif",
+     "dotsign animate: the font is 24 dots high; a band has 16 rows\n"},
+};
+
+class TextTallFont : public ::testing::TestWithParam<TallFont> {};
+
+TEST_P(TextTallFont, IsRefusedWithItsHeightAndTheRoom) {
+    const TallFont& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const clitest::Outcome run = dotsign(c.args + QStringList{"-o", c.output}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText(), c.error);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, TextTallFont, ::testing::ValuesIn(tallFonts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The rows a font may take: all 16 of a band, all 32 at double size, and
+// a scroll over the whole sign takes a font of up to 32.
+TEST(TextCommandFonts, AFontThatFillsItsRoomIsDrawn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<QStringList> commands = {
+        {"text", "--font", "shinonome-16", "東京", "-o", "upper.dat"},
+        {"text", "--band", "both", "--font", "efont-16", "東京", "-o", "both.dat"},
+        {"animate", "--scroll", "東京", "--font", "efont-24", "-o", "whole.gif"}};
+    for (const QStringList& args : commands) {
+        const clitest::Outcome run = dotsign(args, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString() << ": " << run.errText();
+        EXPECT_TRUE(QFile::exists(dir.filePath(args.last())));
+    }
+}
 
 // A FIFO would block the open and a device such as /dev/zero never ends:
 // as a font, for text and for a scrolling text, each is refused at once,

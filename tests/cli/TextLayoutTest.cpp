@@ -212,25 +212,103 @@ TEST(TextLayout, LeavesTheOtherBandAsItWas) {
     EXPECT_EQ(clitest::differences(want, picture), "");
 }
 
-TEST(TextLayout, FontTallerThanTheBandIsCutAtTheBandsEdge) {
-    // A 20-pixel font: its line starts two rows above the band, so ink in
-    // those rows is lost rather than drawn into the other band.
-    class TallFont : public signlayout::GlyphSource {
-    public:
-        std::optional<Glyph> glyph(char32_t) override {
-            return glyphOf({"#", "#", "#", "#", "#", "#", "#", "#", "#", "#",
-                            "#", "#", "#", "#", "#", "#", "#", "#", "#", "#"},
-                           16, 0, 1);
-        }
-        int ascent() const override { return 16; }
-        int height() const override { return 20; }
-    } font;
+// A font of one glyph, '|', that inks every row of its line: the rows it
+// lights are the rows the line takes on the sign.
+class BarFont : public signlayout::GlyphSource {
+public:
+    BarFont(int ascent, int height) : ascent_(ascent), height_(height) {}
+    std::optional<Glyph> glyph(char32_t) override {
+        Glyph g;
+        g.width = 1;
+        g.rows = height_;
+        g.top = ascent_;
+        g.advance = 1;
+        g.ink.assign(static_cast<std::size_t>(height_), 1);
+        return g;
+    }
+    int ascent() const override { return ascent_; }
+    int height() const override { return height_; }
+
+private:
+    int ascent_;
+    int height_;
+};
+
+struct LineRowsCase {
+    const char* name;
+    Band band;
+    int ascent;
+    int height;
+    int firstRow; // the line's first and last rows on the sign
+    int lastRow;
+};
+
+// A band's spare rows are split with the odd one below; both bands centre
+// the doubled line in all 32 rows, where the spare rows are always even.
+const LineRowsCase lineRowsCases[] = {
+    {"UpperSixteen", Band::Upper, 14, 16, 0, 15},
+    {"UpperThirteenOddRowBelow", Band::Upper, 11, 13, 1, 13},
+    {"LowerThirteenOddRowBelow", Band::Lower, 11, 13, 17, 29},
+    {"UpperTwelve", Band::Upper, 10, 12, 2, 13},
+    {"BothSixteenFillsTheSign", Band::Both, 14, 16, 0, 31},
+    // Once 2 rows from the top and 4 from the bottom.
+    {"BothThirteenThreeAboveThreeBelow", Band::Both, 11, 13, 3, 28},
+    {"BothTwelve", Band::Both, 10, 12, 4, 27},
+    {"BothFifteen", Band::Both, 13, 15, 1, 30},
+    {"BothTen", Band::Both, 8, 10, 6, 25},
+};
+
+class LineRows : public ::testing::TestWithParam<LineRowsCase> {};
+
+TEST_P(LineRows, CentresTheLineInItsRows) {
+    const LineRowsCase& c = GetParam();
+    BarFont font(c.ascent, c.height);
     Picture picture;
-    ASSERT_FALSE(signlayout::drawTextLine(
-        picture, TextLine{U"|", Band::Lower, Align::Left, Dot::Red}, font));
+    ASSERT_FALSE(
+        signlayout::drawTextLine(picture, TextLine{U"|", c.band, Align::Left, Dot::Red}, font));
     for (int row = 0; row < signfile::Rows; ++row)
-        EXPECT_EQ(picture.at(0, row), row >= 16 ? Dot::Red : Dot::Off) << "row " << row;
+        EXPECT_EQ(picture.at(0, row), row >= c.firstRow && row <= c.lastRow ? Dot::Red : Dot::Off)
+            << "row " << row;
 }
+
+INSTANTIATE_TEST_SUITE_P(TextLayout, LineRows, ::testing::ValuesIn(lineRowsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TooHighCase {
+    const char* name;
+    Band band;
+    int height;
+    int dots; // the line as the fault gives it, and the rows it has
+    int room;
+};
+
+const TooHighCase tooHighCases[] = {
+    {"SeventeenInTheUpperBand", Band::Upper, 17, 17, 16},
+    {"TwentyInTheLowerBand", Band::Lower, 20, 20, 16},
+    {"SeventeenDoubled", Band::Both, 17, 34, 32},
+    {"TwentyFourDoubled", Band::Both, 24, 48, 32},
+};
+
+class TooHigh : public ::testing::TestWithParam<TooHighCase> {};
+
+// A 20-pixel font once lost its top and bottom rows at the band's edges
+// without a word.
+TEST_P(TooHigh, FontTallerThanItsRoomIsRefusedAndDrawsNothing) {
+    const TooHighCase& c = GetParam();
+    BarFont font(c.height - 2, c.height);
+    Picture picture;
+    const auto fault =
+        signlayout::drawTextLine(picture, TextLine{U"|", c.band, Align::Left, Dot::Red}, font);
+    ASSERT_TRUE(fault.has_value());
+    const auto* tooHigh = std::get_if<signlayout::TooHigh>(&*fault);
+    ASSERT_NE(tooHigh, nullptr);
+    EXPECT_EQ(tooHigh->dots, c.dots);
+    EXPECT_EQ(tooHigh->room, c.room);
+    EXPECT_EQ(clitest::differences(Picture{}, picture), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(TextLayout, TooHigh, ::testing::ValuesIn(tooHighCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct EarlyStopCase {
     const char* name;

@@ -1,5 +1,6 @@
 #include "signlayout/FontCatalogue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -59,8 +60,7 @@ TEST(FontCatalogue, MPlusHasA13DotLineAtBothSizes) {
     for (const char* name : {"mplus-10", "mplus-12", "mplus-12-bold"}) {
         const std::unique_ptr<signlayout::FontStack> fonts = openFonts({name});
         EXPECT_EQ(fonts->height(), 13) << name;
-        EXPECT_EQ(signlayout::fontDots({name}), name == std::string("mplus-10") ? 10 : 12)
-            << name;
+        EXPECT_EQ(signlayout::fontDots({name}), name == std::string("mplus-10") ? 10 : 12) << name;
     }
 }
 
@@ -73,8 +73,17 @@ TEST_P(FontSize, GlyphsAreDrawnAtTheFontsHeight) {
     auto fonts = openFonts({c.font});
     const auto glyph = fonts->glyph(c.character);
     ASSERT_TRUE(glyph.has_value());
-    EXPECT_GE(glyph->rows, c.minRows);
-    EXPECT_LE(glyph->rows, fonts->height());
+    // Its inked rows: a glyph's bitmap may carry blank rows beyond them.
+    int first = glyph->rows;
+    int last = -1;
+    for (int y = 0; y < glyph->rows; ++y)
+        for (int x = 0; x < glyph->width; ++x)
+            if (glyph->inked(x, y)) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+    EXPECT_GE(last - first + 1, c.minRows);
+    EXPECT_LE(last - first + 1, fonts->height());
     EXPECT_GE(fonts->height(), font->dots);
     EXPECT_LE(fonts->height(), font->dots + 1) << "the line of a font is about its size";
 }
@@ -108,8 +117,12 @@ TEST(FontCatalogue, AShorterFallbackKeepsItsOwnSize) {
 TEST(FontCatalogue, CoverageCountsTheJisCharacterSets) {
     auto fonts = openFonts({"shinonome-16"});
     const signlayout::FontCoverage covered = signlayout::coverage(*fonts);
-    // 83 hiragana and 86 katakana; 2965 kanji of level 1, 3390 of level 2.
-    EXPECT_EQ(covered.kana.of, 169);
+    // 83 hiragana and 86 katakana, 63 half-width katakana; 2965 kanji of
+    // level 1, 3390 of level 2; 5801 supplementary kanji.
+    EXPECT_EQ(covered.kana.of, 169 + 63);
+    EXPECT_EQ(covered.kana.have, covered.kana.of);
+    EXPECT_EQ(covered.supplementary.of, 5801);
+    EXPECT_EQ(covered.supplementary.have, 0);
     EXPECT_EQ(covered.kanji1.of, 2965);
     EXPECT_EQ(covered.kanji2.of, 3390);
     EXPECT_EQ(covered.latin.of, 95);
@@ -118,11 +131,90 @@ TEST(FontCatalogue, CoverageCountsTheJisCharacterSets) {
     EXPECT_EQ(signlayout::coverage(*openFonts({"misc-16"})).latin.have, 0);
 }
 
+struct KanaCase {
+    const char* font;
+    int have; // of the 232 kana
+};
+
+// Counted as a text draws them: the M+ half-width katakana once counted
+// for nothing while its file claimed Latin-1, the JIS fonts of misc-16
+// have no half-width katakana at all, and efont-24 has only its comma ､.
+const KanaCase kanaCases[] = {
+    {"mplus-12", 232}, {"mplus-10", 232}, {"kappa-20", 232}, {"misc-16", 169}, {"efont-24", 170},
+};
+
+TEST(FontCatalogue, KanaCoverageCountsWhatIsDrawn) {
+    for (const KanaCase& c : kanaCases) {
+        auto fonts = openFonts({c.font});
+        EXPECT_EQ(signlayout::coverage(*fonts).kana.have, c.have) << c.font;
+        EXPECT_EQ(fonts->glyph(U'ｷ').has_value(), c.have == 232) << c.font;
+    }
+}
+
+TEST(FontCatalogue, TheSupplementCoversTheSupplementaryKanjiAlone) {
+    auto fonts = openFonts({"misc-24-supplement"});
+    const signlayout::FontCoverage covered = signlayout::coverage(*fonts);
+    EXPECT_EQ(covered.supplementary.have, covered.supplementary.of);
+    EXPECT_EQ(covered.kana.have + covered.kanji1.have + covered.kanji2.have + covered.latin.have,
+              0);
+}
+
+// The manual gives each font's line: its size, and 13 dots for M+. The
+// supplement's file declares 25 rows, one more than its glyphs ink.
+TEST(FontCatalogue, EveryFontsLineIsAsTheManualSays) {
+    for (const signlayout::CatalogueFont& font : signlayout::fontCatalogue()) {
+        const int line = font.name.starts_with("mplus-") ? 13 : font.dots;
+        EXPECT_EQ(openFonts({std::string(font.name)})->height(), line) << font.name;
+    }
+}
+
 TEST(FontCatalogue, AMissingFontNamesItsPackage) {
     NoFontsInstalled none;
     EXPECT_NE(errorOf({"kappa-20"}).find("the Debian package xfonts-kappa20"), std::string::npos);
     EXPECT_NE(errorOf({"shinonome-16", "efont-24"}).find("xfonts-shinonome"), std::string::npos);
     EXPECT_FALSE(signlayout::installed(*signlayout::findCatalogueFont("unifont-16")));
+}
+
+struct MessageCase {
+    std::vector<std::string> fonts;
+    std::string source; // the message with its values apart, to translate
+    std::vector<std::string> values;
+};
+
+// what() stays English for the callers that read it; message() keeps the
+// values out of the text, so that a program can translate it.
+TEST(FontCatalogue, ErrorsCarryTheirMessageWithTheValuesApart) {
+    const MessageCase cases[] = {
+        {{"helvetica-16"},
+         "there is no font '%1' in the catalogue; 'dotsign fonts' lists them",
+         {"helvetica-16"}},
+        {{"no/such.pcf"}, "%1: no such file", {"no/such.pcf"}},
+        {{}, "no font given", {}},
+    };
+    for (const MessageCase& c : cases) {
+        try {
+            openFonts(c.fonts);
+            ADD_FAILURE() << "no error for " << c.source;
+        } catch (const FontError& error) {
+            EXPECT_EQ(error.message().context, "signlayout");
+            EXPECT_EQ(error.message().source, c.source);
+            std::vector<std::string> values;
+            for (const i18n::Text& value : error.message().arguments)
+                values.push_back(value.source);
+            EXPECT_EQ(values, c.values);
+            EXPECT_EQ(error.what(), error.message().english());
+        }
+    }
+    NoFontsInstalled none;
+    try {
+        openFonts({"kappa-20"});
+        ADD_FAILURE() << "kappa-20 opened without its files";
+    } catch (const signlayout::CatalogueError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "the font kappa-20 is not installed: it comes with the Debian package "
+                  "xfonts-kappa20");
+        EXPECT_EQ(error.message().arguments.size(), 2u);
+    }
 }
 
 TEST(FontCatalogue, AnUnknownNameIsRefused) {
