@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>&quot;%1&quot; is not a dot data file: it holds %2 bytes, and a dot data file holds %3.</source>
-        <translation>「%1」はドットデータファイルではありません。大きさは %2 バイトですが、ドットデータファイルは %3 バイトです。</translation>
+        <translation>「%1」はドットデータファイルではありません。サイズが %2 バイトです。ドットデータファイルは %3 バイトです。</translation>
     </message>
     <message>
         <source>Cannot save &quot;%1&quot;: %2</source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>&quot;%1&quot; is read-only. Replace it anyway?</source>
-        <translation>「%1」は読み取り専用です。それでも置き換えますか？</translation>
+        <translation>「%1」は読み取り専用です。それでも上書きしますか？</translation>
     </message>
     <message>
         <source>Cannot save: another dotsign is writing into %1</source>
@@ -64,7 +64,7 @@
     </message>
     <message>
         <source>stopped by a signal; nothing was replaced</source>
-        <translation>シグナルで中断されました。何も置き換えていません</translation>
+        <translation>シグナルで中断されました。何も上書きしていません</translation>
     </message>
     <message>
         <source>the journal of an interrupted write cannot be read: it is damaged; move it away to write here again</source>

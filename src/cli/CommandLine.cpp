@@ -254,8 +254,11 @@ QString CommandLine::helpText() const {
     // Qt's own option list counts a Japanese character as one column and
     // so runs half as wide again as the terminal: the list under Qt's
     // heading is ours.
+    // Qt's heading in Qt's translation; a literal here would put it into
+    // our catalogue as well.
+    static const char* const qtHeading = "Options:";
     const QString heading = QLatin1Char('\n') +
-                            QCoreApplication::translate("QCommandLineParser", "Options:") +
+                            QCoreApplication::translate("QCommandLineParser", qtHeading) +
                             QLatin1Char('\n');
     const qsizetype options = text.indexOf(heading);
     return options < 0 ? text : text.left(options + heading.size()) + optionsHelp();

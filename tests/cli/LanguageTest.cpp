@@ -37,7 +37,7 @@ const LanguageCase languageCases[] = {
      1,
      Stream::Err,
      {"short.dat is not a dot data file: it holds 10 bytes, and a dot data file holds 1024"},
-     {"short.dat はドットデータファイルではありません。大きさは 10 バイトですが、"
+     {"short.dat はドットデータファイルではありません。サイズが 10 バイトです。"
       "ドットデータファイルは 1024 バイトです"}},
     {"ReadAFifo",
      {"stats", "%1/fifo"},
@@ -59,20 +59,22 @@ const LanguageCase languageCases[] = {
      2,
      Stream::Err,
      {"dotsign: there is no command 'frob'\nTry 'dotsign --help'."},
-     {"dotsign: コマンド 'frob' はありません\n'dotsign --help' を試してください。"}},
+     {"dotsign: コマンド「frob」はありません\nコマンドの一覧は 'dotsign --help' "
+      "で確認してください。"}},
     // The parser's own message comes from Qt's translation, ours around it.
     {"AnUnknownOption",
      {"txt", "--frob", "a.dat"},
      2,
      Stream::Err,
      {"dotsign txt: Unknown option 'frob'.", "Try 'dotsign txt --help'."},
-     {"dotsign txt: 'frob' は未知のオプションです。", "'dotsign txt --help' を試してください。"}},
+     {"dotsign txt: 'frob' は未知のオプションです。",
+      "使い方は 'dotsign txt --help' で確認してください。"}},
     {"ANumberOutOfRange",
      {"where", "128", "0"},
      2,
      Stream::Err,
      {"COLUMN must be a whole number from 0 to 127, not '128'"},
-     {"COLUMN は 0 から 127 までの整数です（'128' ではなく）"}},
+     {"COLUMN には 0 から 127 までの整数を指定してください（指定された値：「128」）"}},
     {"ACommandsHelp",
      {"txt", "--help"},
      0,
@@ -96,7 +98,7 @@ const LanguageCase languageCases[] = {
       "  render  IN.dat -o OUT.png\n      a PNG that looks "
       "like the lit sign\n"},
      {"使い方: dotsign コマンド",
-      "コマンド:", "  render  IN.dat -o OUT.png\n      点灯した方向幕のような PNG\n"}},
+      "コマンド:", "  render  IN.dat -o OUT.png\n      点灯した表示器のような PNG\n"}},
 };
 
 struct LocaleRun {

@@ -75,7 +75,7 @@ const ErrorCase errorCases[] = {
      },
      {"\"%1/short.dat\" is not a dot data file: it holds 10 bytes, and a dot data file holds "
       "1024.",
-      "「%1/short.dat」はドットデータファイルではありません。大きさは 10 バイトですが、"
+      "「%1/short.dat」はドットデータファイルではありません。サイズが 10 バイトです。"
       "ドットデータファイルは 1024 バイトです。"}},
     // The reason comes from the file layer, which has no Qt.
     {"OpenAFifo",
