@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Cannot save &quot;%1&quot;: %2</source>
-        <translation>「%1」を保存できません：%2</translation>
+        <translation type="vanished">「%1」を保存できません：%2</translation>
     </message>
     <message>
         <source>Cannot open &quot;%1&quot;: the name of &quot;%2&quot; cannot be written in this system&apos;s encoding, and another name in its folder reads the same.</source>
@@ -34,6 +34,14 @@
     <message>
         <source>Cannot save: another dotsign is writing into %1</source>
         <translation>保存できません：別の dotsign が %1 に書き込んでいます</translation>
+    </message>
+    <message>
+        <source>Cannot save &quot;%1&quot; and &quot;%2&quot; in the folder &quot;%3&quot;.
+&quot;%4&quot;: %5
+The files that were there before are unchanged.</source>
+        <translation>「%1」と「%2」をフォルダー「%3」に保存できません。
+「%4」：%5
+フォルダーにあった元のファイルは変更されていません。</translation>
     </message>
 </context>
 <context>

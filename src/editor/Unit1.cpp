@@ -13,6 +13,7 @@
 #include "toolkit/Application.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -86,7 +87,9 @@ TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
 
 // ---- Start-up and exit ---------------------------------------------------
 
-void TForm1::Exit1Click(TObject*) { std::exit(0); }
+void TForm1::Exit1Click(TObject*) {
+    std::exit(0);
+}
 
 void TForm1::Timer1Timer(TObject*) {
     Timer1->SetEnabled(false);
@@ -111,7 +114,9 @@ void TForm1::Timer1Timer(TObject*) {
 
 // ---- Drawing helpers -----------------------------------------------------
 
-void TForm1::DrawDot() { raster::DrawDot(raster(), CellRect, DotType); }
+void TForm1::DrawDot() {
+    raster::DrawDot(raster(), CellRect, DotType);
+}
 
 // One cell, as painting and the markers draw it: the canvas is looked up
 // once, not once for each of the brush, the pen and the dot.
@@ -191,7 +196,9 @@ void TForm1::Image1MouseMove(TObject*, TShiftState, int X, int Y) {
     drawCell(column, row, DotColors[StrokeColor]);
 }
 
-void TForm1::Image1MouseUp(TObject*, TMouseButton, TShiftState, int, int) { Painting = 0; }
+void TForm1::Image1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+    Painting = 0;
+}
 
 void TForm1::Edit10Click(TObject*) {
     Mode = 0;
@@ -234,8 +241,8 @@ Region TForm1::readRegion() const {
 void TForm1::sampleRegion(const Region& region) {
     region.ForEachCell([&](int column, int row, int i, int j) {
         SampleColor = static_cast<std::int32_t>(raster::ReadDot(raster(), column, row));
-        SampleColor2 = static_cast<std::int32_t>(raster::ReadDot(
-            raster(), column + region.columnOffset, row + region.rowOffset));
+        SampleColor2 = static_cast<std::int32_t>(
+            raster::ReadDot(raster(), column + region.columnOffset, row + region.rowOffset));
         Snapshot[i][j] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor));
         DestSnapshot[i][j] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor2));
     });
@@ -474,8 +481,8 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
     // until something writes to it, and a device is no picture.
     const fileio::Reading reading = fileio::openForReading(name.toStdString());
     if (reading.fd < 0) {
-        toolkit::ShowErrorBox(tr("Cannot open \"%1\": %2")
-                                  .arg(path, i18n::FileFaultReason(reading.fault.reason)));
+        toolkit::ShowErrorBox(
+            tr("Cannot open \"%1\": %2").arg(path, i18n::FileFaultReason(reading.fault.reason)));
         return false;
     }
     QFile file(path);
@@ -560,11 +567,19 @@ bool TForm1::SaveDotData(const QString& base) {
     }
     if (!saved.ok()) {
         const QString named = QFile::decodeName(saved.fault.path.c_str());
+        if (saved.fault.kind == fileio::FaultKind::Busy) {
+            toolkit::ShowErrorBox(tr("Cannot save: another dotsign is writing into %1").arg(named));
+            return false;
+        }
+        // The pair is written all or nothing, so whichever file failed, the
+        // user needs to know that neither file has changed.
+        const QFileInfo where(base);
         toolkit::ShowErrorBox(
-            saved.fault.kind == fileio::FaultKind::Busy
-                ? tr("Cannot save: another dotsign is writing into %1").arg(named)
-                : tr("Cannot save \"%1\": %2")
-                      .arg(named, i18n::FileFaultReason(saved.fault.reason, saved.fault.arguments)));
+            tr("Cannot save \"%1\" and \"%2\" in the folder \"%3\".\n\"%4\": %5\n"
+               "The files that were there before are unchanged.")
+                .arg(where.fileName() + QStringLiteral(".txt"),
+                     where.fileName() + QStringLiteral(".dat"), where.absolutePath(), named,
+                     i18n::FileFaultReason(saved.fault.reason, saved.fault.arguments)));
         return false;
     }
     // Only a picture that was saved is shown as saved.

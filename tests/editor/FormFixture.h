@@ -1,10 +1,11 @@
 #pragma once
 
-#include "editor/Raster.h"
-#include "editor/Unit1.h"
 #include "Printers.h"
 #include "WaitFor.h"
+#include "editor/Raster.h"
+#include "editor/Unit1.h"
 #include "signfile/DotFile.h"
+#include "toolkit/LineBreaks.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -37,8 +38,12 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 inline void PrintTo(const QRect& r, std::ostream* os) {
     *os << r.width() << " x " << r.height() << " at (" << r.x() << ", " << r.y() << ")";
 }
-inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << " x " << s.height(); }
-inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+inline void PrintTo(const QSize& s, std::ostream* os) {
+    *os << s.width() << " x " << s.height();
+}
+inline void PrintTo(const QPoint& p, std::ostream* os) {
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
 
 namespace testing_support {
 
@@ -57,6 +62,12 @@ inline void onNextModal(std::function<void(QWidget*)> handle) {
         handle(modal);
     });
     poll->start();
+}
+
+// What a message box says: its text without the word joiners that keep
+// Japanese words whole across its line breaks.
+inline QString boxText(const QMessageBox& box) {
+    return box.text().remove(QChar(toolkit::WordJoiner));
 }
 
 // What a waiter of onNextModalNamed saw. Stop() ends a wait that is no
@@ -130,7 +141,9 @@ protected:
         release(x, y, b);
     }
     // Clicks the centre of dot (c, r).
-    void clickDot(int c, int r, Qt::MouseButton b = Qt::LeftButton) { click(8 * c + 4, 8 * r + 4, b); }
+    void clickDot(int c, int r, Qt::MouseButton b = Qt::LeftButton) {
+        click(8 * c + 4, 8 * r + 4, b);
+    }
 
     void choose(TMenuItem* item) { item->Action()->trigger(); }
 
@@ -199,7 +212,7 @@ protected:
                     modal->close();
                     return;
                 }
-                seen.text = box->text();
+                seen.text = testing_support::boxText(*box);
                 ok->click();
             });
     }
@@ -217,7 +230,7 @@ protected:
                     modal->close();
                     return;
                 }
-                seen.text = box->text();
+                seen.text = testing_support::boxText(*box);
                 button->click();
             });
     }
