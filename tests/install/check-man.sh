@@ -15,11 +15,8 @@ show() {
   MANPATH=$root/usr/share/man MANWIDTH=80 LANG=$1 LC_ALL=$1 LANGUAGE= MAN_KEEP_STDERR=1 \
     man --warnings=all -P cat "$2" 2>&1
 }
-japanese=" dotsign-editor "
 for program in dotsign-editor dotsign; do
-  locales=C.UTF-8
-  [[ $japanese == *" $program "* ]] && locales+=" ja_JP.UTF-8"
-  for locale in $locales; do
+  for locale in C.UTF-8 ja_JP.UTF-8; do
     page=$(show "$locale" "$program") || {
       echo "FAIL: 'man $program' under $locale finds no page in $root/usr/share/man: $page" >&2
       failures=$((failures + 1))
