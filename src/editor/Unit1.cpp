@@ -87,9 +87,7 @@ TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
 
 // ---- Start-up and exit ---------------------------------------------------
 
-void TForm1::Exit1Click(TObject*) {
-    std::exit(0);
-}
+void TForm1::Exit1Click(TObject*) { std::exit(0); }
 
 void TForm1::Timer1Timer(TObject*) {
     Timer1->SetEnabled(false);
@@ -114,9 +112,7 @@ void TForm1::Timer1Timer(TObject*) {
 
 // ---- Drawing helpers -----------------------------------------------------
 
-void TForm1::DrawDot() {
-    raster::DrawDot(raster(), CellRect, DotType);
-}
+void TForm1::DrawDot() { raster::DrawDot(raster(), CellRect, DotType); }
 
 // One cell, as painting and the markers draw it: the canvas is looked up
 // once, not once for each of the brush, the pen and the dot.
@@ -196,9 +192,7 @@ void TForm1::Image1MouseMove(TObject*, TShiftState, int X, int Y) {
     drawCell(column, row, DotColors[StrokeColor]);
 }
 
-void TForm1::Image1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
-    Painting = 0;
-}
+void TForm1::Image1MouseUp(TObject*, TMouseButton, TShiftState, int, int) { Painting = 0; }
 
 void TForm1::Edit10Click(TObject*) {
     Mode = 0;
@@ -241,8 +235,8 @@ Region TForm1::readRegion() const {
 void TForm1::sampleRegion(const Region& region) {
     region.ForEachCell([&](int column, int row, int i, int j) {
         SampleColor = static_cast<std::int32_t>(raster::ReadDot(raster(), column, row));
-        SampleColor2 = static_cast<std::int32_t>(
-            raster::ReadDot(raster(), column + region.columnOffset, row + region.rowOffset));
+        SampleColor2 = static_cast<std::int32_t>(raster::ReadDot(
+            raster(), column + region.columnOffset, row + region.rowOffset));
         Snapshot[i][j] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor));
         DestSnapshot[i][j] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor2));
     });
@@ -481,8 +475,8 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
     // until something writes to it, and a device is no picture.
     const fileio::Reading reading = fileio::openForReading(name.toStdString());
     if (reading.fd < 0) {
-        toolkit::ShowErrorBox(
-            tr("Cannot open \"%1\": %2").arg(path, i18n::FileFaultReason(reading.fault.reason)));
+        toolkit::ShowErrorBox(tr("Cannot open \"%1\": %2")
+                                  .arg(path, i18n::FileFaultReason(reading.fault.reason)));
         return false;
     }
     QFile file(path);
