@@ -95,24 +95,53 @@ bool mayBreakBetween(QChar before, QChar after) {
            !noBreakAfter.contains(before);
 }
 
+bool isHiragana(QChar c) {
+    return c.unicode() >= 0x3041 && c.unicode() <= 0x309F;
+}
+
+// Where a Japanese reader expects a line to break: after a comma, a full
+// stop or a closing bracket, before an opening one, and where a phrase
+// ends, from hiragana (a particle, an ending) to the kanji or katakana
+// that start the next word ("ファイルを|開けます"). Not inside a word such
+// as フォント or 表示器.
+bool breaksBetweenPhrases(QChar before, QChar after) {
+    static const QString closing = QString::fromUtf8("、。，．：；？！）」』】〕");
+    static const QString opening = QString::fromUtf8("（「『【〔");
+    return closing.contains(before) || opening.contains(after) ||
+           (isHiragana(before) && !isHiragana(after) && after.unicode() >= 0x30A0);
+}
+
 // Where to break `line` so that its first part fits `width` columns: at
 // a space, which goes, or before a wide character, which starts the next
-// part. None when the line fits or has no place to break after `indent`.
+// part. Between phrases where that keeps the line at least half full,
+// else between any two characters that allow it. None when the line fits
+// or has no place to break after `indent`.
 struct LineBreak {
     qsizetype at;
     bool atSpace;
 };
 std::optional<LineBreak> lineBreak(const QString& line, qsizetype indent, int width) {
-    std::optional<LineBreak> last;
+    std::optional<LineBreak> lastPhrase;
+    std::optional<LineBreak> lastAny;
+    int phraseColumns = 0;
     int used = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        if (i > indent && line[i] == QLatin1Char(' '))
-            last = LineBreak{i, true};
-        else if (i > indent && mayBreakBetween(line[i - 1], line[i]))
-            last = LineBreak{i, false};
+        // A number stays with the counter after it ("1 回", "16 ドット").
+        const bool numberAndCounter =
+            i > 0 && line[i - 1].isDigit() && i + 1 < line.size() && columns(line[i + 1]) == 2;
+        if (i > indent && line[i] == QLatin1Char(' ') && !numberAndCounter) {
+            lastPhrase = lastAny = LineBreak{i, true};
+            phraseColumns = used;
+        } else if (i > indent && mayBreakBetween(line[i - 1], line[i])) {
+            lastAny = LineBreak{i, false};
+            if (breaksBetweenPhrases(line[i - 1], line[i])) {
+                lastPhrase = lastAny;
+                phraseColumns = used;
+            }
+        }
         used += columns(line[i]);
         if (used > width)
-            return last;
+            return lastPhrase && phraseColumns >= width / 2 ? lastPhrase : lastAny;
     }
     return std::nullopt;
 }

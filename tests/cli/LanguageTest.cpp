@@ -178,6 +178,10 @@ TEST(HelpColumns, CountWideCharactersTwice) {
     EXPECT_EQ(columnsOf(QString::fromUtf8("ｶﾀｶﾅ")), 4) << "half-width katakana";
 }
 
+bool isKatakana(QChar c) {
+    return c.unicode() >= 0x30A1 && c.unicode() <= 0x30FC;
+}
+
 // The commands that the overview lists under its heading, in either
 // language: the indented words that start with a letter.
 QStringList commandsOf(const QString& overview) {
@@ -190,8 +194,8 @@ QStringList commandsOf(const QString& overview) {
 }
 
 // Every line of every help, options included, fits a terminal of 80
-// columns: Japanese ones are broken between characters, never before a
-// comma or full stop.
+// columns: Japanese ones are broken between phrases, never inside a
+// katakana word nor before a comma or full stop.
 TEST_P(Language, HelpFitsTheTerminal) {
     const QString locale = QString::fromLatin1(GetParam().locale);
     const Outcome overview = dotsign({"--help"}, {}, folder(), {}, locale);
@@ -206,8 +210,15 @@ TEST_P(Language, HelpFitsTheTerminal) {
         EXPECT_EQ(run.exitCode, 0);
         const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
         ASSERT_GT(lines.size(), 3);
-        for (const QString& line : lines) {
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            const QString& line = lines[k];
             EXPECT_LE(columnsOf(line), 80) << line.toStdString();
+            // A katakana word (フォント, ドット) is never cut in two.
+            const QString next = k + 1 < lines.size() ? lines[k + 1].trimmed() : QString();
+            EXPECT_FALSE(!line.isEmpty() && !next.isEmpty() && isKatakana(line.back()) &&
+                         isKatakana(next.front()))
+                << line.toStdString() << "\n"
+                << next.toStdString();
             const QString text = line.trimmed();
             EXPECT_FALSE(text.startsWith(QString::fromUtf8("、")) ||
                          text.startsWith(QString::fromUtf8("。")))
