@@ -21,8 +21,9 @@ expected=(
   usr/share/icons/hicolor/scalable/apps/$id.svg
 )
 for s in "${sizes[@]}"; do expected+=("usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
-expected+=(usr/share/man/man1/dotsign-editor.1.gz)
-[ $with_cli = yes ] && expected+=(usr/bin/dotsign usr/share/man/man1/dotsign.1.gz)
+expected+=(usr/share/man/man1/dotsign-editor.1.gz usr/share/man/ja/man1/dotsign-editor.1.gz)
+[ $with_cli = yes ] && expected+=(usr/bin/dotsign usr/share/man/man1/dotsign.1.gz
+                                  usr/share/man/ja/man1/dotsign.1.gz)
 # What Debian requires of every package besides its programs.
 package_only=(usr/share/doc/dotsign/copyright usr/share/doc/dotsign/changelog.gz)
 

@@ -13,11 +13,11 @@
     </message>
     <message>
         <source>&quot;%1&quot; is not a dot data file: it holds %2 bytes, and a dot data file holds %3.</source>
-        <translation>「%1」はドットデータファイルではありません。大きさは %2 バイトですが、ドットデータファイルは %3 バイトです。</translation>
+        <translation>「%1」はドットデータファイルではありません。サイズが %2 バイトです。ドットデータファイルは %3 バイトです。</translation>
     </message>
     <message>
         <source>Cannot save &quot;%1&quot;: %2</source>
-        <translation>「%1」を保存できません：%2</translation>
+        <translation type="vanished">「%1」を保存できません：%2</translation>
     </message>
     <message>
         <source>Cannot open &quot;%1&quot;: the name of &quot;%2&quot; cannot be written in this system&apos;s encoding, and another name in its folder reads the same.</source>
@@ -29,11 +29,19 @@
     </message>
     <message>
         <source>&quot;%1&quot; is read-only. Replace it anyway?</source>
-        <translation>「%1」は読み取り専用です。それでも置き換えますか？</translation>
+        <translation>「%1」は読み取り専用です。それでも上書きしますか？</translation>
     </message>
     <message>
         <source>Cannot save: another dotsign is writing into %1</source>
         <translation>保存できません：別の dotsign が %1 に書き込んでいます</translation>
+    </message>
+    <message>
+        <source>Cannot save &quot;%1&quot; and &quot;%2&quot; in the folder &quot;%3&quot;.
+&quot;%4&quot;: %5
+The files that were there before are unchanged.</source>
+        <translation>「%1」と「%2」をフォルダー「%3」に保存できません。
+「%4」：%5
+フォルダーにあった元のファイルは変更されていません。</translation>
     </message>
 </context>
 <context>
@@ -64,7 +72,7 @@
     </message>
     <message>
         <source>stopped by a signal; nothing was replaced</source>
-        <translation>シグナルで中断されました。何も置き換えていません</translation>
+        <translation>シグナルで中断されました。何も上書きしていません</translation>
     </message>
     <message>
         <source>the journal of an interrupted write cannot be read: it is damaged; move it away to write here again</source>

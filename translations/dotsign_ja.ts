@@ -5,11 +5,11 @@
     <name>Message</name>
     <message>
         <source>%1 is not a dot data file: it holds %2 bytes, and a dot data file holds %3</source>
-        <translation>%1 はドットデータファイルではありません。大きさは %2 バイトですが、ドットデータファイルは %3 バイトです</translation>
+        <translation>%1 はドットデータファイルではありません。サイズが %2 バイトです。ドットデータファイルは %3 バイトです</translation>
     </message>
     <message>
         <source>--colour takes green, red or orange, not &apos;%1&apos;</source>
-        <translation>--colour には green、red、orange のどれかを指定します（&apos;%1&apos; ではなく）</translation>
+        <translation>--colour には green、red、orange のいずれかを指定してください（指定された値：「%1」）</translation>
     </message>
     <message>
         <source>standard input</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>missing %1</source>
-        <translation>%1 がありません</translation>
+        <translation>%1 が指定されていません</translation>
     </message>
     <message>
         <source>too many arguments: %1 takes %2</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>--%1 takes %2, not &apos;%3&apos;</source>
-        <translation>--%1 には %2 のどれかを指定します（&apos;%3&apos; ではなく）</translation>
+        <translation>--%1 には %2 のいずれかを指定してください（指定された値：「%3」）</translation>
     </message>
     <message>
         <source>Usage: dotsign %1 [options] %2</source>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>%1 must be a whole number from %2 to %3, not &apos;%4&apos;</source>
-        <translation>%1 は %2 から %3 までの整数です（&apos;%4&apos; ではなく）</translation>
+        <translation>%1 には %2 から %3 までの整数を指定してください（指定された値：「%4」）</translation>
     </message>
     <message>
         <source>%1 is too large: more than %2 bytes</source>
@@ -69,25 +69,25 @@
     </message>
     <message>
         <source>dot data is binary: give -o OUT.dat, or send standard output to a file or a pipe</source>
-        <translation>ドットデータはバイナリです：-o OUT.dat を指定するか、標準出力をファイルかパイプに送ってください</translation>
+        <translation>ドットデータはバイナリです：-o OUT.dat を指定するか、標準出力をファイルかパイプにリダイレクトしてください</translation>
     </message>
     <message>
         <source>the output would replace the input %1: give -o OUT.dat</source>
-        <translation>出力が入力 %1 を置き換えてしまいます：-o OUT.dat を指定してください</translation>
+        <translation>出力が入力 %1 を上書きしてしまいます：-o OUT.dat を指定してください</translation>
     </message>
     <message>
         <source>Write the dot data to OUT (- for standard output). Without it, %1&apos;s name with .dat in place of its extension.</source>
-        <translation>ドットデータを OUT に書き込みます（- は標準出力）。省略すると、%1 の拡張子を .dat に替えた名前になります。</translation>
+        <translation>ドットデータを OUT に書き込みます（- は標準出力）。省略すると、%1 の拡張子を .dat に替えた名前で書き込みます。</translation>
     </message>
     <message>
         <source>cannot encode the picture as PNG</source>
-        <translation>画像を PNG に符号化できません</translation>
+        <translation>画像を PNG にエンコードできません</translation>
     </message>
     <message>
         <source>Draws a dot data file as a PNG that looks like the lit sign: the dots in the editor&apos;s green, red and orange on black, unlit dots dim.
 IN.dat may be - for standard input.</source>
-        <translation>ドットデータファイルを、点灯した方向幕のような PNG に描きます。ドットはエディターと同じ緑・赤・橙で黒の上に描き、消灯のドットは暗く描きます。
-IN.dat に - を指定すると標準入力から読みます。</translation>
+        <translation>ドットデータファイルを、点灯した表示器のような PNG 画像ファイルに描きます。ドットはエディターと同じ緑、赤、橙で黒地に描き、消灯したドットは暗く描きます。
+IN.dat に - を指定すると標準入力から読み込みます。</translation>
     </message>
     <message>
         <source>Write the PNG to OUT (- for standard output). Required.</source>
@@ -95,61 +95,61 @@ IN.dat に - を指定すると標準入力から読みます。</translation>
     </message>
     <message>
         <source>Pixels per dot, 1 to %1 (default 8).</source>
-        <translation>1 ドットのピクセル数、1 から %1 まで（既定は 8）。</translation>
+        <translation>1 ドットあたりのピクセル数。1 から %1 まで（既定値は 8）。</translation>
     </message>
     <message>
         <source>Dots as squares or circles (default circle); below scale 4 every dot fills its square.</source>
-        <translation>ドットの形、四角か丸（既定は丸）。倍率 4 未満ではどのドットも四角全体を塗ります。</translation>
+        <translation>ドットの形：四角（square）か丸（circle）。既定値は circle です。--scale が 4 未満のときは、どのドットもマス全体を塗ります。</translation>
     </message>
     <message>
         <source>Unlit dots dim grey or black (default dim).</source>
-        <translation>消灯のドットを暗い灰色か黒で描きます（既定は dim）。</translation>
+        <translation>消灯したドットの色：暗い灰色（dim）か黒（black）。既定値は dim です。</translation>
     </message>
     <message>
         <source>give the PNG&apos;s name with -o OUT.png</source>
-        <translation>PNG の名前を -o OUT.png で指定してください</translation>
+        <translation>PNG ファイルの名前を -o OUT.png で指定してください</translation>
     </message>
     <message>
         <source>cannot read %1 as an image: %2</source>
-        <translation>%1 を画像として読み込めません：%2</translation>
+        <translation>%1 を画像ファイルとして読み込めません：%2</translation>
     </message>
     <message>
         <source>Shows where dot (COLUMN, ROW) stands in the two files: the offsets of its green and red bytes and its bit in the dot data file, and its line, column entry, values and bit in the hex table. Columns run 0 to 127 from the left, rows 0 to 31 from the top.
 With --offset and --bit instead, shows which LED that bit of the dot data file lights.</source>
-        <translation>ドット (COLUMN, ROW) が二つのファイルのどこにあるかを表示します。ドットデータファイルでは緑と赤のバイトのオフセットとビット、16進テーブルでは行・列の項目・値・ビットです。列は左から 0 から 127、行は上から 0 から 31 です。
+        <translation>ドット (COLUMN, ROW) が 2 つのファイルのどこにあるかを表示します。ドットデータファイルでは緑と赤のバイトのオフセットとビット、16進テーブルでは行、列の項目、値、ビットです。列は左から 0 から 127、行は上から 0 から 31 です。
 代わりに --offset と --bit を指定すると、ドットデータファイルのそのビットがどの LED を点灯させるかを表示します。</translation>
     </message>
     <message>
         <source>A byte of the dot data file, 0 to 1023 (or 0x0 to 0x3ff).</source>
-        <translation>ドットデータファイルのバイト、0 から 1023（または 0x0 から 0x3ff）。</translation>
+        <translation>ドットデータファイルのバイト位置。0 から 1023（または 0x0 から 0x3ff）。</translation>
     </message>
     <message>
         <source>A bit of that byte, 0 (the least significant, 0x01) to 7 (0x80).</source>
-        <translation>そのバイトのビット、0（最下位、0x01）から 7（0x80）。</translation>
+        <translation>そのバイトのビット。0（最下位、0x01）から 7（0x80）まで。</translation>
     </message>
     <message>
         <source>--offset and --bit go together</source>
-        <translation>--offset と --bit は一緒に指定します</translation>
+        <translation>--offset と --bit は両方とも指定してください</translation>
     </message>
     <message>
         <source>give either COLUMN ROW or --offset and --bit</source>
-        <translation>COLUMN ROW か、--offset と --bit のどちらかを指定してください</translation>
+        <translation>COLUMN ROW と、--offset と --bit の組のどちらか一方だけを指定してください</translation>
     </message>
     <message>
         <source>missing COLUMN ROW, or --offset and --bit</source>
-        <translation>COLUMN ROW か、--offset と --bit がありません</translation>
+        <translation>COLUMN ROW、または --offset と --bit が指定されていません</translation>
     </message>
     <message>
         <source>Shows how much of the sign a dot data file lights, in percent of its 4096 dots, with the texts of the editor&apos;s DotCheck fields: per LED colour (an orange dot lights a green and a red LED, so the total reaches 200) with the position of the editor&apos;s bar, and per visible colour.
 IN.dat may be - for standard input.</source>
-        <translation>ドットデータファイルが方向幕のどれだけを点灯させるかを、4096 ドットに対する百分率で、エディターの DotCheck の欄と同じ文字で表示します。LED の色ごと（橙のドットは緑と赤の LED を点灯させるので、合計は 200 まで）とエディターのバーの位置、そして見た目の色ごとです。
-IN.dat に - を指定すると標準入力から読みます。</translation>
+        <translation>ドットデータファイルが表示器の 4096 ドットのうち何パーセントを点灯させるかを、エディターの DotCheck 欄と同じ文字で表示します。物理色ごとの値（橙のドットは緑と赤の LED を 1 つずつ点灯させるので、合計は最大 200）とエディターのバーの位置、そして視覚色ごとの値です。
+IN.dat に - を指定すると標準入力から読み込みます。</translation>
     </message>
     <message>
         <source>Writes a test picture for wiring a sign. What the sign shows tells whether the controller sends the green and red planes, the bits of each byte and the two bands in the order the sign reads them.
 
 </source>
-        <translation>方向幕の配線を確かめるテスト画像を書き込みます。方向幕の表示を見ると、制御装置が緑と赤の面、各バイトのビット、上下二つの段を方向幕の読む順に送っているかがわかります。
+        <translation>表示器の配線を確かめるテスト画像を書き込みます。表示器の表示を見れば、コントローラーが緑と赤のプレーン、各バイトのビット、上下 2 つの段を、表示器が読み込む順に送っているかがわかります。
 
 </translation>
     </message>
@@ -163,25 +163,25 @@ IN.dat に - を指定すると標準入力から読みます。</translation>
     </message>
     <message>
         <source>there is no pattern &apos;%1&apos;; choose one of %2</source>
-        <translation>パターン &apos;%1&apos; はありません。%2 のどれかを選んでください</translation>
+        <translation>パターン「%1」はありません。%2 のいずれかを選んでください</translation>
     </message>
     <message>
         <source>Writes the hex table of a dot data file, byte for byte the .txt that the editor&apos;s Save writes beside the .dat: 146 lines with CR LF line ends.
 IN.dat may be - for standard input; of a file longer than 1024 bytes the first 1024 are read.</source>
-        <translation>ドットデータファイルの16進テーブルを書き込みます。エディターの保存が .dat の隣に書く .txt とバイト単位で同じで、改行 CR LF の 146 行です。
-IN.dat に - を指定すると標準入力から読みます。1024 バイトより長いファイルは最初の 1024 バイトを読みます。</translation>
+        <translation>ドットデータファイルの16進テーブルを書き込みます。エディターの保存で .dat の隣に書き込まれる .txt とバイト単位で同じで、改行が CR LF の 146 行です。
+IN.dat に - を指定すると標準入力から読み込みます。1024 バイトより長いファイルは、最初の 1024 バイトだけを読み込みます。</translation>
     </message>
     <message>
         <source>Write the table to OUT (- for standard output, the default).</source>
-        <translation>テーブルを OUT に書き込みます（- は標準出力、既定）。</translation>
+        <translation>テーブルを OUT に書き込みます（- は標準出力で、既定値）。</translation>
     </message>
     <message>
         <source>two lines take one band each: leave out --band, or give --band both</source>
-        <translation>二行のときは一行が一段ずつです：--band を省くか、--band both を指定してください</translation>
+        <translation>2 行のときは 1 行ずつ上下の段に入ります：--band を省くか、--band both を指定してください</translation>
     </message>
     <message>
         <source>%1 colours for %2 line(s): give one, or one per line</source>
-        <translation>%2 行に %1 色が指定されています：一色か、一行に一色ずつ指定してください</translation>
+        <translation>%2 行に対して %1 色が指定されています：1 色だけか、1 行に 1 色ずつ指定してください</translation>
     </message>
     <message>
         <source>line %1</source>
@@ -193,41 +193,41 @@ IN.dat に - を指定すると標準入力から読みます。1024 バイト�
     </message>
     <message>
         <source>%1 is %2 dots wide%3; the sign is 128 dots wide</source>
-        <translation>%1の幅は%3 %2 ドットです。方向幕の幅は 128 ドットです</translation>
+        <translation>%1の幅は%3 %2 ドットです。表示器の幅は 128 ドットです</translation>
     </message>
     <message>
         <source> at double size</source>
-        <translation>倍角で</translation>
+        <translation>縦横 2 倍で</translation>
     </message>
     <message>
         <source>Lays out one or two lines of text (UTF-8, Japanese included) in a 16-dot bitmap font. One line goes into the upper or lower band, or fills both bands at double size; two lines take the upper and the lower band. A line wider than the sign&apos;s 128 dots is refused with its width, and a character the font lacks is named.
 Put -- before a TEXT that begins with &apos;-&apos;.</source>
-        <translation>一行か二行の文字（UTF-8、日本語を含む）を 16 ドットのビットマップフォントで並べます。一行は上段か下段に入るか、倍角で両方の段を使います。二行は上段と下段に入ります。方向幕の 128 ドットより幅の広い行は幅を示して受け付けず、フォントにない文字は名前を示します。
+        <translation>1 行か 2 行の文字（UTF-8、日本語も可）を 16 ドットのビットマップフォントで並べます。1 行なら上段か下段に入れるか、縦横 2 倍で両方の段を使います。2 行なら上段と下段に入ります。表示器の 128 ドットより幅の広い行はその幅を示してエラーにし、フォントにない文字はその文字を示します。
 &apos;-&apos; で始まる TEXT の前には -- を置いてください。</translation>
     </message>
     <message>
         <source>Where one line goes: the upper band (the default), the lower band, or both at double size.</source>
-        <translation>一行の置き場所：上段（既定）、下段、または倍角で両方。</translation>
+        <translation>1 行の置き場所：上段（既定値）、下段、または縦横 2 倍で両方の段。</translation>
     </message>
     <message>
         <source>Place each line at the left, centre (the default) or right of the sign.</source>
-        <translation>各行を方向幕の左、中央（既定）、右に置きます。</translation>
+        <translation>各行を表示器の左、中央（既定値）、右のいずれかに置きます。</translation>
     </message>
     <message>
         <source>The colour of the lines (default orange); give it once per line for a colour each.</source>
-        <translation>行の色（既定は orange）。一行ごとに指定すると行ごとの色になります。</translation>
+        <translation>行の色（既定値は orange）。行ごとに 1 回ずつ指定すると、行ごとに色を変えられます。</translation>
     </message>
     <message>
         <source>cannot use the font %1</source>
-        <translation>フォントを使えません：%1</translation>
+        <translation>フォント %1 を使えません</translation>
     </message>
     <message>
         <source> (the default fonts come with the Debian package xfonts-shinonome)</source>
-        <translation>（既定のフォントは Debian のパッケージ xfonts-shinonome に入っています）</translation>
+        <translation>（既定のフォントは Debian パッケージ xfonts-shinonome に含まれています）</translation>
     </message>
     <message>
         <source>the hex table of a dot data file, as the editor saves it</source>
-        <translation>ドットデータファイルの16進テーブル、エディターが保存するとおりに</translation>
+        <translation>ドットデータファイルの16進テーブル（エディターが保存するものと同じ）</translation>
     </message>
     <message>
         <source>a hex table back to a dot data file</source>
@@ -235,34 +235,34 @@ Put -- before a TEXT that begins with &apos;-&apos;.</source>
     </message>
     <message>
         <source>a PNG that looks like the lit sign</source>
-        <translation>点灯した方向幕のような PNG</translation>
+        <translation>点灯した表示器のような PNG</translation>
     </message>
     <message>
         <source>an image of the sign to a dot data file</source>
-        <translation>方向幕の画像をドットデータファイルに</translation>
+        <translation>表示器の画像ファイルをドットデータファイルに</translation>
     </message>
     <message>
         <source>one or two lines of text in a 16-dot font</source>
-        <translation>16 ドットのフォントで一行か二行の文字</translation>
+        <translation>16 ドットのフォントで 1 行か 2 行の文字</translation>
     </message>
     <message>
         <source>a dot&apos;s place in the two files</source>
-        <translation>二つのファイルでのドットの位置</translation>
+        <translation>2 つのファイルでのドットの位置</translation>
     </message>
     <message>
         <source>the percentages of the editor&apos;s DotCheck fields</source>
-        <translation>エディターの DotCheck の欄の百分率</translation>
+        <translation>エディターの DotCheck 欄のパーセント値</translation>
     </message>
     <message>
         <source>a test picture for wiring a sign</source>
-        <translation>方向幕の配線を確かめるテスト画像</translation>
+        <translation>表示器の配線を確かめるテスト画像</translation>
     </message>
     <message>
         <source>
 Run &apos;dotsign COMMAND --help&apos; for a command&apos;s options. Every file is written whole to a temporary file first and then put in place.
 </source>
         <translation>
-コマンドのオプションは &apos;dotsign コマンド --help&apos; で表示します。どのファイルも、まず一時ファイルに全部を書き込んでから置き換えます。
+コマンドのオプションは &apos;dotsign コマンド --help&apos; で表示されます。どのファイルも、まず一時ファイルに全体を書き込んでから所定の場所に配置します。
 </translation>
     </message>
     <message>
@@ -270,21 +270,21 @@ Run &apos;dotsign COMMAND --help&apos; for a command&apos;s options. Every file 
 Try &apos;dotsign %1 --help&apos;.
 </source>
         <translation>
-&apos;dotsign %1 --help&apos; を試してください。
+使い方は &apos;dotsign %1 --help&apos; で確認してください。
 </translation>
     </message>
     <message>
         <source>unexpected error
 </source>
-        <translation>予期しないエラー
+        <translation>予期しないエラーが発生しました
 </translation>
     </message>
     <message>
         <source>dotsign: there is no command &apos;%1&apos;
 Try &apos;dotsign --help&apos;.
 </source>
-        <translation>dotsign: コマンド &apos;%1&apos; はありません
-&apos;dotsign --help&apos; を試してください。
+        <translation>dotsign: コマンド「%1」はありません
+コマンドの一覧は &apos;dotsign --help&apos; で確認してください。
 </translation>
     </message>
     <message>
@@ -293,11 +293,11 @@ Try &apos;dotsign --help&apos;.
     </message>
     <message>
         <source>green and red in alternate dots</source>
-        <translation>緑と赤を一ドットおきに</translation>
+        <translation>緑と赤を 1 ドットおきに</translation>
     </message>
     <message>
         <source>one line from top left to bottom right, green above the middle, red below</source>
-        <translation>左上から右下への一本の線、中央より上は緑、下は赤</translation>
+        <translation>左上から右下への 1 本の線。中央より上は緑、下は赤</translation>
     </message>
     <message>
         <source>the left half green, the right half red</source>
@@ -317,27 +317,27 @@ Try &apos;dotsign --help&apos;.
     </message>
     <message>
         <source>%1 is %2 pixels; a picture of the sign is 128 x 32 pixels or an exact multiple of that (256 x 64, 384 x 96, ... up to %3)</source>
-        <translation>%1 は %2 ピクセルです。方向幕の絵は 128 x 32 ピクセルか、その整数倍（256 x 64、384 x 96、… %3 まで）です</translation>
+        <translation>%1 は %2 ピクセルです。表示器の画像は 128 x 32 ピクセルか、その整数倍（256 x 64、384 x 96 など、%3 まで）です</translation>
     </message>
     <message>
         <source>it is in no image format that this program reads (PNG, BMP, JPEG, GIF, ...)</source>
-        <translation>このプログラムが読める画像形式（PNG、BMP、JPEG、GIF など）ではありません</translation>
+        <translation>このプログラムが読み込める画像形式（PNG、BMP、JPEG、GIF など）ではありません</translation>
     </message>
     <message>
         <source>its %1 header gives no size</source>
-        <translation>%1 のヘッダーに大きさがありません</translation>
+        <translation>%1 ヘッダーにサイズがありません</translation>
     </message>
     <message>
         <source>Reads a picture of the sign from an image of 128 x 32 pixels, or of an exact multiple of that size up to 8192 x 2048 such as the output of render, read at the centre of each dot&apos;s square. Each dot becomes the nearest of off, green, red and orange; transparent pixels count as black.
 IN.png may be - for standard input; any image format Qt reads will do, in a file of at most 8 MiB.</source>
-        <translation>128 x 32 ピクセルの画像、または render の出力のようにその整数倍で 8192 x 2048 までの大きさの画像から、各ドットの四角の中心を読んで方向幕の絵にします。各ドットは消灯・緑・赤・橙のうち最も近い色になり、透明なピクセルは黒として扱います。
-IN.png に - を指定すると標準入力から読みます。Qt が読める画像形式なら何でも使えます。ファイルは 8 MiB までです。</translation>
+        <translation>128 x 32 ピクセルの画像ファイル、または render の出力のようにその整数倍（8192 x 2048 まで）の画像ファイルから、各ドットのマスの中心を読み取って表示器の画像にします。各ドットは消灯、緑、赤、橙のうち最も近い色になり、透明なピクセルは黒として扱います。
+IN.png に - を指定すると標準入力から読み込みます。Qt が読み込める画像形式ならどれでも使えます。ファイルは 8 MiB までです。</translation>
     </message>
     <message>
         <source>Reads a hex table back into a dot data file. The table is 16 blocks of 16 column entries of four values 0x0 to 0xff, grouped in braces as the editor writes them; any white space, line ends and // or /* */ comments may stand between them. The table may also stand in its C declaration as firmware source holds it, such as &quot;const unsigned char table[16][16][4] = { ... };&quot;. A table that is not is refused with the line and column of the first problem; more than 1 MiB is refused before it is parsed.
 IN.txt may be - for standard input.</source>
-        <translation>16進テーブルをドットデータファイルに戻します。テーブルは、0x0 から 0xff の値四つからなる列の項目 16 個のブロック 16 個で、エディターが書くように中かっこでまとめます。間には空白・改行・// や /* */ のコメントを置けます。ファームウェアのソースのように、&quot;const unsigned char table[16][16][4] = { ... };&quot; といった C の宣言の中にあっても読めます。そうでないテーブルは、最初の問題の行と桁を示して受け付けません。1 MiB を超えるものは解析の前に受け付けません。
-IN.txt に - を指定すると標準入力から読みます。</translation>
+        <translation>16進テーブルをドットデータファイルに戻します。テーブルは 16 個のブロックからなり、各ブロックは 0x0 から 0xff の値 4 つを持つ列の項目 16 個で、エディターが書き込むとおりに中かっこでまとめます。その間には空白、改行、// や /* */ のコメントを置けます。ファームウェアのソースのように &quot;const unsigned char table[16][16][4] = { ... };&quot; といった C の宣言の中にあっても読み込めます。そうでないテーブルは、最初の問題の行と桁を示してエラーにします。1 MiB を超えるものは解析する前にエラーにします。
+IN.txt に - を指定すると標準入力から読み込みます。</translation>
     </message>
     <message>
         <source>Usage: dotsign COMMAND [options] [arguments]
@@ -349,22 +349,22 @@ Commands:
 </source>
         <translation>使い方: dotsign コマンド [オプション] [引数]
 
-128 x 32 の二色 LED 方向幕のドット絵を扱う、dotsign エディターのコマンドライン版です。
+128 x 32 の 2 色 LED 行先表示器のドット画像を扱う、dotsign エディターのコマンドライン版です。
 
 コマンド:
 </translation>
     </message>
     <message>
         <source>%1:%2: expected &quot;FILE.dat DURATION_MS&quot;</source>
-        <translation>%1:%2: &quot;FILE.dat DURATION_MS&quot; の形が必要です</translation>
+        <translation>%1:%2: &quot;FILE.dat DURATION_MS&quot; の形式で書いてください</translation>
     </message>
     <message>
         <source>%1 lists no pages</source>
-        <translation>%1 にページがありません</translation>
+        <translation>%1 にはページが 1 つもありません</translation>
     </message>
     <message>
         <source>--scroll takes the text; give no files with it</source>
-        <translation>--scroll には文字を指定します。ファイルは一緒に指定しないでください</translation>
+        <translation>--scroll には文字を指定します。ファイルと一緒には指定できません</translation>
     </message>
     <message>
         <source>cannot make the folder %1</source>
@@ -372,7 +372,7 @@ Commands:
     </message>
     <message>
         <source>Makes an animated GIF that plays pictures as the sign shows them, looping: the pages of a manifest that compose or batch wrote, each for its duration, or dot data files for --duration each. With --scroll, a text entering at the right edge and moving left at --speed dots per second until it has left the sign; with --frames its frames are also written as dot data files.</source>
-        <translation>方向幕の表示のように絵を繰り返し再生するアニメーション GIF を作ります。compose か batch が書いたマニフェストのページをそれぞれの表示時間で、またはドットデータファイルをそれぞれ --duration の間表示します。--scroll では、文字が右端から入り、毎秒 --speed ドットで左へ動いて方向幕から出るまでを作ります。--frames を付けると、そのフレームもドットデータファイルとして書き込みます。</translation>
+        <translation>表示器の表示のとおりに画像を繰り返し再生するアニメーション GIF を作ります。compose か batch が書き込んだページ一覧ファイルのページをそれぞれの表示時間で、またはドットデータファイルをそれぞれ --duration の間再生します。--scroll では、文字が右端から入り、毎秒 --speed ドットで左へ動いて表示器から出るまでを再生します。--frames を付けると、そのフレームもドットデータファイルとして書き込みます。</translation>
     </message>
     <message>
         <source>Write the GIF to OUT (- for standard output). Required.</source>
@@ -380,47 +380,47 @@ Commands:
     </message>
     <message>
         <source>How long each dot data file shows, in ms (default 2000).</source>
-        <translation>各ドットデータファイルの表示時間、ミリ秒（既定は 2000）。</translation>
+        <translation>各ドットデータファイルの表示時間（ミリ秒、既定値は 2000）。</translation>
     </message>
     <message>
         <source>Pixels per dot, 1 to 16 (default 4).</source>
-        <translation>1 ドットのピクセル数、1 から 16 まで（既定は 4）。</translation>
+        <translation>1 ドットあたりのピクセル数。1 から 16 まで（既定値は 4）。</translation>
     </message>
     <message>
         <source>Also write every frame to DIR as frame-0001.dat, ... with the manifest frames.pages.</source>
-        <translation>すべてのフレームを DIR に frame-0001.dat、… として、マニフェスト frames.pages と一緒に書き込みます。</translation>
+        <translation>すべてのフレームも DIR に frame-0001.dat などとして、ページ一覧ファイル frames.pages と一緒に書き込みます。</translation>
     </message>
     <message>
         <source>Scroll TEXT across the sign.</source>
-        <translation>TEXT を方向幕の上でスクロールします。</translation>
+        <translation>TEXT を表示器上でスクロールさせます。</translation>
     </message>
     <message>
         <source>Scrolling speed in dots per second (default 32).</source>
-        <translation>スクロールの速さ、毎秒のドット数（既定は 32）。</translation>
+        <translation>スクロールの速さ（毎秒のドット数、既定値は 32）。</translation>
     </message>
     <message>
         <source>The scrolling text&apos;s font, a name from &apos;dotsign fonts&apos; or a font file; more than once to fall back (default shinonome-16).</source>
-        <translation>スクロールする文字のフォント。&apos;dotsign fonts&apos; の名前かフォントファイル。複数回指定すると順に探します（既定は shinonome-16）。</translation>
+        <translation>スクロールする文字のフォント。&apos;dotsign fonts&apos; に表示される名前かフォントファイルです。複数回指定すると、前のフォントにない文字を次のフォントから取ります（既定値は shinonome-16）。</translation>
     </message>
     <message>
         <source>The scrolling text&apos;s colour (default orange).</source>
-        <translation>スクロールする文字の色（既定は orange）。</translation>
+        <translation>スクロールする文字の色（既定値は orange）。</translation>
     </message>
     <message>
         <source>Where the text scrolls: the upper or lower band, or centred on the whole sign (default).</source>
-        <translation>文字がスクロールする場所：上段か下段、または方向幕全体の中央（既定）。</translation>
+        <translation>文字をスクロールさせる場所：上段か下段、または表示器全体の中央（既定値）。</translation>
     </message>
     <message>
         <source>give the GIF&apos;s name with -o OUT.gif</source>
-        <translation>GIF の名前を -o OUT.gif で指定してください</translation>
+        <translation>GIF ファイルの名前を -o OUT.gif で指定してください</translation>
     </message>
     <message>
         <source>give the pictures to play, or --scroll TEXT</source>
-        <translation>再生する絵か、--scroll TEXT を指定してください</translation>
+        <translation>再生する画像か、--scroll TEXT を指定してください</translation>
     </message>
     <message>
         <source>%1 has no column &apos;%2&apos;</source>
-        <translation>%1 に列 &apos;%2&apos; がありません</translation>
+        <translation>%1 に列「%2」がありません</translation>
     </message>
     <message>
         <source>its name is empty</source>
@@ -428,7 +428,7 @@ Commands:
     </message>
     <message>
         <source>its name &apos;%1&apos; is not a file name</source>
-        <translation>名前 &apos;%1&apos; はファイル名になりません</translation>
+        <translation>名前「%1」はファイル名として使えません</translation>
     </message>
     <message>
         <source>its name &apos;%1&apos; is the name of an earlier row</source>
@@ -436,19 +436,19 @@ Commands:
     </message>
     <message>
         <source>Draws the layout once for every row of a comma-separated list whose first line names the columns: each {column} in the layout&apos;s texts and file names is that row&apos;s value ({{ and }} are braces). Each row&apos;s files are named from its name column, as compose names them from OUT: NAME.dat and NAME.txt, or for several pages NAME-1.dat, ... and NAME.pages. Every row is laid out and checked before anything is written: when any does not fit, every failing row is reported and nothing is written.</source>
-        <translation>カンマ区切りの一覧（最初の行が列の名前）の行ごとに、レイアウトを一度ずつ描きます。レイアウトの文字とファイル名の中の {列} は、その行の値になります（{{ と }} は中かっこそのもの）。各行のファイルは名前の列から、compose が OUT から名付けるように名付けます：NAME.dat と NAME.txt、複数ページなら NAME-1.dat、… と NAME.pages。書き込む前にすべての行を並べて確かめ、収まらない行があれば、収まらない行をすべて示して何も書き込みません。</translation>
+        <translation>カンマ区切りの一覧（最初の行が列の名前）の各行について、レイアウトを 1 回ずつ描きます。レイアウトの文字とファイル名の中の {列名} は、その行の値に置き換わります（{{ と }} は中かっこそのもの）。各行のファイル名は名前の列から、compose が OUT から付けるのと同じように付けます：NAME.dat と NAME.txt、複数ページなら NAME-1.dat などと NAME.pages です。書き込む前にすべての行を並べて確かめ、収まらない行があれば、その行をすべて示して何も書き込みません。</translation>
     </message>
     <message>
         <source>The folder to write into; made when missing. Required.</source>
-        <translation>書き込むフォルダー。なければ作ります。必須です。</translation>
+        <translation>書き込み先のフォルダー。なければ作成します。必須です。</translation>
     </message>
     <message>
         <source>The column that names each row&apos;s files (default: the column &apos;name&apos;, else the first).</source>
-        <translation>各行のファイルの名前を決める列（既定は列 &apos;name&apos;、なければ最初の列）。</translation>
+        <translation>各行のファイル名にする列（既定値は列「name」、なければ最初の列）。</translation>
     </message>
     <message>
         <source>give the folder to write into with -d OUTDIR</source>
-        <translation>書き込むフォルダーを -d OUTDIR で指定してください</translation>
+        <translation>書き込み先のフォルダーを -d OUTDIR で指定してください</translation>
     </message>
     <message>
         <source>row %1 (line %2, %3)</source>
@@ -466,7 +466,7 @@ Commands:
     </message>
     <message>
         <source>The dot data file to write (its name without .dat names the pages). Required.</source>
-        <translation>書き込むドットデータファイル（.dat を除いた名前がページの名前になります）。必須です。</translation>
+        <translation>書き込むドットデータファイル（.dat を除いた名前がページのファイル名になります）。必須です。</translation>
     </message>
     <message>
         <source>compose writes files: give -o OUT.dat</source>
@@ -481,32 +481,32 @@ Commands:
     <message>
         <source>Compares two dot data files dot by dot. When they differ it shows B&apos;s picture with the differing dots marked: where the two agree, the dot in lower case (&apos;.&apos; off, &apos;g&apos;, &apos;r&apos;, &apos;o&apos;); where they differ, B&apos;s dot in upper case (&apos;G&apos;, &apos;R&apos;, &apos;O&apos;, or &apos;X&apos; for a dot that B has off); then the number of dots of each change of colour, such as &quot;green -&gt; off: 3&quot;.
 Exits with 0 when the pictures are equal, 1 when they differ and 2 when a file cannot be compared, as diff does.</source>
-        <translation>二つのドットデータファイルをドットごとに比べます。違うときは、違うドットに印を付けて B の絵を表示します。同じところは小文字（&apos;.&apos; は消灯、&apos;g&apos;、&apos;r&apos;、&apos;o&apos;）、違うところは B のドットを大文字（&apos;G&apos;、&apos;R&apos;、&apos;O&apos;、B で消灯なら &apos;X&apos;）で示し、続いて &quot;green -&gt; off: 3&quot; のように色の変わり方ごとのドット数を示します。
-diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べられなければ 2 で終わります。</translation>
+        <translation>2 つのドットデータファイルをドットごとに比べます。違いがあるときは、違うドットに印を付けて B の画像を表示します。同じところはそのドットを小文字（&apos;.&apos; は消灯、&apos;g&apos;、&apos;r&apos;、&apos;o&apos;）で、違うところは B のドットを大文字（&apos;G&apos;、&apos;R&apos;、&apos;O&apos;、B で消灯なら &apos;X&apos;）で示し、続いて &quot;green -&gt; off: 3&quot; のように色の変わり方ごとのドット数を示します。
+diff と同じく、画像が同じなら 0、違えば 1、ファイルを比べられなければ 2 で終了します。</translation>
     </message>
     <message>
         <source>Lists the bitmap fonts of the catalogue: the name a layout uses, the height in dots of its line, and how much of kana, JIS level 1 and level 2 kanji and printable ASCII each covers. A font that is not installed names the Debian package that brings it. A layout may name several fonts: each character then comes from the first that has it.</source>
-        <translation>一覧にあるビットマップフォントを表示します。レイアウトで使う名前、行の高さのドット数、かな・JIS 第一水準と第二水準の漢字・印字可能な ASCII をどれだけ含むかです。入っていないフォントには、それを入れる Debian のパッケージを示します。レイアウトには複数のフォントを挙げられ、各文字はそれを持つ最初のフォントから取ります。</translation>
+        <translation>カタログにあるビットマップフォントの一覧を表示します。レイアウトで使う名前、行の高さ（ドット数）、かな、JIS 第1水準と第2水準の漢字、印字可能な ASCII をどれだけ収録しているかを示します。インストールされていないフォントには、そのフォントを含む Debian パッケージを示します。レイアウトには複数のフォントを指定でき、各文字はその文字を持つ最初のフォントから取ります。</translation>
     </message>
     <message>
         <source>%1 is %2 x %3 pixels: a picture for a layout has at most %4 pixels</source>
-        <translation>%1 は %2 x %3 ピクセルです：レイアウトの絵は %4 ピクセルまでです</translation>
+        <translation>%1 は %2 x %3 ピクセルです：レイアウトに置く画像は %4 ピクセルまでです</translation>
     </message>
     <message>
         <source>page %1, element %2 (line %3, column %4): %5</source>
-        <translation>%1 ページ、要素 %2（%3 行、%4 桁）：%5</translation>
+        <translation>%1 ページ目の要素 %2（%3 行目 %4 桁目）：%5</translation>
     </message>
     <message>
         <source>Draws a contact sheet: every dot data file rendered as the lit sign, its file name under it, in a grid from left to right and top to bottom. The review picture of a whole route.</source>
-        <translation>一覧画像を描きます。各ドットデータファイルを点灯した方向幕のように描いてその下にファイル名を付け、左から右、上から下へ格子状に並べます。路線全体を見直すための画像です。</translation>
+        <translation>一覧画像を描きます。各ドットデータファイルを点灯した表示器のように描いてその下にファイル名を付け、左から右、上から下へ格子状に並べます。路線全体を見直すための画像です。</translation>
     </message>
     <message>
         <source>Pictures per row, 1 to 64 (default 4).</source>
-        <translation>一行の絵の数、1 から 64 まで（既定は 4）。</translation>
+        <translation>1 行あたりの画像の数。1 から 64 まで（既定値は 4）。</translation>
     </message>
     <message>
         <source>Pixels per dot, 1 to 16 (default 3).</source>
-        <translation>1 ドットのピクセル数、1 から 16 まで（既定は 3）。</translation>
+        <translation>1 ドットあたりのピクセル数。1 から 16 まで（既定値は 3）。</translation>
     </message>
     <message>
         <source>cannot draw the labels: %1</source>
@@ -514,47 +514,47 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>Shows a dot data file in a terminal: two rows of dots per line in half blocks of the dots&apos; true colours. With --ascii, one character per dot instead: &apos;.&apos; off, &apos;G&apos; green, &apos;R&apos; red, &apos;O&apos; orange; for logs, and for git diff as the text conversion of dot data files.</source>
-        <translation>ドットデータファイルを端末に表示します。ドットの本当の色の半分のブロックで、一行に二行分のドットを表示します。--ascii では代わりに 1 ドット 1 文字（&apos;.&apos; は消灯、&apos;G&apos; は緑、&apos;R&apos; は赤、&apos;O&apos; は橙）で表示します。ログ用と、ドットデータファイルを git diff で文字に変換するためです。</translation>
+        <translation>ドットデータファイルを端末に表示します。上下半分のブロック文字をドットのトゥルーカラーで塗り分け、1 行に 2 行分のドットを表示します。--ascii では代わりに 1 ドットを 1 文字（&apos;.&apos; は消灯、&apos;G&apos; は緑、&apos;R&apos; は赤、&apos;O&apos; は橙）で表示します。ログ用や、git diff でドットデータファイルをテキストに変換するためのものです。</translation>
     </message>
     <message>
         <source>One character per dot, 32 lines of 128.</source>
-        <translation>1 ドット 1 文字、128 文字の 32 行。</translation>
+        <translation>1 ドットを 1 文字で表示します（128 文字の行を 32 行）。</translation>
     </message>
     <message>
         <source>%1 does not fit: its first %2 of %3 characters are already %4 dots wide%5; the sign is 128 dots wide</source>
-        <translation>%1は収まりません：%3 文字のうち最初の %2 文字だけで幅が%5 %4 ドットになります。方向幕の幅は 128 ドットです</translation>
+        <translation>%1は収まりません：%3 文字のうち最初の %2 文字だけで、幅が%5 %4 ドットになります。表示器の幅は 128 ドットです</translation>
     </message>
     <message>
         <source>the picture in a terminal</source>
-        <translation>端末に絵を表示</translation>
+        <translation>画像を端末に表示</translation>
     </message>
     <message>
         <source>the dots that differ between two pictures</source>
-        <translation>二つの絵で違うドット</translation>
+        <translation>2 つの画像で違うドット</translation>
     </message>
     <message>
         <source>the bitmap fonts for layouts, their sizes and coverage</source>
-        <translation>レイアウト用のビットマップフォント、大きさと収録範囲</translation>
+        <translation>レイアウト用のビットマップフォント、そのサイズと収録範囲</translation>
     </message>
     <message>
         <source>a layout of text, shapes and pictures, in pages</source>
-        <translation>文字・図形・絵のレイアウト、ページ単位で</translation>
+        <translation>文字、図形、画像のレイアウトをページ単位で</translation>
     </message>
     <message>
         <source>a layout for every row of a list, all or none</source>
-        <translation>一覧の各行にレイアウトを、すべてか無しか</translation>
+        <translation>一覧の各行のレイアウト（すべて書き込むか、何も書き込まないか）</translation>
     </message>
     <message>
         <source>a contact sheet of many pictures</source>
-        <translation>多くの絵の一覧画像</translation>
+        <translation>多数の画像の一覧画像</translation>
     </message>
     <message>
         <source>an animated GIF of pages, or of a scrolling text</source>
-        <translation>ページかスクロールする文字のアニメーション GIF</translation>
+        <translation>ページか、スクロールする文字のアニメーション GIF</translation>
     </message>
     <message>
         <source>A font by the name &apos;dotsign fonts&apos; lists, or a font file for FreeType (PCF, BDF, also gzipped). Give it more than once to fall back from one font to the next per character. The default is the Shinonome Gothic 16-dot half-width, katakana and kanji faces.</source>
-        <translation>&apos;dotsign fonts&apos; が挙げる名前のフォント、または FreeType で読むフォントファイル（PCF、BDF、gzip 圧縮も可）。複数回指定すると、文字ごとに次のフォントへ順に探します。既定は東雲ゴシック 16 ドットの半角・カタカナ・漢字のフォントです。</translation>
+        <translation>&apos;dotsign fonts&apos; に表示される名前のフォント、または FreeType で読み込めるフォントファイル（PCF、BDF、gzip 圧縮も可）。複数回指定すると、前のフォントにない文字を次のフォントから取ります。既定値は東雲ゴシック 16 ドットの半角、カタカナ、漢字のフォントです。</translation>
     </message>
     <message>
         <source>checked %1 of %2 rows</source>
@@ -578,27 +578,27 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>the sheet would be %1 x %2 pixels, %3 million; one sheet has at most %4 million: give fewer pictures, a smaller --scale, or make several sheets</source>
-        <translation>一覧画像は %1 x %2 ピクセル（約 %3 メガピクセル）になります。1 枚の一覧画像は %4 メガピクセルまでです：絵の数を減らすか、--scale を小さくするか、一覧画像を何枚かに分けてください</translation>
+        <translation>一覧画像が %1 x %2 ピクセル（%3 メガピクセル）になります。一覧画像 1 枚は %4 メガピクセルまでです：画像の数を減らすか、--scale を小さくするか、一覧画像を複数に分けてください</translation>
     </message>
     <message>
         <source>line %1 is not valid UTF-8: give the text in UTF-8</source>
-        <translation>%1 行目は正しい UTF-8 ではありません：テキストを UTF-8 で指定してください</translation>
+        <translation>%1 行目は正しい UTF-8 ではありません：文字を UTF-8 で指定してください</translation>
     </message>
     <message>
         <source>--scroll is not valid UTF-8: give the text in UTF-8</source>
-        <translation>--scroll は正しい UTF-8 ではありません：テキストを UTF-8 で指定してください</translation>
+        <translation>--scroll の文字は正しい UTF-8 ではありません：文字を UTF-8 で指定してください</translation>
     </message>
     <message>
         <source>--frames is empty: give the folder for the frames</source>
-        <translation>--frames が空です：フレームを書き込むフォルダーを指定してください</translation>
+        <translation>--frames が空です：フレームの書き込み先のフォルダーを指定してください</translation>
     </message>
     <message>
         <source>nothing written: %1 changed while it was read</source>
-        <translation>何も書き込んでいません：%1 が読み込みの途中で変わりました</translation>
+        <translation>何も書き込んでいません：%1 が読み込み中に変更されました</translation>
     </message>
     <message>
         <source>its name &apos;%1&apos; cannot name its files: %2</source>
-        <translation>名前「%1」はファイルの名前に使えません：%2</translation>
+        <translation>名前「%1」はファイル名に使えません：%2</translation>
     </message>
     <message>
         <source>its name &apos;%1&apos; is the name of row %2 as well</source>
@@ -610,7 +610,7 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>Let the list&apos;s values name pictures outside the layout&apos;s folder: an absolute path, or one that climbs out with &apos;..&apos;.</source>
-        <translation>一覧の値で、レイアウトのフォルダーの外にある絵も指せるようにします。絶対パスや、「..」でフォルダーの外へ出るパスです。</translation>
+        <translation>一覧の値で、レイアウトのフォルダーの外にある画像ファイルも指定できるようにします。絶対パスや、「..」でフォルダーの外へ出るパスです。</translation>
     </message>
     <message>
         <source>%1 has no rows: below the line that names its columns there is nothing to draw</source>
@@ -626,11 +626,11 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>-o names a folder, not a file: %1</source>
-        <translation>-o がファイルではなくフォルダーを指しています：%1</translation>
+        <translation>-o にファイルではなくフォルダーが指定されています：%1</translation>
     </message>
     <message>
         <source>cannot keep %1: %2</source>
-        <translation>%1 を一時ファイルに控えられません：%2</translation>
+        <translation>%1 の内容を一時ファイルに保存できません：%2</translation>
     </message>
     <message>
         <source>another dotsign is writing into %1</source>
@@ -642,15 +642,15 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>the output %1 would replace the input %2: %3</source>
-        <translation>出力 %1 が入力 %2 を置き換えてしまいます：%3</translation>
+        <translation>出力 %1 が入力 %2 を上書きしてしまいます：%3</translation>
     </message>
     <message>
         <source>Replace read-only files too.</source>
-        <translation>読み取り専用のファイルも置き換えます。</translation>
+        <translation>読み取り専用のファイルも上書きします。</translation>
     </message>
     <message>
         <source>the output name &apos;%1&apos; cannot stand in a pages manifest: %2; give another -o</source>
-        <translation>出力名「%1」はページのマニフェストに書けません：%2。別の -o を指定してください</translation>
+        <translation>出力名「%1」はページ一覧ファイルに書けません：%2。別の -o を指定してください</translation>
     </message>
     <message>
         <source>it holds a control character</source>
@@ -670,7 +670,7 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>cannot make the folder %1: %2</source>
-        <translation>フォルダー %1 を作れません：%2</translation>
+        <translation>フォルダー %1 を作成できません：%2</translation>
     </message>
     <message>
         <source>%1 has %2 pages: a layout has at most %3</source>
@@ -678,7 +678,7 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>%1 has %2 rows: a batch draws at most %3</source>
-        <translation>%1 には %2 行あります：batch が描くのは %3 行までです</translation>
+        <translation>%1 には %2 行あります：batch で描けるのは %3 行までです</translation>
     </message>
     <message>
         <source>%1 would make %2 files: one run writes at most %3</source>
@@ -738,12 +738,12 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>nothing was written; the earlier files are as they were</source>
-        <translation>何も書き込んでいません。元のファイルはそのままです</translation>
+        <translation>何も書き込んでいません。元のファイルは変更されていません</translation>
     </message>
     <message>
         <source>out of memory
 </source>
-        <translation>メモリが足りません
+        <translation>メモリが不足しています
 </translation>
     </message>
     <message>
@@ -772,11 +772,11 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>How the list&apos;s text is encoded: utf-8, or cp932 for Shift_JIS as Japanese office programs save it. Without it, a list that is not UTF-8 but is CP932 is read as CP932, and dotsign says so.</source>
-        <translation>一覧の文字コード：utf-8、または日本語のオフィスソフトが保存する Shift_JIS なら cp932。省略すると、UTF-8 ではなく CP932 である一覧は CP932 として読み、dotsign がそのことを表示します。</translation>
+        <translation>一覧の文字コード：utf-8、または日本語のオフィスソフトが保存する Shift_JIS なら cp932。省略すると、UTF-8 ではなく CP932 として正しい一覧は CP932 として読み込み、そのことを表示します。</translation>
     </message>
     <message>
         <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt; several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ... and the manifest OUT.pages, one line &quot;OUT-N.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
-        <translation>レイアウトファイルを描きます。文字の枠・線・四角・絵をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などとマニフェスト OUT.pages（1 ページ 1 行の &quot;OUT-N.dat DURATION_MS&quot;）に書き込みます。文字がスクロールするページは、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにマニフェストの 1 行にします。レイアウトで名前を挙げた絵は、レイアウトの隣で探します。</translation>
+        <translation>レイアウトファイルを描きます。文字の枠、線、四角、画像をドット座標で置き、後の要素ほど上に描きます。枠に収まらない文字は、fit の規則でスクロールできる場合を除き、その要素と幅と空きを示してエラーにします。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などとページ一覧ファイル OUT.pages（1 ページにつき 1 行の &quot;OUT-N.dat DURATION_MS&quot;）に書き込みます。文字がスクロールするページは、そのフレームを OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで指定した画像ファイルは、レイアウトと同じフォルダーから探します。</translation>
     </message>
     <message>
         <source>%1 is neither a zip file nor a folder: give a GTFS feed as a .zip or as the folder of its .txt files</source>
@@ -788,7 +788,7 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>%1: the zip&apos;s files would unpack to more than %2 GiB; a feed may hold at most that</source>
-        <translation>%1: zip の中のファイルを展開すると %2 GiB を超えます：フィードはそこまでの大きさです</translation>
+        <translation>%1: zip の中のファイルを展開すると %2 GiB を超えます：これがフィードの上限です</translation>
     </message>
     <message>
         <source>%1 has no %2: a GTFS feed needs routes.txt, trips.txt, stop_times.txt and stops.txt</source>
@@ -816,11 +816,11 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>the default layout cannot be read (line %1, column %2): %3; give one with --layout</source>
-        <translation>組み込みのレイアウトを読み込めません（%1 行、%2 桁）：%3。--layout でレイアウトを指定してください</translation>
+        <translation>組み込みのレイアウトを読み込めません（%1 行目 %2 桁目）：%3。--layout でレイアウトを指定してください</translation>
     </message>
     <message>
         <source>Draws every destination of a GTFS or GTFS-JP feed: each distinct trip headsign, each distinct stop headsign, and for a trip with neither its last stop. Each headsign is split into its route number, note, destination, suffix, via stops and platform note, with English from the feed&apos;s translations. Writes destinations.csv, one row a destination, and each destination&apos;s pages as batch draws that list: all or nothing. Correct a row by hand and run batch on the list with the same layout to draw it again.</source>
-        <translation>GTFS または GTFS-JP のフィードのすべての行先を描きます。行先とするのは、便の行先表示と停留所の行先表示の異なるものすべてと、どちらもない便の最後の停留所です。各行先表示は系統番号・注記・行先・接尾語・経由地・のりばの注記に分け、英語はフィードの翻訳から取ります。行先ごとに 1 行の一覧 destinations.csv と、batch がその一覧を描くのと同じように各行先のページを書き込みます。すべてを書き込むか、何も書き込まないかのどちらかです。行を手で直し、同じレイアウトでその一覧に batch を実行すると、描き直せます。</translation>
+        <translation>GTFS または GTFS-JP のフィードのすべての行先を描きます。行先とするのは、便の行先表示と停留所の行先表示のうち異なるものすべてと、どちらもない便の最後の停留所です。各行先表示は系統番号、注記、行先、接尾語、経由地、のりばの注記に分け、英語はフィードの翻訳から取ります。行先ごとに 1 行の一覧 destinations.csv と、batch がその一覧から描くのと同じ各行先のページを書き込みます。すべて書き込むか、何も書き込まないかのどちらかです。行を手で直し、同じレイアウトでその一覧に batch を実行すると、描き直せます。</translation>
     </message>
     <message>
         <source>Draw through this layout instead of the built-in one.</source>
@@ -844,7 +844,7 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>--lang takes a language tag such as en or zh-Hans, not &apos;%1&apos;</source>
-        <translation>--lang には en や zh-Hans のような言語タグを指定します（「%1」ではなく）</translation>
+        <translation>--lang には en や zh-Hans のような言語タグを指定してください（指定された値：「%1」）</translation>
     </message>
     <message>
         <source>dotsign feed: warning: %1: translations.txt has neither the columns trans_id, lang and translation nor table_name, field_name, language and translation; it is left out</source>
@@ -878,11 +878,15 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>its pages would make %1 frames in one manifest: a manifest lists at most %2, as many as one GIF plays (a higher speed makes fewer)</source>
-        <translation>ページが 1 つのマニフェストで %1 フレームになります：マニフェストに挙げられるのは、1 つの GIF が再生できるのと同じ %2 フレームまでです（スクロールを速くすると減ります）</translation>
+        <translation>ページが 1 つのページ一覧ファイルで %1 フレームになります：ページ一覧ファイルに書けるのは、1 つの GIF が再生できるのと同じ %2 フレームまでです（スクロールを速くすると減ります）</translation>
     </message>
     <message>
         <source>every destination of a GTFS bus feed, drawn as batch draws</source>
         <translation>GTFS のバスのフィードのすべての行先を、batch と同じように描く</translation>
+    </message>
+    <message>
+        <source>page %1 (line %2, column %3): %4</source>
+        <translation>%1 ページ目（%2 行目 %3 桁目）：%4</translation>
     </message>
 </context>
 <context>
@@ -913,7 +917,7 @@ diff と同じく、絵が同じなら 0、違えば 1、ファイルを比べ�
     </message>
     <message>
         <source>stopped by a signal; nothing was replaced</source>
-        <translation>シグナルで中断されました。何も置き換えていません</translation>
+        <translation>シグナルで中断されました。何も上書きしていません</translation>
     </message>
     <message>
         <source>the journal of an interrupted write cannot be read: it is damaged; move it away to write here again</source>

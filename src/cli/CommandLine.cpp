@@ -5,8 +5,10 @@
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,44 +95,85 @@ bool mayBreakBetween(QChar before, QChar after) {
            !noBreakAfter.contains(before);
 }
 
+bool isHiragana(QChar c) {
+    return c.unicode() >= 0x3041 && c.unicode() <= 0x309F;
+}
+
+// Where a Japanese reader expects a line to break: after a comma, a full
+// stop or a closing bracket, before an opening one, and where a phrase
+// ends, from hiragana (a particle, an ending) to the kanji or katakana
+// that start the next word ("ファイルを|開けます"). Not inside a word such
+// as フォント or 表示器.
+bool breaksBetweenPhrases(QChar before, QChar after) {
+    static const QString closing = QString::fromUtf8("、。，．：；？！）」』】〕");
+    static const QString opening = QString::fromUtf8("（「『【〔");
+    return closing.contains(before) || opening.contains(after) ||
+           (isHiragana(before) && !isHiragana(after) && after.unicode() >= 0x30A0);
+}
+
 // Where to break `line` so that its first part fits `width` columns: at
 // a space, which goes, or before a wide character, which starts the next
-// part. None when the line fits or has no place to break after `indent`.
+// part. Between phrases where that keeps the line at least half full,
+// else between any two characters that allow it. None when the line fits
+// or has no place to break after `indent`.
 struct LineBreak {
     qsizetype at;
     bool atSpace;
 };
 std::optional<LineBreak> lineBreak(const QString& line, qsizetype indent, int width) {
-    std::optional<LineBreak> last;
+    std::optional<LineBreak> lastPhrase;
+    std::optional<LineBreak> lastAny;
+    int phraseColumns = 0;
     int used = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        if (i > indent && line[i] == QLatin1Char(' '))
-            last = LineBreak{i, true};
-        else if (i > indent && mayBreakBetween(line[i - 1], line[i]))
-            last = LineBreak{i, false};
+        // A number stays with the counter after it ("1 回", "16 ドット").
+        const bool numberAndCounter =
+            i > 0 && line[i - 1].isDigit() && i + 1 < line.size() && columns(line[i + 1]) == 2;
+        if (i > indent && line[i] == QLatin1Char(' ') && !numberAndCounter) {
+            lastPhrase = lastAny = LineBreak{i, true};
+            phraseColumns = used;
+        } else if (i > indent && mayBreakBetween(line[i - 1], line[i])) {
+            lastAny = LineBreak{i, false};
+            if (breaksBetweenPhrases(line[i - 1], line[i])) {
+                lastPhrase = lastAny;
+                phraseColumns = used;
+            }
+        }
         used += columns(line[i]);
         if (used > width)
-            return last;
+            return lastPhrase && phraseColumns >= width / 2 ? lastPhrase : lastAny;
     }
     return std::nullopt;
 }
+
+// `line` broken into lines of at most `width` columns; each part after
+// the first starts with `indent` spaces, and no break falls within the
+// first `indent` characters.
+QStringList brokenLine(QString line, qsizetype indent, int width) {
+    QStringList out;
+    const QString prefix(indent, QLatin1Char(' '));
+    while (const std::optional<LineBreak> cut = lineBreak(line, indent, width)) {
+        out << line.left(cut->at);
+        line = prefix + line.mid(cut->at + (cut->atSpace ? 1 : 0));
+    }
+    out << line;
+    return out;
+}
+
+// One column less than the terminal's 80, so that a line as wide as the
+// limit does not make the terminal wrap it onto a line of its own.
+constexpr int HelpWidth = 79;
 
 } // namespace
 
 // Qt prints a description as it is given.
 QString wrapped(const QString& text) {
-    constexpr int Width = 79;
     QStringList out;
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
         qsizetype indent = 0;
         while (indent < line.size() && line[indent] == QLatin1Char(' '))
             ++indent;
-        const QString prefix(indent, QLatin1Char(' '));
-        while (const std::optional<LineBreak> cut = lineBreak(line, indent, Width)) {
-            out << line.left(cut->at);
-            line = prefix + line.mid(cut->at + (cut->atSpace ? 1 : 0));
-        }
-        out << line;
+        out << brokenLine(line, indent, HelpWidth);
     }
     return out.join(QLatin1Char('\n'));
 }
@@ -147,11 +190,12 @@ bool looksLikeNumber(const QString& arg) {
 CommandLine::CommandLine(QString name, QString arguments, QString description)
     : name_(std::move(name)), arguments_(std::move(arguments)) {
     parser_.setApplicationDescription(wrapped(description));
-    parser_.addOption({{QStringLiteral("h"), HelpOption}, Message::tr("Show this help.")});
+    addOption({{QStringLiteral("h"), HelpOption}, Message::tr("Show this help.")});
 }
 
 void CommandLine::addOption(const QCommandLineOption& option) {
     parser_.addOption(option);
+    options_.push_back(option);
     if (!option.valueName().isEmpty())
         valueOptions_ += option.names();
 }
@@ -235,7 +279,56 @@ QString CommandLine::helpText() const {
     for (const QString& other : otherUsages_)
         usage += QStringLiteral("\n%1dotsign %2 %3")
                      .arg(QString(indent, QLatin1Char(' ')), name_, other);
-    return lineEnd < 0 ? usage + QLatin1Char('\n') : usage + QLatin1Char('\n') + text.mid(lineEnd);
+    text = lineEnd < 0 ? usage + QLatin1Char('\n') : usage + QLatin1Char('\n') + text.mid(lineEnd);
+    // Qt's own option list counts a Japanese character as one column and
+    // so runs half as wide again as the terminal: the list under Qt's
+    // heading is ours.
+    // Qt's heading in Qt's translation; a literal here would put it into
+    // our catalogue as well.
+    static const char* const qtHeading = "Options:";
+    const QString heading = QLatin1Char('\n') +
+                            QCoreApplication::translate("QCommandLineParser", qtHeading) +
+                            QLatin1Char('\n');
+    const qsizetype options = text.indexOf(heading);
+    return options < 0 ? text : text.left(options + heading.size()) + optionsHelp();
+}
+
+QString CommandLine::optionsHelp() const {
+    const auto namesOf = [](const QCommandLineOption& option) {
+        QStringList names;
+        for (const QString& name : option.names())
+            names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        QString text = names.join(QStringLiteral(", "));
+        if (!option.valueName().isEmpty())
+            text += QStringLiteral(" <%1>").arg(option.valueName());
+        return text;
+    };
+    // The descriptions start in one column, one past the longest names,
+    // unless those are so long that the descriptions would have no room.
+    constexpr qsizetype MaxNamesWidth = 50;
+    qsizetype namesWidth = 0;
+    for (const QCommandLineOption& option : options_)
+        if (!(option.flags() & QCommandLineOption::HiddenFromHelp))
+            namesWidth = std::max(namesWidth, namesOf(option).size() + 1);
+    namesWidth = std::min(namesWidth, MaxNamesWidth);
+    const qsizetype indent = 2 + namesWidth + 1;
+
+    QStringList lines;
+    for (const QCommandLineOption& option : options_) {
+        if (option.flags() & QCommandLineOption::HiddenFromHelp)
+            continue;
+        QString first = QStringLiteral("  ") + namesOf(option);
+        if (first.size() >= indent) {
+            lines << first;
+            first.clear();
+        }
+        first = first.leftJustified(indent, QLatin1Char(' '));
+        for (const QString& paragraph : option.description().split(QLatin1Char('\n'))) {
+            lines << brokenLine(first + paragraph, indent, HelpWidth);
+            first = QString(indent, QLatin1Char(' '));
+        }
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 void CommandLine::refuseFolderAsOutput() const {
@@ -373,11 +466,12 @@ void failWrite(const QString& name, const fileio::Fault& fault) {
     case fileio::FaultKind::Interrupted:
         throw Interrupted();
     case fileio::FaultKind::Busy:
-        throw Failure(Message::tr("another dotsign is writing into %1")
-                          .arg(shownPath(pathText(fault.path))));
+        throw Failure(
+            Message::tr("another dotsign is writing into %1").arg(shownPath(pathText(fault.path))));
     default:
         throw Failure(
-            Message::tr("cannot write %1: %2").arg(shownPath(name), i18n::FileFaultReason(fault.reason, fault.arguments)));
+            Message::tr("cannot write %1: %2")
+                .arg(shownPath(name), i18n::FileFaultReason(fault.reason, fault.arguments)));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 class QFile;
 
@@ -120,12 +121,15 @@ private:
     bool takesValueFromNextArgument(const QString& arg) const;
     // UsageError for an empty -o or -d, and an -o that names a folder.
     void refuseFolderAsOutput() const;
+    // The options with their descriptions, as the help lists them.
+    QString optionsHelp() const;
 
     QString name_;
     QString arguments_;
     QStringList otherUsages_;
     QStringList valueOptions_; // the names of the options that take a value
     QCommandLineParser parser_;
+    std::vector<QCommandLineOption> options_; // in the order the help lists them
 };
 
 // `text` with each line broken at spaces, and between Japanese characters,

@@ -13,6 +13,7 @@
 #include "toolkit/Application.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -560,11 +561,19 @@ bool TForm1::SaveDotData(const QString& base) {
     }
     if (!saved.ok()) {
         const QString named = QFile::decodeName(saved.fault.path.c_str());
+        if (saved.fault.kind == fileio::FaultKind::Busy) {
+            toolkit::ShowErrorBox(tr("Cannot save: another dotsign is writing into %1").arg(named));
+            return false;
+        }
+        // The pair is written all or nothing, so whichever file failed, the
+        // user needs to know that neither file has changed.
+        const QFileInfo where(base);
         toolkit::ShowErrorBox(
-            saved.fault.kind == fileio::FaultKind::Busy
-                ? tr("Cannot save: another dotsign is writing into %1").arg(named)
-                : tr("Cannot save \"%1\": %2")
-                      .arg(named, i18n::FileFaultReason(saved.fault.reason, saved.fault.arguments)));
+            tr("Cannot save \"%1\" and \"%2\" in the folder \"%3\".\n\"%4\": %5\n"
+               "The files that were there before are unchanged.")
+                .arg(where.fileName() + QStringLiteral(".txt"),
+                     where.fileName() + QStringLiteral(".dat"), where.absolutePath(), named,
+                     i18n::FileFaultReason(saved.fault.reason, saved.fault.arguments)));
         return false;
     }
     // Only a picture that was saved is shown as saved.

@@ -1,6 +1,7 @@
 #include "toolkit/Application.h"
 
 #include "toolkit/Events.h"
+#include "toolkit/LineBreaks.h"
 
 #include <QDir>
 #include <QEvent>
@@ -108,8 +109,8 @@ void ShowErrorBox(const QString& message) {
         errorReporter()(message);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                    KeepWordsWhole(message), QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
 }
@@ -119,8 +120,9 @@ bool AskYesNo(const QString& question) {
         errorReporter()(question);
         return false;
     }
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    KeepWordsWhole(question), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);
     box.setObjectName(QStringLiteral("QuestionBox"));
     return box.exec() == QMessageBox::Yes;

@@ -2,9 +2,11 @@
 // Qt's own texts of the command line parser; English under any other.
 #include "CliSupport.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <locale.h>
 #include <sys/stat.h>
+#include <wchar.h>
 
 namespace {
 
@@ -35,7 +37,7 @@ const LanguageCase languageCases[] = {
      1,
      Stream::Err,
      {"short.dat is not a dot data file: it holds 10 bytes, and a dot data file holds 1024"},
-     {"short.dat はドットデータファイルではありません。大きさは 10 バイトですが、"
+     {"short.dat はドットデータファイルではありません。サイズが 10 バイトです。"
       "ドットデータファイルは 1024 バイトです"}},
     {"ReadAFifo",
      {"stats", "%1/fifo"},
@@ -57,20 +59,22 @@ const LanguageCase languageCases[] = {
      2,
      Stream::Err,
      {"dotsign: there is no command 'frob'\nTry 'dotsign --help'."},
-     {"dotsign: コマンド 'frob' はありません\n'dotsign --help' を試してください。"}},
+     {"dotsign: コマンド「frob」はありません\nコマンドの一覧は 'dotsign --help' "
+      "で確認してください。"}},
     // The parser's own message comes from Qt's translation, ours around it.
     {"AnUnknownOption",
      {"txt", "--frob", "a.dat"},
      2,
      Stream::Err,
      {"dotsign txt: Unknown option 'frob'.", "Try 'dotsign txt --help'."},
-     {"dotsign txt: 'frob' は未知のオプションです。", "'dotsign txt --help' を試してください。"}},
+     {"dotsign txt: 'frob' は未知のオプションです。",
+      "使い方は 'dotsign txt --help' で確認してください。"}},
     {"ANumberOutOfRange",
      {"where", "128", "0"},
      2,
      Stream::Err,
      {"COLUMN must be a whole number from 0 to 127, not '128'"},
-     {"COLUMN は 0 から 127 までの整数です（'128' ではなく）"}},
+     {"COLUMN には 0 から 127 までの整数を指定してください（指定された値：「128」）"}},
     {"ACommandsHelp",
      {"txt", "--help"},
      0,
@@ -94,7 +98,7 @@ const LanguageCase languageCases[] = {
       "  render  IN.dat -o OUT.png\n      a PNG that looks "
       "like the lit sign\n"},
      {"使い方: dotsign コマンド",
-      "コマンド:", "  render  IN.dat -o OUT.png\n      点灯した方向幕のような PNG\n"}},
+      "コマンド:", "  render  IN.dat -o OUT.png\n      点灯した表示器のような PNG\n"}},
 };
 
 struct LocaleRun {
@@ -152,34 +156,73 @@ TEST_P(Language, MessagesAndHelpFollowTheLocale) {
     }
 }
 
-// Terminal columns of a help line; every character beyond ASCII in our
-// texts is a wide one.
+// Terminal columns of a help line, as the C library's wcwidth() gives
+// them under a UTF-8 locale: two for each wide character (kana, kanji,
+// full-width forms), one for the rest. An unprintable character counts as
+// two, so that it cannot make a line look narrower than it is.
 int columnsOf(const QString& line) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    const locale_t previous = uselocale(utf8);
     int columns = 0;
-    for (char32_t c : line.toUcs4())
-        columns += c < 0x80 ? 1 : 2;
+    for (char32_t c : line.toUcs4()) {
+        const int width = wcwidth(static_cast<wchar_t>(c));
+        columns += width < 0 ? 2 : width;
+    }
+    uselocale(previous);
     return columns;
 }
 
-// The descriptions are broken to fit 80 columns, Japanese ones between
-// characters, and never before a comma or full stop.
-TEST_P(Language, HelpDescriptionsFitTheTerminal) {
-    for (const char* name :
-         {"txt", "import", "render", "png", "text", "where", "stats", "pattern", "show", "diff",
-          "fonts", "compose", "batch", "feed", "sheet", "animate"}) {
-        SCOPED_TRACE(name);
-        const Outcome run =
-            dotsign({name, "--help"}, {}, folder(), {}, QString::fromLatin1(GetParam().locale));
+TEST(HelpColumns, CountWideCharactersTwice) {
+    EXPECT_EQ(columnsOf(QStringLiteral("-o, --output <OUT.dat>")), 22);
+    EXPECT_EQ(columnsOf(QString::fromUtf8("大きさ：128 ドット")), 18);
+    EXPECT_EQ(columnsOf(QString::fromUtf8("ｶﾀｶﾅ")), 4) << "half-width katakana";
+}
+
+bool isKatakana(QChar c) {
+    return c.unicode() >= 0x30A1 && c.unicode() <= 0x30FC;
+}
+
+// The commands that the overview lists under its heading, in either
+// language: the indented words that start with a letter.
+QStringList commandsOf(const QString& overview) {
+    QStringList commands;
+    for (const auto& match : QRegularExpression(QStringLiteral("^  ([a-z]+)(?: |$)"),
+                                                QRegularExpression::MultilineOption)
+                                 .globalMatch(overview))
+        commands << match.captured(1);
+    return commands;
+}
+
+// Every line of every help, options included, fits a terminal of 80
+// columns: Japanese ones are broken between phrases, never inside a
+// katakana word nor before a comma or full stop.
+TEST_P(Language, HelpFitsTheTerminal) {
+    const QString locale = QString::fromLatin1(GetParam().locale);
+    const Outcome overview = dotsign({"--help"}, {}, folder(), {}, locale);
+    ASSERT_EQ(overview.exitCode, 0);
+    const QStringList commands = commandsOf(QString::fromUtf8(overview.out));
+    ASSERT_GE(commands.size(), 16) << overview.out.toStdString();
+    for (const QString& command : QStringList{QString()} + commands) {
+        SCOPED_TRACE(command.toStdString());
+        const QStringList args =
+            command.isEmpty() ? QStringList{"--help"} : QStringList{command, "--help"};
+        const Outcome run = dotsign(args, {}, folder(), {}, locale);
         EXPECT_EQ(run.exitCode, 0);
         const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
         ASSERT_GT(lines.size(), 3);
-        // The usage line, an empty line, then the description up to Qt's
-        // option list.
-        for (qsizetype i = 2; i < lines.size() && !lines[i].endsWith(QLatin1Char(':')); ++i) {
-            EXPECT_LE(columnsOf(lines[i]), 79) << lines[i].toStdString();
-            EXPECT_FALSE(lines[i].startsWith(QString::fromUtf8("、")) ||
-                         lines[i].startsWith(QString::fromUtf8("。")))
-                << lines[i].toStdString();
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            const QString& line = lines[k];
+            EXPECT_LE(columnsOf(line), 80) << line.toStdString();
+            // A katakana word (フォント, ドット) is never cut in two.
+            const QString next = k + 1 < lines.size() ? lines[k + 1].trimmed() : QString();
+            EXPECT_FALSE(!line.isEmpty() && !next.isEmpty() && isKatakana(line.back()) &&
+                         isKatakana(next.front()))
+                << line.toStdString() << "\n"
+                << next.toStdString();
+            const QString text = line.trimmed();
+            EXPECT_FALSE(text.startsWith(QString::fromUtf8("、")) ||
+                         text.startsWith(QString::fromUtf8("。")))
+                << line.toStdString();
         }
     }
 }

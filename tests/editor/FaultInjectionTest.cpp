@@ -60,7 +60,7 @@ QString* expectErrorBox() {
     testing_support::onNextModal([text](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box && box->objectName() == QStringLiteral("ErrorBox"))
-            *text = box->text();
+            *text = testing_support::boxText(*box);
         modal->close();
     });
     return text;

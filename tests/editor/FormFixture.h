@@ -5,6 +5,7 @@
 #include "Printers.h"
 #include "WaitFor.h"
 #include "signfile/DotFile.h"
+#include "toolkit/LineBreaks.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -57,6 +58,12 @@ inline void onNextModal(std::function<void(QWidget*)> handle) {
         handle(modal);
     });
     poll->start();
+}
+
+// What a message box says: its text without the word joiners that keep
+// Japanese words whole across its line breaks.
+inline QString boxText(const QMessageBox& box) {
+    return box.text().remove(QChar(toolkit::WordJoiner));
 }
 
 // What a waiter of onNextModalNamed saw. Stop() ends a wait that is no
@@ -199,7 +206,7 @@ protected:
                     modal->close();
                     return;
                 }
-                seen.text = box->text();
+                seen.text = testing_support::boxText(*box);
                 ok->click();
             });
     }
@@ -217,7 +224,7 @@ protected:
                     modal->close();
                     return;
                 }
-                seen.text = box->text();
+                seen.text = testing_support::boxText(*box);
                 button->click();
             });
     }

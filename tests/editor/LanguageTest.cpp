@@ -75,7 +75,7 @@ const ErrorCase errorCases[] = {
      },
      {"\"%1/short.dat\" is not a dot data file: it holds 10 bytes, and a dot data file holds "
       "1024.",
-      "「%1/short.dat」はドットデータファイルではありません。大きさは 10 バイトですが、"
+      "「%1/short.dat」はドットデータファイルではありません。サイズが 10 バイトです。"
       "ドットデータファイルは 1024 バイトです。"}},
     // The reason comes from the file layer, which has no Qt.
     {"OpenAFifo",
@@ -85,9 +85,25 @@ const ErrorCase errorCases[] = {
      },
      {"Cannot open \"%1/fifo.dat\": it is a FIFO (named pipe), not a regular file",
       "「%1/fifo.dat」を開けません：通常のファイルではなく FIFO（名前付きパイプ）です"}},
+    // A failed save names both files and the folder, and says that
+    // nothing changed.
     {"SaveIntoAMissingFolder",
      [](TForm1& f, const QString& folder) { f.SaveDotData(folder + "/no/such"); },
-     {"Cannot save \"%1/no/such.txt\": …", "「%1/no/such.txt」を保存できません：…"}},
+     {"Cannot save \"such.txt\" and \"such.dat\" in the folder \"%1/no\".\n"
+      "\"%1/no/such.txt\": …",
+      "「such.txt」と「such.dat」をフォルダー「%1/no」に保存できません。\n"
+      "「%1/no/such.txt」：…"}},
+    {"SaveOverAFifo",
+     [](TForm1& f, const QString& folder) {
+         ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/sign.dat").constData(), 0600), 0);
+         f.SaveDotData(folder + "/sign");
+     },
+     {"Cannot save \"sign.txt\" and \"sign.dat\" in the folder \"%1\".\n"
+      "\"%1/sign.dat\": it is a FIFO (named pipe), not a regular file\n"
+      "The files that were there before are unchanged.",
+      "「sign.txt」と「sign.dat」をフォルダー「%1」に保存できません。\n"
+      "「%1/sign.dat」：通常のファイルではなく FIFO（名前付きパイプ）です\n"
+      "フォルダーにあった元のファイルは変更されていません。"}},
 };
 
 void expectMessage(const QString& got, const QString& want, const QString& folder) {

@@ -236,7 +236,7 @@ std::shared_ptr<SeenBox> closeNextBox(QObject* owner) {
         seen->name = modal->objectName();
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box)
-            seen->text = box->text();
+            seen->text = testing_support::boxText(*box);
         if (QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr)
             ok->click();
         else
