@@ -888,6 +888,26 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>page %1 (line %2, column %3): %4</source>
         <translation>%1 ページ目（%2 行目 %3 桁目）：%4</translation>
     </message>
+    <message>
+        <source>the font is %1 dots high; the sign has %2 rows</source>
+        <translation>フォントの高さが %1 ドットあり、表示器の高さ %2 ドットに収まりません</translation>
+    </message>
+    <message>
+        <source>the font is %1 dots high; a band has %2 rows</source>
+        <translation>フォントの高さが %1 ドットあり、1 段の高さ %2 ドットに収まりません</translation>
+    </message>
+    <message>
+        <source>JIS X 0212 kanji %1</source>
+        <translation>JIS X 0212 の漢字 %1</translation>
+    </message>
+    <message>
+        <source>line %1, column %2: %3</source>
+        <translation>%1 行目 %2 桁目：%3</translation>
+    </message>
+    <message>
+        <source>the font is %1 dots high at double size; the sign has %2 rows</source>
+        <translation>フォントの高さが縦横 2 倍で %1 ドットあり、表示器の高さ %2 ドットに収まりません</translation>
+    </message>
 </context>
 <context>
     <name>fileio</name>
@@ -950,6 +970,388 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>the files of this batch are already in place</source>
         <translation>この一括書き込みのファイルはすでに配置済みです</translation>
+    </message>
+</context>
+<context>
+    <name>signlayout</name>
+    <message>
+        <source>the column &apos;%1&apos; is named twice</source>
+        <translation>列「%1」の名前が 2 回あります</translation>
+    </message>
+    <message>
+        <source>the table is empty: its first line names the columns</source>
+        <translation>表が空です：最初の行には列の名前を書きます</translation>
+    </message>
+    <message>
+        <source>the row has %1 fields; the header names %2 columns</source>
+        <translation>この行の項目は %1 個ですが、見出しの列は %2 個です</translation>
+    </message>
+    <message>
+        <source>the row is longer than %1 bytes</source>
+        <translation>行が %1 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>a quoted field ends with &apos;&quot;&apos;, then a comma or the line&apos;s end</source>
+        <translation>引用符で囲んだ項目は「&quot;」で閉じ、その後にカンマか行末が必要です</translation>
+    </message>
+    <message>
+        <source>a quoted field has no closing &apos;&quot;&apos;</source>
+        <translation>引用符で囲んだ項目に閉じる「&quot;」がありません</translation>
+    </message>
+    <message>
+        <source>no font given</source>
+        <translation>フォントが指定されていません</translation>
+    </message>
+    <message>
+        <source>there is no font &apos;%1&apos; in the catalogue; &apos;dotsign fonts&apos; lists them</source>
+        <translation>カタログに「%1」というフォントはありません。一覧は dotsign fonts で表示できます</translation>
+    </message>
+    <message>
+        <source>the font %1 is not installed: it comes with the Debian package %2</source>
+        <translation>フォント「%1」はインストールされていません。Debian パッケージ %2 に含まれています</translation>
+    </message>
+    <message>
+        <source>FreeType cannot start</source>
+        <translation>FreeType を開始できません</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1: FreeType cannot scale it to %2 pixels</source>
+        <translation>%1：FreeType で %2 ピクセルに拡大縮小できません</translation>
+    </message>
+    <message>
+        <source>%1: it has no size of %2 pixels or less</source>
+        <translation>%1：%2 ピクセル以下のサイズがありません</translation>
+    </message>
+    <message>
+        <source>%1: FreeType cannot select its size</source>
+        <translation>%1：FreeType でサイズを選択できません</translation>
+    </message>
+    <message>
+        <source>%1: it has no character map</source>
+        <translation>%1：文字マップがありません</translation>
+    </message>
+    <message>
+        <source>%1: its character set %2 cannot be reached from Unicode</source>
+        <translation>%1：文字集合 %2 は Unicode から対応付けられません</translation>
+    </message>
+    <message>
+        <source>%1: it has no Unicode character map</source>
+        <translation>%1：Unicode の文字マップがありません</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1：ファイルがありません</translation>
+    </message>
+    <message>
+        <source>%1: FreeType cannot read it as a font (error %2)</source>
+        <translation>%1：FreeType でフォントとして読み込めません（エラー %2）</translation>
+    </message>
+    <message>
+        <source>the placeholder {%1} has no value</source>
+        <translation>プレースホルダー {%1} に値がありません</translation>
+    </message>
+    <message>
+        <source>condensed to %1</source>
+        <translation>%1 まで長体化</translation>
+    </message>
+    <message>
+        <source>every font of the list tried</source>
+        <translation>リストの全フォントを試行</translation>
+    </message>
+    <message>
+        <source>the list has no other font</source>
+        <translation>リストにほかのフォントなし</translation>
+    </message>
+    <message>
+        <source>scrolling tried</source>
+        <translation>スクロールを試行</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>the colour &apos;%1&apos; that the values make is not green, red, orange or off</source>
+        <translation>値から作った色「%1」は green、red、orange、off のどれでもありません</translation>
+    </message>
+    <message>
+        <source>the fit &apos;%1&apos; that the values make: %2</source>
+        <translation>値から作った fit「%1」：%2</translation>
+    </message>
+    <message>
+        <source>text &quot;%1&quot;: the fonts have no glyph for %2</source>
+        <translation>文字「%1」：フォントに %2 の字形がありません</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>text &quot;%1&quot; is %2 dots wide; its box has %3</source>
+        <translation>文字「%1」の幅は %2 ドットですが、枠の幅は %3 ドットです</translation>
+    </message>
+    <message>
+        <source>text &quot;%1&quot; is at least %2 dots wide; its box has %3</source>
+        <translation>文字「%1」の幅は %2 ドット以上ですが、枠の幅は %3 ドットです</translation>
+    </message>
+    <message>
+        <source>text &quot;%1&quot; is %2 dots high; its box has %3</source>
+        <translation>文字「%1」の高さは %2 ドットですが、枠の高さは %3 ドットです</translation>
+    </message>
+    <message>
+        <source>text &quot;%1&quot; is more than %2 dots wide: too long to scroll</source>
+        <translation>文字「%1」の幅が %2 ドットを超えています：スクロールするには長すぎます</translation>
+    </message>
+    <message>
+        <source>text &quot;%1&quot; scrolls at %2 dots per second, and the text of element %3 at %4: the texts of a page scroll together, at one speed</source>
+        <translation>文字「%1」のスクロールは毎秒 %2 ドット、要素 %3 の文字は毎秒 %4 ドットです：1 ページの文字はすべて同じ速さで一緒にスクロールします</translation>
+    </message>
+    <message>
+        <source>the picture &apos;%1&apos; that the values make lies outside the layout&apos;s folder (--allow-outside allows it)</source>
+        <translation>値から作った画像「%1」がレイアウトのフォルダーの外にあります（--allow-outside を指定すると使えます）</translation>
+    </message>
+    <message>
+        <source>the part %1 x %2 at (%3, %4) lies outside %5, which is %6 x %7 dots</source>
+        <translation>(%3, %4) からの %1 x %2 の部分が、%6 x %7 ドットの「%5」からはみ出しています</translation>
+    </message>
+    <message>
+        <source>every page is left out: the when and unless of each leave it out for these values</source>
+        <translation>すべてのページが除かれています：この値では、どのページも when と unless によって除かれます</translation>
+    </message>
+    <message>
+        <source>fit takes condense, font and scroll, not &apos;%1&apos;</source>
+        <translation>fit に指定できるのは condense、font、scroll です。「%1」は指定できません</translation>
+    </message>
+    <message>
+        <source>fit names %1 twice</source>
+        <translation>fit に %1 が 2 回あります</translation>
+    </message>
+    <message>
+        <source>the fonts have no glyph for %1</source>
+        <translation>フォントに %1 の字形がありません</translation>
+    </message>
+    <message>
+        <source>the text is more than %1 dots wide</source>
+        <translation>文字の幅が %1 ドットを超えています</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number from %2 to %3</source>
+        <translation>%1 には %2 から %3 までの整数を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 must be a string</source>
+        <translation>%1 には文字列を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 must be true or false</source>
+        <translation>%1 には true か false を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 must be %2</source>
+        <translation>%1 には %2 を指定してください</translation>
+    </message>
+    <message>
+        <source>[x, y, width, height] in dots</source>
+        <translation>ドット単位の [x, y, 幅, 高さ]</translation>
+    </message>
+    <message>
+        <source>[column, row] on the sign</source>
+        <translation>表示器上の [列, 行]</translation>
+    </message>
+    <message>
+        <source>%1 %2 must lie within the sign&apos;s 128 x 32 dots</source>
+        <translation>%1 %2 は表示器の 128 x 32 ドットの中に収めてください</translation>
+    </message>
+    <message>
+        <source>colour takes green, red, orange or off, not &apos;%1&apos;</source>
+        <translation>colour に指定できるのは green、red、orange、off です。「%1」は指定できません</translation>
+    </message>
+    <message>
+        <source>align takes left, centre or right, not &apos;%1&apos;</source>
+        <translation>align に指定できるのは left、centre、right です。「%1」は指定できません</translation>
+    </message>
+    <message>
+        <source>valign takes top, middle or bottom, not &apos;%1&apos;</source>
+        <translation>valign に指定できるのは top、middle、bottom です。「%1」は指定できません</translation>
+    </message>
+    <message>
+        <source>font must be a font&apos;s name or a list of them, tried in turn</source>
+        <translation>font にはフォント名か、順に試すフォント名のリストを指定してください</translation>
+    </message>
+    <message>
+        <source>fit must be a list of rules, such as [&quot;condense&quot;, &quot;font&quot;]</source>
+        <translation>fit には [&quot;condense&quot;, &quot;font&quot;] のような規則のリストを指定してください</translation>
+    </message>
+    <message>
+        <source>%1 must be a number from %2 to %3</source>
+        <translation>%1 には %2 から %3 までの数を指定してください</translation>
+    </message>
+    <message>
+        <source>%1 must be a placeholder&apos;s name or a list of them, such as [&quot;route&quot;, &quot;via&quot;]</source>
+        <translation>%1 にはプレースホルダーの名前か、[&quot;route&quot;, &quot;via&quot;] のようなそのリストを指定してください</translation>
+    </message>
+    <message>
+        <source>%1 names a placeholder without its braces, such as &quot;via&quot;</source>
+        <translation>%1 にはプレースホルダーの名前を &quot;via&quot; のように中かっこなしで指定してください</translation>
+    </message>
+    <message>
+        <source>%1 needs at least one placeholder&apos;s name</source>
+        <translation>%1 にはプレースホルダーの名前を 1 つ以上指定してください</translation>
+    </message>
+    <message>
+        <source>the file ends before the value, list or table here is complete</source>
+        <translation>値、リスト、テーブルの途中でファイルが終わっています</translation>
+    </message>
+    <message>
+        <source>this key or table is given a second time</source>
+        <translation>このキーかテーブルは 2 回目の指定です</translation>
+    </message>
+    <message>
+        <source>a key must be followed by &apos;=&apos; and its value</source>
+        <translation>キーの後には「=」と値が必要です</translation>
+    </message>
+    <message>
+        <source>this is not a value: a text needs quotes around it, a list brackets</source>
+        <translation>値として読めません：文字列は引用符で、リストは角かっこで囲んでください</translation>
+    </message>
+    <message>
+        <source>a list needs a comma between its values and a &apos;]&apos; at its end</source>
+        <translation>リストでは値の間にカンマを置き、最後を「]」で閉じてください</translation>
+    </message>
+    <message>
+        <source>a text holds an escape that TOML does not have; write a backslash as two</source>
+        <translation>文字列に TOML にないエスケープがあります。バックスラッシュは 2 つ重ねて書いてください</translation>
+    </message>
+    <message>
+        <source>a key or a table&apos;s name is not written as TOML writes it</source>
+        <translation>キーかテーブル名の書き方が TOML の書き方ではありません</translation>
+    </message>
+    <message>
+        <source>something follows the value on its line: a line takes one key = value</source>
+        <translation>値の後に余分なものがあります：1 行に書けるのは「キー = 値」1 つだけです</translation>
+    </message>
+    <message>
+        <source>a control character stands where TOML allows none</source>
+        <translation>TOML で使えない位置に制御文字があります</translation>
+    </message>
+    <message>
+        <source>a { } table on one line needs key = value pairs with a comma between them</source>
+        <translation>1 行の { } テーブルには、カンマで区切った「キー = 値」を書いてください</translation>
+    </message>
+    <message>
+        <source>this is not valid TOML</source>
+        <translation>TOML として正しくありません</translation>
+    </message>
+    <message>
+        <source>a layout of pages</source>
+        <translation>ページに分けたレイアウト</translation>
+    </message>
+    <message>
+        <source>page must be an array of tables: [[page]]</source>
+        <translation>page はテーブルの配列 [[page]] にしてください</translation>
+    </message>
+    <message>
+        <source>a page</source>
+        <translation>ページ</translation>
+    </message>
+    <message>
+        <source>a layout</source>
+        <translation>レイアウト</translation>
+    </message>
+    <message>
+        <source>the layout has no page</source>
+        <translation>レイアウトにページがありません</translation>
+    </message>
+    <message>
+        <source>the page needs duration_ms: a layout of several pages shows each for its duration</source>
+        <translation>このページには duration_ms が必要です：複数ページのレイアウトは、各ページをその表示時間だけ表示します</translation>
+    </message>
+    <message>
+        <source>%1 needs %2</source>
+        <translation>%1には %2 が必要です</translation>
+    </message>
+    <message>
+        <source>%1 has no key &apos;%2&apos;; it takes %3</source>
+        <translation>%1にキー「%2」はありません。使えるキー：%3</translation>
+    </message>
+    <message>
+        <source>a text element</source>
+        <translation>文字の要素</translation>
+    </message>
+    <message>
+        <source>%1: the sign&apos;s rows are 0 to 31</source>
+        <translation>%1：表示器の行は 0 から 31 までです</translation>
+    </message>
+    <message>
+        <source>a line element</source>
+        <translation>線の要素</translation>
+    </message>
+    <message>
+        <source>a rect element</source>
+        <translation>四角の要素</translation>
+    </message>
+    <message>
+        <source>a picture element</source>
+        <translation>画像の要素</translation>
+    </message>
+    <message>
+        <source>[x, y, width, height] in the picture&apos;s dots</source>
+        <translation>画像のドット単位の [x, y, 幅, 高さ]</translation>
+    </message>
+    <message>
+        <source>an element must be a table</source>
+        <translation>要素はテーブルにしてください</translation>
+    </message>
+    <message>
+        <source>an element</source>
+        <translation>要素</translation>
+    </message>
+    <message>
+        <source>type takes text, line, rect or picture, not &apos;%1&apos;</source>
+        <translation>type に指定できるのは text、line、rect、picture です。「%1」は指定できません</translation>
+    </message>
+    <message>
+        <source>element must be an array of tables: [[%1element]]</source>
+        <translation>element はテーブルの配列 [[%1element]] にしてください</translation>
+    </message>
+    <message>
+        <source>line %1, byte %2 (%3): the bytes are not text of their encoding</source>
+        <translation>%1 行目 %2 バイト目（%3）：その文字コードの文字として読めません</translation>
+    </message>
+    <message>
+        <source>%1 (a control character)</source>
+        <translation>%1（制御文字）</translation>
+    </message>
+</context>
+<context>
+    <name>transit</name>
+    <message>
+        <source>the zip is damaged or cut short</source>
+        <translation>zip が壊れているか、途中で切れています</translation>
+    </message>
+    <message>
+        <source>the zip is damaged: a file&apos;s checksum does not match</source>
+        <translation>zip が壊れています：ファイルのチェックサムが合いません</translation>
+    </message>
+    <message>
+        <source>a file of the zip is compressed in a way that cannot be read</source>
+        <translation>zip の中のファイルが読めない方式で圧縮されています</translation>
+    </message>
+    <message>
+        <source>a file of the zip is encrypted</source>
+        <translation>zip の中のファイルが暗号化されています</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>メモリーが足りません</translation>
     </message>
 </context>
 </TS>
