@@ -219,7 +219,7 @@ Put -- before a TEXT that begins with &apos;-&apos;.</source>
     </message>
     <message>
         <source>cannot use the font %1</source>
-        <translation>フォント %1 を使えません</translation>
+        <translation>フォントを使えません：%1</translation>
     </message>
     <message>
         <source> (the default fonts come with the Debian package xfonts-shinonome)</source>
