@@ -315,7 +315,7 @@ int runBatch(const QStringList& args) {
             "names the columns: each {column} in the layout's texts and file names is that "
             "row's value ({{ and }} are braces). Each row's files are named from its name "
             "column, as compose names them from OUT: NAME.dat and NAME.txt, or for several "
-            "pages NAME-1.dat, ... and NAME.pages. Every row is laid out and checked before "
+            "pages NAME-1.dat, ...; and NAME.pages. Every row is laid out and checked before "
             "anything is written: when any does not fit, every failing row is reported and "
             "nothing is written."));
     command.addOption({FolderOption,

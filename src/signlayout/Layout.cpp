@@ -906,9 +906,9 @@ drawPages(const Layout& layout, const Placeholders& values, LayoutResources& res
     std::vector<LayoutFault> faults;
     for (const StillPage& still : std::get<std::vector<StillPage>>(drawn)) {
         const Page& page = layout.pages[static_cast<std::size_t>(still.number - 1)];
+        const int durationMs = page.durationMs > 0 ? page.durationMs : DefaultDurationMs;
         if (still.scroll.travel == 0)
-            pages.push_back(
-                {still.number, false, {{still.picture, page.durationMs}}, still.picture});
+            pages.push_back({still.number, false, {{still.picture, durationMs}}, still.picture});
         else
             pages.push_back({still.number, true,
                              scrollingFrames(page, still.scroll, still.number, values, resources,

@@ -55,6 +55,10 @@ TEST(Fonts, AMissingFontNamesItsPackage) {
         << run.outText();
 }
 
+std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
+    return {data.begin(), data.end()};
+}
+
 class RouteCommand : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -191,18 +195,49 @@ TEST_F(RouteCommand, ComposeWritesEachPageItsTableAndAManifest) {
     }
 }
 
-TEST_F(RouteCommand, ComposeOfOnePageWritesTheFileAndItsTable) {
-    clitest::writeFile(
-        path("one.toml"),
-        "[[element]]\ntype = \"line\"\nfrom = [3, 4]\nto = [3, 4]\ncolour = \"red\"\n");
+// A layout of one page, of either form, with or without its duration.
+struct OnePageCase {
+    const char* name;
+    const char* layout;
+    const char* manifest;
+    int delayCs;
+};
+
+const char* const RedDot = "type = \"line\"\nfrom = [3, 4]\nto = [3, 4]\ncolour = \"red\"\n";
+
+const OnePageCase onePageCases[] = {
+    {"ElementsWithoutDuration", "[[element]]\n", "one.dat 2000\n", 200},
+    {"ElementsWithDuration", "duration_ms = 1500\n[[element]]\n", "one.dat 1500\n", 150},
+    {"OnePageTable", "[[page]]\nduration_ms = 700\n[[page.element]]\n", "one.dat 700\n", 70},
+};
+
+class OnePage : public RouteCommand, public ::testing::WithParamInterface<OnePageCase> {};
+
+// The page keeps its plain names, and its manifest lists it for its
+// duration, so that animate plays it as it plays a set of pages.
+TEST_P(OnePage, WritesTheFileItsTableAndItsManifest) {
+    const OnePageCase& c = GetParam();
+    clitest::writeFile(path("one.toml"), QByteArray(c.layout) + RedDot);
     const auto run = dotsign({"compose", "one.toml", "-o", "one.dat"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(clitest::differences(clitest::singleDot(3, 4, signfile::Dot::Red),
                                    clitest::pictureOf(clitest::readFile(path("one.dat")))),
               "");
     EXPECT_TRUE(QFile::exists(path("one.txt")));
-    EXPECT_FALSE(QFile::exists(path("one.pages")));
+    EXPECT_FALSE(QFile::exists(path("one-1.dat")));
+    EXPECT_EQ(clitest::readFile(path("one.pages")), c.manifest);
+
+    const auto played = dotsign({"animate", "one.pages", "-o", "one.gif"}, {}, dir.path());
+    ASSERT_EQ(played.exitCode, 0) << played.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("one.gif"))));
+    ASSERT_TRUE(gif.ok);
+    ASSERT_EQ(gif.frames.size(), 1u);
+    EXPECT_EQ(gif.frames[0].delayCs, c.delayCs);
+    EXPECT_EQ(gif.at(0, 4 * 3 + 1, 4 * 4 + 1), 0xFF0000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cli, OnePage, ::testing::ValuesIn(onePageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ComposeRefusal {
     const char* name;
@@ -257,7 +292,8 @@ TEST_F(Batch, EachRowFillsThePlaceholders) {
     clitest::writeFile(path("list.csv"), "name,mark\nfirst,green\nsecond,red\n");
     const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    EXPECT_EQ(written(), (QStringList{"first.dat", "first.txt", "second.dat", "second.txt"}));
+    EXPECT_EQ(written(), (QStringList{"first.dat", "first.pages", "first.txt", "second.dat",
+                                      "second.pages", "second.txt"}));
     EXPECT_EQ(clitest::differences(clitest::singleDot(5, 0, signfile::Dot::Green),
                                    clitest::pictureOf(clitest::readFile(path("out/first.dat")))),
               "");
@@ -350,8 +386,9 @@ TEST_F(Batch, APageLeftOutWritesNoFile) {
     const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(written(), (QStringList{"g-1.dat", "g-1.txt", "g-2.dat", "g-2.txt", "g.pages",
-                                      "r.dat", "r.txt"}));
+                                      "r.dat", "r.pages", "r.txt"}));
     EXPECT_EQ(clitest::readFile(path("out/g.pages")), "g-1.dat 700\ng-2.dat 300\n");
+    EXPECT_EQ(clitest::readFile(path("out/r.pages")), "r.dat 700\n");
     EXPECT_EQ(clitest::differences(clitest::singleDot(0, 0, signfile::Dot::Red),
                                    clitest::pictureOf(clitest::readFile(path("out/r.dat")))),
               "");
@@ -376,10 +413,6 @@ TEST_F(Batch, ARowThatLeavesOutEveryPageIsAFault) {
             "row 1 (line 2, g): page 1 (line 1, column 1): the placeholder {off} has no value"),
         std::string::npos)
         << unknown.errText();
-}
-
-std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
-    return {data.begin(), data.end()};
 }
 
 TEST_F(RouteCommand, AnimatePlaysTheManifestsPagesForTheirDurations) {

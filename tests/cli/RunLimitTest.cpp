@@ -51,9 +51,9 @@ const LimitCase limitCases[] = {
      {"batch", "row.toml", "list.csv", "-d", "out"},
      "dotsign batch: list.csv has 50001 rows: a batch draws at most 50000\n"},
     {"FilesPerRun",
-     {{"two.toml", TwoPages}, {"list.csv", numberedRows("name\n", "r%1\n", 20001)}},
+     {{"two.toml", TwoPages}, {"list.csv", numberedRows("name\n", "r%1\n", 30001)}},
      {"batch", "two.toml", "list.csv", "-d", "out"},
-     "dotsign batch: list.csv would make 100005 files: one run writes at most 100000\n"},
+     "dotsign batch: list.csv would make 150005 files: one run writes at most 150000\n"},
     {"FramesPerGif",
      {{"p.dat", QByteArray(1024, '\0')}, {"m.pages", repeated("p.dat 100\n", 10001)}},
      {"animate", "m.pages", "-o", "out.gif"},
@@ -148,7 +148,7 @@ TEST(BatchList, FromStandardInput) {
         dotsign({"batch", "row.toml", "-", "-d", "out"}, "name\na\nb\n", dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files, QDir::Name),
-              (QStringList{"a.dat", "a.txt", "b.dat", "b.txt"}));
+              (QStringList{"a.dat", "a.pages", "a.txt", "b.dat", "b.pages", "b.txt"}));
 }
 
 // A grey PNG of 8191 x 2048 pixels, no multiple of the sign, so each pixel is

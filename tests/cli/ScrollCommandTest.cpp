@@ -151,6 +151,7 @@ TEST_F(Scroll, BatchScrollsTheRowThatDoesNotFitAndKeepsTheOneThatDoes) {
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files("out"), sorted(frameFiles("long", 1, 60) << "long.pages"
                                                              << "short.dat"
+                                                             << "short.pages"
                                                              << "short.txt"));
     EXPECT_EQ(clitest::readFile(path("out/long.pages")), manifestLines("long", 1, 60, 25));
 }
@@ -171,7 +172,8 @@ TEST_F(Scroll, AShorterScrollOrAFittingTextRemovesTheFramesTheManifestListed) {
     clitest::writeFile(path("s.toml"), scrollingElements("II"));
     run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    EXPECT_EQ(files(), (QStringList{"s-1-99.dat", "s.dat", "s.toml", "s.txt"}));
+    EXPECT_EQ(files(), (QStringList{"s-1-99.dat", "s.dat", "s.pages", "s.toml", "s.txt"}));
+    EXPECT_EQ(clitest::readFile(path("s.pages")), "s.dat 2000\n");
 }
 
 TEST_F(Scroll, FramesBeyondWhatAGifPlaysAreRefusedBeforeAnyIsDrawn) {
