@@ -332,11 +332,12 @@ std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit) {
     return spool;
 }
 
-signfile::Picture readDotFile(const QString& path) {
+signfile::Picture readDotFile(const QString& path, DotFileLength length) {
     constexpr auto size = static_cast<qint64>(signfile::DotFileSize);
     QFile file;
     openForReading(file, path);
-    const QByteArray bytes = readUpTo(file, size);
+    // One byte more tells a longer file from a whole one.
+    const QByteArray bytes = readUpTo(file, length == DotFileLength::Exact ? size + 1 : size);
     failOnReadError(file, path);
     if (bytes.size() < size)
         throw Failure(
@@ -345,6 +346,18 @@ signfile::Picture readDotFile(const QString& path) {
                 .arg(displayName(path))
                 .arg(bytes.size())
                 .arg(size));
+    if (bytes.size() > size) {
+        // A pipe's length is known only by reading it all, which a file of
+        // any size must not make us do.
+        if (file.isSequential())
+            throw Failure(Message::tr("%1 is not a dot data file: it holds more than %2 bytes, "
+                                      "and a dot data file holds exactly %2")
+                              .arg(displayName(path), QString::number(size)));
+        throw Failure(
+            Message::tr("%1 is not a dot data file: it holds %2 bytes, and a dot data "
+                        "file holds exactly %3")
+                .arg(displayName(path), QString::number(file.size()), QString::number(size)));
+    }
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     return signfile::decodeDotFile(
         std::span<const std::uint8_t, signfile::DotFileSize>(data, signfile::DotFileSize));
@@ -373,11 +386,12 @@ void failWrite(const QString& name, const fileio::Fault& fault) {
     case fileio::FaultKind::Interrupted:
         throw Interrupted();
     case fileio::FaultKind::Busy:
-        throw Failure(Message::tr("another dotsign is writing into %1")
-                          .arg(shownPath(pathText(fault.path))));
+        throw Failure(
+            Message::tr("another dotsign is writing into %1").arg(shownPath(pathText(fault.path))));
     default:
         throw Failure(
-            Message::tr("cannot write %1: %2").arg(shownPath(name), i18n::FileFaultReason(fault.reason, fault.arguments)));
+            Message::tr("cannot write %1: %2")
+                .arg(shownPath(name), i18n::FileFaultReason(fault.reason, fault.arguments)));
     }
 }
 

@@ -92,6 +92,55 @@ TEST_F(RouteCommand, ShowDrawsTwoRowsPerLine) {
     EXPECT_TRUE(run.out.contains("\x1b[48;2;0;238;0m")) << "the lower dot of line 1 is green";
 }
 
+// Only a file of exactly a picture's bytes is judged: a longer one (a
+// rendering given by mistake) would be read as the garbage picture of its
+// first 1024 bytes. show fails as any command whose input is wrong, diff
+// with its status for trouble.
+struct NotDotData {
+    const char* name;
+    const char* file; // "-" for standard input
+    int bytes;        // of zeros; 0 for a rendering of the sign
+    const char* holds;
+};
+
+const NotDotData notDotData[] = {
+    {"OneByteLonger", "long.dat", 1025, "long.dat is not a dot data file: it holds 1025 bytes"},
+    {"ARendering", "sheet.png", 0, "sheet.png is not a dot data file: it holds "},
+    {"StandardInputLonger", "-", 4096,
+     "standard input is not a dot data file: it holds more than 1024 bytes"},
+};
+
+class RefusesNotDotData : public RouteCommand, public ::testing::WithParamInterface<NotDotData> {};
+
+TEST_P(RefusesNotDotData, InShowAndDiff) {
+    const NotDotData& c = GetParam();
+    writePicture("a.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+    QByteArray bytes(c.bytes, '\0');
+    QByteArray holds = c.holds;
+    if (c.bytes == 0) {
+        ASSERT_EQ(dotsign({"render", "a.dat", "-o", "sheet.png"}, {}, dir.path()).exitCode, 0);
+        bytes = clitest::readFile(path("sheet.png"));
+        ASSERT_GT(bytes.size(), 1024);
+        holds += QByteArray::number(bytes.size()) + " bytes";
+    } else if (QByteArray(c.file) != "-") {
+        clitest::writeFile(path(c.file), bytes);
+    }
+    const QByteArray input = QByteArray(c.file) == "-" ? bytes : QByteArray();
+    holds += ", and a dot data file holds exactly 1024\n";
+
+    const auto shown = dotsign({"show", "--ascii", c.file}, input, dir.path());
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_EQ(shown.err, "dotsign show: " + holds);
+    EXPECT_TRUE(shown.out.isEmpty());
+    const auto compared = dotsign({"diff", "a.dat", c.file}, input, dir.path());
+    EXPECT_EQ(compared.exitCode, 2);
+    EXPECT_EQ(compared.err, "dotsign diff: " + holds);
+    EXPECT_TRUE(compared.out.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, RefusesNotDotData, ::testing::ValuesIn(notDotData),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct DiffRun {
     const char* name;
     QStringList files; // written pictures are a.dat, b.dat, c.dat
@@ -102,6 +151,7 @@ struct DiffRun {
 const DiffRun diffRuns[] = {
     {"EqualFiles", {"a.dat", "a2.dat"}, 0, ""},
     {"DifferentFiles", {"a.dat", "b.dat"}, 1, "green -> off: 1\nred -> orange: 2\n3 dots differ\n"},
+    {"OneDotDifferent", {"a.dat", "c.dat"}, 1, "\ngreen -> off: 1\n1 dot differs\n"},
     {"MissingFile", {"a.dat", "none.dat"}, 2, "cannot read"},
     {"ShortFile", {"a.dat", "short.dat"}, 2, "is not a dot data file"},
     {"OneFileOnly", {"a.dat"}, 2, "missing A.dat B.dat"},
@@ -121,6 +171,8 @@ TEST_P(DiffStatus, IsZeroForEqualOneForDifferentTwoForTrouble) {
     writePicture("a.dat", a);
     writePicture("a2.dat", a);
     writePicture("b.dat", b);
+    a.set(0, 0, signfile::Dot::Off);
+    writePicture("c.dat", a);
     clitest::writeFile(path("short.dat"), QByteArray(1023, '\0'));
     const auto run = dotsign(QStringList{"diff"} + c.files, {}, dir.path());
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errText();
@@ -133,8 +185,8 @@ TEST_P(DiffStatus, IsZeroForEqualOneForDifferentTwoForTrouble) {
     if (c.exitCode == 1) {
         const QList<QByteArray> lines = run.out.split('\n');
         EXPECT_EQ(lines[0], "--- a.dat");
-        EXPECT_EQ(lines[1], "+++ b.dat");
-        EXPECT_EQ(lines[2], "XOO" + QByteArray(125, '.'));
+        EXPECT_EQ(lines[1], "+++ " + c.files[1].toUtf8());
+        EXPECT_EQ(lines[2], (c.files[1] == "b.dat" ? "XOO" : "Xrr") + QByteArray(125, '.'));
     }
 }
 
