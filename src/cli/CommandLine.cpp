@@ -462,7 +462,8 @@ void printError(const QString& text) {
 void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
     addOption({{OutputOption, QStringLiteral("output")},
                Message::tr("Write the dot data to OUT (- for standard output). Without it, "
-                           "%1's name with .dat in place of its extension.")
+                           "%1's name with .dat in place of its extension, which replaces an "
+                           "existing file only with --force.")
                    .arg(inputName),
                QStringLiteral("OUT.dat")});
 }
@@ -477,8 +478,16 @@ fileio::WriteOptions CommandLine::writeOptions() const {
 }
 
 QString CommandLine::dotDataOutput(const QString& input) const {
-    if (!isSet(OutputOption))
-        return defaultBinaryOutput(input, QStringLiteral(".dat"));
+    if (!isSet(OutputOption)) {
+        const QString output = defaultBinaryOutput(input, QStringLiteral(".dat"));
+        // A name the user never typed replaces nothing unless told to: the
+        // picture there may be the only copy of it.
+        struct stat st {};
+        if (!isStandardStream(output) && !isSet(ForceOption) &&
+            ::lstat(pathBytes(output).c_str(), &st) == 0)
+            throw Failure(Message::tr("%1 exists; use -o %1 or --force").arg(shownPath(output)));
+        return output;
+    }
     refuseOutputOverInput(value(OutputOption), input);
     return value(OutputOption);
 }

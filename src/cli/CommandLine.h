@@ -91,8 +91,9 @@ public:
 
     // For commands that turn a file into dot data: -o names the output, and
     // without it the dot data goes beside the input, named like it with .dat
-    // in place of its extension. `inputName` is the input as the help calls
-    // it ("IN.txt").
+    // in place of its extension, refused (Failure) when that name exists and
+    // --force is not given. `inputName` is the input as the help calls it
+    // ("IN.txt").
     void addDotDataOutputBesideInput(const QString& inputName);
     QString dotDataOutput(const QString& input) const;
     // The -o value of a command that reads `input`, refused when it names
