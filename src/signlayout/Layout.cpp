@@ -629,6 +629,29 @@ private:
 
     void drawShape(Picture& picture, const RectElement& element) { drawRect(picture, element); }
 
+    // Whether the picture's part placed at the element's `at` may be drawn:
+    // wholly on the sign, or with clip partly, as boxes, lines and texts
+    // are never cut at the sign's edges unasked. A fault otherwise.
+    bool onSign(const PictureElement& element, const DotRect& part, const std::string& file) {
+        const int right = element.x + part.width;
+        const int bottom = element.y + part.height;
+        const bool inside = element.x >= 0 && element.y >= 0 && right <= signfile::Columns &&
+                            bottom <= signfile::Rows;
+        const bool touches =
+            element.x < signfile::Columns && element.y < signfile::Rows && right > 0 && bottom > 0;
+        const std::string placed =
+            "the picture '" + quotedText(file) + "', " + std::to_string(part.width) + " x " +
+            std::to_string(part.height) + " dots at [" + std::to_string(element.x) + ", " +
+            std::to_string(element.y) + "],";
+        if (!touches)
+            fault(placed + " lies wholly outside the sign's 128 x 32 dots: nothing of it would "
+                           "show");
+        else if (!inside && !element.clip)
+            fault(placed + " must lie within the sign's 128 x 32 dots (clip = true cuts it at "
+                           "the sign's edges)");
+        return touches && (inside || element.clip);
+    }
+
     void drawShape(Picture& picture, const PictureElement& element) {
         const std::optional<std::string> file = filled(element.file);
         if (!file)
@@ -650,6 +673,8 @@ private:
                   std::to_string(grid.width) + " x " + std::to_string(grid.height) + " dots");
             return;
         }
+        if (!onSign(element, part, *file))
+            return;
         for (int y = 0; y < part.height; ++y)
             for (int x = 0; x < part.width; ++x) {
                 const Dot dot = grid.at(part.x + x, part.y + y);

@@ -94,6 +94,9 @@ struct PictureElement {
     int y = 0;
     std::optional<DotRect> part;
     bool transparent = false;
+    // Whether the part may reach beyond the sign's edges, cut there; some
+    // of it must still be on the sign.
+    bool clip = false;
 };
 
 // Placeholder names that choose where something is drawn: only where the

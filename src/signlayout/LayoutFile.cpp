@@ -287,7 +287,8 @@ RectElement rectElement(const toml::table& table) {
 }
 
 PictureElement pictureElement(const toml::table& table) {
-    refuseUnknownKeys(table, {"type", "file", "at", "part", "transparent", "when", "unless"},
+    refuseUnknownKeys(table,
+                      {"type", "file", "at", "part", "transparent", "clip", "when", "unless"},
                       "a picture element");
     PictureElement picture;
     picture.file = string(required(table, "file", "a picture element"), "file");
@@ -303,6 +304,8 @@ PictureElement pictureElement(const toml::table& table) {
     }
     if (const toml::node* node = table.get("transparent"))
         picture.transparent = boolean(*node, "transparent");
+    if (const toml::node* node = table.get("clip"))
+        picture.clip = boolean(*node, "clip");
     return picture;
 }
 

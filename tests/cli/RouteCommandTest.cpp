@@ -95,6 +95,29 @@ TEST_F(RouteCommand, ShowDrawsTwoRowsPerLine) {
 // Only a file of exactly a picture's bytes is judged: a longer one (a
 // rendering given by mistake) would be read as the garbage picture of its
 // first 1024 bytes. show fails as any command whose input is wrong, diff
+
+// A picture is cut at the sign's edges only where its element asks for it.
+TEST_F(RouteCommand, ComposeRefusesAPicturePartlyOffTheSignUnlessClipped) {
+    writePicture("pic.dat", clitest::singleDot(127, 0, signfile::Dot::Red));
+    const QByteArray element =
+        "[[element]]\ntype = \"picture\"\nfile = \"pic.dat\"\nat = [-127, 0]\n";
+    clitest::writeFile(path("a.toml"), element);
+    const auto refused = dotsign({"compose", "a.toml", "-o", "a.dat"}, {}, dir.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.errText(),
+              "dotsign compose: a.toml: nothing written:\n  page 1, element 1 (line 1, column 1): "
+              "the picture 'pic.dat', 128 x 32 dots at [-127, 0], must lie within the sign's "
+              "128 x 32 dots (clip = true cuts it at the sign's edges)\n");
+    EXPECT_FALSE(QFile::exists(path("a.dat")));
+
+    clitest::writeFile(path("a.toml"), element + "clip = true\n");
+    const auto clipped = dotsign({"compose", "a.toml", "-o", "a.dat"}, {}, dir.path());
+    ASSERT_EQ(clipped.exitCode, 0) << clipped.errText();
+    EXPECT_EQ(clitest::differences(clitest::singleDot(0, 0, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("a.dat")))),
+              "");
+}
+
 // with its status for trouble.
 struct NotDotData {
     const char* name;

@@ -188,7 +188,8 @@ TEST(PictureCache, OneDecodedPicturePerFileHoweverItIsSpelled) {
         spellings << QString("./").repeated(i) + "pic.png"
                   << QString("sub/").repeated(i) + QString("../").repeated(i) + "pic.png";
     for (const QString& spelling : spellings)
-        layout += "[[element]]\ntype = \"picture\"\nfile = \"" + spelling.toUtf8() + "\"\n";
+        layout +=
+            "[[element]]\ntype = \"picture\"\nclip = true\nfile = \"" + spelling.toUtf8() + "\"\n";
     clitest::writeFile(dir.filePath("forty.toml"), layout);
     const clitest::Outcome run = dotsign({"compose", "forty.toml", "-o", "x.dat"}, {}, dir.path(),
                                          addressSpace(rlim_t{400} << 20));
@@ -201,7 +202,7 @@ TEST(OutOfMemory, IsSaidAsSuchAndNothingIsWritten) {
     ASSERT_TRUE(dir.isValid());
     clitest::writeFile(dir.filePath("pic.png"), largeGreyPng());
     clitest::writeFile(dir.filePath("row.toml"),
-                       "[[element]]\ntype = \"picture\"\nfile = \"{pic}\"\n");
+                       "[[element]]\ntype = \"picture\"\nfile = \"{pic}\"\nclip = true\n");
     clitest::writeFile(dir.filePath("list.csv"), "name,pic\na,pic.png\n");
     const clitest::Outcome run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {},
                                          dir.path(), addressSpace(rlim_t{100} << 20));
