@@ -3,6 +3,7 @@
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
+#include "i18n/Translations.h"
 #include "signfile/DotFile.h"
 #include "signlayout/Animation.h"
 #include "signlayout/FontCatalogue.h"
@@ -241,7 +242,7 @@ int runAnimate(const QStringList& args) {
     try {
         gif = encodeGif(frames, render);
     } catch (const GifError& error) {
-        throw Failure(QString::fromStdString(error.what()));
+        throw Failure(i18n::Translated(error.message()));
     }
     // The GIF's bytes, not a copy of them.
     const QByteArray gifBytes = QByteArray::fromRawData(reinterpret_cast<const char*>(gif.data()),

@@ -511,6 +511,41 @@ TEST_F(RouteCommand, AnimatePlaysTheManifestsPagesForTheirDurations) {
     EXPECT_EQ(gif.at(2, 5, 1), 0xFF9900u);
 }
 
+// GIF counts delays in hundredths: a frame lasts at least two (a delay of 0
+// plays slowly in viewers), and the frames after it catch up with the
+// pages' times as far as that allows.
+struct DelayCase {
+    const char* name;
+    const char* manifest;
+    std::vector<int> delaysCs;
+};
+
+const DelayCase delayCases[] = {
+    {"RoundedToTheNearestHundredth", "a.dat 2500\na.dat 1254\na.dat 1256\n", {250, 125, 126}},
+    {"ShorterThanTwentyMsIsTwenty", "a.dat 5\na.dat 1\na.dat 3000\n", {2, 2, 297}},
+    {"TwentyMsStaysTwenty", "a.dat 20\na.dat 20\n", {2, 2}},
+    {"AloneShorterThanTwentyMs", "a.dat 9\n", {2}},
+};
+
+class GifDelays : public RouteCommand, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(GifDelays, AreAtLeastTwentyMsAndKeepThePace) {
+    const DelayCase& c = GetParam();
+    writePicture("a.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+    clitest::writeFile(path("a.pages"), c.manifest);
+    const auto run = dotsign({"animate", "a.pages", "--scale", "1", "-o", "a.gif"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("a.gif"))));
+    ASSERT_TRUE(gif.ok);
+    std::vector<int> delays;
+    for (const auto& frame : gif.frames)
+        delays.push_back(frame.delayCs);
+    EXPECT_EQ(delays, c.delaysCs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, GifDelays, ::testing::ValuesIn(delayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RouteCommand, AnimateScrollWritesItsFramesAsDotData) {
     const auto run = dotsign({"animate", "--scroll", "A", "--speed", "64", "--band", "upper", "-o",
                               "s.gif", "--frames", "frames"},
