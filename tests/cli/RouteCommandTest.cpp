@@ -391,11 +391,12 @@ const BatchRefusal batchRefusals[] = {
       "\"IIIIIIIIIIIIIIIIIII\" is 152 dots wide; its box has 128"}},
     {"EveryFailingRowIsReported",
      "name,mark\nw1,wide\nfine,green\nw2,wide\nnone,missing\n",
-     {"3 of 4 rows do not fit", "row 1 (line 2, w1)", "row 3 (line 4, w2)",
+     {"nothing written; 3 of 4 rows failed:\n", "row 1 (line 2, w1)", "row 3 (line 4, w2)",
       "row 4 (line 5, none): page 1, element 2 (line 6, column 1): cannot read"}},
     {"NamesThatNameNoFile",
      "name,mark\na/b,green\n,green\nc,green\nc,red\n",
-     {"row 1 (line 2, a/b): its name 'a/b' is not a file name",
+     {"nothing written; 3 of 4 rows failed:\n",
+      "row 1 (line 2, a/b): its name 'a/b' is not a file name",
       "row 2 (line 3, ): its name is empty",
       "row 4 (line 5, c): its name 'c' is the name of row 3 as well"}},
     {"NamesWithALineBreakOrATab",
@@ -474,7 +475,7 @@ TEST_F(Batch, ARowThatLeavesOutEveryPageIsAFault) {
     clitest::writeFile(path("list.csv"), "name,mark,en,off\ng,green,Green,\nr,red,,yes\n");
     const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.errText().find("nothing written; 1 of 2 rows do not fit:\n  row 2 (line 3, r): "
+    EXPECT_NE(run.errText().find("nothing written; 1 of 2 rows failed:\n  row 2 (line 3, r): "
                                  "every page is left out: the when and unless of each leave it "
                                  "out for these values"),
               std::string::npos)
@@ -701,7 +702,7 @@ struct DamagedPicture {
 
 const std::string ComposeFault =
     "dotsign compose: p.toml: nothing written:\n  page 1, element 1 (line 1, column 1): ";
-const std::string BatchFault = "dotsign batch: nothing written; 1 of 1 rows do not fit:\n  row 1 "
+const std::string BatchFault = "dotsign batch: nothing written; 1 of 1 rows failed:\n  row 1 "
                                "(line 2, a): page 1, element 1 (line 1, column 1): ";
 
 const DamagedPicture damagedPictures[] = {

@@ -192,7 +192,7 @@ TEST_F(Scroll, FramesBeyondWhatAGifPlaysAreRefusedBeforeAnyIsDrawn) {
     clitest::writeFile(path("list.csv"), "name,dest\nshort,II\nlong," + text + "\n");
     const auto batch = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
     EXPECT_EQ(batch.exitCode, 1);
-    EXPECT_NE(batch.errText().find("nothing written; 1 of 2 rows do not fit:\n  row 2 (line 3, "
+    EXPECT_NE(batch.errText().find("nothing written; 1 of 2 rows failed:\n  row 2 (line 3, "
                                    "long): its pages would make 10008 frames in one manifest"),
               std::string::npos)
         << batch.errText();
