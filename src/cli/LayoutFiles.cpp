@@ -52,9 +52,9 @@ DotGrid gridOfImage(const QString& path) {
         reinterpret_cast<const std::uint8_t*>(bytes.constData()),
         static_cast<std::size_t>(bytes.size()));
     if (hasPngSignature(data))
-        if (const std::string fault = pngChunkFault(data); !fault.empty())
+        if (const std::optional<i18n::Text> fault = pngChunkFault(data))
             throw Failure(Message::tr("cannot read %1 as an image: %2")
-                              .arg(shownPath(path), QString::fromStdString(fault)));
+                              .arg(shownPath(path), i18n::Translated(*fault)));
     QImageReader reader(&buffer);
     QuietLibraries quiet;
     // Checked from the header before decoding, which allocates the whole
