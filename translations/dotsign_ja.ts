@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>Write the dot data to OUT (- for standard output). Without it, %1&apos;s name with .dat in place of its extension.</source>
-        <translation>ドットデータを OUT に書き込みます（- は標準出力）。省略すると、%1 の拡張子を .dat に替えた名前で書き込みます。</translation>
+        <translation type="vanished">ドットデータを OUT に書き込みます（- は標準出力）。省略すると、%1 の拡張子を .dat に替えた名前で書き込みます。</translation>
     </message>
     <message>
         <source>cannot encode the picture as PNG</source>
@@ -436,7 +436,7 @@ Commands:
     </message>
     <message>
         <source>Draws the layout once for every row of a comma-separated list whose first line names the columns: each {column} in the layout&apos;s texts and file names is that row&apos;s value ({{ and }} are braces). Each row&apos;s files are named from its name column, as compose names them from OUT: NAME.dat and NAME.txt, or for several pages NAME-1.dat, ... and NAME.pages. Every row is laid out and checked before anything is written: when any does not fit, every failing row is reported and nothing is written.</source>
-        <translation>カンマ区切りの一覧（最初の行が列の名前）の各行について、レイアウトを 1 回ずつ描きます。レイアウトの文字とファイル名の中の {列名} は、その行の値に置き換わります（{{ と }} は中かっこそのもの）。各行のファイル名は名前の列から、compose が OUT から付けるのと同じように付けます：NAME.dat と NAME.txt、複数ページなら NAME-1.dat などと NAME.pages です。書き込む前にすべての行を並べて確かめ、収まらない行があれば、その行をすべて示して何も書き込みません。</translation>
+        <translation type="vanished">カンマ区切りの一覧（最初の行が列の名前）の各行について、レイアウトを 1 回ずつ描きます。レイアウトの文字とファイル名の中の {列名} は、その行の値に置き換わります（{{ と }} は中かっこそのもの）。各行のファイル名は名前の列から、compose が OUT から付けるのと同じように付けます：NAME.dat と NAME.txt、複数ページなら NAME-1.dat などと NAME.pages です。書き込む前にすべての行を並べて確かめ、収まらない行があれば、その行をすべて示して何も書き込みません。</translation>
     </message>
     <message>
         <source>The folder to write into; made when missing. Required.</source>
@@ -776,7 +776,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt; several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ... and the manifest OUT.pages, one line &quot;OUT-N.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
-        <translation>レイアウトファイルを描きます。文字の枠、線、四角、画像をドット座標で置き、後の要素ほど上に描きます。枠に収まらない文字は、fit の規則でスクロールできる場合を除き、その要素と幅と空きを示してエラーにします。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などとページ一覧ファイル OUT.pages（1 ページにつき 1 行の &quot;OUT-N.dat DURATION_MS&quot;）に書き込みます。文字がスクロールするページは、そのフレームを OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで指定した画像ファイルは、レイアウトと同じフォルダーから探します。</translation>
+        <translation type="vanished">レイアウトファイルを描きます。文字の枠、線、四角、画像をドット座標で置き、後の要素ほど上に描きます。枠に収まらない文字は、fit の規則でスクロールできる場合を除き、その要素と幅と空きを示してエラーにします。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などとページ一覧ファイル OUT.pages（1 ページにつき 1 行の &quot;OUT-N.dat DURATION_MS&quot;）に書き込みます。文字がスクロールするページは、そのフレームを OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで指定した画像ファイルは、レイアウトと同じフォルダーから探します。</translation>
     </message>
     <message>
         <source>%1 is neither a zip file nor a folder: give a GTFS feed as a .zip or as the folder of its .txt files</source>
@@ -908,6 +908,67 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>the font is %1 dots high at double size; the sign has %2 rows</source>
         <translation>フォントの高さが縦横 2 倍で %1 ドットあり、表示器の高さ %2 ドットに収まりません</translation>
     </message>
+    <message>
+        <source>Draws the layout once for every row of a comma-separated list whose first line names the columns: each {column} in the layout&apos;s texts and file names is that row&apos;s value ({{ and }} are braces). Each row&apos;s files are named from its name column, as compose names them from OUT: NAME.dat and NAME.txt, or for several pages NAME-1.dat, ...; and NAME.pages. Every row is laid out and checked before anything is written: when any does not fit, every failing row is reported and nothing is written.</source>
+        <translation>カンマ区切りの一覧（最初の行が列の名前）の行ごとに、レイアウトを 1 回ずつ描きます。レイアウトの文字とファイル名の中の {列} は、その行の値になります（{{ と }} は中かっこそのもの）。各行のファイルは名前の列から、compose が OUT から名付けるように名付けます：NAME.dat と NAME.txt、複数ページなら NAME-1.dat など、そしてどちらでも NAME.pages。書き込む前にすべての行を配置して確かめ、収まらない行があれば、その行をすべて示して何も書き込みません。</translation>
+    </message>
+    <message>
+        <source>nothing written; %1 of %2 rows failed:
+  %3</source>
+        <translation>何も書き込んでいません。%2 行のうち %1 行が失敗しました：
+  %3</translation>
+    </message>
+    <message>
+        <source>%1 is not a dot data file: it holds more than %2 bytes, and a dot data file holds exactly %2</source>
+        <translation>%1 はドットデータファイルではありません：サイズが %2 バイトを超えていますが、ドットデータファイルはちょうど %2 バイトです</translation>
+    </message>
+    <message>
+        <source>%1 is not a dot data file: it holds %2 bytes, and a dot data file holds exactly %3</source>
+        <translation>%1 はドットデータファイルではありません：サイズは %2 バイトですが、ドットデータファイルはちょうど %3 バイトです</translation>
+    </message>
+    <message>
+        <source>Write the dot data to OUT (- for standard output). Without it, %1&apos;s name with .dat in place of its extension, which replaces an existing file only with --force.</source>
+        <translation>ドットデータを OUT に書き込みます（- は標準出力）。省略すると、%1 の拡張子を .dat に替えた名前になり、その名前のファイルが既にあれば --force を指定したときだけ置き換えます。</translation>
+    </message>
+    <message>
+        <source>%1 exists; use -o %1 or --force</source>
+        <translation>%1 は既にあります：置き換えるには -o %1 か --force を指定してください</translation>
+    </message>
+    <message>
+        <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line &quot;NAME.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
+        <translation>レイアウトファイルを描きます。文字の枠・線・四角・画像をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などに書き込み、どちらでもページ一覧ファイル OUT.pages（1 ページ 1 行の &quot;NAME.dat DURATION_MS&quot;）を書き込みます。文字がスクロールするページは、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで名前を挙げた画像は、レイアウトの隣で探します。</translation>
+    </message>
+    <message>
+        <source>1 dot differs</source>
+        <translation>異なるドット：1 個</translation>
+    </message>
+    <message>
+        <source>%1 dots differ</source>
+        <translation>異なるドット：%1 個</translation>
+    </message>
+</context>
+<context>
+    <name>cli</name>
+    <message>
+        <source>its %1 chunk at byte %2</source>
+        <translation>%2 バイト目の %1 チャンク</translation>
+    </message>
+    <message>
+        <source>it is truncated: it ends before the chunk that ends the image</source>
+        <translation>途中で切れています：画像を終えるチャンクの前でファイルが終わっています</translation>
+    </message>
+    <message>
+        <source>it is damaged: %1 gives a length of %2 bytes</source>
+        <translation>壊れています：%1 の長さが %2 バイトになっています</translation>
+    </message>
+    <message>
+        <source>it is truncated: it ends inside %1</source>
+        <translation>途中で切れています：%1 の途中でファイルが終わっています</translation>
+    </message>
+    <message>
+        <source>it is damaged: the checksum of %1 does not match</source>
+        <translation>壊れています：%1 のチェックサムが合いません</translation>
+    </message>
 </context>
 <context>
     <name>fileio</name>
@@ -970,6 +1031,141 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>the files of this batch are already in place</source>
         <translation>この一括書き込みのファイルはすでに配置済みです</translation>
+    </message>
+</context>
+<context>
+    <name>signfile</name>
+    <message>
+        <source>upper band</source>
+        <translation>上段</translation>
+    </message>
+    <message>
+        <source>lower band</source>
+        <translation>下段</translation>
+    </message>
+    <message>
+        <source>block %1 of the %2</source>
+        <translation>%2のブロック %1</translation>
+    </message>
+    <message>
+        <source>the entry of column %1 of the %2</source>
+        <translation>%2の列 %1 の項目</translation>
+    </message>
+    <message>
+        <source>the end of the text</source>
+        <translation>テキストの終わり</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;</source>
+        <translation>「%1」</translation>
+    </message>
+    <message>
+        <source>the character %1</source>
+        <translation>文字 %1</translation>
+    </message>
+    <message>
+        <source>the comment that starts here has no &apos;*/&apos; to end it</source>
+        <translation>ここから始まるコメントに、終わりを示す「*/」がありません</translation>
+    </message>
+    <message>
+        <source>expected &apos;{&apos; to open the table before its first block</source>
+        <translation>最初のブロックの前に、表を開く「{」が必要です</translation>
+    </message>
+    <message>
+        <source>&apos;{&apos; to open the table</source>
+        <translation>表を開く「{」</translation>
+    </message>
+    <message>
+        <source>&apos;}&apos; to close the table</source>
+        <translation>表を閉じる「}」</translation>
+    </message>
+    <message>
+        <source>the table goes on after its 256 column entries: found %1</source>
+        <translation>表が 256 個の列の項目の後も続いています：%1 があります</translation>
+    </message>
+    <message>
+        <source>the table&apos;s size [16][16][4] after its name</source>
+        <translation>名前の後に表のサイズ [16][16][4]</translation>
+    </message>
+    <message>
+        <source>&apos;=&apos; after the table&apos;s declaration</source>
+        <translation>表の宣言の後に「=」</translation>
+    </message>
+    <message>
+        <source>the table&apos;s size [16][16][4]</source>
+        <translation>表のサイズ [16][16][4]</translation>
+    </message>
+    <message>
+        <source>a bound of the table&apos;s size [16][16][4]</source>
+        <translation>表のサイズ [16][16][4] の要素数</translation>
+    </message>
+    <message>
+        <source>the table is declared with a bound of %1 where its size [16][16][4] has %2</source>
+        <translation>表のサイズ [16][16][4] で %2 のところが %1 と宣言されています</translation>
+    </message>
+    <message>
+        <source>&apos;]&apos; after the bound %1</source>
+        <translation>要素数 %1 の後に「]」</translation>
+    </message>
+    <message>
+        <source>&apos;{&apos; to open %1</source>
+        <translation>%1を開く「{」</translation>
+    </message>
+    <message>
+        <source>%1 ends after %2 column entries; a block holds 16</source>
+        <translation>%1が列の項目 %2 個で終わっています。1 つのブロックには 16 個必要です</translation>
+    </message>
+    <message>
+        <source>&apos;,&apos; after %1</source>
+        <translation>%1の後に「,」</translation>
+    </message>
+    <message>
+        <source>%1 has more than 16 column entries</source>
+        <translation>%1に列の項目が 16 個より多くあります</translation>
+    </message>
+    <message>
+        <source>&apos;}&apos; to close %1</source>
+        <translation>%1を閉じる「}」</translation>
+    </message>
+    <message>
+        <source>&apos;,&apos; after value %1 of %2</source>
+        <translation>%2の値 %1 の後に「,」</translation>
+    </message>
+    <message>
+        <source>%1 has more than four values</source>
+        <translation>%1に値が 4 個より多くあります</translation>
+    </message>
+    <message>
+        <source>%1 has only %2 values; it needs four</source>
+        <translation>%1には値が %2 個しかありません。4 個必要です</translation>
+    </message>
+    <message>
+        <source>a value such as 0x1f in %1</source>
+        <translation>%1に 0x1f のような値</translation>
+    </message>
+    <message>
+        <source>hexadecimal digits after &apos;0x&apos;</source>
+        <translation>「0x」の後に 16 進数の数字</translation>
+    </message>
+    <message>
+        <source>0x%1 in %2 does not fit in a byte (0x0 to 0xff)</source>
+        <translation>%2の 0x%1 は 1 バイト（0x0～0xff）に収まりません</translation>
+    </message>
+    <message>
+        <source>expected %1, found %2</source>
+        <translation>%1が必要な所に %2 があります</translation>
+    </message>
+    <message>
+        <source>the text ends inside %1</source>
+        <translation>%1の途中でテキストが終わっています</translation>
+    </message>
+    <message>
+        <source>expected %1, found the end of the text</source>
+        <translation>%1が必要な所でテキストが終わっています</translation>
+    </message>
+    <message>
+        <source>the text ends after %1 of the table&apos;s 256 column entries</source>
+        <translation>表の列の項目 256 個のうち %1 個でテキストが終わっています</translation>
     </message>
 </context>
 <context>
@@ -1329,6 +1525,46 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>%1 (a control character)</source>
         <translation>%1（制御文字）</translation>
+    </message>
+    <message>
+        <source>cannot start a GIF: %1</source>
+        <translation>GIF を作り始められません：%1</translation>
+    </message>
+    <message>
+        <source>cannot finish the GIF: %1</source>
+        <translation>GIF を書き終えられません：%1</translation>
+    </message>
+    <message>
+        <source>cannot write the GIF&apos;s loop: %1</source>
+        <translation>GIF の繰り返し指定を書き込めません：%1</translation>
+    </message>
+    <message>
+        <source>an animation needs at least one frame</source>
+        <translation>アニメーションには 1 つ以上のフレームが必要です</translation>
+    </message>
+    <message>
+        <source>cannot make the GIF&apos;s palette</source>
+        <translation>GIF のパレットを作れません</translation>
+    </message>
+    <message>
+        <source>cannot write the GIF&apos;s screen: %1</source>
+        <translation>GIF の画面情報を書き込めません：%1</translation>
+    </message>
+    <message>
+        <source>cannot write the GIF&apos;s delay: %1</source>
+        <translation>GIF の表示時間を書き込めません：%1</translation>
+    </message>
+    <message>
+        <source>cannot write the GIF&apos;s frame: %1</source>
+        <translation>GIF のフレームを書き込めません：%1</translation>
+    </message>
+    <message>
+        <source>the picture &apos;%1&apos;, %2 x %3 dots at [%4, %5], lies wholly outside the sign&apos;s 128 x 32 dots: nothing of it would show</source>
+        <translation>[%4, %5] に置いた %2 x %3 ドットの画像「%1」は表示器の 128 x 32 ドットの外にあり、何も表示されません</translation>
+    </message>
+    <message>
+        <source>the picture &apos;%1&apos;, %2 x %3 dots at [%4, %5], must lie within the sign&apos;s 128 x 32 dots (clip = true cuts it at the sign&apos;s edges)</source>
+        <translation>[%4, %5] に置いた %2 x %3 ドットの画像「%1」は表示器の 128 x 32 ドットの中に収めてください（clip = true を指定すると表示器の端で切り取ります）</translation>
     </message>
 </context>
 <context>

@@ -257,7 +257,7 @@ int runAnimate(const QStringList& args) {
     try {
         gif = encodeGif(frames, render);
     } catch (const GifError& error) {
-        throw Failure(QString::fromStdString(error.what()));
+        throw Failure(i18n::Translated(error.message()));
     }
     // The GIF's bytes, not a copy of them.
     const QByteArray gifBytes = QByteArray::fromRawData(reinterpret_cast<const char*>(gif.data()),

@@ -317,7 +317,7 @@ int runBatch(const QStringList& args) {
             "names the columns: each {column} in the layout's texts and file names is that "
             "row's value ({{ and }} are braces). Each row's files are named from its name "
             "column, as compose names them from OUT: NAME.dat and NAME.txt, or for several "
-            "pages NAME-1.dat, ... and NAME.pages. Every row is laid out and checked before "
+            "pages NAME-1.dat, ...; and NAME.pages. Every row is laid out and checked before "
             "anything is written: when any does not fit, every failing row is reported and "
             "nothing is written."));
     command.addOption({FolderOption,
@@ -384,6 +384,9 @@ int runBatch(const QStringList& args) {
     // so memory does not grow with the list.
     FaultReport faults;
     std::size_t failingRows = 0;
+    // Whether every fault is a text too large for its box, as the header
+    // then says; a name or a missing picture is no fault of fit.
+    bool onlyFit = true;
     // The files of every row, scrolling pages' frames counted.
     std::int64_t files = 0;
     RowNames names;
@@ -397,17 +400,23 @@ int runBatch(const QStringList& args) {
             const QString which =
                 Message::tr("row %1 (line %2, %3)").arg(r + 1).arg(row.line).arg(quotedValue(name));
             const std::int64_t before = faults.count();
-            if (const QString fault = rowNameFault(name, r + 1, names); !fault.isEmpty())
+            if (const QString fault = rowNameFault(name, r + 1, names); !fault.isEmpty()) {
                 faults.add(which + QStringLiteral(": ") + fault);
+                onlyFit = false;
+            }
             const auto planned =
                 planLayout(layout, rowValues(columns, row.fields), resources, valuePaths);
             if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&planned))
-                for (const LayoutFault& fault : *rowFaults)
+                for (const LayoutFault& fault : *rowFaults) {
                     faults.add(which + QStringLiteral(": ") + describeFault(fault));
+                    onlyFit = onlyFit && fault.needed > 0;
+                }
             if (const auto* plans = std::get_if<std::vector<PagePlan>>(&planned)) {
                 if (const QString fault = limits::manifestFault(manifestLines(*plans));
-                    !fault.isEmpty())
+                    !fault.isEmpty()) {
                     faults.add(which + QStringLiteral(": ") + fault);
+                    onlyFit = false;
+                }
                 files += filesOfPlans(*plans);
             }
             failingRows += faults.count() > before ? 1 : 0;
@@ -416,7 +425,8 @@ int runBatch(const QStringList& args) {
         list.refuseChanged();
     }
     if (!faults.isEmpty())
-        throw Failure(Message::tr("nothing written; %1 of %2 rows do not fit:\n  %3")
+        throw Failure((onlyFit ? Message::tr("nothing written; %1 of %2 rows do not fit:\n  %3")
+                               : Message::tr("nothing written; %1 of %2 rows failed:\n  %3"))
                           .arg(failingRows)
                           .arg(rowCount)
                           .arg(faults.text(QStringLiteral("\n  "))));

@@ -425,11 +425,12 @@ std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit) {
     return spool;
 }
 
-signfile::Picture readDotFile(const QString& path) {
+signfile::Picture readDotFile(const QString& path, DotFileLength length) {
     constexpr auto size = static_cast<qint64>(signfile::DotFileSize);
     QFile file;
     openForReading(file, path);
-    const QByteArray bytes = readUpTo(file, size);
+    // One byte more tells a longer file from a whole one.
+    const QByteArray bytes = readUpTo(file, length == DotFileLength::Exact ? size + 1 : size);
     failOnReadError(file, path);
     if (bytes.size() < size)
         throw Failure(
@@ -438,6 +439,18 @@ signfile::Picture readDotFile(const QString& path) {
                 .arg(displayName(path))
                 .arg(bytes.size())
                 .arg(size));
+    if (bytes.size() > size) {
+        // A pipe's length is known only by reading it all, which a file of
+        // any size must not make us do.
+        if (file.isSequential())
+            throw Failure(Message::tr("%1 is not a dot data file: it holds more than %2 bytes, "
+                                      "and a dot data file holds exactly %2")
+                              .arg(displayName(path), QString::number(size)));
+        throw Failure(
+            Message::tr("%1 is not a dot data file: it holds %2 bytes, and a dot data "
+                        "file holds exactly %3")
+                .arg(displayName(path), QString::number(file.size()), QString::number(size)));
+    }
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     return signfile::decodeDotFile(
         std::span<const std::uint8_t, signfile::DotFileSize>(data, signfile::DotFileSize));
@@ -542,7 +555,8 @@ void printError(const QString& text) {
 void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
     addOption({{OutputOption, QStringLiteral("output")},
                Message::tr("Write the dot data to OUT (- for standard output). Without it, "
-                           "%1's name with .dat in place of its extension.")
+                           "%1's name with .dat in place of its extension, which replaces an "
+                           "existing file only with --force.")
                    .arg(inputName),
                QStringLiteral("OUT.dat")});
 }
@@ -557,8 +571,16 @@ fileio::WriteOptions CommandLine::writeOptions() const {
 }
 
 QString CommandLine::dotDataOutput(const QString& input) const {
-    if (!isSet(OutputOption))
-        return defaultBinaryOutput(input, QStringLiteral(".dat"));
+    if (!isSet(OutputOption)) {
+        const QString output = defaultBinaryOutput(input, QStringLiteral(".dat"));
+        // A name the user never typed replaces nothing unless told to: the
+        // picture there may be the only copy of it.
+        struct stat st {};
+        if (!isStandardStream(output) && !isSet(ForceOption) &&
+            ::lstat(pathBytes(output).c_str(), &st) == 0)
+            throw Failure(Message::tr("%1 exists; use -o %1 or --force").arg(shownPath(output)));
+        return output;
+    }
     refuseOutputOverInput(value(OutputOption), input);
     return value(OutputOption);
 }

@@ -92,8 +92,9 @@ public:
 
     // For commands that turn a file into dot data: -o names the output, and
     // without it the dot data goes beside the input, named like it with .dat
-    // in place of its extension. `inputName` is the input as the help calls
-    // it ("IN.txt").
+    // in place of its extension, refused (Failure) when that name exists and
+    // --force is not given. `inputName` is the input as the help calls it
+    // ("IN.txt").
     void addDotDataOutputBesideInput(const QString& inputName);
     QString dotDataOutput(const QString& input) const;
     // The -o value of a command that reads `input`, refused when it names
@@ -154,9 +155,15 @@ QByteArray readInput(const QString& path, qint64 limit);
 // `limit` bytes.
 std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit);
 
-// A dot data file: the first 1024 bytes of one that holds at least that
-// many, as the editor reads it.
-signfile::Picture readDotFile(const QString& path);
+// How much a dot data file may hold.
+enum class DotFileLength {
+    AtLeast, // the first 1024 bytes of a longer file, as the editor reads it
+    Exact,   // 1024 bytes and no more: for the commands that judge a file
+};
+
+// A dot data file (or standard input), refused (Failure) when it holds
+// fewer bytes than a picture or, for DotFileLength::Exact, more.
+signfile::Picture readDotFile(const QString& path, DotFileLength length = DotFileLength::AtLeast);
 
 // Writes `bytes` to standard output, or to `path` the editor's safe way:
 // into a temporary file beside it that replaces `path` only once it is

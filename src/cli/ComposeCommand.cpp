@@ -20,9 +20,9 @@ int runCompose(const QStringList& args) {
             "Draws a layout file: text boxes, lines, rectangles and pictures placed in dot "
             "coordinates, later elements over earlier ones. Text that does not fit its box is "
             "refused with the element, its width and the room it has, unless its fit rules let "
-            "it scroll. One page is written as OUT.dat and its hex table OUT.txt; several pages "
-            "as OUT-1.dat, OUT-1.txt, OUT-2.dat, ... and the manifest OUT.pages, one line "
-            "\"OUT-N.dat DURATION_MS\" per page. A page whose text scrolls is written as its "
+            "it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages "
+            "as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line "
+            "\"NAME.dat DURATION_MS\" per page. A page whose text scrolls is written as its "
             "frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named "
             "in the layout are found beside it."));
     command.addOption({{OutputOption, QStringLiteral("output")},

@@ -27,8 +27,8 @@ int runDiff(const QStringList& args) {
     signfile::Picture a;
     signfile::Picture b;
     try {
-        a = readDotFile(pathA);
-        b = readDotFile(pathB);
+        a = readDotFile(pathA, DotFileLength::Exact);
+        b = readDotFile(pathB, DotFileLength::Exact);
     } catch (const Failure& error) {
         // Trouble is 2, so that 1 always means the pictures differ.
         printError(QStringLiteral("dotsign diff: ") + error.message() + QLatin1Char('\n'));
@@ -37,9 +37,13 @@ int runDiff(const QStringList& args) {
     const PictureDiff diff = comparePictures(a, b);
     if (diff.total() == 0)
         return 0;
+    // English without a catalogue of its own has one form for every
+    // number, so the singular is a message apart.
+    const QString total = diff.total() == 1 ? Message::tr("1 dot differs")
+                                            : Message::tr("%1 dots differ").arg(diff.total());
     const std::string text = "--- " + pathBytes(shownPath(pathA)) + "\n+++ " +
                              pathBytes(shownPath(pathB)) + "\n" + markedDifferences(a, b) +
-                             changeCounts(diff) + std::to_string(diff.total()) + " dots differ\n";
+                             changeCounts(diff) + total.toStdString() + "\n";
     try {
         writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text), {});
     } catch (const Failure& error) {

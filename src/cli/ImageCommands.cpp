@@ -5,6 +5,7 @@
 #include "cli/Paths.h"
 #include "cli/PngCentres.h"
 #include "cli/PngChunks.h"
+#include "i18n/Translations.h"
 #include "signlayout/DotImage.h"
 
 #include <QBuffer>
@@ -44,8 +45,9 @@ signfile::Picture pictureFromPng(const QString& name, std::span<const std::uint8
         return Failure(Message::tr("cannot read %1 as an image: %2")
                            .arg(name, QString::fromStdString(reason)));
     };
-    if (const std::string fault = pngChunkFault(data); !fault.empty())
-        throw refusal(fault);
+    if (const std::optional<i18n::Text> fault = pngChunkFault(data))
+        throw Failure(
+            Message::tr("cannot read %1 as an image: %2").arg(name, i18n::Translated(*fault)));
     const PngCentres png = readPngCentres(data, MaxScale);
     if (png.outcome == PngCentres::Outcome::Failed)
         throw refusal(png.error);

@@ -52,9 +52,9 @@ DotGrid gridOfImage(const QString& path) {
         reinterpret_cast<const std::uint8_t*>(bytes.constData()),
         static_cast<std::size_t>(bytes.size()));
     if (hasPngSignature(data))
-        if (const std::string fault = pngChunkFault(data); !fault.empty())
+        if (const std::optional<i18n::Text> fault = pngChunkFault(data))
             throw Failure(Message::tr("cannot read %1 as an image: %2")
-                              .arg(shownPath(path), QString::fromStdString(fault)));
+                              .arg(shownPath(path), i18n::Translated(*fault)));
     QImageReader reader(&buffer);
     QuietLibraries quiet;
     // Checked from the header before decoding, which allocates the whole
@@ -208,12 +208,6 @@ std::vector<OutputFile> pageFiles(const PageNames& names, const std::vector<Draw
     const QString dat = names.datExtension;
     const QString txt = extensionLike(QStringLiteral(".txt"), dat);
     std::vector<OutputFile> files;
-    if (pages.size() == 1 && !pages.front().scrolls) {
-        const signfile::Picture& picture = pages.front().frames.front().picture;
-        files.push_back({stem + dat, dotFileBytes(picture)});
-        files.push_back({stem + txt, bytesOf(signfile::hexTable(picture))});
-        return files;
-    }
     // The manifest holds the names' own bytes, as the reader takes them.
     QByteArray manifest;
     const qsizetype folderLength = stem.lastIndexOf(QLatin1Char('/')) + 1;
@@ -224,6 +218,14 @@ std::vector<OutputFile> pageFiles(const PageNames& names, const std::vector<Draw
             pathBytes(name.mid(folderLength) + dat + QLatin1Char(' ') +
                       QString::number(frame.durationMs) + QLatin1Char('\n')));
     };
+    const QString manifestName = stem + extensionLike(QStringLiteral(".pages"), dat);
+    // One still page keeps the plain names, and a manifest of its own all
+    // the same, so that a build script or animate takes any set alike.
+    if (pages.size() == 1 && !pages.front().scrolls) {
+        add(stem, pages.front().frames.front());
+        files.push_back({manifestName, manifest});
+        return files;
+    }
     // Joined, not through QString::arg, which would read a "%1" in a name
     // as a place for the next number.
     const auto numbered = [](const QString& name, std::size_t number) {
@@ -238,13 +240,11 @@ std::vector<OutputFile> pageFiles(const PageNames& names, const std::vector<Draw
             for (std::size_t k = 0; k < frames.size(); ++k)
                 add(numbered(page, k + 1), frames[k]);
     }
-    files.push_back({stem + extensionLike(QStringLiteral(".pages"), dat), manifest});
+    files.push_back({manifestName, manifest});
     return files;
 }
 
 std::int64_t manifestLines(const std::vector<PagePlan>& plans) {
-    if (plans.size() == 1 && !plans.front().scrolls)
-        return 0;
     std::int64_t lines = 0;
     for (const PagePlan& plan : plans)
         lines += static_cast<std::int64_t>(plan.frames);
@@ -252,8 +252,7 @@ std::int64_t manifestLines(const std::vector<PagePlan>& plans) {
 }
 
 std::int64_t filesOfPlans(const std::vector<PagePlan>& plans) {
-    const std::int64_t lines = manifestLines(plans);
-    return lines == 0 ? 2 : 2 * lines + 1;
+    return 2 * manifestLines(plans) + 1;
 }
 
 QRegularExpression pageFileName(const PageNames& names) {
@@ -349,8 +348,8 @@ QStringList surplusPages(const QString& manifest, const QRegularExpression& page
         if (tables == PageTables::Yes)
             consider(name.chopped(4) + QStringLiteral(".txt"));
     }
-    // A set that no longer has a manifest (one page) takes the old one away
-    // with the old pages.
+    // Every set writes its manifest again; this is for a caller that keeps
+    // none.
     consider(QFileInfo(manifest).fileName());
     return surplus;
 }

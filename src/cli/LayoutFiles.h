@@ -73,15 +73,15 @@ PageNames pageNames(const QString& output);
 
 // The files of a layout's pages: STEM.dat and STEM.txt for one still page;
 // otherwise a .dat and a .txt for each page, STEM-P.dat for a still page P
-// and STEM-P-K.dat for frame K (from 1) of a page whose text scrolls, and
-// the manifest STEM.pages, one line "NAME.dat DURATION_MS" per page or
-// frame in the order they show. The .txt and .pages are upper case when
-// the .dat is.
+// and STEM-P-K.dat for frame K (from 1) of a page whose text scrolls. With
+// them, always, the manifest STEM.pages, one line "NAME.dat DURATION_MS"
+// per page or frame in the order they show. The .txt and .pages are upper
+// case when the .dat is.
 std::vector<OutputFile> pageFiles(const PageNames& names,
                                   const std::vector<signlayout::DrawnPage>& pages);
 
 // The files pageFiles makes of pages shown as `plans`, and the lines of
-// their manifest (0 when there is none).
+// their manifest.
 std::int64_t filesOfPlans(const std::vector<signlayout::PagePlan>& plans);
 std::int64_t manifestLines(const std::vector<signlayout::PagePlan>& plans);
 

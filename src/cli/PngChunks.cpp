@@ -42,11 +42,11 @@ std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at) {
            std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
 }
 
-std::string chunkName(std::span<const std::uint8_t> bytes, std::size_t at) {
+i18n::Text chunkName(std::span<const std::uint8_t> bytes, std::size_t at) {
     std::string name;
     for (std::size_t i = at + 4; i < at + 8; ++i)
         name += bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '?';
-    return "its " + name + " chunk at byte " + std::to_string(at);
+    return I18N_TEXT("cli", "its %1 chunk at byte %2").arg(name).arg(static_cast<long long>(at));
 }
 
 } // namespace
@@ -56,24 +56,27 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes) {
            std::equal(Signature.begin(), Signature.end(), bytes.begin());
 }
 
-std::string pngChunkFault(std::span<const std::uint8_t> bytes) {
+std::optional<i18n::Text> pngChunkFault(std::span<const std::uint8_t> bytes) {
     if (!hasPngSignature(bytes))
         return {};
     std::size_t at = Signature.size();
     while (true) {
         if (bytes.size() - at < HeadSize)
-            return "it is truncated: it ends before the chunk that ends the image";
+            return I18N_TEXT("cli",
+                             "it is truncated: it ends before the chunk that ends the image");
         const std::uint32_t length = bigEndian(bytes, at);
         if (length > MaxChunkLength)
-            return "it is damaged: " + chunkName(bytes, at) + " gives a length of " +
-                   std::to_string(length) + " bytes";
+            return I18N_TEXT("cli", "it is damaged: %1 gives a length of %2 bytes")
+                .arg(chunkName(bytes, at))
+                .arg(length);
         if (bytes.size() - at - HeadSize < std::size_t{length} + CrcSize)
-            return "it is truncated: it ends inside " + chunkName(bytes, at);
+            return I18N_TEXT("cli", "it is truncated: it ends inside %1").arg(chunkName(bytes, at));
         const auto typeAndData = bytes.subspan(at + 4, 4 + std::size_t{length});
         // Bit 5 of the first letter marks an ancillary chunk.
         const bool critical = (bytes[at + 4] & 0x20) == 0;
         if (critical && crc(typeAndData) != bigEndian(bytes, at + HeadSize + length))
-            return "it is damaged: the checksum of " + chunkName(bytes, at) + " does not match";
+            return I18N_TEXT("cli", "it is damaged: the checksum of %1 does not match")
+                .arg(chunkName(bytes, at));
         if (std::string_view(reinterpret_cast<const char*>(bytes.data() + at + 4), 4) == "IEND")
             return {};
         at += HeadSize + length + CrcSize;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "i18n/Translatable.h"
+
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
 
 namespace cli {
 
@@ -14,7 +16,7 @@ namespace cli {
 // is there. Bytes that do not start with the PNG signature are not a PNG's
 // to judge: nothing. A damaged ancillary chunk is left to the decoder, which
 // skips it.
-std::string pngChunkFault(std::span<const std::uint8_t> bytes);
+std::optional<i18n::Text> pngChunkFault(std::span<const std::uint8_t> bytes);
 
 // Whether `bytes` start with the eight bytes that open every PNG file.
 bool hasPngSignature(std::span<const std::uint8_t> bytes);

@@ -57,7 +57,7 @@ void checkManifest(const QString& source, std::int64_t frames) {
 }
 
 std::int64_t filesOfPages(std::int64_t pages) {
-    return pages == 1 ? 2 : 2 * pages + 1;
+    return 2 * pages + 1;
 }
 
 } // namespace cli::limits

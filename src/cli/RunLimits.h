@@ -15,7 +15,7 @@ namespace cli::limits {
 
 inline constexpr std::int64_t MaxPages = 1'000;             // per layout
 inline constexpr std::int64_t MaxRows = 50'000;             // per batch
-inline constexpr std::int64_t MaxFiles = 100'000;           // per run
+inline constexpr std::int64_t MaxFiles = 150'000;           // per run: 3 a row of a full batch
 inline constexpr std::int64_t MaxFrames = 10'000;           // per GIF
 inline constexpr std::int64_t MaxGifPixels = 1'000'000'000; // width x height x frames
 // A contact sheet's pixels are held whole while it is drawn and encoded,
@@ -39,7 +39,7 @@ QString manifestFault(std::int64_t frames);
 void checkManifest(const QString& source, std::int64_t frames);
 
 // The files a layout of `pages` pages makes: a .dat and a .txt a page,
-// and for more than one page the manifest.
+// and the manifest.
 std::int64_t filesOfPages(std::int64_t pages);
 
 } // namespace cli::limits

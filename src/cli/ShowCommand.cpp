@@ -17,7 +17,7 @@ int runShow(const QStringList& args) {
     command.addOption({ascii, Message::tr("One character per dot, 32 lines of 128.")});
     if (!command.parse(args, 1, 1))
         return 0;
-    const signfile::Picture picture = readDotFile(command.positional().at(0));
+    const signfile::Picture picture = readDotFile(command.positional().at(0), DotFileLength::Exact);
     const std::string text = command.isSet(ascii) ? asciiView(picture) : halfBlockView(picture);
     writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text), {});
     return 0;

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
+#include "i18n/Translations.h"
 #include "signfile/HexTable.h"
 #include "signfile/HexTableParser.h"
 
@@ -65,7 +66,7 @@ int runImport(const QStringList& args) {
                 .arg(isStandardStream(input) ? Message::tr("standard input") : shownPath(input))
                 .arg(table.error.line)
                 .arg(table.error.column)
-                .arg(QString::fromStdString(table.error.message)));
+                .arg(i18n::Translated(table.error.text)));
     writeDotFile(output, *table.picture, command.writeOptions());
     return 0;
 }

@@ -25,18 +25,22 @@ struct Refusal {
     HexTableError error;
 };
 
-std::string bandName(int band) {
-    return band == 0 ? "upper band" : "lower band";
+using i18n::Text;
+
+Text bandName(int band) {
+    return band == 0 ? I18N_TEXT("signfile", "upper band") : I18N_TEXT("signfile", "lower band");
 }
 
-std::string blockName(int block) {
-    return "block " + std::to_string(block % BlocksPerBand) + " of the " +
-           bandName(block / BlocksPerBand);
+Text blockName(int block) {
+    return I18N_TEXT("signfile", "block %1 of the %2")
+        .arg(block % BlocksPerBand)
+        .arg(bandName(block / BlocksPerBand));
 }
 
-std::string entryName(int entry) {
-    return "the entry of column " + std::to_string(entry % Columns) + " of the " +
-           bandName(entry / Columns);
+Text entryName(int entry) {
+    return I18N_TEXT("signfile", "the entry of column %1 of the %2")
+        .arg(entry % Columns)
+        .arg(bandName(entry / Columns));
 }
 
 bool isHexDigit(char c) {
@@ -92,20 +96,20 @@ public:
         }
     }
 
-    [[noreturn]] void refuse(std::string message) const {
-        throw Refusal{{line_, column_, std::move(message)}};
+    [[noreturn]] void refuse(Text message) const {
+        throw Refusal{{line_, column_, message.english(), std::move(message)}};
     }
 
     // What stands at the cursor, for a message.
-    std::string describeNext() const {
+    Text describeNext() const {
         if (atEnd())
-            return "the end of the text";
+            return I18N_TEXT("signfile", "the end of the text");
         const auto c = static_cast<unsigned char>(peek());
         if (c >= 0x20 && c < 0x7F)
-            return std::string("'") + static_cast<char>(c) + "'";
+            return I18N_TEXT("signfile", "'%1'").arg(std::string(1, static_cast<char>(c)));
         std::array<char, 16> code{};
         std::snprintf(code.data(), code.size(), "U+%04X", codePointAtCursor());
-        return "the character " + std::string(code.data());
+        return I18N_TEXT("signfile", "the character %1").arg(std::string(code.data()));
     }
 
 private:
@@ -115,7 +119,8 @@ private:
         advance();
         while (!(peek() == '*' && peek(1) == '/')) {
             if (atEnd())
-                start.refuse("the comment that starts here has no '*/' to end it");
+                start.refuse(
+                    I18N_TEXT("signfile", "the comment that starts here has no '*/' to end it"));
             advance();
         }
         advance();
@@ -153,21 +158,23 @@ public:
         // Two braces open the first block and its first entry.
         if (declared && !braced && bracesFollow(2)) {
             in_.skipLayout();
-            in_.refuse("expected '{' to open the table before its first block");
+            in_.refuse(
+                I18N_TEXT("signfile", "expected '{' to open the table before its first block"));
         }
         if (declared || braced)
-            expect('{', "'{' to open the table");
+            expect('{', I18N_TEXT("signfile", "'{' to open the table"));
         inBlocks_ = true;
         for (int block = 0; block < Blocks; ++block)
             parseBlock(block);
         if (declared || braced)
-            expect('}', "'}' to close the table");
+            expect('}', I18N_TEXT("signfile", "'}' to close the table"));
         if (declared && nextIs(';'))
             in_.advance();
         in_.skipLayout();
         if (!in_.atEnd())
-            in_.refuse("the table goes on after its 256 column entries: found " +
-                       in_.describeNext());
+            in_.refuse(I18N_TEXT("signfile", "the table goes on after its 256 column entries: "
+                                             "found %1")
+                           .arg(in_.describeNext()));
         return picture_;
     }
 
@@ -185,7 +192,7 @@ private:
             in_.skipLayout();
         }
         if (in_.peek() != '[')
-            refuseHere("the table's size [16][16][4] after its name");
+            refuseHere(I18N_TEXT("signfile", "the table's size [16][16][4] after its name"));
         parseBound(16, BoundKind::MayBeEmpty);
         parseBound(16, BoundKind::Given);
         parseBound(4, BoundKind::Given);
@@ -194,14 +201,14 @@ private:
             skipWord();
             in_.skipLayout();
         }
-        expect('=', "'=' after the table's declaration");
+        expect('=', I18N_TEXT("signfile", "'=' after the table's declaration"));
         return true;
     }
 
     enum class BoundKind { Given, MayBeEmpty };
 
     void parseBound(int wanted, BoundKind kind) {
-        expect('[', "the table's size [16][16][4]");
+        expect('[', I18N_TEXT("signfile", "the table's size [16][16][4]"));
         in_.skipLayout();
         if (kind == BoundKind::MayBeEmpty && in_.peek() == ']') {
             in_.advance();
@@ -214,12 +221,13 @@ private:
             in_.advance();
         }
         if (digits.empty())
-            refuseHere("a bound of the table's size [16][16][4]");
+            refuseHere(I18N_TEXT("signfile", "a bound of the table's size [16][16][4]"));
         if (digits != std::to_string(wanted))
-            start.refuse("the table is declared with a bound of " +
-                         (digits.size() > 10 ? digits.substr(0, 10) + "..." : digits) +
-                         " where its size [16][16][4] has " + std::to_string(wanted));
-        expect(']', "']' after the bound " + digits);
+            start.refuse(I18N_TEXT("signfile", "the table is declared with a bound of %1 where "
+                                               "its size [16][16][4] has %2")
+                             .arg(digits.size() > 10 ? digits.substr(0, 10) + "..." : digits)
+                             .arg(wanted));
+        expect(']', I18N_TEXT("signfile", "']' after the bound %1").arg(digits));
     }
 
     static bool isWordStart(char c) {
@@ -246,58 +254,68 @@ private:
     }
 
     void parseBlock(int block) {
-        expect('{', "'{' to open " + blockName(block));
+        expect('{', I18N_TEXT("signfile", "'{' to open %1").arg(blockName(block)));
         for (int k = 0; k < EntriesPerBlock; ++k) {
             const int entry = EntriesPerBlock * block + k;
             parseEntry(entry);
             if (k == EntriesPerBlock - 1)
                 break;
             if (nextIs('}'))
-                in_.refuse(blockName(block) + " ends after " + std::to_string(k + 1) +
-                           " column entries; a block holds 16");
-            expect(',', "',' after " + entryName(entry));
+                in_.refuse(
+                    I18N_TEXT("signfile", "%1 ends after %2 column entries; a block holds 16")
+                        .arg(blockName(block))
+                        .arg(k + 1));
+            expect(',', I18N_TEXT("signfile", "',' after %1").arg(entryName(entry)));
         }
-        refuseMoreAfterComma(blockName(block) + " has more than 16 column entries");
-        expect('}', "'}' to close " + blockName(block));
+        refuseMoreAfterComma(
+            I18N_TEXT("signfile", "%1 has more than 16 column entries").arg(blockName(block)));
+        expect('}', I18N_TEXT("signfile", "'}' to close %1").arg(blockName(block)));
         if (block < Blocks - 1)
-            expect(',', "',' after " + blockName(block));
+            expect(',', I18N_TEXT("signfile", "',' after %1").arg(blockName(block)));
         else if (nextIs(','))
             in_.advance();
     }
 
     void parseEntry(int entry) {
         entryOpen_ = false;
-        expect('{', "'{' to open " + entryName(entry));
+        expect('{', I18N_TEXT("signfile", "'{' to open %1").arg(entryName(entry)));
         entryOpen_ = true;
         currentEntry_ = entry;
         Entry values{};
         for (int v = 0; v < ValuesPerEntry; ++v) {
             if (nextIs('}'))
-                in_.refuse(entryName(entry) + " has only " + std::to_string(v) +
-                           " values; it needs four");
+                refuseFewValues(entry, v);
             values[v] = parseValue(entry);
             if (v == ValuesPerEntry - 1)
                 break;
             if (nextIs('}'))
-                in_.refuse(entryName(entry) + " has only " + std::to_string(v + 1) +
-                           " values; it needs four");
-            expect(',', "',' after value " + std::to_string(v + 1) + " of " + entryName(entry));
+                refuseFewValues(entry, v + 1);
+            expect(
+                ',',
+                I18N_TEXT("signfile", "',' after value %1 of %2").arg(v + 1).arg(entryName(entry)));
         }
-        refuseMoreAfterComma(entryName(entry) + " has more than four values");
-        expect('}', "'}' to close " + entryName(entry));
+        refuseMoreAfterComma(
+            I18N_TEXT("signfile", "%1 has more than four values").arg(entryName(entry)));
+        expect('}', I18N_TEXT("signfile", "'}' to close %1").arg(entryName(entry)));
         entryOpen_ = false;
         store(entry, values);
+    }
+
+    [[noreturn]] void refuseFewValues(int entry, int values) {
+        in_.refuse(I18N_TEXT("signfile", "%1 has only %2 values; it needs four")
+                       .arg(entryName(entry))
+                       .arg(values));
     }
 
     std::uint8_t parseValue(int entry) {
         in_.skipLayout();
         if (in_.peek() != '0' || (in_.peek(1) != 'x' && in_.peek(1) != 'X'))
-            refuseHere("a value such as 0x1f in " + entryName(entry));
+            refuseHere(I18N_TEXT("signfile", "a value such as 0x1f in %1").arg(entryName(entry)));
         const Scanner start = in_;
         in_.advance();
         in_.advance();
         if (!isHexDigit(in_.peek()))
-            refuseHere("hexadecimal digits after '0x'");
+            refuseHere(I18N_TEXT("signfile", "hexadecimal digits after '0x'"));
         unsigned value = 0;
         std::string digits;
         while (isHexDigit(in_.peek())) {
@@ -307,14 +325,15 @@ private:
             in_.advance();
         }
         if (value > 0xFF)
-            start.refuse("0x" + (digits.size() > 10 ? digits.substr(0, 10) + "..." : digits) +
-                         " in " + entryName(entry) + " does not fit in a byte (0x0 to 0xff)");
+            start.refuse(I18N_TEXT("signfile", "0x%1 in %2 does not fit in a byte (0x0 to 0xff)")
+                             .arg(digits.size() > 10 ? digits.substr(0, 10) + "..." : digits)
+                             .arg(entryName(entry)));
         return static_cast<std::uint8_t>(value);
     }
 
     // C allows a comma after the last item of a brace, and tools write one;
     // anything but the closing brace after it is one item too many.
-    void refuseMoreAfterComma(const std::string& tooMany) {
+    void refuseMoreAfterComma(const Text& tooMany) {
         if (!nextIs(','))
             return;
         const Scanner comma = in_;
@@ -328,22 +347,24 @@ private:
         return !in_.atEnd() && in_.peek() == c;
     }
 
-    void expect(char c, const std::string& what) {
+    void expect(char c, const Text& what) {
         if (!nextIs(c))
             refuseHere(what);
         in_.advance();
     }
 
-    [[noreturn]] void refuseHere(const std::string& what) {
+    [[noreturn]] void refuseHere(const Text& what) {
         in_.skipLayout();
         if (!in_.atEnd())
-            in_.refuse("expected " + what + ", found " + in_.describeNext());
+            in_.refuse(
+                I18N_TEXT("signfile", "expected %1, found %2").arg(what).arg(in_.describeNext()));
         if (entryOpen_)
-            in_.refuse("the text ends inside " + entryName(currentEntry_));
+            in_.refuse(
+                I18N_TEXT("signfile", "the text ends inside %1").arg(entryName(currentEntry_)));
         if (!inBlocks_ || entriesRead_ == Entries)
-            in_.refuse("expected " + what + ", found the end of the text");
-        in_.refuse("the text ends after " + std::to_string(entriesRead_) +
-                   " of the table's 256 column entries");
+            in_.refuse(I18N_TEXT("signfile", "expected %1, found the end of the text").arg(what));
+        in_.refuse(I18N_TEXT("signfile", "the text ends after %1 of the table's 256 column entries")
+                       .arg(entriesRead_));
     }
 
     void store(int entry, const Entry& values) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/Translatable.h"
 #include "signfile/Picture.h"
 
 #include <optional>
@@ -13,7 +14,8 @@ namespace signfile {
 struct HexTableError {
     int line = 0;
     int column = 0;
-    std::string message;
+    std::string message; // in English
+    i18n::Text text;     // the same, for the user's language
 };
 
 // Either the picture or why there is none.

@@ -35,7 +35,8 @@ public:
         int error = 0;
         gif_ = EGifOpen(&out, appendBytes, &error);
         if (!gif_)
-            throw GifError(std::string("cannot start a GIF: ") + GifErrorString(error));
+            throw GifError(
+                I18N_TEXT("signlayout", "cannot start a GIF: %1").arg(GifErrorString(error)));
     }
     ~Encoder() {
         if (gif_) {
@@ -48,10 +49,10 @@ public:
 
     GifFileType* get() { return gif_; }
 
-    void check(int result, const char* what) {
+    // `failure` has the library's reason for %1.
+    void check(int result, i18n::Text failure) {
         if (result != GIF_OK)
-            throw GifError(std::string("cannot write the GIF's ") + what + ": " +
-                           GifErrorString(gif_->Error));
+            throw GifError(std::move(failure).arg(GifErrorString(gif_->Error)));
     }
 
     void close() {
@@ -59,7 +60,8 @@ public:
         const int result = EGifCloseFile(gif_, &error);
         gif_ = nullptr;
         if (result != GIF_OK)
-            throw GifError(std::string("cannot finish the GIF: ") + GifErrorString(error));
+            throw GifError(
+                I18N_TEXT("signlayout", "cannot finish the GIF: %1").arg(GifErrorString(error)));
     }
 
 private:
@@ -71,10 +73,11 @@ void putLoop(Encoder& encoder) {
                                               'P', 'E', '2', '.', '0'};
     static const GifByteType forEver[] = {1, 0, 0};
     GifFileType* gif = encoder.get();
-    encoder.check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), "loop");
-    encoder.check(EGifPutExtensionBlock(gif, sizeof application, application), "loop");
-    encoder.check(EGifPutExtensionBlock(gif, sizeof forEver, forEver), "loop");
-    encoder.check(EGifPutExtensionTrailer(gif), "loop");
+    const i18n::Text failure = I18N_TEXT("signlayout", "cannot write the GIF's loop: %1");
+    encoder.check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), failure);
+    encoder.check(EGifPutExtensionBlock(gif, sizeof application, application), failure);
+    encoder.check(EGifPutExtensionBlock(gif, sizeof forEver, forEver), failure);
+    encoder.check(EGifPutExtensionTrailer(gif), failure);
 }
 
 } // namespace
@@ -82,7 +85,7 @@ void putLoop(Encoder& encoder) {
 std::vector<std::uint8_t> encodeGif(const std::vector<Frame>& frames,
                                     const RenderOptions& options) {
     if (frames.empty())
-        throw GifError("an animation needs at least one frame");
+        throw GifError(I18N_TEXT("signlayout", "an animation needs at least one frame"));
     std::vector<std::uint8_t> out;
     Encoder encoder(out);
     GifFileType* gif = encoder.get();
@@ -95,12 +98,12 @@ std::vector<std::uint8_t> encodeGif(const std::vector<Frame>& frames,
                       static_cast<GifByteType>(SignColours[i])};
     ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
     if (!map)
-        throw GifError("cannot make the GIF's palette");
+        throw GifError(I18N_TEXT("signlayout", "cannot make the GIF's palette"));
     const int width = signfile::Columns * options.scale;
     const int height = signfile::Rows * options.scale;
     const int screen = EGifPutScreenDesc(gif, width, height, 8, 0, map);
     GifFreeMapObject(map);
-    encoder.check(screen, "screen");
+    encoder.check(screen, I18N_TEXT("signlayout", "cannot write the GIF's screen: %1"));
     if (frames.size() > 1)
         putLoop(encoder);
 
@@ -112,18 +115,20 @@ std::vector<std::uint8_t> encodeGif(const std::vector<Frame>& frames,
         const int endCs = static_cast<int>((elapsedMs + 5) / 10);
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
-        control.DelayTime = endCs - elapsedCs;
+        control.DelayTime = std::max(MinGifDelayCs, endCs - elapsedCs);
         control.TransparentColor = NO_TRANSPARENT_COLOR;
-        elapsedCs = endCs;
+        elapsedCs += control.DelayTime;
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
-        encoder.check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), "delay");
-        encoder.check(EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr), "frame");
+        encoder.check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension),
+                      I18N_TEXT("signlayout", "cannot write the GIF's delay: %1"));
+        const i18n::Text frameFailure = I18N_TEXT("signlayout", "cannot write the GIF's frame: %1");
+        encoder.check(EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr), frameFailure);
         const RgbImage image = renderPicture(frame.picture, options);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x)
                 line[static_cast<std::size_t>(x)] = paletteIndex(image.at(x, y));
-            encoder.check(EGifPutLine(gif, line.data(), width), "frame");
+            encoder.check(EGifPutLine(gif, line.data(), width), frameFailure);
         }
     }
     encoder.close();

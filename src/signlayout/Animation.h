@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/Translatable.h"
 #include "signfile/Picture.h"
 #include "signlayout/DotImage.h"
 #include "signlayout/Layout.h"
@@ -12,15 +13,27 @@
 // across, as animated GIFs.
 namespace signlayout {
 
+// what() is the message in English.
 class GifError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit GifError(i18n::Text message)
+        : std::runtime_error(message.english()), message_(std::move(message)) {}
+    const i18n::Text& message() const { return message_; }
+
+private:
+    i18n::Text message_;
 };
+
+// The shortest delay of a GIF's frame, in hundredths of a second: viewers
+// play a shorter one (0 above all) far slower than asked.
+inline constexpr int MinGifDelayCs = 2;
 
 // An animated GIF that loops for ever: each frame rendered as the lit sign
 // (as renderPicture draws it) for its duration. GIF counts delays in
-// hundredths of a second: each frame ends at its start time rounded to the
-// nearest hundredth, so rounding never adds up over a long animation.
+// hundredths of a second: each frame ends at its end time rounded to the
+// nearest hundredth, so rounding never adds up over a long animation, but
+// lasts at least MinGifDelayCs; the frames after one made longer end at
+// their times again as soon as that leaves them as long.
 std::vector<std::uint8_t> encodeGif(const std::vector<Frame>& frames, const RenderOptions& options);
 
 // Where a scrolling text stands on the sign.

@@ -660,6 +660,35 @@ private:
 
     void drawShape(Picture& picture, const RectElement& element) { drawRect(picture, element); }
 
+    // Whether the picture's part placed at the element's `at` may be drawn:
+    // wholly on the sign, or with clip partly, as boxes, lines and texts
+    // are never cut at the sign's edges unasked. A fault otherwise.
+    bool onSign(const PictureElement& element, const DotRect& part, const std::string& file) {
+        const int right = element.x + part.width;
+        const int bottom = element.y + part.height;
+        const bool inside = element.x >= 0 && element.y >= 0 && right <= signfile::Columns &&
+                            bottom <= signfile::Rows;
+        const bool touches =
+            element.x < signfile::Columns && element.y < signfile::Rows && right > 0 && bottom > 0;
+        const auto placed = [&](i18n::Text message) {
+            return std::move(message)
+                .arg(quotedText(file))
+                .arg(part.width)
+                .arg(part.height)
+                .arg(element.x)
+                .arg(element.y);
+        };
+        if (!touches)
+            fault(placed(I18N_TEXT("signlayout", "the picture '%1', %2 x %3 dots at [%4, %5], lies "
+                                                 "wholly outside the sign's 128 x 32 dots: nothing "
+                                                 "of it would show")));
+        else if (!inside && !element.clip)
+            fault(placed(I18N_TEXT("signlayout", "the picture '%1', %2 x %3 dots at [%4, %5], must "
+                                                 "lie within the sign's 128 x 32 dots (clip = true "
+                                                 "cuts it at the sign's edges)")));
+        return touches && (inside || element.clip);
+    }
+
     void drawShape(Picture& picture, const PictureElement& element) {
         const std::optional<std::string> file = filled(element.file);
         if (!file)
@@ -686,6 +715,8 @@ private:
                       .arg(grid.height));
             return;
         }
+        if (!onSign(element, part, *file))
+            return;
         for (int y = 0; y < part.height; ++y)
             for (int x = 0; x < part.width; ++x) {
                 const Dot dot = grid.at(part.x + x, part.y + y);
@@ -950,9 +981,9 @@ drawPages(const Layout& layout, const Placeholders& values, LayoutResources& res
     std::vector<LayoutFault> faults;
     for (const StillPage& still : std::get<std::vector<StillPage>>(drawn)) {
         const Page& page = layout.pages[static_cast<std::size_t>(still.number - 1)];
+        const int durationMs = page.durationMs > 0 ? page.durationMs : DefaultDurationMs;
         if (still.scroll.travel == 0)
-            pages.push_back(
-                {still.number, false, {{still.picture, page.durationMs}}, still.picture});
+            pages.push_back({still.number, false, {{still.picture, durationMs}}, still.picture});
         else
             pages.push_back({still.number, true,
                              scrollingFrames(page, still.scroll, still.number, values, resources,

@@ -99,6 +99,9 @@ struct PictureElement {
     int y = 0;
     std::optional<DotRect> part;
     bool transparent = false;
+    // Whether the part may reach beyond the sign's edges, cut there; some
+    // of it must still be on the sign.
+    bool clip = false;
 };
 
 // Placeholder names that choose where something is drawn: only where the
@@ -126,11 +129,15 @@ struct Element {
 // A page its condition leaves out for a row is not drawn for it at all:
 // the row has only its other pages.
 struct Page {
-    int durationMs = 0;
+    int durationMs = 0; // 0: not given, which only a layout of one page may leave
     Condition condition;
     SourcePlace where;
     std::vector<Element> elements; // later ones draw over earlier ones
 };
+
+// How long a still page whose layout gives it no duration_ms shows: as
+// long as animate shows a dot data file.
+constexpr int DefaultDurationMs = 2000;
 
 // One picture of the sign and how long it shows.
 struct Frame {

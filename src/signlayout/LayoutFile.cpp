@@ -439,7 +439,8 @@ private:
 
     PictureElement pictureElement(const toml::table& table) {
         const Text what = I18N_TEXT("signlayout", "a picture element");
-        unknownKeys(table, {"type", "file", "at", "part", "transparent", "when", "unless"}, what);
+        unknownKeys(table, {"type", "file", "at", "part", "transparent", "clip", "when", "unless"},
+                    what);
         PictureElement picture;
         if (const toml::node* node = required(table, "file", what))
             take([&] { picture.file = string(*node, "file"); });
@@ -456,6 +457,7 @@ private:
         });
         option(table, "transparent",
                [&](const toml::node& n) { picture.transparent = boolean(n, "transparent"); });
+        option(table, "clip", [&](const toml::node& n) { picture.clip = boolean(n, "clip"); });
         return picture;
     }
 

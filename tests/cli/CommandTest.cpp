@@ -327,12 +327,64 @@ TEST_F(Command, ImportRefusalNamesFileLineAndColumn) {
     table.replace(table.find("0x0"), 3, "0x100");
     clitest::writeFile(path("bad.txt"), QByteArray::fromStdString(table));
     clitest::writeFile(path("bad.dat"), "earlier");
-    const Outcome run = dotsign({"import", "bad.txt"}, {}, dir.path());
+    const Outcome run = dotsign({"import", "bad.txt", "--force"}, {}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errText(), "dotsign import: bad.txt:1:3: 0x100 in the entry of column 0 of the "
                              "upper band does not fit in a byte (0x0 to 0xff)\n");
     EXPECT_EQ(readFile(path("bad.dat")), "earlier") << "a refused table replaced the output";
 }
+
+// png and import name their output after their input when -o does not:
+// such a name replaces an existing file only when the user says so, by -o
+// naming it or by --force.
+struct BesideCase {
+    const char* name;
+    const char* command;
+    const char* input;
+    const char* output;
+    QStringList options;
+    bool replaces;
+};
+
+const BesideCase besideCases[] = {
+    {"ImportWithoutOutput", "import", "route.txt", "route.dat", {}, false},
+    {"ImportNamingIt", "import", "route.txt", "route.dat", {"-o", "route.dat"}, true},
+    {"ImportForced", "import", "route.txt", "route.dat", {"--force"}, true},
+    {"ImportOfAnUpperCaseTable", "import", "ROUTE.TXT", "ROUTE.DAT", {}, false},
+    {"PngWithoutOutput", "png", "route.png", "route.dat", {}, false},
+    {"PngNamingIt", "png", "route.png", "route.dat", {"-o", "./route.dat"}, true},
+    {"PngForced", "png", "route.png", "route.dat", {"--force"}, true},
+};
+
+class BesideInput : public Command, public ::testing::WithParamInterface<BesideCase> {};
+
+TEST_P(BesideInput, ReplacesAnExistingOutputOnlyWhenTold) {
+    const BesideCase& c = GetParam();
+    const Picture picture = clitest::singleDot(5, 6, Dot::Red);
+    writePicture("picture.dat", picture);
+    if (QByteArray(c.command) == "import")
+        succeed({"txt", "picture.dat", "-o", c.input});
+    else
+        succeed({"render", "picture.dat", "-o", c.input});
+    // An earlier picture where the output goes.
+    const QByteArray earlier = clitest::dotFileBytes(clitest::singleDot(0, 0, Dot::Green));
+    writePicture(c.output, clitest::singleDot(0, 0, Dot::Green));
+
+    const Outcome run = dotsign(QStringList{c.command, c.input} + c.options, {}, dir.path());
+    if (c.replaces) {
+        EXPECT_EQ(run.exitCode, 0) << run.errText();
+        EXPECT_EQ(run.errText(), "");
+        EXPECT_EQ(clitest::pictureOf(readFile(path(c.output))), picture);
+    } else {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errText(), std::string("dotsign ") + c.command + ": " + c.output +
+                                     " exists; use -o " + c.output + " or --force\n");
+        EXPECT_EQ(readFile(path(c.output)), earlier);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, BesideInput, ::testing::ValuesIn(besideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- render and png ---------------------------------------------------------
 

@@ -296,11 +296,13 @@ TEST_F(FeedCommand, TheDefaultLayoutGivesEnglishItsPageWhereThereIsSome) {
     const QString numbered = QString::fromUtf8(lines[1].split(',')[0]);
     const QString platform = QString::fromUtf8(lines[3].split(',')[0]);
     const std::map<QString, QByteArray> written = files("out");
-    // Three destinations of two pages, one of a single page.
-    EXPECT_EQ(written.size(), 1u + 3 * 5 + 2);
+    // Three destinations of two pages, one of a single page, which keeps
+    // its page's duration in a manifest of its own.
+    EXPECT_EQ(written.size(), 1u + 3 * 5 + 3);
     EXPECT_TRUE(written.count(platform + ".dat"));
     EXPECT_TRUE(written.count(platform + ".txt"));
-    EXPECT_FALSE(written.count(platform + ".pages"));
+    ASSERT_TRUE(written.count(platform + ".pages"));
+    EXPECT_EQ(written.at(platform + ".pages"), (platform + ".dat 3000\n").toUtf8());
     EXPECT_FALSE(written.count(platform + "-1.dat"));
     ASSERT_TRUE(written.count(numbered + "-1.dat"));
     const signfile::Picture boxed = clitest::pictureOf(written.at(numbered + "-1.dat"));

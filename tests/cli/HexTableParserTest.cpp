@@ -333,9 +333,37 @@ TEST_P(Refusals, NameTheLineAndColumnOfTheFirstProblem) {
     EXPECT_EQ(parsed.error.line, c.line);
     EXPECT_EQ(parsed.error.column, c.column);
     EXPECT_NE(parsed.error.message.find(c.message), std::string::npos) << parsed.error.message;
+    // The same message for translation: a text of its own library's
+    // catalogue, the English the same.
+    EXPECT_EQ(parsed.error.text.context, "signfile");
+    EXPECT_EQ(parsed.error.text.english(), parsed.error.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(HexTableParser, Refusals, ::testing::ValuesIn(refusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A translation places the values where its language puts them: they stay
+// apart from the message, names of places messages of their own.
+TEST(HexTableParserText, KeepsItsValuesApartFromTheMessage) {
+    std::string table = signfile::hexTable(Picture{});
+    const std::size_t at = table.find("0x0", table.find("0x0", table.find("0x0") + 1) + 1);
+    table.replace(at, 3, "0x1ff");
+    const signfile::HexTableParse parsed = signfile::parseHexTable(table);
+    ASSERT_FALSE(parsed.picture);
+    const i18n::Text& text = parsed.error.text;
+    EXPECT_EQ(text.source, "0x%1 in %2 does not fit in a byte (0x0 to 0xff)");
+    ASSERT_EQ(text.arguments.size(), 2u);
+    EXPECT_TRUE(text.arguments[0].isValue());
+    EXPECT_EQ(text.arguments[0].source, "1ff");
+    const i18n::Text& entry = text.arguments[1];
+    EXPECT_EQ(entry.context, "signfile");
+    EXPECT_EQ(entry.source, "the entry of column %1 of the %2");
+    ASSERT_EQ(entry.arguments.size(), 2u);
+    EXPECT_EQ(entry.arguments[0].source, "0");
+    EXPECT_EQ(entry.arguments[1].source, "upper band");
+    EXPECT_EQ(
+        parsed.error.message,
+        "0x1ff in the entry of column 0 of the upper band does not fit in a byte (0x0 to 0xff)");
+}
 
 } // namespace

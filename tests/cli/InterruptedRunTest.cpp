@@ -70,7 +70,7 @@ protected:
         ASSERT_EQ(batch("red", "new").exitCode, 0);
         oldSet = listing(path("old"));
         newSet = listing(path("new"));
-        ASSERT_EQ(oldSet.size(), 2u * Rows);
+        ASSERT_EQ(oldSet.size(), 3u * Rows);
         ASSERT_NE(oldSet, newSet);
         ASSERT_EQ(batch("green", "out").exitCode, 0);
     }
@@ -169,11 +169,12 @@ TEST_F(InterruptedRun, APairKilledBetweenItsRenamesIsFinished) {
     Listing expected = listing(path("out"));
     expected["pair.dat"] = clitest::readFile(path("new/pair.dat"));
     expected["pair.txt"] = clitest::readFile(path("new/pair.txt"));
+    expected["pair.pages"] = clitest::readFile(path("new/pair.pages"));
 
     ASSERT_TRUE(killedAt("rename:2", {"compose", "red.toml", "-o", "out/pair.dat"}, dir.path()));
     EXPECT_NE(listing(path("out")), expected) << "the kill came too late to test anything";
     const auto next = writeIntoTheFolder();
-    EXPECT_NE(next.errText().find(std::string(Finished) + "1 file(s) put in place"),
+    EXPECT_NE(next.errText().find(std::string(Finished) + "2 file(s) put in place"),
               std::string::npos)
         << next.errText();
     EXPECT_EQ(listing(path("out")), expected);
@@ -232,11 +233,12 @@ TEST_F(InterruptedRun, ComposeOfFewerPagesTakesTheOldSurplusPagesAway) {
     EXPECT_EQ(clitest::readFile(path("route/r.pages")),
               "r-1.dat 1000\nr-2.dat 1000\nr-3.dat 1000\n");
 
-    // One page has no manifest: the old one goes with its pages.
+    // One page keeps the plain names, and its manifest lists only them.
     const auto one = dotsign({"compose", "one.toml", "-o", "route/r.dat"}, {}, dir.path());
     ASSERT_EQ(one.exitCode, 0) << one.errText();
     EXPECT_EQ(QDir(path("route")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"notes.dat", "r-9.dat", "r.dat", "r.txt"}));
+              (QStringList{"notes.dat", "r-9.dat", "r.dat", "r.pages", "r.txt"}));
+    EXPECT_EQ(clitest::readFile(path("route/r.pages")), "r.dat 1000\n");
 }
 
 TEST_F(InterruptedRun, AnimateFramesOfFewerFramesTakeTheOldSurplusFramesAway) {

@@ -138,7 +138,7 @@ TEST_F(ListEncoding, GivenCp932AUtf8ListIsReadAsCp932) {
     const QString name = QString::fromUtf8(converted("CP932", "UTF-8", "新宿"));
     ASSERT_NE(name, QStringLiteral("新宿"));
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files, QDir::Name),
-              (QStringList{name + ".dat", name + ".txt"}));
+              (QStringList{name + ".dat", name + ".pages", name + ".txt"}));
 }
 
 struct NoTextCase {

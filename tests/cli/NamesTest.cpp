@@ -204,7 +204,7 @@ TEST_F(Names, ABatchFolderNamedInBytesThatAreNotUtf8IsMadeUnderThoseBytes) {
     clitest::writeFile(dir.filePath("list.csv"), "name\na\n");
     const auto run = dotsignBytes({"batch", "one.toml", "list.csv", "-d", "out\xfd/in"}, folder());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    EXPECT_EQ(namesIn(at("out\xfd/in")), (std::set<std::string>{"a.dat", "a.txt"}));
+    EXPECT_EQ(namesIn(at("out\xfd/in")), (std::set<std::string>{"a.dat", "a.pages", "a.txt"}));
 }
 
 // ---- Output names that name no file ----------------------------------
@@ -263,7 +263,8 @@ TEST_F(Names, ComposeToAnUpperCaseDatWritesThatFileAndNoLowerCaseOneBesideIt) {
     clitest::writeFile(dir.filePath("ROUTE.DAT"), "old");
     const auto run = dotsign({"compose", "one.toml", "-o", "ROUTE.DAT"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    EXPECT_EQ(namesIn(folder()), (std::set<std::string>{"one.toml", "ROUTE.DAT", "ROUTE.TXT"}));
+    EXPECT_EQ(namesIn(folder()),
+              (std::set<std::string>{"one.toml", "ROUTE.DAT", "ROUTE.PAGES", "ROUTE.TXT"}));
     EXPECT_EQ(clitest::readFile(dir.filePath("ROUTE.DAT")).size(), qsizetype{1024});
 }
 
@@ -364,7 +365,8 @@ TEST_F(Names, ARowNameIsWrittenComposed) {
     clitest::writeFile(dir.filePath("list.csv"), "name\ncafe\xcc\x81\n");
     const auto run = dotsign({"batch", "one.toml", "list.csv", "-d", "out"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    EXPECT_EQ(namesIn(at("out")), (std::set<std::string>{"caf\xc3\xa9.dat", "caf\xc3\xa9.txt"}));
+    EXPECT_EQ(namesIn(at("out")),
+              (std::set<std::string>{"caf\xc3\xa9.dat", "caf\xc3\xa9.pages", "caf\xc3\xa9.txt"}));
 }
 
 TEST_F(Names, TwoRowsWhoseNamesDifferOnlyInNormalisationAreRefusedAsOneName) {

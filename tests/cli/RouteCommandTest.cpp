@@ -61,6 +61,10 @@ TEST(Fonts, AMissingFontNamesItsPackage) {
         << run.outText();
 }
 
+std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
+    return {data.begin(), data.end()};
+}
+
 class RouteCommand : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -94,6 +98,78 @@ TEST_F(RouteCommand, ShowDrawsTwoRowsPerLine) {
     EXPECT_TRUE(run.out.contains("\x1b[48;2;0;238;0m")) << "the lower dot of line 1 is green";
 }
 
+// Only a file of exactly a picture's bytes is judged: a longer one (a
+// rendering given by mistake) would be read as the garbage picture of its
+// first 1024 bytes. show fails as any command whose input is wrong, diff
+
+// A picture is cut at the sign's edges only where its element asks for it.
+TEST_F(RouteCommand, ComposeRefusesAPicturePartlyOffTheSignUnlessClipped) {
+    writePicture("pic.dat", clitest::singleDot(127, 0, signfile::Dot::Red));
+    const QByteArray element =
+        "[[element]]\ntype = \"picture\"\nfile = \"pic.dat\"\nat = [-127, 0]\n";
+    clitest::writeFile(path("a.toml"), element);
+    const auto refused = dotsign({"compose", "a.toml", "-o", "a.dat"}, {}, dir.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.errText(),
+              "dotsign compose: a.toml: nothing written:\n  page 1, element 1 (line 1, column 1): "
+              "the picture 'pic.dat', 128 x 32 dots at [-127, 0], must lie within the sign's "
+              "128 x 32 dots (clip = true cuts it at the sign's edges)\n");
+    EXPECT_FALSE(QFile::exists(path("a.dat")));
+
+    clitest::writeFile(path("a.toml"), element + "clip = true\n");
+    const auto clipped = dotsign({"compose", "a.toml", "-o", "a.dat"}, {}, dir.path());
+    ASSERT_EQ(clipped.exitCode, 0) << clipped.errText();
+    EXPECT_EQ(clitest::differences(clitest::singleDot(0, 0, signfile::Dot::Red),
+                                   clitest::pictureOf(clitest::readFile(path("a.dat")))),
+              "");
+}
+
+// with its status for trouble.
+struct NotDotData {
+    const char* name;
+    const char* file; // "-" for standard input
+    int bytes;        // of zeros; 0 for a rendering of the sign
+    const char* holds;
+};
+
+const NotDotData notDotData[] = {
+    {"OneByteLonger", "long.dat", 1025, "long.dat is not a dot data file: it holds 1025 bytes"},
+    {"ARendering", "sheet.png", 0, "sheet.png is not a dot data file: it holds "},
+    {"StandardInputLonger", "-", 4096,
+     "standard input is not a dot data file: it holds more than 1024 bytes"},
+};
+
+class RefusesNotDotData : public RouteCommand, public ::testing::WithParamInterface<NotDotData> {};
+
+TEST_P(RefusesNotDotData, InShowAndDiff) {
+    const NotDotData& c = GetParam();
+    writePicture("a.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+    QByteArray bytes(c.bytes, '\0');
+    QByteArray holds = c.holds;
+    if (c.bytes == 0) {
+        ASSERT_EQ(dotsign({"render", "a.dat", "-o", "sheet.png"}, {}, dir.path()).exitCode, 0);
+        bytes = clitest::readFile(path("sheet.png"));
+        ASSERT_GT(bytes.size(), 1024);
+        holds += QByteArray::number(bytes.size()) + " bytes";
+    } else if (QByteArray(c.file) != "-") {
+        clitest::writeFile(path(c.file), bytes);
+    }
+    const QByteArray input = QByteArray(c.file) == "-" ? bytes : QByteArray();
+    holds += ", and a dot data file holds exactly 1024\n";
+
+    const auto shown = dotsign({"show", "--ascii", c.file}, input, dir.path());
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_EQ(shown.err, "dotsign show: " + holds);
+    EXPECT_TRUE(shown.out.isEmpty());
+    const auto compared = dotsign({"diff", "a.dat", c.file}, input, dir.path());
+    EXPECT_EQ(compared.exitCode, 2);
+    EXPECT_EQ(compared.err, "dotsign diff: " + holds);
+    EXPECT_TRUE(compared.out.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, RefusesNotDotData, ::testing::ValuesIn(notDotData),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct DiffRun {
     const char* name;
     QStringList files; // written pictures are a.dat, b.dat, c.dat
@@ -104,6 +180,7 @@ struct DiffRun {
 const DiffRun diffRuns[] = {
     {"EqualFiles", {"a.dat", "a2.dat"}, 0, ""},
     {"DifferentFiles", {"a.dat", "b.dat"}, 1, "green -> off: 1\nred -> orange: 2\n3 dots differ\n"},
+    {"OneDotDifferent", {"a.dat", "c.dat"}, 1, "\ngreen -> off: 1\n1 dot differs\n"},
     {"MissingFile", {"a.dat", "none.dat"}, 2, "cannot read"},
     {"ShortFile", {"a.dat", "short.dat"}, 2, "is not a dot data file"},
     {"OneFileOnly", {"a.dat"}, 2, "missing A.dat B.dat"},
@@ -123,6 +200,8 @@ TEST_P(DiffStatus, IsZeroForEqualOneForDifferentTwoForTrouble) {
     writePicture("a.dat", a);
     writePicture("a2.dat", a);
     writePicture("b.dat", b);
+    a.set(0, 0, signfile::Dot::Off);
+    writePicture("c.dat", a);
     clitest::writeFile(path("short.dat"), QByteArray(1023, '\0'));
     const auto run = dotsign(QStringList{"diff"} + c.files, {}, dir.path());
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errText();
@@ -135,8 +214,8 @@ TEST_P(DiffStatus, IsZeroForEqualOneForDifferentTwoForTrouble) {
     if (c.exitCode == 1) {
         const QList<QByteArray> lines = run.out.split('\n');
         EXPECT_EQ(lines[0], "--- a.dat");
-        EXPECT_EQ(lines[1], "+++ b.dat");
-        EXPECT_EQ(lines[2], "XOO" + QByteArray(125, '.'));
+        EXPECT_EQ(lines[1], "+++ " + c.files[1].toUtf8());
+        EXPECT_EQ(lines[2], (c.files[1] == "b.dat" ? "XOO" : "Xrr") + QByteArray(125, '.'));
     }
 }
 
@@ -197,18 +276,49 @@ TEST_F(RouteCommand, ComposeWritesEachPageItsTableAndAManifest) {
     }
 }
 
-TEST_F(RouteCommand, ComposeOfOnePageWritesTheFileAndItsTable) {
-    clitest::writeFile(
-        path("one.toml"),
-        "[[element]]\ntype = \"line\"\nfrom = [3, 4]\nto = [3, 4]\ncolour = \"red\"\n");
+// A layout of one page, of either form, with or without its duration.
+struct OnePageCase {
+    const char* name;
+    const char* layout;
+    const char* manifest;
+    int delayCs;
+};
+
+const char* const RedDot = "type = \"line\"\nfrom = [3, 4]\nto = [3, 4]\ncolour = \"red\"\n";
+
+const OnePageCase onePageCases[] = {
+    {"ElementsWithoutDuration", "[[element]]\n", "one.dat 2000\n", 200},
+    {"ElementsWithDuration", "duration_ms = 1500\n[[element]]\n", "one.dat 1500\n", 150},
+    {"OnePageTable", "[[page]]\nduration_ms = 700\n[[page.element]]\n", "one.dat 700\n", 70},
+};
+
+class OnePage : public RouteCommand, public ::testing::WithParamInterface<OnePageCase> {};
+
+// The page keeps its plain names, and its manifest lists it for its
+// duration, so that animate plays it as it plays a set of pages.
+TEST_P(OnePage, WritesTheFileItsTableAndItsManifest) {
+    const OnePageCase& c = GetParam();
+    clitest::writeFile(path("one.toml"), QByteArray(c.layout) + RedDot);
     const auto run = dotsign({"compose", "one.toml", "-o", "one.dat"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(clitest::differences(clitest::singleDot(3, 4, signfile::Dot::Red),
                                    clitest::pictureOf(clitest::readFile(path("one.dat")))),
               "");
     EXPECT_TRUE(QFile::exists(path("one.txt")));
-    EXPECT_FALSE(QFile::exists(path("one.pages")));
+    EXPECT_FALSE(QFile::exists(path("one-1.dat")));
+    EXPECT_EQ(clitest::readFile(path("one.pages")), c.manifest);
+
+    const auto played = dotsign({"animate", "one.pages", "-o", "one.gif"}, {}, dir.path());
+    ASSERT_EQ(played.exitCode, 0) << played.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("one.gif"))));
+    ASSERT_TRUE(gif.ok);
+    ASSERT_EQ(gif.frames.size(), 1u);
+    EXPECT_EQ(gif.frames[0].delayCs, c.delayCs);
+    EXPECT_EQ(gif.at(0, 4 * 3 + 1, 4 * 4 + 1), 0xFF0000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cli, OnePage, ::testing::ValuesIn(onePageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ComposeRefusal {
     const char* name;
@@ -263,7 +373,8 @@ TEST_F(Batch, EachRowFillsThePlaceholders) {
     clitest::writeFile(path("list.csv"), "name,mark\nfirst,green\nsecond,red\n");
     const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    EXPECT_EQ(written(), (QStringList{"first.dat", "first.txt", "second.dat", "second.txt"}));
+    EXPECT_EQ(written(), (QStringList{"first.dat", "first.pages", "first.txt", "second.dat",
+                                      "second.pages", "second.txt"}));
     EXPECT_EQ(clitest::differences(clitest::singleDot(5, 0, signfile::Dot::Green),
                                    clitest::pictureOf(clitest::readFile(path("out/first.dat")))),
               "");
@@ -286,11 +397,12 @@ const BatchRefusal batchRefusals[] = {
       "\"IIIIIIIIIIIIIIIIIII\" is 152 dots wide; its box has 128"}},
     {"EveryFailingRowIsReported",
      "name,mark\nw1,wide\nfine,green\nw2,wide\nnone,missing\n",
-     {"3 of 4 rows do not fit", "row 1 (line 2, w1)", "row 3 (line 4, w2)",
+     {"nothing written; 3 of 4 rows failed:\n", "row 1 (line 2, w1)", "row 3 (line 4, w2)",
       "row 4 (line 5, none): page 1, element 2 (line 6, column 1): cannot read"}},
     {"NamesThatNameNoFile",
      "name,mark\na/b,green\n,green\nc,green\nc,red\n",
-     {"row 1 (line 2, a/b): its name 'a/b' is not a file name",
+     {"nothing written; 3 of 4 rows failed:\n",
+      "row 1 (line 2, a/b): its name 'a/b' is not a file name",
       "row 2 (line 3, ): its name is empty",
       "row 4 (line 5, c): its name 'c' is the name of row 3 as well"}},
     {"NamesWithALineBreakOrATab",
@@ -356,8 +468,9 @@ TEST_F(Batch, APageLeftOutWritesNoFile) {
     const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(written(), (QStringList{"g-1.dat", "g-1.txt", "g-2.dat", "g-2.txt", "g.pages",
-                                      "r.dat", "r.txt"}));
+                                      "r.dat", "r.pages", "r.txt"}));
     EXPECT_EQ(clitest::readFile(path("out/g.pages")), "g-1.dat 700\ng-2.dat 300\n");
+    EXPECT_EQ(clitest::readFile(path("out/r.pages")), "r.dat 700\n");
     EXPECT_EQ(clitest::differences(clitest::singleDot(0, 0, signfile::Dot::Red),
                                    clitest::pictureOf(clitest::readFile(path("out/r.dat")))),
               "");
@@ -368,7 +481,7 @@ TEST_F(Batch, ARowThatLeavesOutEveryPageIsAFault) {
     clitest::writeFile(path("list.csv"), "name,mark,en,off\ng,green,Green,\nr,red,,yes\n");
     const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.errText().find("nothing written; 1 of 2 rows do not fit:\n  row 2 (line 3, r): "
+    EXPECT_NE(run.errText().find("nothing written; 1 of 2 rows failed:\n  row 2 (line 3, r): "
                                  "every page is left out: the when and unless of each leave it "
                                  "out for these values"),
               std::string::npos)
@@ -382,10 +495,6 @@ TEST_F(Batch, ARowThatLeavesOutEveryPageIsAFault) {
             "row 1 (line 2, g): page 1 (line 1, column 1): the placeholder {off} has no value"),
         std::string::npos)
         << unknown.errText();
-}
-
-std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
-    return {data.begin(), data.end()};
 }
 
 TEST_F(RouteCommand, AnimatePlaysTheManifestsPagesForTheirDurations) {
@@ -408,6 +517,41 @@ TEST_F(RouteCommand, AnimatePlaysTheManifestsPagesForTheirDurations) {
     EXPECT_EQ(gif.at(1, 3, 1), 0xFF0000u);
     EXPECT_EQ(gif.at(2, 5, 1), 0xFF9900u);
 }
+
+// GIF counts delays in hundredths: a frame lasts at least two (a delay of 0
+// plays slowly in viewers), and the frames after it catch up with the
+// pages' times as far as that allows.
+struct DelayCase {
+    const char* name;
+    const char* manifest;
+    std::vector<int> delaysCs;
+};
+
+const DelayCase delayCases[] = {
+    {"RoundedToTheNearestHundredth", "a.dat 2500\na.dat 1254\na.dat 1256\n", {250, 125, 126}},
+    {"ShorterThanTwentyMsIsTwenty", "a.dat 5\na.dat 1\na.dat 3000\n", {2, 2, 297}},
+    {"TwentyMsStaysTwenty", "a.dat 20\na.dat 20\n", {2, 2}},
+    {"AloneShorterThanTwentyMs", "a.dat 9\n", {2}},
+};
+
+class GifDelays : public RouteCommand, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(GifDelays, AreAtLeastTwentyMsAndKeepThePace) {
+    const DelayCase& c = GetParam();
+    writePicture("a.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+    clitest::writeFile(path("a.pages"), c.manifest);
+    const auto run = dotsign({"animate", "a.pages", "--scale", "1", "-o", "a.gif"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("a.gif"))));
+    ASSERT_TRUE(gif.ok);
+    std::vector<int> delays;
+    for (const auto& frame : gif.frames)
+        delays.push_back(frame.delayCs);
+    EXPECT_EQ(delays, c.delaysCs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, GifDelays, ::testing::ValuesIn(delayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RouteCommand, AnimateScrollWritesItsFramesAsDotData) {
     const auto run = dotsign({"animate", "--scroll", "A", "--speed", "64", "--band", "upper", "-o",
@@ -564,7 +708,7 @@ struct DamagedPicture {
 
 const std::string ComposeFault =
     "dotsign compose: p.toml: nothing written:\n  page 1, element 1 (line 1, column 1): ";
-const std::string BatchFault = "dotsign batch: nothing written; 1 of 1 rows do not fit:\n  row 1 "
+const std::string BatchFault = "dotsign batch: nothing written; 1 of 1 rows failed:\n  row 1 "
                                "(line 2, a): page 1, element 1 (line 1, column 1): ";
 
 const DamagedPicture damagedPictures[] = {

@@ -51,9 +51,9 @@ const LimitCase limitCases[] = {
      {"batch", "row.toml", "list.csv", "-d", "out"},
      "dotsign batch: list.csv has 50001 rows: a batch draws at most 50000\n"},
     {"FilesPerRun",
-     {{"two.toml", TwoPages}, {"list.csv", numberedRows("name\n", "r%1\n", 20001)}},
+     {{"two.toml", TwoPages}, {"list.csv", numberedRows("name\n", "r%1\n", 30001)}},
      {"batch", "two.toml", "list.csv", "-d", "out"},
-     "dotsign batch: list.csv would make 100005 files: one run writes at most 100000\n"},
+     "dotsign batch: list.csv would make 150005 files: one run writes at most 150000\n"},
     {"FramesPerGif",
      {{"p.dat", QByteArray(1024, '\0')}, {"m.pages", repeated("p.dat 100\n", 10001)}},
      {"animate", "m.pages", "-o", "out.gif"},
@@ -148,7 +148,7 @@ TEST(BatchList, FromStandardInput) {
         dotsign({"batch", "row.toml", "-", "-d", "out"}, "name\na\nb\n", dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files, QDir::Name),
-              (QStringList{"a.dat", "a.txt", "b.dat", "b.txt"}));
+              (QStringList{"a.dat", "a.pages", "a.txt", "b.dat", "b.pages", "b.txt"}));
 }
 
 // A grey PNG of 8191 x 2048 pixels, no multiple of the sign, so each pixel is
@@ -188,7 +188,8 @@ TEST(PictureCache, OneDecodedPicturePerFileHoweverItIsSpelled) {
         spellings << QString("./").repeated(i) + "pic.png"
                   << QString("sub/").repeated(i) + QString("../").repeated(i) + "pic.png";
     for (const QString& spelling : spellings)
-        layout += "[[element]]\ntype = \"picture\"\nfile = \"" + spelling.toUtf8() + "\"\n";
+        layout +=
+            "[[element]]\ntype = \"picture\"\nclip = true\nfile = \"" + spelling.toUtf8() + "\"\n";
     clitest::writeFile(dir.filePath("forty.toml"), layout);
     const clitest::Outcome run = dotsign({"compose", "forty.toml", "-o", "x.dat"}, {}, dir.path(),
                                          addressSpace(rlim_t{400} << 20));
@@ -201,7 +202,7 @@ TEST(OutOfMemory, IsSaidAsSuchAndNothingIsWritten) {
     ASSERT_TRUE(dir.isValid());
     clitest::writeFile(dir.filePath("pic.png"), largeGreyPng());
     clitest::writeFile(dir.filePath("row.toml"),
-                       "[[element]]\ntype = \"picture\"\nfile = \"{pic}\"\n");
+                       "[[element]]\ntype = \"picture\"\nfile = \"{pic}\"\nclip = true\n");
     clitest::writeFile(dir.filePath("list.csv"), "name,pic\na,pic.png\n");
     const clitest::Outcome run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {},
                                          dir.path(), addressSpace(rlim_t{100} << 20));

@@ -151,6 +151,7 @@ TEST_F(Scroll, BatchScrollsTheRowThatDoesNotFitAndKeepsTheOneThatDoes) {
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files("out"), sorted(frameFiles("long", 1, 60) << "long.pages"
                                                              << "short.dat"
+                                                             << "short.pages"
                                                              << "short.txt"));
     EXPECT_EQ(clitest::readFile(path("out/long.pages")), manifestLines("long", 1, 60, 25));
 }
@@ -171,7 +172,8 @@ TEST_F(Scroll, AShorterScrollOrAFittingTextRemovesTheFramesTheManifestListed) {
     clitest::writeFile(path("s.toml"), scrollingElements("II"));
     run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    EXPECT_EQ(files(), (QStringList{"s-1-99.dat", "s.dat", "s.toml", "s.txt"}));
+    EXPECT_EQ(files(), (QStringList{"s-1-99.dat", "s.dat", "s.pages", "s.toml", "s.txt"}));
+    EXPECT_EQ(clitest::readFile(path("s.pages")), "s.dat 2000\n");
 }
 
 TEST_F(Scroll, FramesBeyondWhatAGifPlaysAreRefusedBeforeAnyIsDrawn) {
@@ -190,7 +192,7 @@ TEST_F(Scroll, FramesBeyondWhatAGifPlaysAreRefusedBeforeAnyIsDrawn) {
     clitest::writeFile(path("list.csv"), "name,dest\nshort,II\nlong," + text + "\n");
     const auto batch = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
     EXPECT_EQ(batch.exitCode, 1);
-    EXPECT_NE(batch.errText().find("nothing written; 1 of 2 rows do not fit:\n  row 2 (line 3, "
+    EXPECT_NE(batch.errText().find("nothing written; 1 of 2 rows failed:\n  row 2 (line 3, "
                                    "long): its pages would make 10008 frames in one manifest"),
               std::string::npos)
         << batch.errText();

@@ -459,7 +459,8 @@ const SelfOverwrite selfOverwrites[] = {
     {"ComposeOntoAPictureItPlaces",
      [](const QString& folder) {
          clitest::writeFile(folder + "/in.toml",
-                            "[[element]]\ntype = \"picture\"\nfile = \"in.dat\"\nat = [1, 0]\n");
+                            "[[element]]\ntype = \"picture\"\nfile = \"in.dat\"\nat = [1, 0]\n"
+                            "clip = true\n");
      },
      {"compose", "in.toml", "-o", "in.dat"},
      "in.dat"},

@@ -164,8 +164,14 @@ const LayoutCase layoutCases[] = {
      "[[element]]\ntype = \"picture\"\nfile = \"small.png\"",
      pictureOf(0, 0, {"GR.R", ".OGR"})},
     {"PictureCutAtTheSignsEdge",
-     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [126, 31]",
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [126, 31]\nclip = true",
      pictureOf(126, 31, {"GR"})},
+    {"PictureCutAtTheTopLeft",
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [-1, -1]\nclip = true",
+     pictureOf(0, 0, {"OG"})},
+    {"PictureInTheCornerNeedsNoClip",
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [125, 30]",
+     pictureOf(125, 30, {"GR.", ".OG"})},
 };
 
 class Drawing : public ::testing::TestWithParam<LayoutCase> {};
@@ -285,6 +291,36 @@ const FaultCase faultCases[] = {
      "[[element]]\ntype = \"rect\"\nrect = [0, 0, 1, 1]\n"
      "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\npart = [2, 0, 2, 2]",
      2, "the part 2 x 2 at (2, 0) lies outside small.png, which is 3 x 2 dots", 0, 0},
+    {"PictureOffTheRightEdge",
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [126, 0]", 1,
+     "the picture 'small.png', 3 x 2 dots at [126, 0], must lie within the sign's 128 x 32 dots "
+     "(clip = true cuts it at the sign's edges)",
+     0, 0},
+    {"PictureOffTheBottomEdge",
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [0, 31]\nclip = false", 1,
+     "the picture 'small.png', 3 x 2 dots at [0, 31], must lie within the sign's 128 x 32 dots "
+     "(clip = true cuts it at the sign's edges)",
+     0, 0},
+    {"PartOffTheLeftEdge",
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [-1, 4]\npart = [1, 0, 2, 1]", 1,
+     "the picture 'small.png', 2 x 1 dots at [-1, 4], must lie within the sign's 128 x 32 dots "
+     "(clip = true cuts it at the sign's edges)",
+     0, 0},
+    {"PictureOffTheTopEdge", "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [7, -1]",
+     1,
+     "the picture 'small.png', 3 x 2 dots at [7, -1], must lie within the sign's 128 x 32 dots "
+     "(clip = true cuts it at the sign's edges)",
+     0, 0},
+    {"PictureWhollyOffTheSignEvenClipped",
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [128, 0]\nclip = true", 1,
+     "the picture 'small.png', 3 x 2 dots at [128, 0], lies wholly outside the sign's 128 x 32 "
+     "dots: nothing of it would show",
+     0, 0},
+    {"PictureWhollyAboveTheSign",
+     "[[element]]\ntype = \"picture\"\nfile = \"small.png\"\nat = [0, -2]", 1,
+     "the picture 'small.png', 3 x 2 dots at [0, -2], lies wholly outside the sign's 128 x 32 "
+     "dots: nothing of it would show",
+     0, 0},
     {"UnreadablePicture", "[[element]]\ntype = \"picture\"\nfile = \"none.png\"", 1,
      "cannot read none.png", 0, 0},
     {"TooWideEvenCondensed", Fit + "rect = [0, 0, 3, 5]\ntext = \"LL\"\nfit = [\"condense\"]", 1,
