@@ -65,6 +65,10 @@ protected:
     QTemporaryDir dir;
 };
 
+std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
+    return {data.begin(), data.end()};
+}
+
 TEST_F(RouteCommand, ShowAsciiPrintsOneLetterPerDot) {
     signfile::Picture picture;
     picture.set(0, 0, signfile::Dot::Red);
@@ -204,6 +208,25 @@ TEST_F(RouteCommand, ComposeOfOnePageWritesTheFileAndItsTable) {
     EXPECT_FALSE(QFile::exists(path("one.pages")));
 }
 
+// OUT.DAT is the dot data file's name as OUT.dat is: the pages take its
+// stem and its spelling, and the manifest can be played.
+TEST_F(RouteCommand, ComposeToAnUpperCaseNameKeepsItsSpelling) {
+    clitest::writeFile(path("route.toml"), TwoPages);
+    writePicture("logo.dat", clitest::singleDot(0, 0, signfile::Dot::Red));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    const auto run = dotsign({"compose", "route.toml", "-o", "out/ROUTE.DAT"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(
+        QDir(path("out")).entryList(QDir::Files, QDir::Name),
+        (QStringList{"ROUTE-1.DAT", "ROUTE-1.TXT", "ROUTE-2.DAT", "ROUTE-2.TXT", "ROUTE.PAGES"}));
+    EXPECT_EQ(clitest::readFile(path("out/ROUTE.PAGES")), "ROUTE-1.DAT 3000\nROUTE-2.DAT 1500\n");
+    const auto played = dotsign({"animate", "out/ROUTE.PAGES", "-o", "a.gif"}, {}, dir.path());
+    ASSERT_EQ(played.exitCode, 0) << played.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("a.gif"))));
+    ASSERT_TRUE(gif.ok);
+    EXPECT_EQ(gif.frames.size(), 2u);
+}
+
 struct ComposeRefusal {
     const char* name;
     const char* layout;
@@ -293,6 +316,12 @@ const BatchRefusal batchRefusals[] = {
       "character",
       "row 2 (line 4, c\\td): its name 'c\\td' cannot name its files: it holds a control "
       "character"}},
+    // Rows are counted, not their faults.
+    {"ARowWithTwoFaultsCountsOnce",
+     "name,mark\na/b,missing\nfine,green\n",
+     {"nothing written; 1 of 2 rows do not fit:",
+      "row 1 (line 2, a/b): its name 'a/b' is not a file name",
+      "row 1 (line 2, a/b): page 1, element 2 (line 6, column 1): cannot read"}},
     {"ShortRow", "name,mark\na\n", {"list.csv:2: the row has 1 fields"}},
 };
 
@@ -378,10 +407,6 @@ TEST_F(Batch, ARowThatLeavesOutEveryPageIsAFault) {
         << unknown.errText();
 }
 
-std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
-    return {data.begin(), data.end()};
-}
-
 TEST_F(RouteCommand, AnimatePlaysTheManifestsPagesForTheirDurations) {
     writePicture("a-1.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
     writePicture("a-2.dat", clitest::singleDot(1, 0, signfile::Dot::Red));
@@ -401,6 +426,35 @@ TEST_F(RouteCommand, AnimatePlaysTheManifestsPagesForTheirDurations) {
     EXPECT_EQ(gif.at(0, 1, 1), 0x00EE00u);
     EXPECT_EQ(gif.at(1, 3, 1), 0xFF0000u);
     EXPECT_EQ(gif.at(2, 5, 1), 0xFF9900u);
+}
+
+// A page's name is everything before the line's last space.
+TEST_F(RouteCommand, AManifestNameMayHoldSpaces) {
+    writePicture("my page 1.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+    clitest::writeFile(path("a.pages"), "my page 1.dat 2500\n  my page 1.dat  700 \n");
+    const auto run = dotsign({"animate", "a.pages", "-o", "a.gif"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("a.gif"))));
+    ASSERT_TRUE(gif.ok);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[0].delayCs, 250);
+    EXPECT_EQ(gif.frames[1].delayCs, 70);
+}
+
+// A page is shown for at least a millisecond: a duration of 0 or less, or
+// none, is a fault of the manifest's line.
+TEST_F(RouteCommand, AManifestLineWithoutAPositiveDurationIsRefused) {
+    writePicture("a.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+    for (const char* line : {"a.dat 0", "a.dat -20", "a.dat", "a.dat 1.5", "a.dat 0x10"}) {
+        SCOPED_TRACE(line);
+        clitest::writeFile(path("a.pages"), QByteArray("a.dat 100\n") + line + "\n");
+        const auto run = dotsign({"animate", "a.pages", "-o", "a.gif"}, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.errText().find("a.pages:2: expected \"FILE.dat DURATION_MS\""),
+                  std::string::npos)
+            << run.errText();
+        EXPECT_FALSE(QFile::exists(path("a.gif")));
+    }
 }
 
 TEST_F(RouteCommand, AnimateScrollWritesItsFramesAsDotData) {
