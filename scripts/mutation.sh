@@ -16,6 +16,7 @@
 #   Mutant: what the change does, in a line
 #   Folder: the source folder it lives in (fileio, cli, ...)
 #   Tests:  a ctest -R pattern of the tests that should see it
+#   Skip:   a ctest -E pattern of slow tests among them that cannot (optional)
 #   Fuzz:   yes, where the event fuzzer should see it (optional)
 #   Equivalent: why no test can see it (optional; the mutant is not run)
 set -euo pipefail
@@ -30,7 +31,7 @@ while (($#)); do
     --scratch) scratch="$(realpath -m "$2")"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
     --no-fuzz) fuzz=0; shift ;;
-    -h | --help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "mutation.sh: unknown option $1" >&2; exit 2 ;;
     *) names+=("$1"); shift ;;
     esac
@@ -137,6 +138,7 @@ for name in "${names[@]}"; do
     folder="$(header Folder "$patch")"
     what="$(header Mutant "$patch")"
     tests="$(header Tests "$patch")"
+    skip="$(header Skip "$patch")"
     equivalent="$(header Equivalent "$patch")"
     wantsFuzz="$(header Fuzz "$patch")"
     offscreen="-" x11="-" seenBy="-"
@@ -160,7 +162,8 @@ for name in "${names[@]}"; do
         continue
     fi
     result="missed"
-    if ! ctest --test-dir "$build" -R "$tests" -j "$jobs" --timeout 900 >"$log/$name.tests.log" 2>&1; then
+    if ! ctest --test-dir "$build" -R "$tests" ${skip:+-E "$skip"} -j "$jobs" --timeout 900 \
+        >"$log/$name.tests.log" 2>&1; then
         result="caught"
         seenBy="$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*/\1/p' "$log/$name.tests.log" | head -n 3 | paste -sd ' ')"
         [[ -n "$seenBy" ]] || seenBy="(see $name.tests.log)"
