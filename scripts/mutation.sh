@@ -109,7 +109,8 @@ if ((${#patterns[@]})); then
 fi
 
 # Runs the fuzzer as CI does, MODE "offscreen" or "x11"; prints
-# "caught STEPS SHRUNK SECONDS" or "missed - - SECONDS".
+# "caught STEPS SHRUNK SECONDS", "missed - - SECONDS" or, where it could
+# not run, "no-run - - SECONDS".
 runFuzzer() {
     local mode="$1" out="$2" args
     if [[ "$mode" == x11 ]]; then
@@ -122,6 +123,12 @@ runFuzzer() {
     local seconds=$((SECONDS - start))
     if ((status == 0)); then
         echo "missed - - $seconds"
+        return
+    fi
+    # A fuzzer that could not run (no Xvfb, a crash before its steps) has
+    # caught nothing.
+    if ! grep -q '^MISMATCH' "$out"; then
+        echo "no-run - - $seconds"
         return
     fi
     local steps shrunk
