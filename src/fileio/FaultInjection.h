@@ -11,9 +11,9 @@ namespace fileio::faults {
 void failCommit(int nth, int error);
 
 // Makes the `nth` sync from now on fail with `error` (1: the next one): the
-// fsync of a temporary written alone, or the sync of a batch's file system
-// at its commit, as a disk that cannot write back. 0 turns it off.
-// Counting stops at the fault.
+// fsync of a file just written (a temporary of a file or a pair, a
+// journal), or the sync of a batch's file system at its commit, as a disk
+// that cannot write back. 0 turns it off. Counting stops at the fault.
 void failSync(int nth, int error);
 
 // While true, a backup cannot be a hard link (EPERM, as on a file system
