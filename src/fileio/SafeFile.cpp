@@ -31,6 +31,8 @@ namespace {
 
 int commitsUntilFault = 0;
 int injectedError = 0;
+int syncsUntilFault = 0;
+int injectedSyncError = 0;
 bool linksRefused = false;
 
 std::string reasonOf(int error) {
@@ -162,11 +164,19 @@ int writeAll(int fd, std::string_view bytes) {
 // rest of its file system in one go.
 enum class Sync { Now, Later };
 
+// 0, or the errno of the fsync or syncfs that gave `result`. A disk that
+// cannot write back shows only here, after every write has succeeded.
+int synced(int result) {
+    if (syncsUntilFault > 0 && --syncsUntilFault == 0)
+        return injectedSyncError;
+    return result == 0 ? 0 : errno;
+}
+
 // Syncs and closes `fd` after its write came to `error`; 0 or the errno
 // of the first step that failed. The descriptor is closed either way.
 int finish(int fd, int error, Sync sync = Sync::Now) {
-    if (error == 0 && sync == Sync::Now && ::fsync(fd) != 0)
-        error = errno;
+    if (error == 0 && sync == Sync::Now)
+        error = synced(::fsync(fd));
     if (::close(fd) != 0 && error == 0)
         error = errno;
     return error;
@@ -733,7 +743,7 @@ Outcome BatchWrite::commit() {
     // write-back of any of them.
     for (const auto& [device, folder] : fileSystems_) {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const int error = fd < 0 ? errno : (::syncfs(fd) == 0 ? 0 : errno);
+        const int error = fd < 0 ? errno : synced(::syncfs(fd));
         if (fd >= 0)
             ::close(fd);
         if (error != 0) {
@@ -817,6 +827,11 @@ namespace faults {
 void failCommit(int nth, int error) {
     commitsUntilFault = nth;
     injectedError = error;
+}
+
+void failSync(int nth, int error) {
+    syncsUntilFault = nth;
+    injectedSyncError = error;
 }
 
 void refuseLinks(bool refuse) {

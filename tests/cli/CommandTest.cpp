@@ -639,10 +639,38 @@ TEST_F(Command, WhereFirstLineNamesBandBlockAndPlaces) {
     }
 }
 
-TEST_F(Command, WhereTakesAHexadecimalOffset) {
-    const Outcome run = succeed({"where", "--offset", "0x284", "--bit", "3"});
-    EXPECT_TRUE(run.outText().starts_with("byte 644, bit 3: the green LED of dot (33, 20)\n"))
-        << run.outText();
+// "--band both" is what two lines do anyway: it is no contradiction.
+TEST_F(Command, TwoLinesWithBandBothTakeOneBandEach) {
+    succeed({"text", "-o", "plain.dat", "Tokyo", "Osaka"});
+    succeed({"text", "--band", "both", "-o", "both.dat", "Tokyo", "Osaka"});
+    const QByteArray plain = readFile(path("plain.dat"));
+    EXPECT_EQ(readFile(path("both.dat")), plain);
+    EXPECT_NE(plain, QByteArray(plain.size(), '\0')) << "the text lit no dot";
+}
+
+// The output beside the input takes the input's name without its
+// extension: a name that is all extension, as a hidden file's, is kept
+// whole.
+TEST_F(Command, ImportAndPngOfAHiddenFileWriteBesideIt) {
+    succeed({"txt", "-o", "route.txt", writePicture("route.dat", clitest::randomPicture(5))});
+    ASSERT_TRUE(QFile::copy(path("route.txt"), path(".sign")));
+    succeed({"import", ".sign"});
+    EXPECT_EQ(readFile(path(".sign.dat")), readFile(path("route.dat")));
+    succeed({"render", "-o", ".pic", "route.dat"});
+    succeed({"png", ".pic"});
+    EXPECT_EQ(readFile(path(".pic.dat")), readFile(path("route.dat")));
+    EXPECT_FALSE(QFile::exists(path(".dat")));
+}
+
+TEST_F(Command, WhereTakesHexadecimalNumbersWithEitherPrefix) {
+    for (const char* offset : {"0x284", "0X284"}) {
+        const Outcome run = succeed({"where", "--offset", offset, "--bit", "3"});
+        EXPECT_TRUE(run.outText().starts_with("byte 644, bit 3: the green LED of dot (33, 20)\n"))
+            << offset << ": " << run.outText();
+    }
+    const std::string decimal = succeed({"where", "33", "20"}).outText();
+    EXPECT_EQ(succeed({"where", "0X21", "0x14"}).outText(), decimal);
+    EXPECT_EQ(succeed({"where", "0x21", "0X14"}).outText(), decimal);
 }
 
 // ---- stats and pattern ------------------------------------------------------

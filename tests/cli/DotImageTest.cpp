@@ -103,19 +103,24 @@ INSTANTIATE_TEST_SUITE_P(DotImage, RenderRoundTrip,
                                     (std::get<2>(info.param) == OffDots::Dim ? "Dim" : "Black");
                          });
 
-// One 8 x 8 cell of an orange dot, '#' orange and '.' the black face.
-std::string cellAt8(DotShape shape) {
+// One scale x scale cell of an orange dot, '#' orange and '.' the black
+// face.
+std::string cellAt(int scale, DotShape shape) {
     signfile::Picture picture;
     picture.set(1, 1, Dot::Orange);
     const signlayout::RgbImage image =
-        signlayout::renderPicture(picture, {8, shape, OffDots::Black});
+        signlayout::renderPicture(picture, {scale, shape, OffDots::Black});
     std::string cell;
-    for (int y = 8; y < 16; ++y) {
-        for (int x = 8; x < 16; ++x)
+    for (int y = scale; y < 2 * scale; ++y) {
+        for (int x = scale; x < 2 * scale; ++x)
             cell += image.at(x, y) == signlayout::OrangeRgb ? '#' : image.at(x, y) == 0 ? '.' : '?';
         cell += '\n';
     }
     return cell;
+}
+
+std::string cellAt8(DotShape shape) {
+    return cellAt(8, shape);
 }
 
 TEST(DotImage, SquareDotLeavesAOnePixelGapAtScale8) {
@@ -138,6 +143,27 @@ TEST(DotImage, CircleDotIsRoundAtScale8) {
                                          ".######.\n"
                                          "..####..\n"
                                          "........\n");
+}
+
+// At 16 pixels a dot the radius 0.42 of its cell gives differs from one of
+// 0.40 or 0.45, which look alike at 8.
+TEST(DotImage, CircleDotHasTheRadiusOf042CellsAtScale16) {
+    EXPECT_EQ(cellAt(16, DotShape::Circle), "................\n"
+                                            "......####......\n"
+                                            "....########....\n"
+                                            "...##########...\n"
+                                            "..############..\n"
+                                            "..############..\n"
+                                            ".##############.\n"
+                                            ".##############.\n"
+                                            ".##############.\n"
+                                            ".##############.\n"
+                                            "..############..\n"
+                                            "..############..\n"
+                                            "...##########...\n"
+                                            "....########....\n"
+                                            "......####......\n"
+                                            "................\n");
 }
 
 TEST(DotImage, UnlitDotsAreDimOrBlackOnABlackFace) {

@@ -226,6 +226,10 @@ const RefusalCase refusalCases[] = {
      "expected '{' to open block 0 of the upper band, found '/'"},
     {"ForeignCharacter", [] { return editedLine(2, "0x0", "東"); }, 2, 2,
      "found the character U+6771"},
+    // Columns count characters: the two kanji of the comment are 6 bytes
+    // and 2 columns.
+    {"FaultAfterAJapaneseComment", [] { return editedLine(1, "{{0x0,", "/* 東京 */ {{0x0,,"); }, 1,
+     16, "expected a value such as 0x1f in the entry of column 0 of the upper band, found ','"},
     {"ControlCharacter", [] { return editedLine(2, "0x0", std::string(1, '\0')); }, 2, 2,
      "found the character U+0000"},
     {"EndsBetweenBlocks",

@@ -320,6 +320,25 @@ TEST_P(OnePage, WritesTheFileItsTableAndItsManifest) {
 INSTANTIATE_TEST_SUITE_P(Cli, OnePage, ::testing::ValuesIn(onePageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// OUT.DAT is the dot data file's name as OUT.dat is: the pages take its
+// stem and its spelling, and the manifest can be played.
+TEST_F(RouteCommand, ComposeToAnUpperCaseNameKeepsItsSpelling) {
+    clitest::writeFile(path("route.toml"), TwoPages);
+    writePicture("logo.dat", clitest::singleDot(0, 0, signfile::Dot::Red));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    const auto run = dotsign({"compose", "route.toml", "-o", "out/ROUTE.DAT"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(
+        QDir(path("out")).entryList(QDir::Files, QDir::Name),
+        (QStringList{"ROUTE-1.DAT", "ROUTE-1.TXT", "ROUTE-2.DAT", "ROUTE-2.TXT", "ROUTE.PAGES"}));
+    EXPECT_EQ(clitest::readFile(path("out/ROUTE.PAGES")), "ROUTE-1.DAT 3000\nROUTE-2.DAT 1500\n");
+    const auto played = dotsign({"animate", "out/ROUTE.PAGES", "-o", "a.gif"}, {}, dir.path());
+    ASSERT_EQ(played.exitCode, 0) << played.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("a.gif"))));
+    ASSERT_TRUE(gif.ok);
+    EXPECT_EQ(gif.frames.size(), 2u);
+}
+
 struct ComposeRefusal {
     const char* name;
     const char* layout;
@@ -411,6 +430,12 @@ const BatchRefusal batchRefusals[] = {
       "character",
       "row 2 (line 4, c\\td): its name 'c\\td' cannot name its files: it holds a control "
       "character"}},
+    // Rows are counted, not their faults.
+    {"ARowWithTwoFaultsCountsOnce",
+     "name,mark\na/b,missing\nfine,green\n",
+     {"nothing written; 1 of 2 rows failed:",
+      "row 1 (line 2, a/b): its name 'a/b' is not a file name",
+      "row 1 (line 2, a/b): page 1, element 2 (line 6, column 1): cannot read"}},
     {"ShortRow", "name,mark\na\n", {"list.csv:2: the row has 1 fields"}},
 };
 
@@ -552,6 +577,35 @@ TEST_P(GifDelays, AreAtLeastTwentyMsAndKeepThePace) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, GifDelays, ::testing::ValuesIn(delayCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A page's name is everything before the line's last space.
+TEST_F(RouteCommand, AManifestNameMayHoldSpaces) {
+    writePicture("my page 1.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+    clitest::writeFile(path("a.pages"), "my page 1.dat 2500\n  my page 1.dat  700 \n");
+    const auto run = dotsign({"animate", "a.pages", "-o", "a.gif"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const auto gif = testing_support::readGif(bytesOf(clitest::readFile(path("a.gif"))));
+    ASSERT_TRUE(gif.ok);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[0].delayCs, 250);
+    EXPECT_EQ(gif.frames[1].delayCs, 70);
+}
+
+// A page is shown for at least a millisecond: a duration of 0 or less, or
+// none, is a fault of the manifest's line.
+TEST_F(RouteCommand, AManifestLineWithoutAPositiveDurationIsRefused) {
+    writePicture("a.dat", clitest::singleDot(0, 0, signfile::Dot::Green));
+    for (const char* line : {"a.dat 0", "a.dat -20", "a.dat", "a.dat 1.5", "a.dat 0x10"}) {
+        SCOPED_TRACE(line);
+        clitest::writeFile(path("a.pages"), QByteArray("a.dat 100\n") + line + "\n");
+        const auto run = dotsign({"animate", "a.pages", "-o", "a.gif"}, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.errText().find("a.pages:2: expected \"FILE.dat DURATION_MS\""),
+                  std::string::npos)
+            << run.errText();
+        EXPECT_FALSE(QFile::exists(path("a.gif")));
+    }
+}
 
 TEST_F(RouteCommand, AnimateScrollWritesItsFramesAsDotData) {
     const auto run = dotsign({"animate", "--scroll", "A", "--speed", "64", "--band", "upper", "-o",

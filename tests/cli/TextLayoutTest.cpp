@@ -128,6 +128,9 @@ const LayoutCase layoutCases[] = {
     // An 8-pixel font stands in the middle of the 16 rows: baseline at 4 + 6.
     {"ShortFontIsCentredInTheBand", U"s", Band::Upper, Align::Left, 6, 8, {{0, 4}}},
     {"ShortFontInTheLowerBand", U"s", Band::Lower, Align::Left, 6, 8, {{0, 20}}},
+    // A 7-pixel font leaves 9 spare rows: 4 above, 5 below.
+    {"OddShortFontKeepsTheOddRowBelow", U"s", Band::Upper, Align::Left, 6, 7, {{0, 4}}},
+    {"OddShortFontInTheLowerBand", U"s", Band::Lower, Align::Left, 6, 7, {{0, 20}}},
 };
 
 class Layout : public ::testing::TestWithParam<LayoutCase> {};

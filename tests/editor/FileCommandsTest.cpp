@@ -553,6 +553,10 @@ const NameCase nameCases[] = {
     {"PlainExtension", "", "route.dat", "route"},
     {"LastDotOfTheFileName", "", "route.v2.dat", "route.v2"},
     {"NoDotWritesTheWholeName", "", "route", "route"},
+    // A name that is all extension (a hidden file's) is cut at its '.'
+    // all the same: Save writes .txt and .dat.
+    {"NameThatIsAllExtension", "", ".dat", ""},
+    {"HiddenNameWithAnExtension", "", ".route.dat", ".route"},
     {"DotInAFolderIsNoCut", "x.y", "route", "route"},
     {"DotInAFolderAndTheName", "x.y", "route.dat", "route"},
     {"Spaces", "my signs", "route 12 east.dat", "route 12 east"},
@@ -914,8 +918,7 @@ const OpenFault openFaults[] = {
          QFile::remove(p);
          makeDevice(p);
      },
-     false,
-     "it is a device"},
+     false, "it is a device"},
 };
 
 class FileOpenFault : public FileCommands, public testing::WithParamInterface<OpenFault> {};

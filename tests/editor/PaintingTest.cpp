@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 
+#include <QButtonGroup>
 #include <QRadioButton>
 #include <vector>
 
@@ -78,6 +79,23 @@ TEST_F(PaintingTest, EachColourOfTheChoicePaintsItsDotColour) {
         EXPECT_EQ(pixel(8 * (10 + k.item) + 3, 27), k.colour);
         EXPECT_EQ(centre(10 + k.item, 3), k.colour);
     }
+}
+
+// The choice can hold no colour at all (every button unchecked); the left
+// button then paints the first colour, green.
+TEST_F(PaintingTest, WithNoColourChosenTheLeftButtonPaintsGreen) {
+    auto* group = form->RadioGroup1->findChild<QButtonGroup*>();
+    ASSERT_NE(group, nullptr);
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons())
+        button->setChecked(false);
+    group->setExclusive(true);
+    ASSERT_EQ(form->RadioGroup1->ItemIndex(), -1);
+
+    clickDot(20, 5);
+    EXPECT_EQ(centre(20, 5), Green);
+    clickDot(21, 5, Qt::RightButton);
+    EXPECT_EQ(centre(21, 5), Black);
 }
 
 TEST_F(PaintingTest, RightAndMiddleButtonsPaintOffWhateverColourIsSelected) {

@@ -373,6 +373,10 @@ const RegionCase regionCases[] = {
     {"OverlapDownRight", {4, 9, 2, 5, 2, 1}},
     {"OverlapUpLeft", {20, 30, 10, 20, -3, -2}},
     {"OffsetsZero", {40, 50, 5, 8, 0, 0}},
+    // The first destination row is the last source row: it may be drawn
+    // only once that row is erased.
+    {"DownOntoTheLastSourceRow", {10, 20, 4, 7, 0, 3}},
+    {"DownRightOntoTheLastSourceRow", {10, 20, 4, 7, 2, 3}},
     {"SingleCell", {64, 64, 16, 16, -60, 15}},
     {"DestinationPartlyOffTheRaster", {120, 127, 28, 31, 4, 2}},
     {"SourcePartlyOffTheRaster", {-3, 2, -2, 1, 5, 6}},

@@ -140,4 +140,59 @@ TEST_P(BatchRename, FailureLeavesEveryOldFileAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(, BatchRename, testing::ValuesIn(renameFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A disk that cannot write back fails only the sync, after every write
+// has gone through: the files must stay as they were all the same.
+enum class Writer { Alone, Pair, Batch };
+
+struct SyncFault {
+    const char* name;
+    Writer writer;
+    int failingSync;     // 1: the first sync of the write
+    const char* faultAt; // the fault's path in the folder; "" for the folder
+};
+
+const SyncFault syncFaults[] = {
+    {"TemporaryOfAFileAlone", Writer::Alone, 1, "a.dat"},
+    {"FirstTemporaryOfAPair", Writer::Pair, 1, "a.txt"},
+    {"SecondTemporaryOfAPair", Writer::Pair, 2, "a.dat"},
+    {"FileSystemOfABatch", Writer::Batch, 1, ""},
+};
+
+class SyncFailure : public testing::TestWithParam<SyncFault> {
+protected:
+    void TearDown() override { fileio::faults::failSync(0, 0); }
+};
+
+TEST_P(SyncFailure, LeavesEveryOldFileAndNothingElse) {
+    const SyncFault& c = GetParam();
+    Folder folder;
+    folder.put("a.dat", "old a");
+    folder.put("a.txt", "old table");
+    const auto before = folder.contents();
+    const fileio::Content pair[] = {{folder.file("a.txt"), "new table"},
+                                    {folder.file("a.dat"), "new a"}};
+
+    fileio::Outcome written;
+    if (c.writer == Writer::Batch) {
+        fileio::BatchWrite batch;
+        for (const fileio::Content& file : pair)
+            ASSERT_TRUE(batch.add(file).ok());
+        fileio::faults::failSync(c.failingSync, EIO);
+        written = batch.commit();
+    } else {
+        fileio::faults::failSync(c.failingSync, EIO);
+        written = c.writer == Writer::Alone ? fileio::writeFile(folder.file("a.dat"), "new a")
+                                            : fileio::writeFiles(pair);
+    }
+
+    ASSERT_FALSE(written.ok()) << "the failed sync went unnoticed";
+    const std::string at = c.faultAt;
+    EXPECT_EQ(written.fault.path, at.empty() ? folder.path() : folder.file(at));
+    EXPECT_EQ(written.fault.reason, std::strerror(EIO));
+    EXPECT_EQ(folder.contents(), before) << "a file changed, or a temporary or backup was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(, SyncFailure, testing::ValuesIn(syncFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

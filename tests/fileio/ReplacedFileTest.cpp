@@ -228,6 +228,42 @@ TEST_P(Kept, OwnerGroupAndSetuidBitsWhenRootReplacesAnotherUsersFile) {
     EXPECT_EQ(st.st_mode & 07777, 06755u) << "setuid or setgid lost";
 }
 
+// On every file system, with or without extended attributes: a backup
+// made as a copy once came back as 0600, the mode of a fresh temporary.
+TEST_P(Kept, TheMode) {
+    Folder folder;
+    const std::string path = folder.file("route.dat");
+    for (const mode_t mode : {0640u, 0604u, 0755u}) {
+        folder.put("route.dat", "old", mode);
+        replace(GetParam(), path, folder);
+        EXPECT_EQ(statOf(path).st_mode & 07777, mode) << std::oct << mode;
+    }
+}
+
+// Root's temporary starts as root's; whichever of owner and group the old
+// file had apart from that must come back.
+TEST_P(Kept, OwnerAndGroupWhereOnlyOneOfThemDiffers) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file another user's ownership";
+    struct Owners {
+        uid_t owner;
+        gid_t group;
+    };
+    for (const Owners was : {Owners{Nobody, 0}, Owners{0, Nobody}, Owners{Nobody, Nobody}}) {
+        SCOPED_TRACE(testing::Message() << "owner " << was.owner << ", group " << was.group);
+        Folder folder;
+        const std::string path = folder.file("route.dat");
+        folder.put("route.dat", "old");
+        ASSERT_EQ(::chown(path.c_str(), was.owner, was.group), 0);
+
+        replace(GetParam(), path, folder);
+
+        const struct stat st = statOf(path);
+        EXPECT_EQ(st.st_uid, was.owner);
+        EXPECT_EQ(st.st_gid, was.group);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, Kept, testing::Values(Way::WriteFile, Way::Batch, Way::PutBackFromCopy),
                          [](const auto& info) { return nameOf(info.param); });
 
@@ -243,6 +279,23 @@ int asNobody(const std::function<int()>& work) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
+
+// A new file has the mode every program gives one: 0666 less the umask.
+TEST(ReplacedFile, ANewFileHasTheModeTheUmaskLeaves) {
+    for (const mode_t umask : {0022u, 0002u, 0077u, 0u}) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << umask);
+        Folder folder;
+        const mode_t was = ::umask(umask);
+        const bool alone = fileio::writeFile(folder.file("alone.dat"), "new").ok();
+        fileio::BatchWrite batch;
+        const bool batched =
+            batch.add({folder.file("batch.dat"), "new"}).ok() && batch.commit().ok();
+        ::umask(was);
+        ASSERT_TRUE(alone && batched);
+        EXPECT_EQ(statOf(folder.file("alone.dat")).st_mode & 07777, 0666u & ~umask);
+        EXPECT_EQ(statOf(folder.file("batch.dat")).st_mode & 07777, 0666u & ~umask);
+    }
 }
 
 TEST(ReplacedFile, NoSetuidBitOnAFileWhoseOwnerCouldNotBeKept) {

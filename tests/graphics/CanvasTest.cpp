@@ -1084,6 +1084,11 @@ const RowCase ShapeRowCases[] = {
     {"OneColourOverlappingWidth1", RowShape::Ellipse, {1, 1, 8, 8}, 6, {R, R, R, R}, 1},
     {"ClippedLeftAndRight", RowShape::Ellipse, {-5, 3, 1, 9}, 8, {G, R, O, G, R, O}},
     {"OneColourClippedLeftAndRight", RowShape::Ellipse, {-5, 3, 2, 10}, 7, {O, O, O, O, O, O, O}},
+    // The first dot's widest rows start a pixel left of the bitmap: they
+    // are cut, and the pixel before each row (the end of the row above) is
+    // left alone.
+    {"OnePixelOffTheLeft", RowShape::Ellipse, {0, 3, 6, 9}, 8, {G, R, O, G}},
+    {"OnePixelOffTheLeftWidth1", RowShape::Ellipse, {-1, 3, 5, 9}, 8, {G, R, O, G}, 1},
     {"ClippedAboveAndBelow", RowShape::Ellipse, {3, -3, 9, 3}, 9, {G, R, O}},
     {"BelowTheBitmap", RowShape::Ellipse, {3, 12, 9, 18}, 9, {G, R, O}},
     {"WhollyOutside", RowShape::Ellipse, {50, 2, 56, 8}, 8, {G, R}},

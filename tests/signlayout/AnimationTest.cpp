@@ -83,6 +83,27 @@ TEST(Scroll, EntersAtTheRightAndLeavesAtTheLeft) {
     EXPECT_EQ(first32, 1000);
 }
 
+// A strip taller than its band is centred on the band and cut at its
+// edges: nothing of it shows in the other band.
+TEST(Scroll, ATallStripStaysInItsBand) {
+    const signlayout::DotGrid tall{1, 20, std::vector<Dot>(20, Dot::Green)};
+    const struct {
+        signlayout::ScrollBand band;
+        int firstRow, lastRow; // lit in column 127 of the second frame
+    } cases[] = {{signlayout::ScrollBand::Upper, 0, 15},
+                 {signlayout::ScrollBand::Lower, 16, 31},
+                 {signlayout::ScrollBand::Whole, 6, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.band));
+        const auto frames = signlayout::scrollFrames(tall, {32, c.band});
+        ASSERT_GE(frames.size(), 2u);
+        Picture want;
+        for (int row = c.firstRow; row <= c.lastRow; ++row)
+            want.set(127, row, Dot::Green);
+        EXPECT_EQ(frames[1].picture, want);
+    }
+}
+
 struct SpeedCase {
     const char* name;
     int speed;
@@ -188,16 +209,37 @@ TEST(ContactSheet, PicturesInAGridWithTheirLabels) {
     EXPECT_EQ(sheet.at(m, m + cellHeight + 64 + 2 + 2), signlayout::SheetLabel) << "the dot label";
 }
 
+// A label is cut before the first glyph whose advance passes the
+// picture's width; one that ends exactly at its right edge is whole.
+TEST(ContactSheet, ALabelThatJustFitsIsWhole) {
+    BarFont font;
+    signlayout::SheetOptions options;
+    options.columns = 1;
+    options.render = {1, signlayout::DotShape::Square, signlayout::OffDots::Black};
+    const int m = signlayout::SheetMargin;
+    const int labelRow = m + 32 + 2;
+    // 64 bars of advance 2 take the picture's 128 columns; the last one is
+    // at column 126.
+    for (const int bars : {64, 65}) {
+        SCOPED_TRACE(bars);
+        const std::vector<signlayout::SheetPicture> pictures{
+            {Picture{}, std::string(static_cast<std::size_t>(bars), '|')}};
+        const signlayout::RgbImage sheet = signlayout::contactSheet(pictures, options, font);
+        EXPECT_EQ(sheet.at(m + 126, labelRow), signlayout::SheetLabel);
+        EXPECT_EQ(sheet.at(m + 128, labelRow), signlayout::SheetBackground);
+    }
+}
+
 // The size a sheet is refused by is the size it is drawn at.
 TEST(ContactSheet, ItsSizeIsKnownBeforeDrawing) {
     BarFont font;
     struct Case {
         int count, columns, scale;
     };
-    for (const Case c : {Case{0, 4, 3}, Case{1, 4, 3}, Case{3, 2, 1}, Case{4, 4, 2},
-                         Case{5, 4, 2}, Case{9, 1, 1}, Case{2, 64, 4}}) {
-        const std::vector<signlayout::SheetPicture> pictures(
-            static_cast<std::size_t>(c.count), {signfile::Picture{}, "|"});
+    for (const Case c : {Case{0, 4, 3}, Case{1, 4, 3}, Case{3, 2, 1}, Case{4, 4, 2}, Case{5, 4, 2},
+                         Case{9, 1, 1}, Case{2, 64, 4}}) {
+        const std::vector<signlayout::SheetPicture> pictures(static_cast<std::size_t>(c.count),
+                                                             {signfile::Picture{}, "|"});
         signlayout::SheetOptions options;
         options.columns = c.columns;
         options.render.scale = c.scale;

@@ -114,6 +114,28 @@ TEST(FontCatalogue, AShorterFallbackKeepsItsOwnSize) {
     EXPECT_GT(fonts->glyph(U'東')->rows, 16);
 }
 
+// A line must have room for the tallest face of a list above its
+// baseline, whichever face comes first.
+TEST(FontCatalogue, AListStandsAsHighAsItsTallestFace) {
+    const int tall = openFonts({"efont-24"})->ascent();
+    const int short_ = openFonts({"shinonome-12"})->ascent();
+    ASSERT_GT(tall, short_);
+    EXPECT_EQ(openFonts({"efont-24", "shinonome-12"})->ascent(), tall);
+    EXPECT_EQ(openFonts({"shinonome-12", "efont-24"})->ascent(), tall);
+}
+
+// Percentages are rounded to the nearest, halves up: 1 of 200 is 1 %, not 0.
+TEST(FontCatalogue, CoveragePercentagesAreRounded) {
+    const struct {
+        int have, of, percent;
+    } cases[] = {{0, 0, 0},       {0, 169, 0},       {1, 200, 1},    {1, 3, 33},
+                 {2, 3, 67},      {1, 2, 50},        {1, 8, 13},     {199, 200, 100},
+                 {398, 400, 100}, {3389, 3390, 100}, {169, 169, 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ((signlayout::Coverage{c.have, c.of}.percent()), c.percent)
+            << c.have << " of " << c.of;
+}
+
 TEST(FontCatalogue, CoverageCountsTheJisCharacterSets) {
     auto fonts = openFonts({"shinonome-16"});
     const signlayout::FontCoverage covered = signlayout::coverage(*fonts);

@@ -40,6 +40,9 @@ public:
         glyphs_['L'] = glyphOf({"#.", "#.", "#.", "##"}, 4, 3);
         glyphs_['-'] = glyphOf({"##"}, 2, 3);
         glyphs_['.'] = glyphOf({"#"}, 1, 4);
+        // A glyph may reach past the font's own ascent and descent, as an
+        // accented capital does: two rows below the baseline.
+        glyphs_['j'] = glyphOf({".", "#", "#", "#", "#", "#"}, 4, 2);
     }
     std::optional<Glyph> glyph(char32_t c) override {
         const auto found = glyphs_.find(c);
@@ -138,6 +141,18 @@ const LayoutCase layoutCases[] = {
      Text + "rect = [0, 0, 20, 5]\ntext = \"II-\"\nspacing = 2\nalign = \"left\"\n"
             "valign = \"top\"",
      pictureOf(0, 0, {"O...O.....", "O...O.....", "O...O...OO", "O...O....."})},
+    // "IL" is 5 dots wide with L's advance: 7 spare columns in a box 12 wide,
+    // 3 of them on the left.
+    {"CentreRoundsLeft", Text + "rect = [0, 0, 12, 7]\ntext = \"IL\"\ncolour = \"green\"",
+     pictureOf(3, 1, {"G.G.", "G.G.", "G.G.", "G.GG"})},
+    {"ExactlyAsWideAsItsBox",
+     Text + "rect = [0, 0, 5, 5]\ntext = \"IL\"\ncolour = \"green\"\nalign = \"left\"\n"
+            "valign = \"top\"",
+     pictureOf(0, 0, {"G.G.", "G.G.", "G.G.", "G.GG"})},
+    {"InkBelowTheBoxIsCut",
+     Text + "rect = [0, 0, 3, 5]\ntext = \"j\"\ncolour = \"red\"\nalign = \"left\"\n"
+            "valign = \"top\"",
+     pictureOf(0, 0, {".", "R", "R", "R", "R"})},
     {"DoubleScale",
      Text + "rect = [0, 0, 20, 10]\ntext = \"I\"\nscale = 2\nalign = \"left\"\nvalign = \"top\"",
      pictureOf(0, 0, {"OO", "OO", "OO", "OO", "OO", "OO", "OO", "OO"})},
@@ -150,6 +165,16 @@ const LayoutCase layoutCases[] = {
      "[[element]]\ntype = \"rect\"\nrect = [8, 0, 4, 3]\ncolour = \"green\"\n"
      "[[element]]\ntype = \"rect\"\nrect = [13, 0, 2, 2]\nfill = true",
      pictureOf(0, 0, {"RR......GGGG.OO", "..RRR...G..G.OO", ".....RR.GGGG..."})},
+    // Where twice the error meets dx or dy exactly, the line steps on both.
+    {"ShallowLineOnAHalfStep",
+     "[[element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [2, 1]\ncolour = \"red\"",
+     pictureOf(0, 0, {"R..", ".RR"})},
+    {"SteepLineOnAHalfStep",
+     "[[element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [1, 2]\ncolour = \"red\"",
+     pictureOf(0, 0, {"R.", ".R", ".R"})},
+    {"LineBackwardsOnAHalfStep",
+     "[[element]]\ntype = \"line\"\nfrom = [5, 3]\nto = [3, 2]\ncolour = \"green\"",
+     pictureOf(3, 2, {"GG.", "..G"})},
     {"LaterElementsDrawOverEarlierOnes",
      "[[element]]\ntype = \"rect\"\nrect = [0, 0, 3, 1]\nfill = true\ncolour = \"green\"\n"
      "[[element]]\ntype = \"line\"\nfrom = [1, 0]\nto = [1, 0]\ncolour = \"off\"",
@@ -667,6 +692,10 @@ const ParseCase parseCases[] = {
      4, 14, "when must be a placeholder's name or a list of them"},
     {"PageUnlessWithBraces", "[[page]]\nduration_ms = 5\nunless = [\"{en}\"]", 3, 11,
      "unless names a placeholder without its braces"},
+    {"LineFromRow32", "[[element]]\ntype = \"line\"\nfrom = [0, 32]\nto = [0, 0]", 3, 8,
+     "from: the sign's rows are 0 to 31"},
+    {"LineToRow32", "[[element]]\ntype = \"line\"\nfrom = [0, 0]\nto = [5, 32]", 4, 6,
+     "to: the sign's rows are 0 to 31"},
     {"PageMisspeltWhen", "[[page]]\nduration_ms = 5\nwehn = \"en\"", 3, 1,
      "a page has no key 'wehn'; it takes duration_ms, when, unless, element"},
 };
@@ -688,6 +717,38 @@ TEST_P(Parse, RefusesWithLineAndColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, Parse, ::testing::ValuesIn(parseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every length of UTF-8 sequence is one character; what is no UTF-8 is
+// one replacement character a byte.
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::u32string characters;
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const DecodeCase decodeCases[] = {
+    {"OneByte", "A", U"A"},
+    {"TwoBytes", "\xC3\xA9", U"\u00E9"},
+    {"ThreeBytes", "\xE6\x9D\xB1", U"\u6771"},
+    {"FourBytes", "\xF0\x9F\x9A\x8C", U"\U0001F68C"},
+    {"FourBytesAmongOthers",
+     "a\xF0\xA0\x80\x8B"
+     "b",
+     U"a\U0002000Bb"},
+    {"CutShort", "\xF0\x9F\x9A", U"\uFFFD\uFFFD\uFFFD"},
+    {"LoneContinuation", "\x80x", U"\uFFFDx"},
+    {"FiveByteLead", "\xF8\x80", U"\uFFFD\uFFFD"},
+};
+
+class Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decode, GivesTheCharacters) {
+    EXPECT_EQ(signlayout::decodeUtf8(GetParam().bytes), GetParam().characters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utf8, Decode, ::testing::ValuesIn(decodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
