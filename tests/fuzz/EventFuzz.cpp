@@ -6,10 +6,14 @@
 // the commands keep. A disagreement is shrunk to a short list of steps
 // that shows it from a fresh window.
 //
-//   event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] [--verbose]
+//   event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] [--shrink-seconds N]
+//              [--verbose] [--fault NAME --expect KIND]
 //
 // --x11 starts a private Xvfb and sends the pointer steps through XTEST,
 // so the X server's grab, enter and leave are in the loop as well.
+// --fault makes the model deliberately wrong in one way, and --expect says
+// what kind of failure that must give: the run then passes only when it
+// finds that failure and shrinks it to at most 10 steps in time.
 #include "Session.h"
 #include "Steps.h"
 #include "XServer.h"
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,24 +32,28 @@
 
 namespace {
 
+using fuzz::FailureKind;
+using fuzz::ModelFault;
 using fuzz::Step;
 
 struct Failure {
     std::size_t step; // index of the step after which the window and model disagree
-    std::string what;
+    fuzz::Problems problems;
+    FailureKind kind() const { return problems.front().kind; }
 };
 
 // Replays `steps` on a fresh window and answers the first disagreement.
 std::optional<Failure> replay(fuzz::PointerInput& input, const std::vector<Step>& steps,
-                              bool verbose = false) {
-    fuzz::Session session(input);
+                              ModelFault fault, bool verbose = false) {
+    fuzz::Session session(input, fault);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (verbose)
             std::printf("%zu %s\n", i, fuzz::describe(steps[i]).c_str());
-        std::string what = session.perform(steps[i]);
-        what += session.compare();
-        if (!what.empty())
-            return Failure{i, what};
+        fuzz::Problems problems = session.perform(steps[i]);
+        fuzz::Problems seen = session.compare();
+        problems.insert(problems.end(), seen.begin(), seen.end());
+        if (!problems.empty())
+            return Failure{i, std::move(problems)};
         if (i % 64 == 0)
             QApplication::processEvents();
     }
@@ -53,34 +62,37 @@ std::optional<Failure> replay(fuzz::PointerInput& input, const std::vector<Step>
 
 // Delta debugging: drops chunks of steps, halving the chunk size, and
 // keeps every removal after which a fresh window still disagrees with the
-// model. Stops at single steps or when the time is up.
+// model in the same way. Stops when no single step can go or when the
+// time is up.
 std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Failure& failure,
-                         long budgetMs) {
+                         ModelFault fault, long budgetMs) {
     QElapsedTimer clock;
     clock.start();
+    const FailureKind kind = failure.kind();
     steps.resize(failure.step + 1);
     std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1);
     while (clock.elapsed() < budgetMs) {
         bool removed = false;
-        for (std::size_t start = 0; start < steps.size() && clock.elapsed() < budgetMs;) {
-            const std::size_t end = std::min(steps.size(), start + chunk);
+        // From the end backwards: the steps just before the failure are the
+        // likeliest to matter, and a removal near the end leaves the replay
+        // of the steps before it as short as it was.
+        for (std::size_t end = steps.size(); end > 0 && clock.elapsed() < budgetMs;) {
+            const std::size_t start = end > chunk ? end - chunk : 0;
             std::vector<Step> candidate(steps.begin(), steps.begin() + static_cast<long>(start));
             candidate.insert(candidate.end(), steps.begin() + static_cast<long>(end), steps.end());
             std::optional<Failure> f;
             if (!candidate.empty())
-                f = replay(input, candidate);
+                f = replay(input, candidate, fault);
             // Only the same kind of disagreement counts, so the list does
             // not drift to another fault on the way.
-            if (f && f->what.substr(0, f->what.find(' ')) !=
-                         failure.what.substr(0, failure.what.find(' ')))
-                f.reset();
-            if (f) {
+            if (f && fuzz::hasKind(f->problems, kind)) {
                 candidate.resize(f->step + 1);
                 steps = std::move(candidate);
                 failure = *f;
                 removed = true;
+                end = std::min(start, steps.size());
             } else {
-                start = end;
+                end = start;
             }
         }
         if (!removed && chunk == 1)
@@ -92,32 +104,70 @@ std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Fai
     return steps;
 }
 
+struct FaultName {
+    const char* name;
+    ModelFault fault;
+};
+constexpr FaultName Faults[] = {
+    {"percent-comma", ModelFault::PercentComma},
+    {"orange-saved-as-green", ModelFault::OrangeSavedAsGreen},
+    {"table-forgotten", ModelFault::TableForgotten},
+    {"marker-grey", ModelFault::MarkerGrey},
+};
+
+std::optional<FailureKind> kindNamed(const std::string& name) {
+    for (FailureKind k : {FailureKind::Pixel, FailureKind::Field, FailureKind::FileBytes,
+                          FailureKind::Message, FailureKind::ExtraFile, FailureKind::LostWindow})
+        if (name == fuzz::kindName(k))
+            return k;
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     unsigned seed = 1;
     long steps = 100000;
+    long shrinkSeconds = 30;
     bool x11 = false, verbose = false, shrinking = true;
-    for (int i = 1; i < argc; ++i) {
+    ModelFault fault = ModelFault::None;
+    std::optional<FailureKind> expected;
+    bool usage = false;
+    for (int i = 1; i < argc && !usage; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--seed" && i + 1 < argc)
+        const bool value = i + 1 < argc;
+        if (arg == "--seed" && value) {
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (arg == "--steps" && i + 1 < argc)
+        } else if (arg == "--steps" && value) {
             steps = std::strtol(argv[++i], nullptr, 10);
-        else if (arg == "--x11")
+        } else if (arg == "--shrink-seconds" && value) {
+            shrinkSeconds = std::strtol(argv[++i], nullptr, 10);
+        } else if (arg == "--x11") {
             x11 = true;
-        else if (arg == "--no-shrink")
+        } else if (arg == "--no-shrink") {
             shrinking = false;
-        else if (arg == "--verbose")
+        } else if (arg == "--verbose") {
             verbose = true;
-        else {
-            std::fprintf(
-                stderr,
-                "usage: event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] [--verbose]\n");
-            return 2;
+        } else if (arg == "--fault" && value) {
+            const std::string name = argv[++i];
+            const auto* f = std::find_if(std::begin(Faults), std::end(Faults),
+                                         [&](const FaultName& n) { return name == n.name; });
+            usage = f == std::end(Faults);
+            if (!usage)
+                fault = f->fault;
+        } else if (arg == "--expect" && value) {
+            expected = kindNamed(argv[++i]);
+            usage = !expected;
+        } else {
+            usage = true;
         }
     }
-
+    if (usage) {
+        std::fprintf(stderr, "usage: event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] "
+                             "[--shrink-seconds N] [--verbose]\n"
+                             "       [--fault NAME --expect KIND]\n");
+        return 2;
+    }
     std::unique_ptr<fuzz::VirtualScreen> screen;
     if (x11) {
         screen = std::make_unique<fuzz::VirtualScreen>();
@@ -156,30 +206,49 @@ int main(int argc, char** argv) {
 
     QElapsedTimer clock;
     clock.start();
-    std::optional<Failure> failure = replay(*input, list, verbose);
+    std::optional<Failure> failure = replay(*input, list, fault, verbose);
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     const std::size_t ran = failure ? failure->step + 1 : list.size();
     std::printf("seed %u%s: %zu steps in %.1f s (%.0f steps/s)\n", seed, x11 ? " on X11" : "", ran,
                 seconds, seconds > 0 ? static_cast<double>(ran) / seconds : 0.0);
     if (!failure) {
+        if (expected) {
+            std::printf("the deliberate fault was never found\n0 passed, 1 failed\n");
+            return 1;
+        }
         std::printf("1 passed, 0 failed\n");
         return 0;
     }
-    std::printf("MISMATCH: seed %u, after step %zu (%s):\n  %s\n", seed, failure->step,
-                fuzz::describe(list[failure->step]).c_str(), failure->what.c_str());
+    std::printf("MISMATCH (%s): seed %u, after step %zu (%s):\n  %s\n",
+                fuzz::kindName(failure->kind()), seed, failure->step,
+                fuzz::describe(list[failure->step]).c_str(),
+                fuzz::describe(failure->problems).c_str());
     std::printf("the whole run again: event_fuzz --seed %u --steps %zu%s\n", seed, ran,
                 x11 ? " --x11" : "");
-    if (shrinking) {
-        QElapsedTimer shrinkClock;
-        shrinkClock.start();
-        Failure last = *failure;
-        const std::vector<Step> shortest = shrink(*input, list, last, 240000);
-        std::printf(
-            "shortest reproduction found (%zu of %zu steps, in %.1f s), from a fresh window:\n",
-            shortest.size(), ran, static_cast<double>(shrinkClock.elapsed()) / 1000.0);
-        for (std::size_t i = 0; i < shortest.size(); ++i)
-            std::printf("  %2zu. %s\n", i + 1, fuzz::describe(shortest[i]).c_str());
-        std::printf("  then: %s\n", last.what.c_str());
+    if (!shrinking) {
+        std::printf("0 passed, 1 failed\n");
+        return 1;
+    }
+    QElapsedTimer shrinkClock;
+    shrinkClock.start();
+    Failure last = *failure;
+    const std::vector<Step> shortest = shrink(*input, list, last, fault, shrinkSeconds * 1000);
+    const long shrinkMs = shrinkClock.elapsed();
+    std::printf("shortest reproduction found (%zu of %zu steps, in %.1f s), from a fresh window:\n",
+                shortest.size(), ran, static_cast<double>(shrinkMs) / 1000.0);
+    for (std::size_t i = 0; i < shortest.size(); ++i)
+        std::printf("  %2zu. %s\n", i + 1, fuzz::describe(shortest[i]).c_str());
+    std::printf("  then: %s\n", fuzz::describe(last.problems).c_str());
+    if (expected) {
+        // The fuzzer's own test: the deliberate fault is found as what it
+        // is and shrinks to a reproduction a reader can follow.
+        const bool good = failure->kind() == *expected && shortest.size() <= 10 &&
+                          shrinkMs <= shrinkSeconds * 1000 + 5000;
+        if (!good)
+            std::printf("want a failure of kind %s shrunk to at most 10 steps within %ld s\n",
+                        fuzz::kindName(*expected), shrinkSeconds);
+        std::printf(good ? "1 passed, 0 failed\n" : "0 passed, 1 failed\n");
+        return good ? 0 : 1;
     }
     std::printf("0 passed, 1 failed\n");
     return 1;

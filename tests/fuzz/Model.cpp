@@ -88,7 +88,7 @@ void Model::mouseDown(Button b, int x, int y) {
     markerCount = 1 - which;
     region[which == 0 ? 0 : 1] = std::to_string(column);
     region[which == 0 ? 2 : 3] = std::to_string(row);
-    draw(column, row, Palette[which == 0 ? Blue : Grey]);
+    draw(column, row, Palette[which == 0 && fault != ModelFault::MarkerGrey ? Blue : Grey]);
     markersShown = true;
 }
 
@@ -205,6 +205,13 @@ void Model::dotShape(int type) {
 
 // ---- statistics
 
+std::string Model::percentShown(int count) const {
+    std::string text = percent(count);
+    if (fault == ModelFault::PercentComma)
+        std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
 void Model::ledCount() {
     int green = 0, red = 0;
     for (const auto& row : cell)
@@ -212,11 +219,11 @@ void Model::ledCount() {
             green += c == Palette[Green] || c == Palette[Orange];
             red += c == Palette[Red] || c == Palette[Orange];
         }
-    stats[0] = percent(green);
-    stats[1] = percent(red);
+    stats[0] = percentShown(green);
+    stats[1] = percentShown(red);
     stats[2] = "0";
     bar = std::min((green + red) * 25 / 1024, 100);
-    stats[3] = percent(green + red);
+    stats[3] = percentShown(green + red);
 }
 
 void Model::colourCount() {
@@ -226,7 +233,7 @@ void Model::colourCount() {
             for (int i = Green; i <= Orange; ++i)
                 n[i] += c == Palette[i];
     for (int i = 0; i < 3; ++i)
-        stats[static_cast<std::size_t>(i)] = percent(n[i]);
+        stats[static_cast<std::size_t>(i)] = percentShown(n[i]);
 }
 
 // ---- files
@@ -269,7 +276,8 @@ std::string Model::dotFile() const {
             const auto bit = static_cast<char>(0x80 >> (r % 8));
             if (colour == Palette[Green] || colour == Palette[Orange])
                 out[at] = static_cast<char>(out[at] | bit);
-            if (colour == Palette[Red] || colour == Palette[Orange])
+            if (colour == Palette[Red] ||
+                (colour == Palette[Orange] && fault != ModelFault::OrangeSavedAsGreen))
                 out[at + 1] = static_cast<char>(out[at + 1] | bit);
         }
     return out;
@@ -310,7 +318,8 @@ std::string Model::hexTable() const {
 
 void Model::saveTo(const std::string& name) {
     const std::string base = name.empty() || name[0] != '/' ? folder + "/" + name : name;
-    files[base + ".txt"] = hexTable();
+    if (fault != ModelFault::TableForgotten)
+        files[base + ".txt"] = hexTable();
     files[base + ".dat"] = dotFile();
     preview = cell;
     previewKnown = true;

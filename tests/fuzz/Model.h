@@ -31,7 +31,20 @@ std::string percent(int count);
 
 enum class Button { Left, Right, Middle, Back };
 
+// Deliberate errors in the model's expectations, for testing the fuzzer
+// itself: each makes the model disagree with a sound editor the way a fault
+// of the editor that users would see makes it disagree with a sound model,
+// so a run must find it, name its kind and shrink it.
+enum class ModelFault {
+    None,
+    PercentComma, // the percentages follow a German locale's decimal comma
+    OrangeSavedAsGreen,
+    TableForgotten, // Save as is expected to write the data file only
+    MarkerGrey,     // both markers are expected grey
+};
+
 struct Model {
+    ModelFault fault = ModelFault::None;
     // ---- what the window shows
     std::array<std::array<Colour, Columns>, Rows> cell{}; // [row][column]
     std::array<std::array<Colour, Columns>, Rows> preview{};
@@ -96,6 +109,7 @@ struct Model {
     std::string hexTable() const;
 
 private:
+    std::string percentShown(int count) const;
     struct Bounds {
         int c0, r0, rows, columns, dc, dr;
     };

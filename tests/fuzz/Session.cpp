@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <random>
 
 namespace fuzz {
@@ -100,6 +101,48 @@ std::string hex(Colour c) {
 }
 
 } // namespace
+
+const char* kindName(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::Pixel:
+        return "pixel";
+    case FailureKind::Field:
+        return "field";
+    case FailureKind::FileBytes:
+        return "file bytes";
+    case FailureKind::Message:
+        return "message";
+    case FailureKind::ExtraFile:
+        return "extra file";
+    case FailureKind::LostWindow:
+        return "lost window";
+    }
+    return "?";
+}
+
+bool hasKind(const Problems& problems, FailureKind kind) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [kind](const Problem& p) { return p.kind == kind; });
+}
+
+std::string describe(const Problems& problems) {
+    std::string out;
+    for (const Problem& p : problems)
+        out += std::string(out.empty() ? "" : "; ") + "[" + kindName(p.kind) + "] " + p.text;
+    return out;
+}
+
+std::string firstDifference(const std::string& got, const std::string& want) {
+    const std::size_t common = std::min(got.size(), want.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (got[i] != want[i]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "byte %zu is 0x%02x, want 0x%02x", i,
+                          static_cast<unsigned char>(got[i]), static_cast<unsigned char>(want[i]));
+            return text;
+        }
+    return "it holds " + std::to_string(got.size()) + " bytes, want " + std::to_string(want.size());
+}
 
 std::unique_ptr<PointerInput> offscreenInput() {
     return std::make_unique<OffscreenInput>();
@@ -232,7 +275,9 @@ struct Session::Modals {
 
 // ---- the window
 
-Session::Session(PointerInput& input) : input_(input), oldFolder_(QDir::currentPath()) {
+Session::Session(PointerInput& input, ModelFault fault)
+    : input_(input), oldFolder_(QDir::currentPath()) {
+    model_.fault = fault;
     QDir(dir_.path()).mkdir(QStringLiteral("sub"));
     QDir(dir_.path()).mkdir(QStringLiteral("sub.d"));
     // A folder where Save as "blocked" must write its hex table: the
@@ -293,6 +338,11 @@ std::string Session::path(const std::string& relative) const {
     return model_.folder + "/" + relative;
 }
 
+std::string Session::shown(const std::string& file) const {
+    const std::string prefix = model_.folder + "/";
+    return file.compare(0, prefix.size(), prefix) == 0 ? file.substr(prefix.size()) : file;
+}
+
 // Where the raster receives a pointer move: anywhere while a button is
 // held (the implicit grab), else only over the raster itself.
 void Session::pointerTo(QPoint at) {
@@ -306,7 +356,7 @@ void Session::pointerTo(QPoint at) {
     lastKnown_ = true;
 }
 
-std::string Session::mouseStep(const Step& s) {
+void Session::mouseStep(const Step& s) {
     const QPoint at(s.x, s.y);
     const unsigned bit = bitOf(s.button);
     switch (s.kind) {
@@ -343,7 +393,6 @@ std::string Session::mouseStep(const Step& s) {
     default:
         break;
     }
-    return {};
 }
 
 void Session::typeStep(const Step& s) {
@@ -379,13 +428,13 @@ void Session::typeStep(const Step& s) {
     }
 }
 
-std::string Session::menuStep(const Step& s) {
+Problems Session::menuStep(const Step& s) {
     const MenuCommand& command = MenuCommands[s.index];
     QMenuBar* bar = form_->menuBar();
     auto* menu = form_->findChild<QMenu*>(QString::fromLatin1(command.menu));
     auto* item = form_->findChild<QAction*>(QString::fromLatin1(command.item));
     if (!menu || !item)
-        return std::string("no menu item ") + command.item;
+        return {{FailureKind::LostWindow, std::string("no menu item ") + command.item}};
 
     const bool typesPath =
         (s.index == Open || s.index == SaveAs) && s.answer == DialogAnswer::TypePath;
@@ -396,7 +445,7 @@ std::string Session::menuStep(const Step& s) {
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
                 static_cast<qint64>(bytes.size()))
-            return "cannot write " + target;
+            return {{FailureKind::LostWindow, "cannot write " + target}};
         file.close();
         model_.files[target] = bytes;
     }
@@ -404,7 +453,8 @@ std::string Session::menuStep(const Step& s) {
     Modals modals(s, QString::fromStdString(target));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     if (QApplication::activePopupWidget() != menu)
-        return std::string("the menu ") + command.menu + " did not open";
+        return {
+            {FailureKind::LostWindow, std::string("the menu ") + command.menu + " did not open"}};
     if (s.via == Via::Mouse) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     } else {
@@ -413,7 +463,8 @@ std::string Session::menuStep(const Step& s) {
         QTest::keyClick(menu, Qt::Key_Return);
     }
     if (menu->isVisible())
-        return std::string("the menu ") + command.menu + " stayed open";
+        return {
+            {FailureKind::LostWindow, std::string("the menu ") + command.menu + " stayed open"}};
     modals.timer.stop();
 
     // What the model says the command does, and the boxes it must show.
@@ -475,27 +526,31 @@ std::string Session::menuStep(const Step& s) {
     default:
         break;
     }
-    std::string problems;
+    Problems problems;
     if (modals.stuck)
-        problems += "a dialog did not close when answered; ";
+        problems.push_back({FailureKind::LostWindow, "a dialog did not close when answered"});
     if (dialog && modals.fileDialogs != 1)
-        problems += std::to_string(modals.fileDialogs) + " file dialogs were shown, want 1; ";
+        problems.push_back({FailureKind::LostWindow, std::to_string(modals.fileDialogs) +
+                                                         " file dialogs were shown, want 1"});
     if (modals.warnings != warnings)
-        problems += "the file dialog " + std::string(modals.warnings ? "refused" : "took") +
-                    " the typed name; ";
+        problems.push_back({FailureKind::Message,
+                            "the file dialog " + std::string(modals.warnings ? "refused" : "took") +
+                                " the typed name"});
     if (modals.errorBoxes != errorBoxes)
-        problems += std::to_string(modals.errorBoxes) + " error boxes, want " +
-                    std::to_string(errorBoxes) + "; ";
+        problems.push_back({FailureKind::Message, std::to_string(modals.errorBoxes) +
+                                                      " error boxes, want " +
+                                                      std::to_string(errorBoxes)});
     return problems;
 }
 
-std::string Session::perform(const Step& s) {
+Problems Session::perform(const Step& s) {
     switch (s.kind) {
     case Kind::Move:
     case Kind::Press:
     case Kind::Release:
     case Kind::DoubleClick:
-        return mouseStep(s);
+        mouseStep(s);
+        return {};
     default:
         break;
     }
@@ -533,30 +588,39 @@ std::string Session::perform(const Step& s) {
 // knows: a save that wrote another name, or over a file the run wrote
 // itself, shows here. Hidden files belong to the writing machinery, whose
 // own tests look after them.
-std::string Session::folderAgainstModel() const {
-    std::string out;
+void Session::folderAgainstModel(Problems& out) const {
     std::size_t seen = 0;
     QDirIterator it(dir_.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const std::string file = it.next().toStdString();
         const auto known = model_.files.find(file);
         bool exists = false;
-        if (known == model_.files.end())
-            out += file + " was written, and no command wrote it; ";
-        else if (++seen, readFile(file, &exists) != known->second)
-            out += file + " changed, and no command wrote it; ";
+        if (known == model_.files.end()) {
+            out.push_back(
+                {FailureKind::ExtraFile, shown(file) + " was written, and no command wrote it"});
+            continue;
+        }
+        ++seen;
+        // The files the step meant to write were compared already.
+        if (std::find(filesToCheck_.begin(), filesToCheck_.end(), file) != filesToCheck_.end())
+            continue;
+        const std::string bytes = readFile(file, &exists);
+        if (bytes != known->second)
+            out.push_back({FailureKind::FileBytes, shown(file) +
+                                                       " changed, and no command wrote it: " +
+                                                       firstDifference(bytes, known->second)});
     }
     if (seen != model_.files.size())
-        out += std::to_string(model_.files.size() - seen) + " files are missing; ";
-    return out;
+        out.push_back({FailureKind::FileBytes,
+                       std::to_string(model_.files.size() - seen) + " files are missing"});
 }
 
-std::string Session::compare() {
-    std::string out;
+Problems Session::compare() {
+    Problems out;
     const TBitmap& pixels = form_->Image1->Canvas()->Bitmap();
     if (pixels.Width() != 1026 || pixels.Height() != 258)
-        return "the raster is " + std::to_string(pixels.Width()) + " x " +
-               std::to_string(pixels.Height()) + " pixels; ";
+        return {{FailureKind::Pixel, "the raster is " + std::to_string(pixels.Width()) + " x " +
+                                         std::to_string(pixels.Height()) + " pixels"}};
     int wrong = 0;
     for (int r = 0; r < Rows; ++r) {
         const std::uint32_t* row = pixels.Row(8 * r + 3);
@@ -565,18 +629,19 @@ std::string Session::compare() {
             if (got == model_.cell[r][c])
                 continue;
             if (wrong++ < 6)
-                out += "dot (" + std::to_string(c) + ", " + std::to_string(r) + ") shows " +
-                       hex(got) + ", want " + hex(model_.cell[r][c]) + "; ";
+                out.push_back({FailureKind::Pixel, "dot (" + std::to_string(c) + ", " +
+                                                       std::to_string(r) + ") shows " + hex(got) +
+                                                       ", want " + hex(model_.cell[r][c])});
         }
     }
     if (wrong > 6)
-        out += std::to_string(wrong) + " dots differ; ";
+        out.push_back({FailureKind::Pixel, std::to_string(wrong) + " dots differ"});
 
     auto field = [&](int number, const std::string& want) {
         const std::string got = edit(number)->text().toStdString();
         if (got != want)
-            out +=
-                "Edit" + std::to_string(number) + " shows \"" + got + "\", want \"" + want + "\"; ";
+            out.push_back({FailureKind::Field, "Edit" + std::to_string(number) + " shows \"" + got +
+                                                   "\", want \"" + want + "\""});
     };
     field(1, model_.fileField);
     for (int i = 0; i < 6; ++i)
@@ -587,17 +652,19 @@ std::string Session::compare() {
         field(11 + i, model_.stats[static_cast<std::size_t>(i)]);
     const int bar = bar_->value();
     if (bar != model_.bar)
-        out += "the progress bar shows " + std::to_string(bar) + ", want " +
-               std::to_string(model_.bar) + "; ";
+        out.push_back({FailureKind::Field, "the progress bar shows " + std::to_string(bar) +
+                                               ", want " + std::to_string(model_.bar)});
 
     const bool marks[6] = {
         model_.mode == 0, model_.mode == 1, model_.dotType == 0, model_.dotType == 1, true, false};
     for (int i = 0; i < 6; ++i)
         if (marks_[i]->isChecked() != marks[i])
-            out += marks_[i]->objectName().toStdString() +
-                   (marks[i] ? " lacks its check mark; " : " has a check mark; ");
+            out.push_back({FailureKind::Field,
+                           marks_[i]->objectName().toStdString() +
+                               (marks[i] ? " lacks its check mark" : " has a check mark")});
     if (!colours_[model_.radio]->isChecked())
-        out += "the colour choice is not item " + std::to_string(model_.radio) + "; ";
+        out.push_back(
+            {FailureKind::Field, "the colour choice is not item " + std::to_string(model_.radio)});
 
     if (model_.previewKnown) {
         const TCanvas& preview = *form_->PaintBox1->Canvas();
@@ -605,28 +672,32 @@ std::string Session::compare() {
         for (int r = 0; r < Rows; ++r)
             for (int c = 0; c < Columns; ++c)
                 if (preview.Pixel(16 + c, 16 + r) != model_.preview[r][c] && wrongPreview++ == 0)
-                    out += "preview (" + std::to_string(c) + ", " + std::to_string(r) + ") shows " +
-                           hex(preview.Pixel(16 + c, 16 + r)) + ", want " +
-                           hex(model_.preview[r][c]) + "; ";
+                    out.push_back({FailureKind::Pixel, "preview (" + std::to_string(c) + ", " +
+                                                           std::to_string(r) + ") shows " +
+                                                           hex(preview.Pixel(16 + c, 16 + r)) +
+                                                           ", want " + hex(model_.preview[r][c])});
     }
 
     for (const std::string& file : filesToCheck_) {
+        const auto want = model_.files.find(file);
+        if (want == model_.files.end())
+            continue; // not the model's: the folder's check tells
         bool exists = false;
         const std::string bytes = readFile(file, &exists);
         if (!exists)
-            out += file + " was not written; ";
-        else if (bytes != model_.files[file])
-            out += file + " holds other bytes than the picture's (" + std::to_string(bytes.size()) +
-                   " bytes); ";
+            out.push_back({FailureKind::FileBytes, shown(file) + " was not written"});
+        else if (bytes != want->second)
+            out.push_back({FailureKind::FileBytes, shown(file) + " differs from the picture's: " +
+                                                       firstDifference(bytes, want->second)});
     }
     for (const std::string& file : filesAbsent_) {
         bool exists = false;
         readFile(file, &exists);
         if (exists)
-            out += file + " was written by a failed save; ";
+            out.push_back({FailureKind::ExtraFile, shown(file) + " was written by a failed save"});
     }
     if (checkFolder_)
-        out += folderAgainstModel();
+        folderAgainstModel(out);
     filesToCheck_.clear();
     filesAbsent_.clear();
     checkFolder_ = false;
