@@ -113,6 +113,8 @@ constexpr FaultName Faults[] = {
     {"orange-saved-as-green", ModelFault::OrangeSavedAsGreen},
     {"table-forgotten", ModelFault::TableForgotten},
     {"marker-grey", ModelFault::MarkerGrey},
+    {"square-erase", ModelFault::SquareErase},
+    {"no-block-grid", ModelFault::NoBlockGrid},
 };
 
 std::optional<FailureKind> kindNamed(const std::string& name) {

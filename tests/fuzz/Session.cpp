@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 namespace fuzz {
@@ -615,27 +616,71 @@ void Session::folderAgainstModel(Problems& out) const {
                        std::to_string(model_.files.size() - seen) + " files are missing"});
 }
 
+namespace {
+
+std::string pixelAt(int x, int y) {
+    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+std::string dotOf(int x, int y) {
+    return " (dot " + std::to_string(x / 8) + ", " + std::to_string(y / 8) + ")";
+}
+
+} // namespace
+
+// Every pixel of the raster, row by row, with the first few that differ
+// named with the dot they belong to.
+void Session::comparePixels(const TBitmap& pixels, Problems& out) const {
+    int wrong = 0;
+    for (int y = 0; y < Height; ++y) {
+        const std::uint32_t* got = pixels.Row(y);
+        const Colour* want = model_.raster.data() + static_cast<std::size_t>(y * Width);
+        if (std::memcmp(got, want, sizeof(Colour) * Width) == 0)
+            continue;
+        for (int x = 0; x < Width; ++x)
+            if (got[x] != want[x] && wrong++ < 3)
+                out.push_back({FailureKind::Pixel, pixelAt(x, y) + dotOf(x, y) + " shows " +
+                                                       hex(got[x]) + ", want " + hex(want[x])});
+    }
+    if (wrong > 3)
+        out.push_back({FailureKind::Pixel, std::to_string(wrong) + " pixels of the raster differ"});
+}
+
+// The whole paint box, from the start: button face until Open or Save
+// draws the picture on it.
+void Session::comparePreview(Problems& out) const {
+    const TBitmap* preview = form_->PaintBox1->Bitmap();
+    if (!preview) {
+        if (model_.previewDrawn)
+            out.push_back({FailureKind::Pixel, "the preview was never drawn"});
+        return;
+    }
+    if (preview->Width() != PreviewWidth || preview->Height() != PreviewHeight) {
+        out.push_back({FailureKind::Pixel, "the preview is " + std::to_string(preview->Width()) +
+                                               " x " + std::to_string(preview->Height())});
+        return;
+    }
+    int wrong = 0;
+    for (int y = 0; y < PreviewHeight; ++y)
+        for (int x = 0; x < PreviewWidth; ++x) {
+            const Colour got = preview->Row(y)[x];
+            const Colour want = model_.preview[static_cast<std::size_t>(y * PreviewWidth + x)];
+            if (got != want && wrong++ == 0)
+                out.push_back({FailureKind::Pixel, "preview " + pixelAt(x, y) + " shows " +
+                                                       hex(got) + ", want " + hex(want)});
+        }
+    if (wrong > 1)
+        out.push_back(
+            {FailureKind::Pixel, std::to_string(wrong) + " pixels of the preview differ"});
+}
+
 Problems Session::compare() {
     Problems out;
     const TBitmap& pixels = form_->Image1->Canvas()->Bitmap();
     if (pixels.Width() != 1026 || pixels.Height() != 258)
         return {{FailureKind::Pixel, "the raster is " + std::to_string(pixels.Width()) + " x " +
                                          std::to_string(pixels.Height()) + " pixels"}};
-    int wrong = 0;
-    for (int r = 0; r < Rows; ++r) {
-        const std::uint32_t* row = pixels.Row(8 * r + 3);
-        for (int c = 0; c < Columns; ++c) {
-            const Colour got = row[8 * c + 3];
-            if (got == model_.cell[r][c])
-                continue;
-            if (wrong++ < 6)
-                out.push_back({FailureKind::Pixel, "dot (" + std::to_string(c) + ", " +
-                                                       std::to_string(r) + ") shows " + hex(got) +
-                                                       ", want " + hex(model_.cell[r][c])});
-        }
-    }
-    if (wrong > 6)
-        out.push_back({FailureKind::Pixel, std::to_string(wrong) + " dots differ"});
+    comparePixels(pixels, out);
 
     auto field = [&](int number, const std::string& want) {
         const std::string got = edit(number)->text().toStdString();
@@ -666,17 +711,7 @@ Problems Session::compare() {
         out.push_back(
             {FailureKind::Field, "the colour choice is not item " + std::to_string(model_.radio)});
 
-    if (model_.previewKnown) {
-        const TCanvas& preview = *form_->PaintBox1->Canvas();
-        int wrongPreview = 0;
-        for (int r = 0; r < Rows; ++r)
-            for (int c = 0; c < Columns; ++c)
-                if (preview.Pixel(16 + c, 16 + r) != model_.preview[r][c] && wrongPreview++ == 0)
-                    out.push_back({FailureKind::Pixel, "preview (" + std::to_string(c) + ", " +
-                                                           std::to_string(r) + ") shows " +
-                                                           hex(preview.Pixel(16 + c, 16 + r)) +
-                                                           ", want " + hex(model_.preview[r][c])});
-    }
+    comparePreview(out);
 
     for (const std::string& file : filesToCheck_) {
         const auto want = model_.files.find(file);

@@ -17,6 +17,7 @@ class QProgressBar;
 class QRadioButton;
 class QToolButton;
 class QWidget;
+class TBitmap;
 class TForm1;
 
 namespace fuzz {
@@ -85,6 +86,8 @@ private:
     QLineEdit* edit(int number) const;
     void pointerTo(QPoint at);
     void folderAgainstModel(Problems& out) const;
+    void comparePixels(const TBitmap& pixels, Problems& out) const;
+    void comparePreview(Problems& out) const;
 
     // The controls by their objectNames, found once: a search of the
     // widget tree per comparison would cost more than the step.
