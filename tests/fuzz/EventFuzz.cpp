@@ -52,6 +52,13 @@ std::optional<Failure> replay(fuzz::PointerInput& input, const std::vector<Step>
         fuzz::Problems problems = session.perform(steps[i]);
         fuzz::Problems seen = session.compare();
         problems.insert(problems.end(), seen.begin(), seen.end());
+        // The screen after the commands that redraw much of the picture,
+        // every few hundred steps, and after the last step, so that a
+        // shortened list is checked there too.
+        const bool redraws =
+            steps[i].kind == fuzz::Kind::Menu || steps[i].kind == fuzz::Kind::SpeedButton;
+        if (problems.empty() && (redraws || i % 256 == 255 || i + 1 == steps.size()))
+            problems = session.compareScreen();
         if (!problems.empty())
             return Failure{i, std::move(problems)};
         if (i % 64 == 0)
@@ -115,6 +122,7 @@ constexpr FaultName Faults[] = {
     {"marker-grey", ModelFault::MarkerGrey},
     {"square-erase", ModelFault::SquareErase},
     {"no-block-grid", ModelFault::NoBlockGrid},
+    {"unseen-change", ModelFault::UnseenChange},
 };
 
 std::optional<FailureKind> kindNamed(const std::string& name) {

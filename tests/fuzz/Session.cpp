@@ -12,15 +12,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -502,6 +505,13 @@ Problems Session::menuStep(const Step& s) {
         break;
     case Clear:
         model_.clear();
+        if (model_.fault == ModelFault::UnseenChange) {
+            // After the clear's own repaint, so that nothing shows this one.
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            form_->Image1->Canvas()->Bitmap().Row(Height - 1)[Width - 1] = Palette[Red];
+            model_.raster.back() = Palette[Red];
+        }
         break;
     case Restore:
         model_.restore();
@@ -672,6 +682,49 @@ void Session::comparePreview(Problems& out) const {
     if (wrong > 1)
         out.push_back(
             {FailureKind::Pixel, std::to_string(wrong) + " pixels of the preview differ"});
+}
+
+// What the window shows on its screen: the offscreen platform's copy of
+// the window, or the X server's image of it. A command that changed the
+// raster's pixels but never had them repainted shows here only.
+Problems Session::compareScreen() {
+    Problems out;
+    // The repaints that the commands queued reach the screen first.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QScreen* screen = form_->screen();
+    const QImage shot =
+        screen ? screen->grabWindow(form_->winId()).toImage().convertToFormat(QImage::Format_RGB32)
+               : QImage();
+    if (shot.isNull())
+        return {{FailureKind::LostWindow, "the window could not be grabbed from its screen"}};
+    auto check = [&](const QWidget* view, const std::vector<Colour>& want, int width, int height,
+                     const char* what) {
+        const QPoint origin = view->mapTo(form_.get(), QPoint(0, 0));
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            if (origin.y() + y >= shot.height())
+                break;
+            const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(origin.y() + y));
+            for (int x = 0; x < width && origin.x() + x < shot.width(); ++x) {
+                const QRgb got = row[origin.x() + x];
+                const Colour c = want[static_cast<std::size_t>(y * width + x)];
+                const Colour shown =
+                    static_cast<Colour>(qRed(got) | qGreen(got) << 8 | qBlue(got) << 16);
+                if (shown != c && wrong++ == 0)
+                    out.push_back({FailureKind::Pixel, std::string("on screen, ") + what + " " +
+                                                           pixelAt(x, y) + " shows " + hex(shown) +
+                                                           ", want " + hex(c)});
+            }
+        }
+        if (wrong > 1)
+            out.push_back({FailureKind::Pixel,
+                           std::to_string(wrong) + " pixels of the " + what + " differ on screen"});
+    };
+    check(form_->Image1, model_.raster, Width, Height, "raster");
+    if (model_.previewDrawn)
+        check(form_->PaintBox1, model_.preview, PreviewWidth, PreviewHeight, "preview");
+    return out;
 }
 
 Problems Session::compare() {

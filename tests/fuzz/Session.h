@@ -71,6 +71,9 @@ public:
     Problems perform(const Step& step);
     // The first differences between the window and the model, or nothing.
     Problems compare();
+    // The raster and the preview on the screen against the model; costs a
+    // grab of the window, so it runs every few hundred steps.
+    Problems compareScreen();
 
     QWidget* raster() const;
 
