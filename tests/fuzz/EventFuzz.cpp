@@ -17,6 +17,7 @@
 #include "Session.h"
 #include "Steps.h"
 #include "XServer.h"
+#include "i18n/Translations.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,6 +37,10 @@ using fuzz::FailureKind;
 using fuzz::ModelFault;
 using fuzz::Step;
 
+// Whether the editor's messages are shown in another language than
+// English: the catalogue of the user's locale was found.
+bool translatedEditor = false;
+
 struct Failure {
     std::size_t step; // index of the step after which the window and model disagree
     fuzz::Problems problems;
@@ -45,7 +50,7 @@ struct Failure {
 // Replays `steps` on a fresh window and answers the first disagreement.
 std::optional<Failure> replay(fuzz::PointerInput& input, const std::vector<Step>& steps,
                               ModelFault fault, bool verbose = false) {
-    fuzz::Session session(input, fault);
+    fuzz::Session session(input, fault, translatedEditor);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (verbose)
             std::printf("%zu %s\n", i, fuzz::describe(steps[i]).c_str());
@@ -67,6 +72,20 @@ std::optional<Failure> replay(fuzz::PointerInput& input, const std::vector<Step>
     return std::nullopt;
 }
 
+// Whether two steps are the same command: the same kind of step, and for
+// a menu the same item. A shortened list must fail at the command the
+// original failed at, or it may have drifted to another fault of the same
+// kind.
+bool sameCommand(const Step& a, const Step& b) {
+    auto pointer = [](const Step& s) {
+        return s.kind == fuzz::Kind::Press || s.kind == fuzz::Kind::Move ||
+               s.kind == fuzz::Kind::Release || s.kind == fuzz::Kind::DoubleClick;
+    };
+    if (pointer(a) || pointer(b))
+        return pointer(a) == pointer(b);
+    return a.kind == b.kind && (a.kind != fuzz::Kind::Menu || a.index == b.index);
+}
+
 // Delta debugging: drops chunks of steps, halving the chunk size, and
 // keeps every removal after which a fresh window still disagrees with the
 // model in the same way. Stops when no single step can go or when the
@@ -77,30 +96,46 @@ std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Fai
     clock.start();
     const FailureKind kind = failure.kind();
     steps.resize(failure.step + 1);
+    // Takes the candidate when it fails as the list did: the same kind of
+    // disagreement at the same command, so the list does not drift to
+    // another fault on the way, and twice, since a list that fails only now
+    // and then (a dialog that learns of a file late) would stop the
+    // shrinking at itself.
+    auto take = [&](std::vector<Step> candidate) {
+        if (candidate.empty())
+            return false;
+        const Step& last = steps[failure.step];
+        auto same = [&](const std::optional<Failure>& g) {
+            return g && fuzz::hasKind(g->problems, kind) && sameCommand(candidate[g->step], last);
+        };
+        const std::optional<Failure> f = replay(input, candidate, fault);
+        if (!same(f) || !same(replay(input, candidate, fault)))
+            return false;
+        candidate.resize(f->step + 1);
+        steps = std::move(candidate);
+        failure = *f;
+        return true;
+    };
+
+    // Most faults need only the few steps before the failure: tails of
+    // growing length are short replays, tried before any long one.
+    for (std::size_t tail = 1; tail < steps.size() && clock.elapsed() < budgetMs; tail *= 2)
+        if (take(std::vector<Step>(steps.end() - static_cast<long>(tail), steps.end())))
+            break;
+
+    // Then delta debugging: drops chunks of steps, halving the chunk size,
+    // until no single step can go or the time is up.
     std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1);
     while (clock.elapsed() < budgetMs) {
         bool removed = false;
-        // From the end backwards: the steps just before the failure are the
-        // likeliest to matter, and a removal near the end leaves the replay
-        // of the steps before it as short as it was.
-        for (std::size_t end = steps.size(); end > 0 && clock.elapsed() < budgetMs;) {
-            const std::size_t start = end > chunk ? end - chunk : 0;
+        for (std::size_t start = 0; start < steps.size() && clock.elapsed() < budgetMs;) {
+            const std::size_t end = std::min(steps.size(), start + chunk);
             std::vector<Step> candidate(steps.begin(), steps.begin() + static_cast<long>(start));
             candidate.insert(candidate.end(), steps.begin() + static_cast<long>(end), steps.end());
-            std::optional<Failure> f;
-            if (!candidate.empty())
-                f = replay(input, candidate, fault);
-            // Only the same kind of disagreement counts, so the list does
-            // not drift to another fault on the way.
-            if (f && fuzz::hasKind(f->problems, kind)) {
-                candidate.resize(f->step + 1);
-                steps = std::move(candidate);
-                failure = *f;
+            if (take(std::move(candidate)))
                 removed = true;
-                end = std::min(start, steps.size());
-            } else {
-                end = start;
-            }
+            else
+                start = end;
         }
         if (!removed && chunk == 1)
             break;
@@ -123,6 +158,7 @@ constexpr FaultName Faults[] = {
     {"square-erase", ModelFault::SquareErase},
     {"no-block-grid", ModelFault::NoBlockGrid},
     {"unseen-change", ModelFault::UnseenChange},
+    {"short-file-size", ModelFault::ShortFileSize},
 };
 
 std::optional<FailureKind> kindNamed(const std::string& name) {
@@ -192,6 +228,10 @@ int main(int argc, char** argv) {
     }
     fuzz::quietenTestWarnings();
     QApplication app(argc, argv);
+    // The editor's catalogue, as the program loads it, so that a run under
+    // another locale sees the boxes a user of it sees.
+    const i18n::Translations translations(QLocale::system(), QStringLiteral("dotsign-editor"));
+    translatedEditor = translations.active();
 
     std::unique_ptr<fuzz::PointerInput> input =
         x11 ? fuzz::xtestInput(*screen) : fuzz::offscreenInput();

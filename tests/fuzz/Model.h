@@ -49,6 +49,7 @@ enum class ModelFault {
     MarkerGrey,     // both markers are expected grey
     SquareErase,    // a move erases round dots as squares
     NoBlockGrid,    // move, copy and undo leave the block borders as they are
+    ShortFileSize,  // the box about a short file is expected to count one byte more
     // Not the model's but the window's: Clear changes a raster pixel as
     // expected, behind the back of the repainting, so only the screen is
     // left showing the old one.

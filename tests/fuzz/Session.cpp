@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <random>
 
@@ -162,9 +163,10 @@ struct Session::Modals {
     const Step& step;
     QString typedPath;
     int fileDialogs = 0;
-    int warnings = 0;   // the file dialog refused the typed name
-    int errorBoxes = 0; // the editor's error box
-    int stuck = 0;      // windows that did not close when answered
+    int warnings = 0;    // the file dialog refused the typed name
+    int errorBoxes = 0;  // the editor's error box
+    std::string boxText; // the last error box's message
+    int stuck = 0;       // windows that did not close when answered
     bool typed = false;
     QPointer<QWidget> answered;
     QElapsedTimer answeredAt;
@@ -198,8 +200,10 @@ struct Session::Modals {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (qobject_cast<QFileDialog*>(box->parentWidget()))
                 ++warnings;
-            else
+            else {
                 ++errorBoxes;
+                boxText = box->text().toStdString();
+            }
             postKey(box, close);
             return;
         }
@@ -279,8 +283,8 @@ struct Session::Modals {
 
 // ---- the window
 
-Session::Session(PointerInput& input, ModelFault fault)
-    : input_(input), oldFolder_(QDir::currentPath()) {
+Session::Session(PointerInput& input, ModelFault fault, bool translated)
+    : input_(input), translated_(translated), oldFolder_(QDir::currentPath()) {
     model_.fault = fault;
     QDir(dir_.path()).mkdir(QStringLiteral("sub"));
     QDir(dir_.path()).mkdir(QStringLiteral("sub.d"));
@@ -432,6 +436,41 @@ void Session::typeStep(const Step& s) {
     }
 }
 
+// In English the box must say exactly what the model expects. In another
+// language its words are the translators', so it must at least name the
+// same file and the same numbers.
+bool Session::messageAgrees(const std::string& got, const std::string& want) const {
+    if (!translated_)
+        return got == want;
+    std::size_t at = 0;
+    while ((at = want.find('"', at)) != std::string::npos) {
+        const std::size_t end = want.find('"', at + 1);
+        if (end == std::string::npos ||
+            got.find(want.substr(at + 1, end - at - 1)) == std::string::npos)
+            return false;
+        at = end + 1;
+    }
+    for (std::size_t i = 0; i < want.size();) {
+        if (want[i] < '0' || want[i] > '9') {
+            ++i;
+            continue;
+        }
+        const std::size_t end = want.find_first_not_of("0123456789", i);
+        if (got.find(want.substr(i, end - i)) == std::string::npos)
+            return false;
+        i = end == std::string::npos ? want.size() : end;
+    }
+    return true;
+}
+
+// A message as the reports name its files: relative to the run's folder.
+std::string Session::shownText(std::string text) const {
+    const std::string prefix = model_.folder + "/";
+    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;)
+        text.erase(at, prefix.size());
+    return text;
+}
+
 Problems Session::menuStep(const Step& s) {
     const MenuCommand& command = MenuCommands[s.index];
     QMenuBar* bar = form_->menuBar();
@@ -473,6 +512,7 @@ Problems Session::menuStep(const Step& s) {
 
     // What the model says the command does, and the boxes it must show.
     int errorBoxes = 0, warnings = 0;
+    std::string message; // the error box's text the model expects
     const bool dialog = s.index == Open || s.index == SaveAs;
     switch (s.index) {
     case Open:
@@ -480,8 +520,13 @@ Problems Session::menuStep(const Step& s) {
             break;
         if (model_.files.count(target) == 0)
             warnings = 1; // the dialog refuses a missing file itself
-        else if (!model_.open(target))
+        else if (!model_.open(target)) {
             errorBoxes = 1;
+            message = "\"" + target + "\" is not a dot data file: it holds " +
+                      std::to_string(model_.files.at(target).size() +
+                                     (model_.fault == ModelFault::ShortFileSize ? 1 : 0)) +
+                      " bytes, and a dot data file holds 1024.";
+        }
         break;
     case Save: {
         const std::string& saved = model_.save();
@@ -495,6 +540,8 @@ Problems Session::menuStep(const Step& s) {
             break;
         if (s.path == "blocked") {
             errorBoxes = 1;
+            // The C library's words for the reason, in the process's locale.
+            message = "Cannot save \"" + target + ".txt\": " + std::strerror(EISDIR);
             // A Save that fails leaves the preview as it was.
             filesAbsent_ = {target + ".dat"};
         } else {
@@ -544,13 +591,17 @@ Problems Session::menuStep(const Step& s) {
         problems.push_back({FailureKind::LostWindow, std::to_string(modals.fileDialogs) +
                                                          " file dialogs were shown, want 1"});
     if (modals.warnings != warnings)
-        problems.push_back({FailureKind::Message,
+        problems.push_back({FailureKind::LostWindow,
                             "the file dialog " + std::string(modals.warnings ? "refused" : "took") +
                                 " the typed name"});
     if (modals.errorBoxes != errorBoxes)
         problems.push_back({FailureKind::Message, std::to_string(modals.errorBoxes) +
                                                       " error boxes, want " +
                                                       std::to_string(errorBoxes)});
+    else if (errorBoxes && !messageAgrees(modals.boxText, message))
+        problems.push_back({FailureKind::Message, "the error box says \"" +
+                                                      shownText(modals.boxText) + "\", want \"" +
+                                                      shownText(message) + "\""});
     return problems;
 }
 

@@ -60,7 +60,10 @@ std::unique_ptr<PointerInput> offscreenInput();
 // model.
 class Session {
 public:
-    explicit Session(PointerInput& input, ModelFault fault = ModelFault::None);
+    // `translated`: the editor speaks another language than English, so
+    // error boxes are compared by the files and numbers they name.
+    explicit Session(PointerInput& input, ModelFault fault = ModelFault::None,
+                     bool translated = false);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -86,6 +89,8 @@ private:
     // A file of the run's folder as the messages name it: relative to the
     // folder, so that they read the same from run to run.
     std::string shown(const std::string& file) const;
+    std::string shownText(std::string text) const;
+    bool messageAgrees(const std::string& got, const std::string& want) const;
     QLineEdit* edit(int number) const;
     void pointerTo(QPoint at);
     void folderAgainstModel(Problems& out) const;
@@ -101,6 +106,7 @@ private:
     QToolButton* buttons_[3] = {};
 
     PointerInput& input_;
+    bool translated_ = false;
     QTemporaryDir dir_;
     QString oldFolder_;
     std::unique_ptr<TForm1> form_;
