@@ -85,6 +85,18 @@ Model::Model()
     penWidth = 1;
 }
 
+std::string& Model::fieldText(int number) {
+    if (number == 1)
+        return fileField;
+    if (number == 8)
+        return pointerColumn;
+    if (number == 9)
+        return pointerRow;
+    if (number >= 11)
+        return stats[static_cast<std::size_t>(number - 11)];
+    return region[static_cast<std::size_t>(number - 2)];
+}
+
 Colour Model::pixel(int x, int y) const {
     if (x < 0 || x >= Width || y < 0 || y >= Height)
         return Outside;

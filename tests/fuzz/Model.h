@@ -96,6 +96,9 @@ struct Model {
 
     Model();
 
+    // The text the edit field EditN must show (N = 1..9 or 11..14).
+    std::string& fieldText(int number);
+
     Colour pixel(int x, int y) const;
     // A dot's colour: the pixel at its sample point.
     Colour read(int column, int row) const;

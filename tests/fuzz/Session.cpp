@@ -93,6 +93,29 @@ std::string randomBytes(int length, unsigned seed) {
     return bytes;
 }
 
+// A dot data file with `count` dots lit in one colour at seeded places:
+// the green plane's byte of a column and row group first, then the red's,
+// the top row of the group in bit 7.
+std::string litPicture(int count, int colour, unsigned seed) {
+    std::vector<int> dots(4096);
+    for (int i = 0; i < 4096; ++i)
+        dots[static_cast<std::size_t>(i)] = i;
+    std::shuffle(dots.begin(), dots.end(), std::mt19937(seed));
+    std::string bytes(1024, '\0');
+    for (int i = 0; i < count; ++i) {
+        const int column = dots[static_cast<std::size_t>(i)] % 128;
+        const int row = dots[static_cast<std::size_t>(i)] / 128;
+        const std::size_t at =
+            static_cast<std::size_t>(512 * (row / 16) + 4 * column + 2 * ((row % 16) / 8));
+        const char bit = static_cast<char>(0x80 >> (row % 8));
+        if (colour != 1)
+            bytes[at] = static_cast<char>(bytes[at] | bit);
+        if (colour != 0)
+            bytes[at + 1] = static_cast<char>(bytes[at + 1] | bit);
+    }
+    return bytes;
+}
+
 std::string readFile(const std::string& path, bool* exists) {
     QFile file(QString::fromStdString(path));
     *exists = file.open(QIODevice::ReadOnly);
@@ -404,8 +427,10 @@ void Session::mouseStep(const Step& s) {
 }
 
 void Session::typeStep(const Step& s) {
+    // Every field takes typing; the program overwrites the readouts, the
+    // statistics and the file name only when it next shows them.
     QLineEdit* field = edit(s.index + 2);
-    std::string& text = model_.region[static_cast<std::size_t>(s.index)];
+    std::string& text = model_.fieldText(s.index + 2);
     QTest::mouseClick(field, Qt::LeftButton);
     const QString typed = QString::fromStdString(s.text);
     switch (s.edit) {
@@ -483,7 +508,8 @@ Problems Session::menuStep(const Step& s) {
         (s.index == Open || s.index == SaveAs) && s.answer == DialogAnswer::TypePath;
     const std::string target = typesPath ? path(s.path) : std::string();
     if (typesPath && s.index == Open && s.writeLength >= 0) {
-        const std::string bytes = randomBytes(s.writeLength, s.writeSeed);
+        const std::string bytes = s.litDots >= 0 ? litPicture(s.litDots, s.litColour, s.writeSeed)
+                                                 : randomBytes(s.writeLength, s.writeSeed);
         QFile file(QString::fromStdString(target));
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
@@ -493,6 +519,7 @@ Problems Session::menuStep(const Step& s) {
         model_.files[target] = bytes;
     }
 
+    checkFolder_ = true;
     Modals modals(s, QString::fromStdString(target));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     if (QApplication::activePopupWidget() != menu)
@@ -626,6 +653,15 @@ Problems Session::perform(const Step& s) {
         return {};
     case Kind::Type:
         typeStep(s);
+        return {};
+    case Kind::Region:
+        for (std::size_t i = 0; i < s.fields.size(); ++i) {
+            Step edit;
+            edit.kind = Kind::Type;
+            edit.index = static_cast<int>(i);
+            edit.text = s.fields[i];
+            typeStep(edit);
+        }
         return {};
     case Kind::SpeedButton: {
         QTest::mouseClick(buttons_[s.index], Qt::LeftButton);
@@ -835,8 +871,12 @@ Problems Session::compare() {
         if (exists)
             out.push_back({FailureKind::ExtraFile, shown(file) + " was written by a failed save"});
     }
-    if (checkFolder_)
+    // Every command that may write a file, and now and then any step: no
+    // file appears that no command meant to write.
+    if (checkFolder_ || ++stepsSinceFolder_ >= 256) {
+        stepsSinceFolder_ = 0;
         folderAgainstModel(out);
+    }
     filesToCheck_.clear();
     filesAbsent_.clear();
     checkFolder_ = false;

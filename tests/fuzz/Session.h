@@ -116,7 +116,8 @@ private:
     bool lastKnown_ = false;
     std::vector<std::string> filesToCheck_;
     std::vector<std::string> filesAbsent_;
-    bool checkFolder_ = false; // after a save: the whole folder against the model
+    bool checkFolder_ = false; // after a menu command: the whole folder against the model
+    int stepsSinceFolder_ = 0;
 };
 
 } // namespace fuzz

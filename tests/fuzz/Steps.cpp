@@ -59,6 +59,12 @@ std::string describe(const Step& s) {
         }
         return field;
     }
+    case Kind::Region: {
+        std::string out = "region fields:";
+        for (std::size_t i = 0; i < s.fields.size(); ++i)
+            out += " Edit" + std::to_string(i + 2) + " " + quoted(s.fields[i]);
+        return out;
+    }
     case Kind::SpeedButton: {
         static const char* const names[] = {"move", "copy", "undo"};
         return std::string("click the ") + names[s.index] + " button";
@@ -70,7 +76,12 @@ std::string describe(const Step& s) {
             if (s.answer == DialogAnswer::TypePath) {
                 out += ", type " + quoted(s.path) +
                        std::string(s.index == Open ? ", click Open" : ", click Save");
-                if (s.writeLength >= 0)
+                static const char* const colours[] = {"green", "red", "orange"};
+                if (s.litDots >= 0)
+                    out += " (after writing a picture of " + std::to_string(s.litDots) + " " +
+                           colours[s.litColour] + " dots there, seed " +
+                           std::to_string(s.writeSeed) + ")";
+                else if (s.writeLength >= 0)
                     out += " (after writing " + std::to_string(s.writeLength) +
                            " random bytes there, seed " + std::to_string(s.writeSeed) + ")";
             } else {
@@ -137,9 +148,9 @@ Step StepSource::mouse() {
 
 std::string StepSource::fieldText() {
     static const char* const hostile[] = {
-        "65536", "65535", "32768", "-32768", "4294967295", "4294967296", "99999999999",
-        "  12x", "+-3",   "abc",   "",       "-0",         "0x10",       "  -5",
-        "+7",    "127",   "128",   "31",     "32",         "-1"};
+        "65536", "65535", "32768", "-32768", "4294967295", "4294967296", "99999999999", "  12x",
+        "+-3",   "abc",   "",      "-0",     "0x10",       "  -5",       "+7",          "127",
+        "128",   "31",    "32",    "-1",     "32767",      "0"};
     switch (uniform(0, 3)) {
     case 0:
         return hostile[uniform(0, static_cast<int>(std::size(hostile)) - 1)];
@@ -152,10 +163,61 @@ std::string StepSource::fieldText() {
     }
 }
 
+// A whole region on purpose: its sides and its destination on the frame
+// of the sign or one dot beyond it, or fields at the values where their
+// reading wraps.
+Step StepSource::region() {
+    Step s;
+    s.kind = Kind::Region;
+    int c0 = uniform(0, 127), c1 = uniform(c0, 127), r0 = uniform(0, 31), r1 = uniform(r0, 31);
+    switch (uniform(0, 3)) {
+    case 0:
+        c0 = 0;
+        break;
+    case 1:
+        c1 = 127;
+        break;
+    case 2:
+        r0 = 0;
+        break;
+    default:
+        r1 = 31;
+        break;
+    }
+    const int beyond = uniform(0, 3) == 0 ? 1 : 0;
+    int dc = 0, dr = 0;
+    switch (uniform(0, 4)) {
+    case 0:
+        dc = -c0 - beyond;
+        break;
+    case 1:
+        dc = 127 - c1 + beyond;
+        break;
+    case 2:
+        dr = -r0 - beyond;
+        break;
+    case 3:
+        dr = 31 - r1 + beyond;
+        break;
+    default:
+        break;
+    }
+    const int values[6] = {c0, c1, r0, r1, dc, dr};
+    static const char* const wrapping[] = {"0", "-1", "32767", "32768", "65535", "65536"};
+    for (int i = 0; i < 6; ++i)
+        s.fields.push_back(uniform(0, 9) == 0 ? wrapping[uniform(0, 5)]
+                                              : std::to_string(values[i]));
+    return s;
+}
+
 Step StepSource::typing() {
     Step s;
     s.kind = Kind::Type;
-    s.index = uniform(0, 5);
+    // Mostly the region fields, whose text the commands read; now and then
+    // the file name, the readouts or the statistics, which they only write.
+    static constexpr int others[] = {-1, 6, 7, 9, 10, 11, 12};
+    s.index = uniform(0, 9) < 8 ? uniform(0, 5)
+                                : others[uniform(0, static_cast<int>(std::size(others)) - 1)];
     const int roll = uniform(0, 9);
     if (roll < 5) {
         s.edit = Edit::Replace;
@@ -214,6 +276,17 @@ Step StepSource::menu() {
             const int length = uniform(0, 9);
             s.writeLength = length < 6 ? 1024 : length < 8 ? uniform(0, 1023) : uniform(1025, 3000);
             s.writeSeed = static_cast<unsigned>(uniform(0, 1 << 30));
+            // The counts where the statistics' rounding turns: percentages
+            // with a 5 in their fourth digit (128 = 3.125 %, 1280, 2304 and
+            // 3328 dots), the bar's first step (41 lit LEDs, 40 still none;
+            // an orange dot lights two), half the sign, none and all.
+            static constexpr int counts[] = {0,    1,    40,   41,   128,  1280, 2048,
+                                             2304, 3328, 4055, 4095, 4096, 2028, 2029};
+            if (uniform(0, 2) == 0) {
+                s.writeLength = 1024;
+                s.litDots = counts[uniform(0, static_cast<int>(std::size(counts)) - 1)];
+                s.litColour = uniform(0, 2);
+            }
         }
     } else if (s.index == SaveAs) {
         static const char* const names[] = {"s1", "sub/s2.dat", "s3.x", "a", "blocked"};
@@ -234,8 +307,10 @@ Step StepSource::next() {
         s.index = uniform(0, 2);
         return s;
     }
-    if (roll < 80)
+    if (roll < 78)
         return typing();
+    if (roll < 80)
+        return region();
     if (roll < 88) {
         Step s;
         s.kind = Kind::SpeedButton;
