@@ -8,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <cerrno>
@@ -496,9 +500,47 @@ std::string Session::shownText(std::string text) const {
     return text;
 }
 
-Problems Session::menuStep(const Step& s) {
+// Opens the menu on the menu bar and chooses the item by mouse or by the
+// arrow keys and Return.
+Problems Session::chooseItem(const Step& s, QMenu* menu, QAction* item) {
     const MenuCommand& command = MenuCommands[s.index];
     QMenuBar* bar = form_->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (QApplication::activePopupWidget() != menu)
+        return {
+            {FailureKind::LostWindow, std::string("the menu ") + command.menu + " did not open"}};
+    if (s.via == Via::Mouse) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    } else {
+        for (int i = 0; i < command.position; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    if (menu->isVisible())
+        return {
+            {FailureKind::LostWindow, std::string("the menu ") + command.menu + " stayed open"}};
+    return {};
+}
+
+// A file manager's drag of one file, entering the window over the raster
+// and dropped there. The window opens the file once the drop is answered,
+// so the events it queued run before the step ends.
+void Session::dropFile(const std::string& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    const QPoint at = raster()->mapTo(form_.get(), QPoint(500, 100));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &drop);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+Problems Session::menuStep(const Step& s) {
+    const MenuCommand& command = MenuCommands[s.index];
     auto* menu = form_->findChild<QMenu*>(QString::fromLatin1(command.menu));
     auto* item = form_->findChild<QAction*>(QString::fromLatin1(command.item));
     if (!menu || !item)
@@ -521,31 +563,27 @@ Problems Session::menuStep(const Step& s) {
 
     checkFolder_ = true;
     Modals modals(s, QString::fromStdString(target));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    if (QApplication::activePopupWidget() != menu)
-        return {
-            {FailureKind::LostWindow, std::string("the menu ") + command.menu + " did not open"}};
-    if (s.via == Via::Mouse) {
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    } else {
-        for (int i = 0; i < command.position; ++i)
-            QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
+    const bool dropped = s.via == Via::Drop && s.index == Open && typesPath;
+    if (dropped) {
+        dropFile(target);
+    } else if (Problems lost = chooseItem(s, menu, item); !lost.empty()) {
+        return lost;
     }
-    if (menu->isVisible())
-        return {
-            {FailureKind::LostWindow, std::string("the menu ") + command.menu + " stayed open"}};
     modals.timer.stop();
 
     // What the model says the command does, and the boxes it must show.
     int errorBoxes = 0, warnings = 0;
     std::string message; // the error box's text the model expects
-    const bool dialog = s.index == Open || s.index == SaveAs;
+    const bool dialog = (s.index == Open || s.index == SaveAs) && !dropped;
     switch (s.index) {
     case Open:
         if (!typesPath)
             break;
-        if (model_.files.count(target) == 0)
+        if (model_.files.count(target) == 0 && dropped) {
+            // A name dropped is opened whether or not it names a file.
+            errorBoxes = 1;
+            message = "Cannot open \"" + target + "\": " + std::strerror(ENOENT);
+        } else if (model_.files.count(target) == 0)
             warnings = 1; // the dialog refuses a missing file itself
         else if (!model_.open(target)) {
             errorBoxes = 1;
@@ -653,6 +691,13 @@ Problems Session::perform(const Step& s) {
         return {};
     case Kind::Type:
         typeStep(s);
+        return {};
+    case Kind::Resize:
+        // The raster and the preview keep their place and their pixels:
+        // the grab after the next command shows whether they were drawn
+        // again where the window uncovered them.
+        form_->resize(s.x, s.y);
+        QApplication::processEvents();
         return {};
     case Kind::Region:
         for (std::size_t i = 0; i < s.fields.size(); ++i) {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QRadioButton;
 class QToolButton;
@@ -84,6 +85,8 @@ private:
     struct Modals; // what the dialogs of one step saw
     void mouseStep(const Step& s);
     Problems menuStep(const Step& s);
+    Problems chooseItem(const Step& s, QMenu* menu, QAction* item);
+    void dropFile(const std::string& file);
     void typeStep(const Step& s);
     std::string path(const std::string& relative) const;
     // A file of the run's folder as the messages name it: relative to the

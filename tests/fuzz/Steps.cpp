@@ -65,12 +65,24 @@ std::string describe(const Step& s) {
             out += " Edit" + std::to_string(i + 2) + " " + quoted(s.fields[i]);
         return out;
     }
+    case Kind::Resize:
+        return "resize the window to " + std::to_string(s.x) + " x " + std::to_string(s.y);
     case Kind::SpeedButton: {
         static const char* const names[] = {"move", "copy", "undo"};
         return std::string("click the ") + names[s.index] + " button";
     }
     case Kind::Menu: {
         std::string out = MenuCommands[s.index].caption;
+        if (s.via == Via::Drop && s.index == Open && s.answer == DialogAnswer::TypePath) {
+            out = "drop " + quoted(s.path) + " on the window";
+            if (s.litDots >= 0 || s.writeLength >= 0)
+                out += " (after writing " +
+                       (s.litDots >= 0 ? "a picture of " + std::to_string(s.litDots) + " dots"
+                                       : std::to_string(s.writeLength) + " random bytes") +
+                       " there, seed " + std::to_string(s.writeSeed) + ")";
+            return out +
+                   (s.escapeClosesBoxes ? "; boxes closed by Escape" : "; boxes closed by Return");
+        }
         out += s.via == Via::Mouse ? " (mouse)" : " (keyboard)";
         if (s.index == Open || s.index == SaveAs) {
             if (s.answer == DialogAnswer::TypePath) {
@@ -256,6 +268,8 @@ Step StepSource::menu() {
                : answer == 8 ? DialogAnswer::CancelButton
                              : DialogAnswer::Escape;
     if (s.index == Open) {
+        if (uniform(0, 2) == 0)
+            s.via = Via::Drop;
         // Files this run writes, files the editor saved, and names that
         // were never written.
         struct Name {
@@ -307,8 +321,20 @@ Step StepSource::next() {
         s.index = uniform(0, 2);
         return s;
     }
-    if (roll < 78)
+    if (roll < 77)
         return typing();
+    if (roll < 78) {
+        // The size it was made for and larger. A window too small for the
+        // raster would hide part of it from the pointer, which the model
+        // does not follow.
+        static constexpr int sizes[][2] = {{1052, 484}, {1052, 505}, {1200, 600}, {1400, 800}};
+        Step s;
+        s.kind = Kind::Resize;
+        const auto& size = sizes[uniform(0, 3)];
+        s.x = size[0];
+        s.y = size[1];
+        return s;
+    }
     if (roll < 80)
         return region();
     if (roll < 88) {

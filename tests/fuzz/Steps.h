@@ -10,10 +10,23 @@
 // failing run can be replayed and shrunk.
 namespace fuzz {
 
-enum class Kind { Press, Move, Release, DoubleClick, Colour, Type, Region, SpeedButton, Menu };
+enum class Kind {
+    Press,
+    Move,
+    Release,
+    DoubleClick,
+    Colour,
+    Type,
+    Region,
+    SpeedButton,
+    Menu,
+    Resize, // the window to x by y pixels
+};
 // How a region field is edited: each starts with a click into the field.
 enum class Edit { Replace, TypeOverSelection, Append, Backspace };
-enum class Via { Mouse, Keyboard };
+// How a menu command is chosen; an Open can instead drop its file on the
+// window.
+enum class Via { Mouse, Keyboard, Drop };
 // What the user does in a file dialog.
 enum class DialogAnswer { TypePath, CancelButton, Escape };
 
