@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "editor/Unit1.h"
+#include "fileio/FaultInjection.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -36,6 +37,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <sys/stat.h>
 
 namespace fuzz {
 
@@ -318,6 +320,8 @@ Session::Session(PointerInput& input, ModelFault fault, bool translated)
     // A folder where Save as "blocked" must write its hex table: the
     // editor's save fails there and must say so.
     QDir(dir_.path()).mkdir(QStringLiteral("blocked.txt"));
+    // A FIFO, which Open must refuse rather than wait on for a writer.
+    ::mkfifo((dir_.path() + QStringLiteral("/fifo.dat")).toLocal8Bit().constData(), 0600);
     // Save before any Open writes NoName.dat in the current folder.
     QDir::setCurrent(dir_.path());
     model_.folder = dir_.path().toStdString();
@@ -562,6 +566,10 @@ Problems Session::menuStep(const Step& s) {
     }
 
     checkFolder_ = true;
+    // The second of the pair's two renames fails, as a file system may
+    // fail it between them.
+    if (s.failPair && s.index == SaveAs && typesPath)
+        fileio::faults::failCommit(2, EIO);
     Modals modals(s, QString::fromStdString(target));
     const bool dropped = s.via == Via::Drop && s.index == Open && typesPath;
     if (dropped) {
@@ -570,6 +578,7 @@ Problems Session::menuStep(const Step& s) {
         return lost;
     }
     modals.timer.stop();
+    fileio::faults::failCommit(0, 0);
 
     // What the model says the command does, and the boxes it must show.
     int errorBoxes = 0, warnings = 0;
@@ -579,7 +588,11 @@ Problems Session::menuStep(const Step& s) {
     case Open:
         if (!typesPath)
             break;
-        if (model_.files.count(target) == 0 && dropped) {
+        if (s.path == "fifo.dat") {
+            errorBoxes = 1;
+            message =
+                "Cannot open \"" + target + "\": it is a FIFO (named pipe), not a regular file";
+        } else if (model_.files.count(target) == 0 && dropped) {
             // A name dropped is opened whether or not it names a file.
             errorBoxes = 1;
             message = "Cannot open \"" + target + "\": " + std::strerror(ENOENT);
@@ -609,6 +622,15 @@ Problems Session::menuStep(const Step& s) {
             message = "Cannot save \"" + target + ".txt\": " + std::strerror(EISDIR);
             // A Save that fails leaves the preview as it was.
             filesAbsent_ = {target + ".dat"};
+        } else if (s.failPair) {
+            // The data file's rename fails after the table's: the table
+            // goes back to what it was, and the folder shows no change.
+            errorBoxes = 1;
+            message = "Cannot save \"" + target + ".dat\": " + std::strerror(EIO);
+            if (model_.files.count(target + ".txt") == 0)
+                filesAbsent_ = {target + ".txt"};
+            if (model_.files.count(target + ".dat") == 0)
+                filesAbsent_.push_back(target + ".dat");
         } else {
             model_.saveTo(target);
             filesToCheck_ = {target + ".txt", target + ".dat"};

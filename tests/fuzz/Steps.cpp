@@ -88,6 +88,8 @@ std::string describe(const Step& s) {
             if (s.answer == DialogAnswer::TypePath) {
                 out += ", type " + quoted(s.path) +
                        std::string(s.index == Open ? ", click Open" : ", click Save");
+                if (s.failPair)
+                    out += " (the data file's rename made to fail)";
                 static const char* const colours[] = {"green", "red", "orange"};
                 if (s.litDots >= 0)
                     out += " (after writing a picture of " + std::to_string(s.litDots) + " " +
@@ -283,7 +285,8 @@ Step StepSource::menu() {
             {"a.dat", true},          {"b.dat", true},     {"sub/c.dat", true},
             {"a.x.dat", true},        {"a.x.y.dat", true}, {"sub.d/e.dat", true},
             {"sub.d/e.v2.dat", true}, {"s1.dat", false},   {"sub/s2.dat.dat", false},
-            {"NoName.dat", false},    {"s3.x.dat", false}, {"missing.dat", false}};
+            {"NoName.dat", false},    {"s3.x.dat", false}, {"missing.dat", false},
+            {"fifo.dat", false}};
         const Name& name = names[uniform(0, static_cast<int>(std::size(names)) - 1)];
         s.path = name.path;
         if (name.written && uniform(0, 9) < 6) {
@@ -305,6 +308,7 @@ Step StepSource::menu() {
     } else if (s.index == SaveAs) {
         static const char* const names[] = {"s1", "sub/s2.dat", "s3.x", "a", "blocked"};
         s.path = names[uniform(0, static_cast<int>(std::size(names)) - 1)];
+        s.failPair = s.path != std::string("blocked") && uniform(0, 5) == 0;
     }
     return s;
 }

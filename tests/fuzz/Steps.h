@@ -88,6 +88,7 @@ struct Step {
     int litDots = -1;
     int litColour = 0;
     bool escapeClosesBoxes = false; // else Return
+    bool failPair = false; // Save as: the second file of the pair cannot be renamed into place
 };
 
 std::string describe(const Step& s);
