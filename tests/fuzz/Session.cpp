@@ -38,6 +38,7 @@
 #include <cstring>
 #include <random>
 #include <sys/stat.h>
+#include <utility>
 
 namespace fuzz {
 
@@ -466,6 +467,25 @@ void Session::typeStep(const Step& s) {
         text.resize(text.size() -
                     std::min<std::size_t>(text.size(), static_cast<std::size_t>(s.count)));
         break;
+    case Edit::TabThenType: {
+        // Tab goes on to the next field of the tab order.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QWidget* next = form_->focusWidget();
+        const int number = s.index + 2 == 9 ? 11 : s.index + 3;
+        if (next != edit(number)) {
+            tabProblem_ = "Tab from Edit" + std::to_string(s.index + 2) + " went to " +
+                          (next ? next->objectName().toStdString() : std::string("nothing")) +
+                          ", want Edit" + std::to_string(number);
+            break;
+        }
+        // End: the cursor of a field lies where the last click into it put
+        // it, and an active window's field selects its text as Tab enters
+        // it; End leaves both behind.
+        QTest::keyClick(next, Qt::Key_End);
+        QTest::keyClicks(next, typed);
+        model_.fieldText(number) += s.text;
+        break;
+    }
     }
 }
 
@@ -713,6 +733,8 @@ Problems Session::perform(const Step& s) {
         return {};
     case Kind::Type:
         typeStep(s);
+        if (!tabProblem_.empty())
+            return {{FailureKind::Field, std::exchange(tabProblem_, {})}};
         return {};
     case Kind::Resize:
         // The raster and the preview keep their place and their pixels:
@@ -842,6 +864,23 @@ void Session::comparePreview(Problems& out) const {
 // the window, or the X server's image of it. A command that changed the
 // raster's pixels but never had them repainted shows here only.
 Problems Session::compareScreen() {
+    // A window that was covered by a box a moment ago learns from the X
+    // server that it must paint again only when the server gets round to
+    // it: the screen has a second to come right, and a repaint that never
+    // comes still shows.
+    Problems out;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        out = grabbedAgainstModel();
+        if (out.empty() || out.front().kind == FailureKind::LostWindow)
+            break;
+        QTest::qWait(50);
+    } while (clock.elapsed() < 1000);
+    return out;
+}
+
+Problems Session::grabbedAgainstModel() {
     Problems out;
     // The repaints that the commands queued reach the screen first.
     for (int i = 0; i < 3; ++i)

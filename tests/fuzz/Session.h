@@ -78,6 +78,7 @@ public:
     // The raster and the preview on the screen against the model; costs a
     // grab of the window, so it runs every few hundred steps.
     Problems compareScreen();
+    Problems grabbedAgainstModel();
 
     QWidget* raster() const;
 
@@ -119,6 +120,7 @@ private:
     bool lastKnown_ = false;
     std::vector<std::string> filesToCheck_;
     std::vector<std::string> filesAbsent_;
+    std::string tabProblem_;   // where a Tab sent the focus, when not where it should
     bool checkFolder_ = false; // after a menu command: the whole folder against the model
     int stepsSinceFolder_ = 0;
 };

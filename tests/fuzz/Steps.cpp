@@ -56,6 +56,8 @@ std::string describe(const Step& s) {
             return "in " + field + ": End, type " + quoted(s.text);
         case Edit::Backspace:
             return "in " + field + ": End, Backspace x " + std::to_string(s.count);
+        case Edit::TabThenType:
+            return "in " + field + ": Tab, End, type " + quoted(s.text);
         }
         return field;
     }
@@ -244,9 +246,15 @@ Step StepSource::typing() {
         static const char chars[] = "0123456789-x ";
         for (int i = uniform(1, 3); i > 0; --i)
             s.text += chars[uniform(0, static_cast<int>(sizeof chars) - 2)];
-    } else {
+    } else if (uniform(0, 1) == 0) {
         s.edit = Edit::Backspace;
         s.count = uniform(1, 4);
+    } else {
+        // From a field whose next one in the tab order is a field too.
+        static constexpr int from[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 9, 10};
+        s.index = from[uniform(0, static_cast<int>(std::size(from)) - 1)];
+        s.edit = Edit::TabThenType;
+        s.text = fieldText();
     }
     return s;
 }

@@ -23,7 +23,7 @@ enum class Kind {
     Resize, // the window to x by y pixels
 };
 // How a region field is edited: each starts with a click into the field.
-enum class Edit { Replace, TypeOverSelection, Append, Backspace };
+enum class Edit { Replace, TypeOverSelection, Append, Backspace, TabThenType };
 // How a menu command is chosen; an Open can instead drop its file on the
 // window.
 enum class Via { Mouse, Keyboard, Drop };
