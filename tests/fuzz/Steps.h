@@ -30,8 +30,14 @@ enum class Via { Mouse, Keyboard, Drop };
 // What the user does in a file dialog.
 enum class DialogAnswer { TypePath, CancelButton, Escape };
 
-// The menu commands the fuzzer chooses, in menu order (Exit ends the
-// process and is left out).
+// The menu commands the fuzzer chooses, in menu order.
+//
+// Not yet a step: File > Exit. It ends the process, which a run inside one
+// process cannot follow. When the editor asks about unsaved work before it
+// ends (Save, Discard, Cancel), Cancel keeps the window and its picture
+// and belongs here as a step with the other answers of a box; Save and
+// Discard end the process and want a run of the editor as a program of its
+// own, with the files Save leaves compared afterwards.
 struct MenuCommand {
     const char* menu;    // objectName of the QMenu
     const char* item;    // objectName of the QAction
