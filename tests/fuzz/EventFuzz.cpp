@@ -6,13 +6,18 @@
 // the commands keep. A disagreement is shrunk to a short list of steps
 // that shows it from a fresh window.
 //
-//   event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] [--verbose]
+//   event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] [--shrink-seconds N]
+//              [--verbose] [--fault NAME --expect KIND]
 //
 // --x11 starts a private Xvfb and sends the pointer steps through XTEST,
 // so the X server's grab, enter and leave are in the loop as well.
+// --fault makes the model deliberately wrong in one way, and --expect says
+// what kind of failure that must give: the run then passes only when it
+// finds that failure and shrinks it to at most 10 steps in time.
 #include "Session.h"
 #include "Steps.h"
 #include "XServer.h"
+#include "i18n/Translations.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,38 +33,98 @@
 
 namespace {
 
+using fuzz::FailureKind;
+using fuzz::ModelFault;
 using fuzz::Step;
+
+// Whether the editor's messages are shown in another language than
+// English: the catalogue of the user's locale was found.
+bool translatedEditor = false;
 
 struct Failure {
     std::size_t step; // index of the step after which the window and model disagree
-    std::string what;
+    fuzz::Problems problems;
+    FailureKind kind() const { return problems.front().kind; }
 };
 
 // Replays `steps` on a fresh window and answers the first disagreement.
 std::optional<Failure> replay(fuzz::PointerInput& input, const std::vector<Step>& steps,
-                              bool verbose = false) {
-    fuzz::Session session(input);
+                              ModelFault fault, bool verbose = false) {
+    fuzz::Session session(input, fault, translatedEditor);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (verbose)
             std::printf("%zu %s\n", i, fuzz::describe(steps[i]).c_str());
-        std::string what = session.perform(steps[i]);
-        what += session.compare();
-        if (!what.empty())
-            return Failure{i, what};
+        fuzz::Problems problems = session.perform(steps[i]);
+        fuzz::Problems seen = session.compare();
+        problems.insert(problems.end(), seen.begin(), seen.end());
+        // The screen after the commands that redraw much of the picture,
+        // every few hundred steps, and after the last step, so that a
+        // shortened list is checked there too.
+        const bool redraws =
+            steps[i].kind == fuzz::Kind::Menu || steps[i].kind == fuzz::Kind::SpeedButton;
+        if (problems.empty() && (redraws || i % 256 == 255 || i + 1 == steps.size()))
+            problems = session.compareScreen();
+        if (!problems.empty())
+            return Failure{i, std::move(problems)};
         if (i % 64 == 0)
             QApplication::processEvents();
     }
     return std::nullopt;
 }
 
+// Whether two steps are the same command: the same kind of step, and for
+// a menu the same item. A shortened list must fail at the command the
+// original failed at, or it may have drifted to another fault of the same
+// kind.
+bool sameCommand(const Step& a, const Step& b) {
+    auto pointer = [](const Step& s) {
+        return s.kind == fuzz::Kind::Press || s.kind == fuzz::Kind::Move ||
+               s.kind == fuzz::Kind::Release || s.kind == fuzz::Kind::DoubleClick;
+    };
+    if (pointer(a) || pointer(b))
+        return pointer(a) == pointer(b);
+    return a.kind == b.kind && (a.kind != fuzz::Kind::Menu || a.index == b.index);
+}
+
 // Delta debugging: drops chunks of steps, halving the chunk size, and
 // keeps every removal after which a fresh window still disagrees with the
-// model. Stops at single steps or when the time is up.
+// model in the same way. Stops when no single step can go or when the
+// time is up.
 std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Failure& failure,
-                         long budgetMs) {
+                         ModelFault fault, long budgetMs) {
     QElapsedTimer clock;
     clock.start();
+    const FailureKind kind = failure.kind();
     steps.resize(failure.step + 1);
+    // Takes the candidate when it fails as the list did: the same kind of
+    // disagreement at the same command, so the list does not drift to
+    // another fault on the way, and twice, since a list that fails only now
+    // and then (a dialog that learns of a file late) would stop the
+    // shrinking at itself.
+    auto take = [&](std::vector<Step> candidate) {
+        if (candidate.empty())
+            return false;
+        const Step& last = steps[failure.step];
+        auto same = [&](const std::optional<Failure>& g) {
+            return g && fuzz::hasKind(g->problems, kind) && sameCommand(candidate[g->step], last);
+        };
+        const std::optional<Failure> f = replay(input, candidate, fault);
+        if (!same(f) || !same(replay(input, candidate, fault)))
+            return false;
+        candidate.resize(f->step + 1);
+        steps = std::move(candidate);
+        failure = *f;
+        return true;
+    };
+
+    // Most faults need only the few steps before the failure: tails of
+    // growing length are short replays, tried before any long one.
+    for (std::size_t tail = 1; tail < steps.size() && clock.elapsed() < budgetMs; tail *= 2)
+        if (take(std::vector<Step>(steps.end() - static_cast<long>(tail), steps.end())))
+            break;
+
+    // Then delta debugging: drops chunks of steps, halving the chunk size,
+    // until no single step can go or the time is up.
     std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1);
     while (clock.elapsed() < budgetMs) {
         bool removed = false;
@@ -66,22 +132,10 @@ std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Fai
             const std::size_t end = std::min(steps.size(), start + chunk);
             std::vector<Step> candidate(steps.begin(), steps.begin() + static_cast<long>(start));
             candidate.insert(candidate.end(), steps.begin() + static_cast<long>(end), steps.end());
-            std::optional<Failure> f;
-            if (!candidate.empty())
-                f = replay(input, candidate);
-            // Only the same kind of disagreement counts, so the list does
-            // not drift to another fault on the way.
-            if (f && f->what.substr(0, f->what.find(' ')) !=
-                         failure.what.substr(0, failure.what.find(' ')))
-                f.reset();
-            if (f) {
-                candidate.resize(f->step + 1);
-                steps = std::move(candidate);
-                failure = *f;
+            if (take(std::move(candidate)))
                 removed = true;
-            } else {
+            else
                 start = end;
-            }
         }
         if (!removed && chunk == 1)
             break;
@@ -92,32 +146,74 @@ std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Fai
     return steps;
 }
 
+struct FaultName {
+    const char* name;
+    ModelFault fault;
+};
+constexpr FaultName Faults[] = {
+    {"percent-comma", ModelFault::PercentComma},
+    {"orange-saved-as-green", ModelFault::OrangeSavedAsGreen},
+    {"table-forgotten", ModelFault::TableForgotten},
+    {"marker-grey", ModelFault::MarkerGrey},
+    {"square-erase", ModelFault::SquareErase},
+    {"no-block-grid", ModelFault::NoBlockGrid},
+    {"unseen-change", ModelFault::UnseenChange},
+    {"short-file-size", ModelFault::ShortFileSize},
+};
+
+std::optional<FailureKind> kindNamed(const std::string& name) {
+    for (FailureKind k : {FailureKind::Pixel, FailureKind::Field, FailureKind::FileBytes,
+                          FailureKind::Message, FailureKind::ExtraFile, FailureKind::LostWindow})
+        if (name == fuzz::kindName(k))
+            return k;
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     unsigned seed = 1;
     long steps = 100000;
+    long shrinkSeconds = 30;
     bool x11 = false, verbose = false, shrinking = true;
-    for (int i = 1; i < argc; ++i) {
+    ModelFault fault = ModelFault::None;
+    std::optional<FailureKind> expected;
+    bool usage = false;
+    for (int i = 1; i < argc && !usage; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--seed" && i + 1 < argc)
+        const bool value = i + 1 < argc;
+        if (arg == "--seed" && value) {
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (arg == "--steps" && i + 1 < argc)
+        } else if (arg == "--steps" && value) {
             steps = std::strtol(argv[++i], nullptr, 10);
-        else if (arg == "--x11")
+        } else if (arg == "--shrink-seconds" && value) {
+            shrinkSeconds = std::strtol(argv[++i], nullptr, 10);
+        } else if (arg == "--x11") {
             x11 = true;
-        else if (arg == "--no-shrink")
+        } else if (arg == "--no-shrink") {
             shrinking = false;
-        else if (arg == "--verbose")
+        } else if (arg == "--verbose") {
             verbose = true;
-        else {
-            std::fprintf(
-                stderr,
-                "usage: event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] [--verbose]\n");
-            return 2;
+        } else if (arg == "--fault" && value) {
+            const std::string name = argv[++i];
+            const auto* f = std::find_if(std::begin(Faults), std::end(Faults),
+                                         [&](const FaultName& n) { return name == n.name; });
+            usage = f == std::end(Faults);
+            if (!usage)
+                fault = f->fault;
+        } else if (arg == "--expect" && value) {
+            expected = kindNamed(argv[++i]);
+            usage = !expected;
+        } else {
+            usage = true;
         }
     }
-
+    if (usage) {
+        std::fprintf(stderr, "usage: event_fuzz [--seed N] [--steps N] [--x11] [--no-shrink] "
+                             "[--shrink-seconds N] [--verbose]\n"
+                             "       [--fault NAME --expect KIND]\n");
+        return 2;
+    }
     std::unique_ptr<fuzz::VirtualScreen> screen;
     if (x11) {
         screen = std::make_unique<fuzz::VirtualScreen>();
@@ -132,6 +228,10 @@ int main(int argc, char** argv) {
     }
     fuzz::quietenTestWarnings();
     QApplication app(argc, argv);
+    // The editor's catalogue, as the program loads it, so that a run under
+    // another locale sees the boxes a user of it sees.
+    const i18n::Translations translations(QLocale::system(), QStringLiteral("dotsign-editor"));
+    translatedEditor = translations.active();
 
     std::unique_ptr<fuzz::PointerInput> input =
         x11 ? fuzz::xtestInput(*screen) : fuzz::offscreenInput();
@@ -156,30 +256,49 @@ int main(int argc, char** argv) {
 
     QElapsedTimer clock;
     clock.start();
-    std::optional<Failure> failure = replay(*input, list, verbose);
+    std::optional<Failure> failure = replay(*input, list, fault, verbose);
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     const std::size_t ran = failure ? failure->step + 1 : list.size();
     std::printf("seed %u%s: %zu steps in %.1f s (%.0f steps/s)\n", seed, x11 ? " on X11" : "", ran,
                 seconds, seconds > 0 ? static_cast<double>(ran) / seconds : 0.0);
     if (!failure) {
+        if (expected) {
+            std::printf("the deliberate fault was never found\n0 passed, 1 failed\n");
+            return 1;
+        }
         std::printf("1 passed, 0 failed\n");
         return 0;
     }
-    std::printf("MISMATCH: seed %u, after step %zu (%s):\n  %s\n", seed, failure->step,
-                fuzz::describe(list[failure->step]).c_str(), failure->what.c_str());
+    std::printf("MISMATCH (%s): seed %u, after step %zu (%s):\n  %s\n",
+                fuzz::kindName(failure->kind()), seed, failure->step,
+                fuzz::describe(list[failure->step]).c_str(),
+                fuzz::describe(failure->problems).c_str());
     std::printf("the whole run again: event_fuzz --seed %u --steps %zu%s\n", seed, ran,
                 x11 ? " --x11" : "");
-    if (shrinking) {
-        QElapsedTimer shrinkClock;
-        shrinkClock.start();
-        Failure last = *failure;
-        const std::vector<Step> shortest = shrink(*input, list, last, 240000);
-        std::printf(
-            "shortest reproduction found (%zu of %zu steps, in %.1f s), from a fresh window:\n",
-            shortest.size(), ran, static_cast<double>(shrinkClock.elapsed()) / 1000.0);
-        for (std::size_t i = 0; i < shortest.size(); ++i)
-            std::printf("  %2zu. %s\n", i + 1, fuzz::describe(shortest[i]).c_str());
-        std::printf("  then: %s\n", last.what.c_str());
+    if (!shrinking) {
+        std::printf("0 passed, 1 failed\n");
+        return 1;
+    }
+    QElapsedTimer shrinkClock;
+    shrinkClock.start();
+    Failure last = *failure;
+    const std::vector<Step> shortest = shrink(*input, list, last, fault, shrinkSeconds * 1000);
+    const long shrinkMs = shrinkClock.elapsed();
+    std::printf("shortest reproduction found (%zu of %zu steps, in %.1f s), from a fresh window:\n",
+                shortest.size(), ran, static_cast<double>(shrinkMs) / 1000.0);
+    for (std::size_t i = 0; i < shortest.size(); ++i)
+        std::printf("  %2zu. %s\n", i + 1, fuzz::describe(shortest[i]).c_str());
+    std::printf("  then: %s\n", fuzz::describe(last.problems).c_str());
+    if (expected) {
+        // The fuzzer's own test: the deliberate fault is found as what it
+        // is and shrinks to a reproduction a reader can follow.
+        const bool good = failure->kind() == *expected && shortest.size() <= 10 &&
+                          shrinkMs <= shrinkSeconds * 1000 + 5000;
+        if (!good)
+            std::printf("want a failure of kind %s shrunk to at most 10 steps within %ld s\n",
+                        fuzz::kindName(*expected), shrinkSeconds);
+        std::printf(good ? "1 passed, 0 failed\n" : "0 passed, 1 failed\n");
+        return good ? 0 : 1;
     }
     std::printf("0 passed, 1 failed\n");
     return 1;

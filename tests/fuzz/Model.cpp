@@ -47,20 +47,132 @@ std::string cutExtension(const std::string& path) {
     return dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path;
 }
 
-Model::Model() {
-    for (auto& row : cell)
-        row.fill(Palette[Black]);
+// ---- the raster's pixels
+
+namespace {
+
+// The pixels a one-colour circle covers, by box size and pen width, from
+// the box's top-left pixel; a 2-pixel pen reaches one pixel beyond the box
+// near the middle of each side, so those masks start one pixel up and left.
+struct Mask {
+    int size, pen, reach;
+    const char* rows[9];
+};
+constexpr Mask Masks[] = {
+    // A dot: the 6 x 6 box at the lower right of the cell's 7 x 7 pixels.
+    {6, 1, 0, {".####.", "######", "######", "######", "######", ".####."}},
+    {6,
+     2,
+     1,
+     {"...##...", ".######.", ".######.", "########", "########", ".######.", ".######.",
+      "...##..."}},
+    // A move's erasing of a round dot: the ellipse of the whole 7 x 7.
+    {7, 1, 0, {".#####.", "#######", "#######", "#######", "#######", "#######", ".#####."}},
+    {7,
+     2,
+     1,
+     {"...###...", ".#######.", ".#######.", "#########", "#########", "#########", ".#######.",
+      ".#######.", "...###..."}},
+};
+
+} // namespace
+
+Model::Model()
+    : raster(static_cast<std::size_t>(Width * Height), Palette[Black]),
+      preview(static_cast<std::size_t>(PreviewWidth * PreviewHeight), ButtonFace) {
+    // The start-up paint: black, the grid, and the pen back at width 1.
+    cellGrid();
+    penWidth = 1;
+}
+
+std::string& Model::fieldText(int number) {
+    if (number == 1)
+        return fileField;
+    if (number == 8)
+        return pointerColumn;
+    if (number == 9)
+        return pointerRow;
+    if (number >= 11)
+        return stats[static_cast<std::size_t>(number - 11)];
+    return region[static_cast<std::size_t>(number - 2)];
+}
+
+Colour Model::pixel(int x, int y) const {
+    if (x < 0 || x >= Width || y < 0 || y >= Height)
+        return Outside;
+    return raster[static_cast<std::size_t>(y * Width + x)];
 }
 
 Colour Model::read(int column, int row) const {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return Outside;
-    return cell[row][column];
+    return pixel(8 * column + 3, 8 * row + 3);
+}
+
+void Model::fill(int left, int top, int right, int bottom, Colour c) {
+    for (int y = std::max(top, 0); y < std::min(bottom, Height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, Width); ++x)
+            raster[static_cast<std::size_t>(y * Width + x)] = c;
+}
+
+void Model::shape(int x1, int y1, int size, Colour c) {
+    for (const Mask& m : Masks) {
+        if (m.size != size || m.pen != penWidth)
+            continue;
+        const int extent = size + 2 * m.reach;
+        for (int i = 0; i < extent; ++i)
+            for (int j = 0; j < extent; ++j)
+                if (m.rows[i][j] == '#')
+                    fill(x1 - m.reach + j, y1 - m.reach + i, x1 - m.reach + j + 1,
+                         y1 - m.reach + i + 1, c);
+    }
+}
+
+// Only straight lines are drawn: the grid's. The end pixel is left out; a
+// 2-pixel pen doubles a line across below it and a line down to its right.
+void Model::line(int x0, int y0, int x1, int y1) {
+    if (y0 == y1) {
+        for (int x = std::min(x0, x1 + 1); x <= std::max(x0, x1 - 1); ++x)
+            fill(x, y0, x + 1, y0 + penWidth, GridColour);
+    } else {
+        for (int y = std::min(y0, y1 + 1); y <= std::max(y0, y1 - 1); ++y)
+            fill(x0, y, x0 + penWidth, y + 1, GridColour);
+    }
+}
+
+void Model::cellGrid() {
+    for (int band = 0; band < 2; ++band)
+        for (int block = 0; block < 8; ++block)
+            for (int k = 0; k <= 16; ++k) {
+                penWidth = k == 16 ? 2 : 1;
+                line(128 * block + 8 * k, 128 * band, 128 * block + 8 * k, 128 * band + 127);
+                line(128 * block, 128 * band + 8 * k, 128 * block + 127, 128 * band + 8 * k);
+            }
+}
+
+void Model::blockGrid() {
+    penWidth = 2;
+    if (fault == ModelFault::NoBlockGrid)
+        return;
+    for (int i = 1; i <= 7; ++i)
+        line(128 * i, 1, 128 * i, 256);
+    line(1, 128, 1023, 128);
 }
 
 void Model::draw(int column, int row, Colour c) {
-    if (column >= 0 && column < Columns && row >= 0 && row < Rows)
-        cell[row][column] = c;
+    // A colour read from outside the raster names no colour of the
+    // window system's, and such a pen or brush draws black.
+    if (c == Outside)
+        c = Palette[Black];
+    if (dotType == 0)
+        fill(8 * column + 1, 8 * row + 1, 8 * column + 8, 8 * row + 8, c);
+    else if (dotType == 1)
+        shape(8 * column + 2, 8 * row + 2, 6, c);
+}
+
+void Model::erase(int column, int row) {
+    if (dotType == 0 || fault == ModelFault::SquareErase)
+        fill(8 * column + 1, 8 * row + 1, 8 * column + 8, 8 * row + 8, Palette[Black]);
+    else if (dotType == 1)
+        shape(8 * column + 1, 8 * row + 1, 7, Palette[Black]);
 }
 
 // ---- painting and markers
@@ -80,15 +192,13 @@ void Model::mouseDown(Button b, int x, int y) {
     }
     const int column = x / 8, row = y / 8;
     const int which = markerCount;
-    // The marker reads the pixel (8c + 4, 8r + 4), which lies in the cell
-    // exactly when the cell is on the raster.
-    markerColour[which] = read(column, row);
+    markerColour[which] = pixel(8 * column + 4, 8 * row + 4);
     markerX[which] = static_cast<std::int8_t>(column);
     markerY[which] = static_cast<std::int8_t>(row);
     markerCount = 1 - which;
     region[which == 0 ? 0 : 1] = std::to_string(column);
     region[which == 0 ? 2 : 3] = std::to_string(row);
-    draw(column, row, Palette[which == 0 ? Blue : Grey]);
+    draw(column, row, Palette[which == 0 && fault != ModelFault::MarkerGrey ? Blue : Grey]);
     markersShown = true;
 }
 
@@ -158,8 +268,9 @@ void Model::move() {
     sample(b);
     for (int i = 0; i < b.rows; ++i)
         for (int j = 0; j < b.columns; ++j)
-            draw(b.c0 + j, b.r0 + i, Palette[Black]);
+            erase(b.c0 + j, b.r0 + i);
     drawDestination(b);
+    blockGrid();
 }
 
 void Model::copy() {
@@ -167,6 +278,7 @@ void Model::copy() {
     const Bounds b = bounds();
     sample(b);
     drawDestination(b);
+    blockGrid();
 }
 
 void Model::undo() {
@@ -179,22 +291,24 @@ void Model::undo() {
             }
     }
     undoValid = false;
+    blockGrid();
 }
 
 // ---- clear, restore, dot type
 
 void Model::clear() {
     for (int r = 0; r < Rows; ++r)
-        for (int c = 0; c < Columns; ++c) {
-            snapshot[r][c] = static_cast<std::int8_t>(indexOf(cell[r][c]));
-            cell[r][c] = Palette[Black];
-        }
+        for (int c = 0; c < Columns; ++c)
+            snapshot[r][c] = static_cast<std::int8_t>(indexOf(read(c, r)));
+    fill(0, 0, Width, Height, Palette[Black]);
+    cellGrid();
 }
 
 void Model::restore() {
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns; ++c)
-            cell[r][c] = Palette[snapshot[r][c]];
+            draw(c, r, Palette[snapshot[r][c]]);
+    cellGrid();
 }
 
 void Model::dotShape(int type) {
@@ -205,28 +319,36 @@ void Model::dotShape(int type) {
 
 // ---- statistics
 
+std::string Model::percentShown(int count) const {
+    std::string text = percent(count);
+    if (fault == ModelFault::PercentComma)
+        std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
 void Model::ledCount() {
     int green = 0, red = 0;
-    for (const auto& row : cell)
-        for (Colour c : row) {
+    for (int r = 0; r < Rows; ++r)
+        for (int column = 0; column < Columns; ++column) {
+            const Colour c = read(column, r);
             green += c == Palette[Green] || c == Palette[Orange];
             red += c == Palette[Red] || c == Palette[Orange];
         }
-    stats[0] = percent(green);
-    stats[1] = percent(red);
+    stats[0] = percentShown(green);
+    stats[1] = percentShown(red);
     stats[2] = "0";
     bar = std::min((green + red) * 25 / 1024, 100);
-    stats[3] = percent(green + red);
+    stats[3] = percentShown(green + red);
 }
 
 void Model::colourCount() {
     int n[3] = {0, 0, 0};
-    for (const auto& row : cell)
-        for (Colour c : row)
+    for (int r = 0; r < Rows; ++r)
+        for (int column = 0; column < Columns; ++column)
             for (int i = Green; i <= Orange; ++i)
-                n[i] += c == Palette[i];
+                n[i] += read(column, r) == Palette[i];
     for (int i = 0; i < 3; ++i)
-        stats[static_cast<std::size_t>(i)] = percent(n[i]);
+        stats[static_cast<std::size_t>(i)] = percentShown(n[i]);
 }
 
 // ---- files
@@ -247,11 +369,13 @@ bool Model::open(const std::string& path) {
                                                   : gl     ? Green
                                                   : rl     ? Red
                                                            : Black];
-                    cell[16 * band + 8 * group + m][c] = colour;
-                    preview[16 * band + 8 * group + m][c] = colour;
+                    const int row = 16 * band + 8 * group + m;
+                    draw(c, row, colour);
+                    preview[static_cast<std::size_t>((16 + row) * PreviewWidth + 16 + c)] = colour;
                 }
             }
-    previewKnown = true;
+    cellGrid();
+    previewDrawn = true;
     fileName = path;
     fileNameCut = false;
     fileField = path;
@@ -263,13 +387,14 @@ std::string Model::dotFile() const {
     std::string out(1024, '\0');
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns; ++c) {
-            const Colour colour = cell[r][c];
+            const Colour colour = read(c, r);
             const std::size_t at =
                 static_cast<std::size_t>(512 * (r / 16) + 4 * c + 2 * ((r % 16) / 8));
             const auto bit = static_cast<char>(0x80 >> (r % 8));
             if (colour == Palette[Green] || colour == Palette[Orange])
                 out[at] = static_cast<char>(out[at] | bit);
-            if (colour == Palette[Red] || colour == Palette[Orange])
+            if (colour == Palette[Red] ||
+                (colour == Palette[Orange] && fault != ModelFault::OrangeSavedAsGreen))
                 out[at + 1] = static_cast<char>(out[at + 1] | bit);
         }
     return out;
@@ -280,7 +405,7 @@ std::string Model::hexTable() const {
     auto byte = [&](int c, int firstRow, bool red) {
         unsigned v = 0;
         for (int m = 0; m < 8; ++m) {
-            const Colour colour = cell[firstRow + m][c];
+            const Colour colour = read(c, firstRow + m);
             const bool lit = colour == Palette[Orange] || colour == Palette[red ? Red : Green];
             v |= lit ? 1u << m : 0u;
         }
@@ -310,10 +435,13 @@ std::string Model::hexTable() const {
 
 void Model::saveTo(const std::string& name) {
     const std::string base = name.empty() || name[0] != '/' ? folder + "/" + name : name;
-    files[base + ".txt"] = hexTable();
+    if (fault != ModelFault::TableForgotten)
+        files[base + ".txt"] = hexTable();
     files[base + ".dat"] = dotFile();
-    preview = cell;
-    previewKnown = true;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            preview[static_cast<std::size_t>((16 + r) * PreviewWidth + 16 + c)] = read(c, r);
+    previewDrawn = true;
 }
 
 const std::string& Model::save() {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the editor must show, worked out from its documented behaviour
 // alone: a picture of raw cell colours and the state the commands keep.
@@ -16,8 +17,13 @@ using Colour = std::uint32_t; // 0x00BBGGRR, as the raster stores it
 
 inline constexpr int Columns = 128;
 inline constexpr int Rows = 32;
-// The raster is 1026 x 258 pixels; a pixel read outside it gives this.
+inline constexpr int Width = 1026, Height = 258; // the raster's pixels
+// A pixel read outside the raster gives this.
 inline constexpr Colour Outside = 0xFFFFFFFFu;
+inline constexpr Colour GridColour = 0xABABAB;
+// The preview's pixels before anything is drawn on it.
+inline constexpr Colour ButtonFace = 0xF0F0F0;
+inline constexpr int PreviewWidth = 145, PreviewHeight = 49;
 inline constexpr Colour Palette[6] = {0x00EE00, 0x0000FF, 0x0099FF, 0x000000, 0xFF0000, 0x666666};
 enum Index { Green = 0, Red = 1, Orange = 2, Black = 3, Blue = 4, Grey = 5 };
 
@@ -31,11 +37,36 @@ std::string percent(int count);
 
 enum class Button { Left, Right, Middle, Back };
 
+// Deliberate errors in the model's expectations, for testing the fuzzer
+// itself: each makes the model disagree with a sound editor the way a fault
+// of the editor that users would see makes it disagree with a sound model,
+// so a run must find it, name its kind and shrink it.
+enum class ModelFault {
+    None,
+    PercentComma, // the percentages follow a German locale's decimal comma
+    OrangeSavedAsGreen,
+    TableForgotten, // Save as is expected to write the data file only
+    MarkerGrey,     // both markers are expected grey
+    SquareErase,    // a move erases round dots as squares
+    NoBlockGrid,    // move, copy and undo leave the block borders as they are
+    ShortFileSize,  // the box about a short file is expected to count one byte more
+    // Not the model's but the window's: Clear changes a raster pixel as
+    // expected, behind the back of the repainting, so only the screen is
+    // left showing the old one.
+    UnseenChange,
+};
+
 struct Model {
+    ModelFault fault = ModelFault::None;
     // ---- what the window shows
-    std::array<std::array<Colour, Columns>, Rows> cell{}; // [row][column]
-    std::array<std::array<Colour, Columns>, Rows> preview{};
-    bool previewKnown = false;
+    // Every pixel of the raster, row by row: the dots' shapes, the grid,
+    // the borders and the markers as the commands draw them.
+    std::vector<Colour> raster;
+    int penWidth = 1;            // 1 after the start-up paint, 2 after any grid drawing
+    std::vector<Colour> preview; // PreviewWidth x PreviewHeight, row by row
+    // The preview's pixels exist once Open or Save drew on it; before, the
+    // window shows the bare paint box.
+    bool previewDrawn = false;
     std::array<std::string, 6> region{"0", "0", "0", "0", "0", "0"}; // Edit2..Edit7
     std::string pointerColumn = "0", pointerRow = "0";               // Edit8, Edit9
     std::string fileField = "NoName";                                // Edit1
@@ -65,7 +96,13 @@ struct Model {
 
     Model();
 
+    // The text the edit field EditN must show (N = 1..9 or 11..14).
+    std::string& fieldText(int number);
+
+    Colour pixel(int x, int y) const;
+    // A dot's colour: the pixel at its sample point.
     Colour read(int column, int row) const;
+    // Draws a dot as the dot type and the pen width make it.
     void draw(int column, int row, Colour c);
 
     // Raster mouse handlers, as the raster receives them.
@@ -96,6 +133,13 @@ struct Model {
     std::string hexTable() const;
 
 private:
+    std::string percentShown(int count) const;
+    void fill(int left, int top, int right, int bottom, Colour c);
+    void shape(int x1, int y1, int size, Colour c);
+    void line(int x0, int y0, int x1, int y1);
+    void cellGrid();
+    void blockGrid();
+    void erase(int column, int row);
     struct Bounds {
         int c0, r0, rows, columns, dc, dr;
     };

@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "editor/Unit1.h"
+#include "fileio/FaultInjection.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -8,24 +9,36 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <random>
+#include <sys/stat.h>
+#include <utility>
 
 namespace fuzz {
 
@@ -87,6 +100,29 @@ std::string randomBytes(int length, unsigned seed) {
     return bytes;
 }
 
+// A dot data file with `count` dots lit in one colour at seeded places:
+// the green plane's byte of a column and row group first, then the red's,
+// the top row of the group in bit 7.
+std::string litPicture(int count, int colour, unsigned seed) {
+    std::vector<int> dots(4096);
+    for (int i = 0; i < 4096; ++i)
+        dots[static_cast<std::size_t>(i)] = i;
+    std::shuffle(dots.begin(), dots.end(), std::mt19937(seed));
+    std::string bytes(1024, '\0');
+    for (int i = 0; i < count; ++i) {
+        const int column = dots[static_cast<std::size_t>(i)] % 128;
+        const int row = dots[static_cast<std::size_t>(i)] / 128;
+        const std::size_t at =
+            static_cast<std::size_t>(512 * (row / 16) + 4 * column + 2 * ((row % 16) / 8));
+        const char bit = static_cast<char>(0x80 >> (row % 8));
+        if (colour != 1)
+            bytes[at] = static_cast<char>(bytes[at] | bit);
+        if (colour != 0)
+            bytes[at + 1] = static_cast<char>(bytes[at + 1] | bit);
+    }
+    return bytes;
+}
+
 std::string readFile(const std::string& path, bool* exists) {
     QFile file(QString::fromStdString(path));
     *exists = file.open(QIODevice::ReadOnly);
@@ -100,6 +136,48 @@ std::string hex(Colour c) {
 }
 
 } // namespace
+
+const char* kindName(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::Pixel:
+        return "pixel";
+    case FailureKind::Field:
+        return "field";
+    case FailureKind::FileBytes:
+        return "file bytes";
+    case FailureKind::Message:
+        return "message";
+    case FailureKind::ExtraFile:
+        return "extra file";
+    case FailureKind::LostWindow:
+        return "lost window";
+    }
+    return "?";
+}
+
+bool hasKind(const Problems& problems, FailureKind kind) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [kind](const Problem& p) { return p.kind == kind; });
+}
+
+std::string describe(const Problems& problems) {
+    std::string out;
+    for (const Problem& p : problems)
+        out += std::string(out.empty() ? "" : "; ") + "[" + kindName(p.kind) + "] " + p.text;
+    return out;
+}
+
+std::string firstDifference(const std::string& got, const std::string& want) {
+    const std::size_t common = std::min(got.size(), want.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (got[i] != want[i]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "byte %zu is 0x%02x, want 0x%02x", i,
+                          static_cast<unsigned char>(got[i]), static_cast<unsigned char>(want[i]));
+            return text;
+        }
+    return "it holds " + std::to_string(got.size()) + " bytes, want " + std::to_string(want.size());
+}
 
 std::unique_ptr<PointerInput> offscreenInput() {
     return std::make_unique<OffscreenInput>();
@@ -115,9 +193,10 @@ struct Session::Modals {
     const Step& step;
     QString typedPath;
     int fileDialogs = 0;
-    int warnings = 0;   // the file dialog refused the typed name
-    int errorBoxes = 0; // the editor's error box
-    int stuck = 0;      // windows that did not close when answered
+    int warnings = 0;    // the file dialog refused the typed name
+    int errorBoxes = 0;  // the editor's error box
+    std::string boxText; // the last error box's message
+    int stuck = 0;       // windows that did not close when answered
     bool typed = false;
     QPointer<QWidget> answered;
     QElapsedTimer answeredAt;
@@ -151,8 +230,10 @@ struct Session::Modals {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (qobject_cast<QFileDialog*>(box->parentWidget()))
                 ++warnings;
-            else
+            else {
                 ++errorBoxes;
+                boxText = box->text().toStdString();
+            }
             postKey(box, close);
             return;
         }
@@ -232,12 +313,16 @@ struct Session::Modals {
 
 // ---- the window
 
-Session::Session(PointerInput& input) : input_(input), oldFolder_(QDir::currentPath()) {
+Session::Session(PointerInput& input, ModelFault fault, bool translated)
+    : input_(input), translated_(translated), oldFolder_(QDir::currentPath()) {
+    model_.fault = fault;
     QDir(dir_.path()).mkdir(QStringLiteral("sub"));
     QDir(dir_.path()).mkdir(QStringLiteral("sub.d"));
     // A folder where Save as "blocked" must write its hex table: the
     // editor's save fails there and must say so.
     QDir(dir_.path()).mkdir(QStringLiteral("blocked.txt"));
+    // A FIFO, which Open must refuse rather than wait on for a writer.
+    ::mkfifo((dir_.path() + QStringLiteral("/fifo.dat")).toLocal8Bit().constData(), 0600);
     // Save before any Open writes NoName.dat in the current folder.
     QDir::setCurrent(dir_.path());
     model_.folder = dir_.path().toStdString();
@@ -293,6 +378,11 @@ std::string Session::path(const std::string& relative) const {
     return model_.folder + "/" + relative;
 }
 
+std::string Session::shown(const std::string& file) const {
+    const std::string prefix = model_.folder + "/";
+    return file.compare(0, prefix.size(), prefix) == 0 ? file.substr(prefix.size()) : file;
+}
+
 // Where the raster receives a pointer move: anywhere while a button is
 // held (the implicit grab), else only over the raster itself.
 void Session::pointerTo(QPoint at) {
@@ -306,7 +396,7 @@ void Session::pointerTo(QPoint at) {
     lastKnown_ = true;
 }
 
-std::string Session::mouseStep(const Step& s) {
+void Session::mouseStep(const Step& s) {
     const QPoint at(s.x, s.y);
     const unsigned bit = bitOf(s.button);
     switch (s.kind) {
@@ -343,12 +433,13 @@ std::string Session::mouseStep(const Step& s) {
     default:
         break;
     }
-    return {};
 }
 
 void Session::typeStep(const Step& s) {
+    // Every field takes typing; the program overwrites the readouts, the
+    // statistics and the file name only when it next shows them.
     QLineEdit* field = edit(s.index + 2);
-    std::string& text = model_.region[static_cast<std::size_t>(s.index)];
+    std::string& text = model_.fieldText(s.index + 2);
     QTest::mouseClick(field, Qt::LeftButton);
     const QString typed = QString::fromStdString(s.text);
     switch (s.edit) {
@@ -376,35 +467,72 @@ void Session::typeStep(const Step& s) {
         text.resize(text.size() -
                     std::min<std::size_t>(text.size(), static_cast<std::size_t>(s.count)));
         break;
+    case Edit::TabThenType: {
+        // Tab goes on to the next field of the tab order.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QWidget* next = form_->focusWidget();
+        const int number = s.index + 2 == 9 ? 11 : s.index + 3;
+        if (next != edit(number)) {
+            tabProblem_ = "Tab from Edit" + std::to_string(s.index + 2) + " went to " +
+                          (next ? next->objectName().toStdString() : std::string("nothing")) +
+                          ", want Edit" + std::to_string(number);
+            break;
+        }
+        // End: the cursor of a field lies where the last click into it put
+        // it, and an active window's field selects its text as Tab enters
+        // it; End leaves both behind.
+        QTest::keyClick(next, Qt::Key_End);
+        QTest::keyClicks(next, typed);
+        model_.fieldText(number) += s.text;
+        break;
+    }
     }
 }
 
-std::string Session::menuStep(const Step& s) {
+// In English the box must say exactly what the model expects. In another
+// language its words are the translators', so it must at least name the
+// same file and the same numbers.
+bool Session::messageAgrees(const std::string& got, const std::string& want) const {
+    if (!translated_)
+        return got == want;
+    std::size_t at = 0;
+    while ((at = want.find('"', at)) != std::string::npos) {
+        const std::size_t end = want.find('"', at + 1);
+        if (end == std::string::npos ||
+            got.find(want.substr(at + 1, end - at - 1)) == std::string::npos)
+            return false;
+        at = end + 1;
+    }
+    for (std::size_t i = 0; i < want.size();) {
+        if (want[i] < '0' || want[i] > '9') {
+            ++i;
+            continue;
+        }
+        const std::size_t end = want.find_first_not_of("0123456789", i);
+        if (got.find(want.substr(i, end - i)) == std::string::npos)
+            return false;
+        i = end == std::string::npos ? want.size() : end;
+    }
+    return true;
+}
+
+// A message as the reports name its files: relative to the run's folder.
+std::string Session::shownText(std::string text) const {
+    const std::string prefix = model_.folder + "/";
+    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;)
+        text.erase(at, prefix.size());
+    return text;
+}
+
+// Opens the menu on the menu bar and chooses the item by mouse or by the
+// arrow keys and Return.
+Problems Session::chooseItem(const Step& s, QMenu* menu, QAction* item) {
     const MenuCommand& command = MenuCommands[s.index];
     QMenuBar* bar = form_->menuBar();
-    auto* menu = form_->findChild<QMenu*>(QString::fromLatin1(command.menu));
-    auto* item = form_->findChild<QAction*>(QString::fromLatin1(command.item));
-    if (!menu || !item)
-        return std::string("no menu item ") + command.item;
-
-    const bool typesPath =
-        (s.index == Open || s.index == SaveAs) && s.answer == DialogAnswer::TypePath;
-    const std::string target = typesPath ? path(s.path) : std::string();
-    if (typesPath && s.index == Open && s.writeLength >= 0) {
-        const std::string bytes = randomBytes(s.writeLength, s.writeSeed);
-        QFile file(QString::fromStdString(target));
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-                static_cast<qint64>(bytes.size()))
-            return "cannot write " + target;
-        file.close();
-        model_.files[target] = bytes;
-    }
-
-    Modals modals(s, QString::fromStdString(target));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     if (QApplication::activePopupWidget() != menu)
-        return std::string("the menu ") + command.menu + " did not open";
+        return {
+            {FailureKind::LostWindow, std::string("the menu ") + command.menu + " did not open"}};
     if (s.via == Via::Mouse) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     } else {
@@ -413,20 +541,90 @@ std::string Session::menuStep(const Step& s) {
         QTest::keyClick(menu, Qt::Key_Return);
     }
     if (menu->isVisible())
-        return std::string("the menu ") + command.menu + " stayed open";
+        return {
+            {FailureKind::LostWindow, std::string("the menu ") + command.menu + " stayed open"}};
+    return {};
+}
+
+// A file manager's drag of one file, entering the window over the raster
+// and dropped there. The window opens the file once the drop is answered,
+// so the events it queued run before the step ends.
+void Session::dropFile(const std::string& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    const QPoint at = raster()->mapTo(form_.get(), QPoint(500, 100));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &drop);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+Problems Session::menuStep(const Step& s) {
+    const MenuCommand& command = MenuCommands[s.index];
+    auto* menu = form_->findChild<QMenu*>(QString::fromLatin1(command.menu));
+    auto* item = form_->findChild<QAction*>(QString::fromLatin1(command.item));
+    if (!menu || !item)
+        return {{FailureKind::LostWindow, std::string("no menu item ") + command.item}};
+
+    const bool typesPath =
+        (s.index == Open || s.index == SaveAs) && s.answer == DialogAnswer::TypePath;
+    const std::string target = typesPath ? path(s.path) : std::string();
+    if (typesPath && s.index == Open && s.writeLength >= 0) {
+        const std::string bytes = s.litDots >= 0 ? litPicture(s.litDots, s.litColour, s.writeSeed)
+                                                 : randomBytes(s.writeLength, s.writeSeed);
+        QFile file(QString::fromStdString(target));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                static_cast<qint64>(bytes.size()))
+            return {{FailureKind::LostWindow, "cannot write " + target}};
+        file.close();
+        model_.files[target] = bytes;
+    }
+
+    checkFolder_ = true;
+    // The second of the pair's two renames fails, as a file system may
+    // fail it between them.
+    if (s.failPair && s.index == SaveAs && typesPath)
+        fileio::faults::failCommit(2, EIO);
+    Modals modals(s, QString::fromStdString(target));
+    const bool dropped = s.via == Via::Drop && s.index == Open && typesPath;
+    if (dropped) {
+        dropFile(target);
+    } else if (Problems lost = chooseItem(s, menu, item); !lost.empty()) {
+        return lost;
+    }
     modals.timer.stop();
+    fileio::faults::failCommit(0, 0);
 
     // What the model says the command does, and the boxes it must show.
     int errorBoxes = 0, warnings = 0;
-    const bool dialog = s.index == Open || s.index == SaveAs;
+    std::string message; // the error box's text the model expects
+    const bool dialog = (s.index == Open || s.index == SaveAs) && !dropped;
     switch (s.index) {
     case Open:
         if (!typesPath)
             break;
-        if (model_.files.count(target) == 0)
-            warnings = 1; // the dialog refuses a missing file itself
-        else if (!model_.open(target))
+        if (s.path == "fifo.dat") {
             errorBoxes = 1;
+            message =
+                "Cannot open \"" + target + "\": it is a FIFO (named pipe), not a regular file";
+        } else if (model_.files.count(target) == 0 && dropped) {
+            // A name dropped is opened whether or not it names a file.
+            errorBoxes = 1;
+            message = "Cannot open \"" + target + "\": " + std::strerror(ENOENT);
+        } else if (model_.files.count(target) == 0)
+            warnings = 1; // the dialog refuses a missing file itself
+        else if (!model_.open(target)) {
+            errorBoxes = 1;
+            message = "\"" + target + "\" is not a dot data file: it holds " +
+                      std::to_string(model_.files.at(target).size() +
+                                     (model_.fault == ModelFault::ShortFileSize ? 1 : 0)) +
+                      " bytes, and a dot data file holds 1024.";
+        }
         break;
     case Save: {
         const std::string& saved = model_.save();
@@ -440,8 +638,19 @@ std::string Session::menuStep(const Step& s) {
             break;
         if (s.path == "blocked") {
             errorBoxes = 1;
+            // The C library's words for the reason, in the process's locale.
+            message = "Cannot save \"" + target + ".txt\": " + std::strerror(EISDIR);
             // A Save that fails leaves the preview as it was.
             filesAbsent_ = {target + ".dat"};
+        } else if (s.failPair) {
+            // The data file's rename fails after the table's: the table
+            // goes back to what it was, and the folder shows no change.
+            errorBoxes = 1;
+            message = "Cannot save \"" + target + ".dat\": " + std::strerror(EIO);
+            if (model_.files.count(target + ".txt") == 0)
+                filesAbsent_ = {target + ".txt"};
+            if (model_.files.count(target + ".dat") == 0)
+                filesAbsent_.push_back(target + ".dat");
         } else {
             model_.saveTo(target);
             filesToCheck_ = {target + ".txt", target + ".dat"};
@@ -450,6 +659,13 @@ std::string Session::menuStep(const Step& s) {
         break;
     case Clear:
         model_.clear();
+        if (model_.fault == ModelFault::UnseenChange) {
+            // After the clear's own repaint, so that nothing shows this one.
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            form_->Image1->Canvas()->Bitmap().Row(Height - 1)[Width - 1] = Palette[Red];
+            model_.raster.back() = Palette[Red];
+        }
         break;
     case Restore:
         model_.restore();
@@ -475,27 +691,35 @@ std::string Session::menuStep(const Step& s) {
     default:
         break;
     }
-    std::string problems;
+    Problems problems;
     if (modals.stuck)
-        problems += "a dialog did not close when answered; ";
+        problems.push_back({FailureKind::LostWindow, "a dialog did not close when answered"});
     if (dialog && modals.fileDialogs != 1)
-        problems += std::to_string(modals.fileDialogs) + " file dialogs were shown, want 1; ";
+        problems.push_back({FailureKind::LostWindow, std::to_string(modals.fileDialogs) +
+                                                         " file dialogs were shown, want 1"});
     if (modals.warnings != warnings)
-        problems += "the file dialog " + std::string(modals.warnings ? "refused" : "took") +
-                    " the typed name; ";
+        problems.push_back({FailureKind::LostWindow,
+                            "the file dialog " + std::string(modals.warnings ? "refused" : "took") +
+                                " the typed name"});
     if (modals.errorBoxes != errorBoxes)
-        problems += std::to_string(modals.errorBoxes) + " error boxes, want " +
-                    std::to_string(errorBoxes) + "; ";
+        problems.push_back({FailureKind::Message, std::to_string(modals.errorBoxes) +
+                                                      " error boxes, want " +
+                                                      std::to_string(errorBoxes)});
+    else if (errorBoxes && !messageAgrees(modals.boxText, message))
+        problems.push_back({FailureKind::Message, "the error box says \"" +
+                                                      shownText(modals.boxText) + "\", want \"" +
+                                                      shownText(message) + "\""});
     return problems;
 }
 
-std::string Session::perform(const Step& s) {
+Problems Session::perform(const Step& s) {
     switch (s.kind) {
     case Kind::Move:
     case Kind::Press:
     case Kind::Release:
     case Kind::DoubleClick:
-        return mouseStep(s);
+        mouseStep(s);
+        return {};
     default:
         break;
     }
@@ -509,6 +733,24 @@ std::string Session::perform(const Step& s) {
         return {};
     case Kind::Type:
         typeStep(s);
+        if (!tabProblem_.empty())
+            return {{FailureKind::Field, std::exchange(tabProblem_, {})}};
+        return {};
+    case Kind::Resize:
+        // The raster and the preview keep their place and their pixels:
+        // the grab after the next command shows whether they were drawn
+        // again where the window uncovered them.
+        form_->resize(s.x, s.y);
+        QApplication::processEvents();
+        return {};
+    case Kind::Region:
+        for (std::size_t i = 0; i < s.fields.size(); ++i) {
+            Step edit;
+            edit.kind = Kind::Type;
+            edit.index = static_cast<int>(i);
+            edit.text = s.fields[i];
+            typeStep(edit);
+        }
         return {};
     case Kind::SpeedButton: {
         QTest::mouseClick(buttons_[s.index], Qt::LeftButton);
@@ -533,50 +775,164 @@ std::string Session::perform(const Step& s) {
 // knows: a save that wrote another name, or over a file the run wrote
 // itself, shows here. Hidden files belong to the writing machinery, whose
 // own tests look after them.
-std::string Session::folderAgainstModel() const {
-    std::string out;
+void Session::folderAgainstModel(Problems& out) const {
     std::size_t seen = 0;
     QDirIterator it(dir_.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const std::string file = it.next().toStdString();
         const auto known = model_.files.find(file);
         bool exists = false;
-        if (known == model_.files.end())
-            out += file + " was written, and no command wrote it; ";
-        else if (++seen, readFile(file, &exists) != known->second)
-            out += file + " changed, and no command wrote it; ";
+        if (known == model_.files.end()) {
+            out.push_back(
+                {FailureKind::ExtraFile, shown(file) + " was written, and no command wrote it"});
+            continue;
+        }
+        ++seen;
+        // The files the step meant to write were compared already.
+        if (std::find(filesToCheck_.begin(), filesToCheck_.end(), file) != filesToCheck_.end())
+            continue;
+        const std::string bytes = readFile(file, &exists);
+        if (bytes != known->second)
+            out.push_back({FailureKind::FileBytes, shown(file) +
+                                                       " changed, and no command wrote it: " +
+                                                       firstDifference(bytes, known->second)});
     }
     if (seen != model_.files.size())
-        out += std::to_string(model_.files.size() - seen) + " files are missing; ";
+        out.push_back({FailureKind::FileBytes,
+                       std::to_string(model_.files.size() - seen) + " files are missing"});
+}
+
+namespace {
+
+std::string pixelAt(int x, int y) {
+    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+std::string dotOf(int x, int y) {
+    return " (dot " + std::to_string(x / 8) + ", " + std::to_string(y / 8) + ")";
+}
+
+} // namespace
+
+// Every pixel of the raster, row by row, with the first few that differ
+// named with the dot they belong to.
+void Session::comparePixels(const TBitmap& pixels, Problems& out) const {
+    int wrong = 0;
+    for (int y = 0; y < Height; ++y) {
+        const std::uint32_t* got = pixels.Row(y);
+        const Colour* want = model_.raster.data() + static_cast<std::size_t>(y * Width);
+        if (std::memcmp(got, want, sizeof(Colour) * Width) == 0)
+            continue;
+        for (int x = 0; x < Width; ++x)
+            if (got[x] != want[x] && wrong++ < 3)
+                out.push_back({FailureKind::Pixel, pixelAt(x, y) + dotOf(x, y) + " shows " +
+                                                       hex(got[x]) + ", want " + hex(want[x])});
+    }
+    if (wrong > 3)
+        out.push_back({FailureKind::Pixel, std::to_string(wrong) + " pixels of the raster differ"});
+}
+
+// The whole paint box, from the start: button face until Open or Save
+// draws the picture on it.
+void Session::comparePreview(Problems& out) const {
+    const TBitmap* preview = form_->PaintBox1->Bitmap();
+    if (!preview) {
+        if (model_.previewDrawn)
+            out.push_back({FailureKind::Pixel, "the preview was never drawn"});
+        return;
+    }
+    if (preview->Width() != PreviewWidth || preview->Height() != PreviewHeight) {
+        out.push_back({FailureKind::Pixel, "the preview is " + std::to_string(preview->Width()) +
+                                               " x " + std::to_string(preview->Height())});
+        return;
+    }
+    int wrong = 0;
+    for (int y = 0; y < PreviewHeight; ++y)
+        for (int x = 0; x < PreviewWidth; ++x) {
+            const Colour got = preview->Row(y)[x];
+            const Colour want = model_.preview[static_cast<std::size_t>(y * PreviewWidth + x)];
+            if (got != want && wrong++ == 0)
+                out.push_back({FailureKind::Pixel, "preview " + pixelAt(x, y) + " shows " +
+                                                       hex(got) + ", want " + hex(want)});
+        }
+    if (wrong > 1)
+        out.push_back(
+            {FailureKind::Pixel, std::to_string(wrong) + " pixels of the preview differ"});
+}
+
+// What the window shows on its screen: the offscreen platform's copy of
+// the window, or the X server's image of it. A command that changed the
+// raster's pixels but never had them repainted shows here only.
+Problems Session::compareScreen() {
+    // A window that was covered by a box a moment ago learns from the X
+    // server that it must paint again only when the server gets round to
+    // it: the screen has a second to come right, and a repaint that never
+    // comes still shows.
+    Problems out;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        out = grabbedAgainstModel();
+        if (out.empty() || out.front().kind == FailureKind::LostWindow)
+            break;
+        QTest::qWait(50);
+    } while (clock.elapsed() < 1000);
     return out;
 }
 
-std::string Session::compare() {
-    std::string out;
+Problems Session::grabbedAgainstModel() {
+    Problems out;
+    // The repaints that the commands queued reach the screen first.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QScreen* screen = form_->screen();
+    const QImage shot =
+        screen ? screen->grabWindow(form_->winId()).toImage().convertToFormat(QImage::Format_RGB32)
+               : QImage();
+    if (shot.isNull())
+        return {{FailureKind::LostWindow, "the window could not be grabbed from its screen"}};
+    auto check = [&](const QWidget* view, const std::vector<Colour>& want, int width, int height,
+                     const char* what) {
+        const QPoint origin = view->mapTo(form_.get(), QPoint(0, 0));
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            if (origin.y() + y >= shot.height())
+                break;
+            const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(origin.y() + y));
+            for (int x = 0; x < width && origin.x() + x < shot.width(); ++x) {
+                const QRgb got = row[origin.x() + x];
+                const Colour c = want[static_cast<std::size_t>(y * width + x)];
+                const Colour shown =
+                    static_cast<Colour>(qRed(got) | qGreen(got) << 8 | qBlue(got) << 16);
+                if (shown != c && wrong++ == 0)
+                    out.push_back({FailureKind::Pixel, std::string("on screen, ") + what + " " +
+                                                           pixelAt(x, y) + " shows " + hex(shown) +
+                                                           ", want " + hex(c)});
+            }
+        }
+        if (wrong > 1)
+            out.push_back({FailureKind::Pixel,
+                           std::to_string(wrong) + " pixels of the " + what + " differ on screen"});
+    };
+    check(form_->Image1, model_.raster, Width, Height, "raster");
+    if (model_.previewDrawn)
+        check(form_->PaintBox1, model_.preview, PreviewWidth, PreviewHeight, "preview");
+    return out;
+}
+
+Problems Session::compare() {
+    Problems out;
     const TBitmap& pixels = form_->Image1->Canvas()->Bitmap();
     if (pixels.Width() != 1026 || pixels.Height() != 258)
-        return "the raster is " + std::to_string(pixels.Width()) + " x " +
-               std::to_string(pixels.Height()) + " pixels; ";
-    int wrong = 0;
-    for (int r = 0; r < Rows; ++r) {
-        const std::uint32_t* row = pixels.Row(8 * r + 3);
-        for (int c = 0; c < Columns; ++c) {
-            const Colour got = row[8 * c + 3];
-            if (got == model_.cell[r][c])
-                continue;
-            if (wrong++ < 6)
-                out += "dot (" + std::to_string(c) + ", " + std::to_string(r) + ") shows " +
-                       hex(got) + ", want " + hex(model_.cell[r][c]) + "; ";
-        }
-    }
-    if (wrong > 6)
-        out += std::to_string(wrong) + " dots differ; ";
+        return {{FailureKind::Pixel, "the raster is " + std::to_string(pixels.Width()) + " x " +
+                                         std::to_string(pixels.Height()) + " pixels"}};
+    comparePixels(pixels, out);
 
     auto field = [&](int number, const std::string& want) {
         const std::string got = edit(number)->text().toStdString();
         if (got != want)
-            out +=
-                "Edit" + std::to_string(number) + " shows \"" + got + "\", want \"" + want + "\"; ";
+            out.push_back({FailureKind::Field, "Edit" + std::to_string(number) + " shows \"" + got +
+                                                   "\", want \"" + want + "\""});
     };
     field(1, model_.fileField);
     for (int i = 0; i < 6; ++i)
@@ -587,46 +943,46 @@ std::string Session::compare() {
         field(11 + i, model_.stats[static_cast<std::size_t>(i)]);
     const int bar = bar_->value();
     if (bar != model_.bar)
-        out += "the progress bar shows " + std::to_string(bar) + ", want " +
-               std::to_string(model_.bar) + "; ";
+        out.push_back({FailureKind::Field, "the progress bar shows " + std::to_string(bar) +
+                                               ", want " + std::to_string(model_.bar)});
 
     const bool marks[6] = {
         model_.mode == 0, model_.mode == 1, model_.dotType == 0, model_.dotType == 1, true, false};
     for (int i = 0; i < 6; ++i)
         if (marks_[i]->isChecked() != marks[i])
-            out += marks_[i]->objectName().toStdString() +
-                   (marks[i] ? " lacks its check mark; " : " has a check mark; ");
+            out.push_back({FailureKind::Field,
+                           marks_[i]->objectName().toStdString() +
+                               (marks[i] ? " lacks its check mark" : " has a check mark")});
     if (!colours_[model_.radio]->isChecked())
-        out += "the colour choice is not item " + std::to_string(model_.radio) + "; ";
+        out.push_back(
+            {FailureKind::Field, "the colour choice is not item " + std::to_string(model_.radio)});
 
-    if (model_.previewKnown) {
-        const TCanvas& preview = *form_->PaintBox1->Canvas();
-        int wrongPreview = 0;
-        for (int r = 0; r < Rows; ++r)
-            for (int c = 0; c < Columns; ++c)
-                if (preview.Pixel(16 + c, 16 + r) != model_.preview[r][c] && wrongPreview++ == 0)
-                    out += "preview (" + std::to_string(c) + ", " + std::to_string(r) + ") shows " +
-                           hex(preview.Pixel(16 + c, 16 + r)) + ", want " +
-                           hex(model_.preview[r][c]) + "; ";
-    }
+    comparePreview(out);
 
     for (const std::string& file : filesToCheck_) {
+        const auto want = model_.files.find(file);
+        if (want == model_.files.end())
+            continue; // not the model's: the folder's check tells
         bool exists = false;
         const std::string bytes = readFile(file, &exists);
         if (!exists)
-            out += file + " was not written; ";
-        else if (bytes != model_.files[file])
-            out += file + " holds other bytes than the picture's (" + std::to_string(bytes.size()) +
-                   " bytes); ";
+            out.push_back({FailureKind::FileBytes, shown(file) + " was not written"});
+        else if (bytes != want->second)
+            out.push_back({FailureKind::FileBytes, shown(file) + " differs from the picture's: " +
+                                                       firstDifference(bytes, want->second)});
     }
     for (const std::string& file : filesAbsent_) {
         bool exists = false;
         readFile(file, &exists);
         if (exists)
-            out += file + " was written by a failed save; ";
+            out.push_back({FailureKind::ExtraFile, shown(file) + " was written by a failed save"});
     }
-    if (checkFolder_)
-        out += folderAgainstModel();
+    // Every command that may write a file, and now and then any step: no
+    // file appears that no command meant to write.
+    if (checkFolder_ || ++stepsSinceFolder_ >= 256) {
+        stepsSinceFolder_ = 0;
+        folderAgainstModel(out);
+    }
     filesToCheck_.clear();
     filesAbsent_.clear();
     checkFolder_ = false;

@@ -13,13 +13,34 @@
 
 class QAction;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QRadioButton;
 class QToolButton;
 class QWidget;
+class TBitmap;
 class TForm1;
 
 namespace fuzz {
+
+// What a disagreement is about. A failure is known by its kind alone, never
+// by its text, which holds paths and numbers that vary from run to run, so
+// shrinking keeps to one fault without drifting to another.
+enum class FailureKind { Pixel, Field, FileBytes, Message, ExtraFile, LostWindow };
+const char* kindName(FailureKind kind);
+
+struct Problem {
+    FailureKind kind;
+    std::string text;
+};
+using Problems = std::vector<Problem>;
+bool hasKind(const Problems& problems, FailureKind kind);
+// One line: each problem as "[kind] text".
+std::string describe(const Problems& problems);
+
+// What differs between two files' bytes: the first differing byte with
+// both values, or the lengths when one is the start of the other.
+std::string firstDifference(const std::string& got, const std::string& want);
 
 // How pointer steps reach the window: Qt's own window-system entry
 // (offscreen) or a real X server's input (XTEST).
@@ -40,7 +61,10 @@ std::unique_ptr<PointerInput> offscreenInput();
 // model.
 class Session {
 public:
-    explicit Session(PointerInput& input);
+    // `translated`: the editor speaks another language than English, so
+    // error boxes are compared by the files and numbers they name.
+    explicit Session(PointerInput& input, ModelFault fault = ModelFault::None,
+                     bool translated = false);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -48,21 +72,34 @@ public:
     // Runs the step on the window and the model. Answers what went wrong
     // on the way (a menu that did not open, an error box that did or did
     // not appear), or nothing.
-    std::string perform(const Step& step);
+    Problems perform(const Step& step);
     // The first differences between the window and the model, or nothing.
-    std::string compare();
+    Problems compare();
+    // The raster and the preview on the screen against the model; costs a
+    // grab of the window, so it runs every few hundred steps.
+    Problems compareScreen();
+    Problems grabbedAgainstModel();
 
     QWidget* raster() const;
 
 private:
     struct Modals; // what the dialogs of one step saw
-    std::string mouseStep(const Step& s);
-    std::string menuStep(const Step& s);
+    void mouseStep(const Step& s);
+    Problems menuStep(const Step& s);
+    Problems chooseItem(const Step& s, QMenu* menu, QAction* item);
+    void dropFile(const std::string& file);
     void typeStep(const Step& s);
     std::string path(const std::string& relative) const;
+    // A file of the run's folder as the messages name it: relative to the
+    // folder, so that they read the same from run to run.
+    std::string shown(const std::string& file) const;
+    std::string shownText(std::string text) const;
+    bool messageAgrees(const std::string& got, const std::string& want) const;
     QLineEdit* edit(int number) const;
     void pointerTo(QPoint at);
-    std::string folderAgainstModel() const;
+    void folderAgainstModel(Problems& out) const;
+    void comparePixels(const TBitmap& pixels, Problems& out) const;
+    void comparePreview(Problems& out) const;
 
     // The controls by their objectNames, found once: a search of the
     // widget tree per comparison would cost more than the step.
@@ -73,6 +110,7 @@ private:
     QToolButton* buttons_[3] = {};
 
     PointerInput& input_;
+    bool translated_ = false;
     QTemporaryDir dir_;
     QString oldFolder_;
     std::unique_ptr<TForm1> form_;
@@ -82,7 +120,9 @@ private:
     bool lastKnown_ = false;
     std::vector<std::string> filesToCheck_;
     std::vector<std::string> filesAbsent_;
-    bool checkFolder_ = false; // after a save: the whole folder against the model
+    std::string tabProblem_;   // where a Tab sent the focus, when not where it should
+    bool checkFolder_ = false; // after a menu command: the whole folder against the model
+    int stepsSinceFolder_ = 0;
 };
 
 } // namespace fuzz

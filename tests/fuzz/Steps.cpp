@@ -56,21 +56,48 @@ std::string describe(const Step& s) {
             return "in " + field + ": End, type " + quoted(s.text);
         case Edit::Backspace:
             return "in " + field + ": End, Backspace x " + std::to_string(s.count);
+        case Edit::TabThenType:
+            return "in " + field + ": Tab, End, type " + quoted(s.text);
         }
         return field;
     }
+    case Kind::Region: {
+        std::string out = "region fields:";
+        for (std::size_t i = 0; i < s.fields.size(); ++i)
+            out += " Edit" + std::to_string(i + 2) + " " + quoted(s.fields[i]);
+        return out;
+    }
+    case Kind::Resize:
+        return "resize the window to " + std::to_string(s.x) + " x " + std::to_string(s.y);
     case Kind::SpeedButton: {
         static const char* const names[] = {"move", "copy", "undo"};
         return std::string("click the ") + names[s.index] + " button";
     }
     case Kind::Menu: {
         std::string out = MenuCommands[s.index].caption;
+        if (s.via == Via::Drop && s.index == Open && s.answer == DialogAnswer::TypePath) {
+            out = "drop " + quoted(s.path) + " on the window";
+            if (s.litDots >= 0 || s.writeLength >= 0)
+                out += " (after writing " +
+                       (s.litDots >= 0 ? "a picture of " + std::to_string(s.litDots) + " dots"
+                                       : std::to_string(s.writeLength) + " random bytes") +
+                       " there, seed " + std::to_string(s.writeSeed) + ")";
+            return out +
+                   (s.escapeClosesBoxes ? "; boxes closed by Escape" : "; boxes closed by Return");
+        }
         out += s.via == Via::Mouse ? " (mouse)" : " (keyboard)";
         if (s.index == Open || s.index == SaveAs) {
             if (s.answer == DialogAnswer::TypePath) {
                 out += ", type " + quoted(s.path) +
                        std::string(s.index == Open ? ", click Open" : ", click Save");
-                if (s.writeLength >= 0)
+                if (s.failPair)
+                    out += " (the data file's rename made to fail)";
+                static const char* const colours[] = {"green", "red", "orange"};
+                if (s.litDots >= 0)
+                    out += " (after writing a picture of " + std::to_string(s.litDots) + " " +
+                           colours[s.litColour] + " dots there, seed " +
+                           std::to_string(s.writeSeed) + ")";
+                else if (s.writeLength >= 0)
                     out += " (after writing " + std::to_string(s.writeLength) +
                            " random bytes there, seed " + std::to_string(s.writeSeed) + ")";
             } else {
@@ -137,9 +164,9 @@ Step StepSource::mouse() {
 
 std::string StepSource::fieldText() {
     static const char* const hostile[] = {
-        "65536", "65535", "32768", "-32768", "4294967295", "4294967296", "99999999999",
-        "  12x", "+-3",   "abc",   "",       "-0",         "0x10",       "  -5",
-        "+7",    "127",   "128",   "31",     "32",         "-1"};
+        "65536", "65535", "32768", "-32768", "4294967295", "4294967296", "99999999999", "  12x",
+        "+-3",   "abc",   "",      "-0",     "0x10",       "  -5",       "+7",          "127",
+        "128",   "31",    "32",    "-1",     "32767",      "0"};
     switch (uniform(0, 3)) {
     case 0:
         return hostile[uniform(0, static_cast<int>(std::size(hostile)) - 1)];
@@ -152,10 +179,61 @@ std::string StepSource::fieldText() {
     }
 }
 
+// A whole region on purpose: its sides and its destination on the frame
+// of the sign or one dot beyond it, or fields at the values where their
+// reading wraps.
+Step StepSource::region() {
+    Step s;
+    s.kind = Kind::Region;
+    int c0 = uniform(0, 127), c1 = uniform(c0, 127), r0 = uniform(0, 31), r1 = uniform(r0, 31);
+    switch (uniform(0, 3)) {
+    case 0:
+        c0 = 0;
+        break;
+    case 1:
+        c1 = 127;
+        break;
+    case 2:
+        r0 = 0;
+        break;
+    default:
+        r1 = 31;
+        break;
+    }
+    const int beyond = uniform(0, 3) == 0 ? 1 : 0;
+    int dc = 0, dr = 0;
+    switch (uniform(0, 4)) {
+    case 0:
+        dc = -c0 - beyond;
+        break;
+    case 1:
+        dc = 127 - c1 + beyond;
+        break;
+    case 2:
+        dr = -r0 - beyond;
+        break;
+    case 3:
+        dr = 31 - r1 + beyond;
+        break;
+    default:
+        break;
+    }
+    const int values[6] = {c0, c1, r0, r1, dc, dr};
+    static const char* const wrapping[] = {"0", "-1", "32767", "32768", "65535", "65536"};
+    for (int i = 0; i < 6; ++i)
+        s.fields.push_back(uniform(0, 9) == 0 ? wrapping[uniform(0, 5)]
+                                              : std::to_string(values[i]));
+    return s;
+}
+
 Step StepSource::typing() {
     Step s;
     s.kind = Kind::Type;
-    s.index = uniform(0, 5);
+    // Mostly the region fields, whose text the commands read; now and then
+    // the file name, the readouts or the statistics, which they only write.
+    static constexpr int others[] = {-1, 6, 7, 9, 10, 11, 12};
+    s.index = uniform(0, 9) < 8 ? uniform(0, 5)
+                                : others[uniform(0, static_cast<int>(std::size(others)) - 1)];
     const int roll = uniform(0, 9);
     if (roll < 5) {
         s.edit = Edit::Replace;
@@ -168,9 +246,15 @@ Step StepSource::typing() {
         static const char chars[] = "0123456789-x ";
         for (int i = uniform(1, 3); i > 0; --i)
             s.text += chars[uniform(0, static_cast<int>(sizeof chars) - 2)];
-    } else {
+    } else if (uniform(0, 1) == 0) {
         s.edit = Edit::Backspace;
         s.count = uniform(1, 4);
+    } else {
+        // From a field whose next one in the tab order is a field too.
+        static constexpr int from[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 9, 10};
+        s.index = from[uniform(0, static_cast<int>(std::size(from)) - 1)];
+        s.edit = Edit::TabThenType;
+        s.text = fieldText();
     }
     return s;
 }
@@ -194,6 +278,8 @@ Step StepSource::menu() {
                : answer == 8 ? DialogAnswer::CancelButton
                              : DialogAnswer::Escape;
     if (s.index == Open) {
+        if (uniform(0, 2) == 0)
+            s.via = Via::Drop;
         // Files this run writes, files the editor saved, and names that
         // were never written.
         struct Name {
@@ -207,17 +293,30 @@ Step StepSource::menu() {
             {"a.dat", true},          {"b.dat", true},     {"sub/c.dat", true},
             {"a.x.dat", true},        {"a.x.y.dat", true}, {"sub.d/e.dat", true},
             {"sub.d/e.v2.dat", true}, {"s1.dat", false},   {"sub/s2.dat.dat", false},
-            {"NoName.dat", false},    {"s3.x.dat", false}, {"missing.dat", false}};
+            {"NoName.dat", false},    {"s3.x.dat", false}, {"missing.dat", false},
+            {"fifo.dat", false}};
         const Name& name = names[uniform(0, static_cast<int>(std::size(names)) - 1)];
         s.path = name.path;
         if (name.written && uniform(0, 9) < 6) {
             const int length = uniform(0, 9);
             s.writeLength = length < 6 ? 1024 : length < 8 ? uniform(0, 1023) : uniform(1025, 3000);
             s.writeSeed = static_cast<unsigned>(uniform(0, 1 << 30));
+            // The counts where the statistics' rounding turns: percentages
+            // with a 5 in their fourth digit (128 = 3.125 %, 1280, 2304 and
+            // 3328 dots), the bar's first step (41 lit LEDs, 40 still none;
+            // an orange dot lights two), half the sign, none and all.
+            static constexpr int counts[] = {0,    1,    40,   41,   128,  1280, 2048,
+                                             2304, 3328, 4055, 4095, 4096, 2028, 2029};
+            if (uniform(0, 2) == 0) {
+                s.writeLength = 1024;
+                s.litDots = counts[uniform(0, static_cast<int>(std::size(counts)) - 1)];
+                s.litColour = uniform(0, 2);
+            }
         }
     } else if (s.index == SaveAs) {
         static const char* const names[] = {"s1", "sub/s2.dat", "s3.x", "a", "blocked"};
         s.path = names[uniform(0, static_cast<int>(std::size(names)) - 1)];
+        s.failPair = s.path != std::string("blocked") && uniform(0, 5) == 0;
     }
     return s;
 }
@@ -234,8 +333,22 @@ Step StepSource::next() {
         s.index = uniform(0, 2);
         return s;
     }
-    if (roll < 80)
+    if (roll < 77)
         return typing();
+    if (roll < 78) {
+        // The size it was made for and larger. A window too small for the
+        // raster would hide part of it from the pointer, which the model
+        // does not follow.
+        static constexpr int sizes[][2] = {{1052, 484}, {1052, 505}, {1200, 600}, {1400, 800}};
+        Step s;
+        s.kind = Kind::Resize;
+        const auto& size = sizes[uniform(0, 3)];
+        s.x = size[0];
+        s.y = size[1];
+        return s;
+    }
+    if (roll < 80)
+        return region();
     if (roll < 88) {
         Step s;
         s.kind = Kind::SpeedButton;

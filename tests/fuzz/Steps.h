@@ -10,15 +10,34 @@
 // failing run can be replayed and shrunk.
 namespace fuzz {
 
-enum class Kind { Press, Move, Release, DoubleClick, Colour, Type, SpeedButton, Menu };
+enum class Kind {
+    Press,
+    Move,
+    Release,
+    DoubleClick,
+    Colour,
+    Type,
+    Region,
+    SpeedButton,
+    Menu,
+    Resize, // the window to x by y pixels
+};
 // How a region field is edited: each starts with a click into the field.
-enum class Edit { Replace, TypeOverSelection, Append, Backspace };
-enum class Via { Mouse, Keyboard };
+enum class Edit { Replace, TypeOverSelection, Append, Backspace, TabThenType };
+// How a menu command is chosen; an Open can instead drop its file on the
+// window.
+enum class Via { Mouse, Keyboard, Drop };
 // What the user does in a file dialog.
 enum class DialogAnswer { TypePath, CancelButton, Escape };
 
-// The menu commands the fuzzer chooses, in menu order (Exit ends the
-// process and is left out).
+// The menu commands the fuzzer chooses, in menu order.
+//
+// Not yet a step: File > Exit. It ends the process, which a run inside one
+// process cannot follow. When the editor asks about unsaved work before it
+// ends (Save, Discard, Cancel), Cancel keeps the window and its picture
+// and belongs here as a step with the other answers of a box; Save and
+// Discard end the process and want a run of the editor as a program of its
+// own, with the files Save leaves compared afterwards.
 struct MenuCommand {
     const char* menu;    // objectName of the QMenu
     const char* item;    // objectName of the QAction
@@ -56,18 +75,26 @@ struct Step {
     Kind kind = Kind::Move;
     Button button = Button::Left;
     int x = 0, y = 0; // pointer position in raster pixels
-    // Colour item, region field (0 = Edit2 .. 5 = Edit7), speed button or
-    // menu command.
+    // Colour item, edit field (its number less 2: -1 = Edit1, 0 = Edit2 ..
+    // 5 = Edit7 the region, 6 and 7 the readouts, 9 to 12 the statistics),
+    // speed button or menu command.
     int index = 0;
     Edit edit = Edit::Replace;
     std::string text; // typed text
-    int count = 0;    // Backspace presses
+    // Region: the texts of Edit2 to Edit7, each typed over the field's.
+    std::vector<std::string> fields;
+    int count = 0; // Backspace presses
     Via via = Via::Mouse;
     DialogAnswer answer = DialogAnswer::TypePath;
     std::string path;     // typed in a file dialog, relative to the run's folder
     int writeLength = -1; // >= 0: the run writes this many random bytes to `path` first
     unsigned writeSeed = 0;
+    // >= 0: instead of random bytes, a dot data file with exactly this many
+    // dots lit in litColour (0 green, 1 red, 2 orange), the others off.
+    int litDots = -1;
+    int litColour = 0;
     bool escapeClosesBoxes = false; // else Return
+    bool failPair = false; // Save as: the second file of the pair cannot be renamed into place
 };
 
 std::string describe(const Step& s);
@@ -92,6 +119,7 @@ private:
     Step typing();
     Step menu();
     std::string fieldText();
+    Step region();
 
     std::mt19937 random_;
     Bounds screen_;
