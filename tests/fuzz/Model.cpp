@@ -70,6 +70,7 @@ void Model::mouseDown(Button b, int x, int y) {
         return;
     if (mode == 0) {
         painting = true;
+        changed = true;
         stroke = b == Button::Left ? radio : Black;
         mouseMove(x, y);
         return;
@@ -150,6 +151,7 @@ void Model::drawDestination(const Bounds& b) {
 
 void Model::move() {
     undoValid = true;
+    changed = true;
     if (markersShown) {
         markersShown = false;
         repaintMarkers();
@@ -164,6 +166,7 @@ void Model::move() {
 
 void Model::copy() {
     undoValid = true;
+    changed = true;
     const Bounds b = bounds();
     sample(b);
     drawDestination(b);
@@ -171,6 +174,7 @@ void Model::copy() {
 
 void Model::undo() {
     if (undoValid) {
+        changed = true;
         const Bounds b = bounds();
         for (int i = 0; i < b.rows; ++i)
             for (int j = 0; j < b.columns; ++j) {
@@ -184,6 +188,7 @@ void Model::undo() {
 // ---- clear, restore, dot type
 
 void Model::clear() {
+    changed = true;
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns; ++c) {
             snapshot[r][c] = static_cast<std::int8_t>(indexOf(cell[r][c]));
@@ -192,15 +197,19 @@ void Model::clear() {
 }
 
 void Model::restore() {
+    changed = true;
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns; ++c)
             cell[r][c] = Palette[snapshot[r][c]];
 }
 
 void Model::dotShape(int type) {
+    // The same picture in another shape is no change to it.
+    const bool before = changed;
     dotType = type;
     clear();
     restore();
+    changed = before;
 }
 
 // ---- statistics
@@ -255,6 +264,7 @@ bool Model::open(const std::string& path) {
     fileName = path;
     fileNameCut = false;
     fileField = path;
+    changed = false;
     colourCount();
     return true;
 }
@@ -312,6 +322,7 @@ void Model::saveTo(const std::string& name) {
     const std::string base = name.empty() || name[0] != '/' ? folder + "/" + name : name;
     files[base + ".txt"] = hexTable();
     files[base + ".dat"] = dotFile();
+    changed = false;
     preview = cell;
     previewKnown = true;
 }

@@ -117,6 +117,7 @@ struct Session::Modals {
     int fileDialogs = 0;
     int warnings = 0;   // the file dialog refused the typed name
     int errorBoxes = 0; // the editor's error box
+    int questions = 0;  // "Save changes?" before an open
     int stuck = 0;      // windows that did not close when answered
     bool typed = false;
     QPointer<QWidget> answered;
@@ -148,6 +149,16 @@ struct Session::Modals {
         answered = modal;
         answeredAt.restart();
         const Qt::Key close = step.escapeClosesBoxes ? Qt::Key_Escape : Qt::Key_Return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal);
+            box && box->objectName() == QLatin1String("SaveChangesBox")) {
+            // The user lets the changed picture go, so the open goes on
+            // as it would without the question.
+            ++questions;
+            QAbstractButton* discard = box->button(QMessageBox::Discard);
+            QTimer::singleShot(0, discard,
+                               [discard] { QTest::mouseClick(discard, Qt::LeftButton); });
+            return;
+        }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (qobject_cast<QFileDialog*>(box->parentWidget()))
                 ++warnings;
@@ -401,6 +412,7 @@ std::string Session::menuStep(const Step& s) {
         model_.files[target] = bytes;
     }
 
+    const int questions = s.index == Open && model_.changed ? 1 : 0;
     Modals modals(s, QString::fromStdString(target));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     if (QApplication::activePopupWidget() != menu)
@@ -483,6 +495,9 @@ std::string Session::menuStep(const Step& s) {
     if (modals.warnings != warnings)
         problems += "the file dialog " + std::string(modals.warnings ? "refused" : "took") +
                     " the typed name; ";
+    if (modals.questions != questions)
+        problems += std::to_string(modals.questions) + " questions about unsaved changes, want " +
+                    std::to_string(questions) + "; ";
     if (modals.errorBoxes != errorBoxes)
         problems += std::to_string(modals.errorBoxes) + " error boxes, want " +
                     std::to_string(errorBoxes) + "; ";
