@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -220,6 +221,21 @@ public:
         const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
         XDestroyImage(image);
         return p;
+    }
+
+    // What the screen shows in `area`, for people to look at.
+    QImage Grab(const QRect& area) {
+        QImage shot(area.size(), QImage::Format_RGB32);
+        XImage* image = XGetImage(dpy_, DefaultRootWindow(dpy_), area.x(), area.y(),
+                                  static_cast<unsigned>(area.width()),
+                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                shot.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y) & 0xFFFFFF));
+        XDestroyImage(image);
+        return shot;
     }
 
     // The sizes of the icons a window offers the window manager, such as
@@ -460,7 +476,17 @@ TEST_P(ProcessTest, EndsWithStatusZero) {
         ASSERT_TRUE(WaitForDotColour(5, 6, GreenPixel)) << "the click painted no dot\n"
                                                         << editor->Output();
         End(c.ending);
-        ASSERT_NE(WaitForBox(), 0u) << "no question came\n" << editor->Output();
+        const Window box = WaitForBox();
+        ASSERT_NE(box, 0u) << "no question came\n" << editor->Output();
+        if (c.ending == Ending::ExitFromMenu) {
+            // The question over the window, kept in the build folder for
+            // people to look at (in the language of the test's locale).
+            QThread::msleep(300);
+            const std::optional<QRect> shown = x->Geometry(box);
+            ASSERT_TRUE(shown.has_value());
+            const QImage shot = x->Grab(frame->united(*shown));
+            EXPECT_TRUE(shot.save(QStringLiteral("save-changes-question.png")));
+        }
         x->PressKey(XK_Escape);
         ASSERT_TRUE(waitUntil([&] { return x->FindWindow("dotsign-editor") == 0; }, 5000));
         EXPECT_FALSE(editor->WaitForEnd(500)) << "the editor ended on Cancel";
