@@ -39,7 +39,11 @@ if [ -f "$metainfo" ]; then
   [ "$component_id" = "$desktop_id" ] || fail "the metainfo's id $component_id is not $desktop_id"
   [ "$launchable" = "$desktop_id.desktop" ] ||
     fail "the metainfo launches '$launchable', not $desktop_id.desktop"
-  grep -q "<binary>$program</binary>" "$metainfo" || fail "the metainfo does not provide $program"
+  # A software centre finds the package by any program it installs.
+  for binary in "$root"/usr/bin/*; do
+    name=$(basename "$binary")
+    grep -q "<binary>$name</binary>" "$metainfo" || fail "the metainfo does not provide $name"
+  done
 else
   fail "no metainfo called $desktop_id.metainfo.xml"
 fi
