@@ -21,7 +21,5 @@ case $packaged in
   *) echo "the package is version $packaged, the project $version: add a debian/changelog entry" >&2; exit 1 ;;
 esac
 [ -f "$out/dotsign_$packaged.dsc" ] || { echo "the build made no source package" >&2; exit 1; }
-# One name for the tests, whatever the version.
-ln -sf "dotsign_$packaged.dsc" "$out/dotsign.dsc"
 dpkg-deb -x "$out/dotsign.deb" "$out/root"
 echo "built and unpacked $out/dotsign.deb"
