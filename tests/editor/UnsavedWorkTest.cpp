@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -320,6 +321,10 @@ TEST_F(UnsavedWork, ExitDiscardedEndsWithStatusZero) {
     paintDot(5, 5, raster::Green);
     EXPECT_EXIT(
         {
+            // The child ends without unwinding, so its own folder goes at exit.
+            static QString childFolder;
+            childFolder = folder.path();
+            std::atexit([] { QDir(childFolder).removeRecursively(); });
             const auto asked = answerSaveChanges(QMessageBox::Discard);
             choose(form->Exit1);
             // Reached only when Exit did not end the process.
