@@ -32,6 +32,24 @@ else
   tar -C "$here" --exclude=./build --exclude=./.git -cf - . | tar -C "$src" -xf -
 fi
 
+# A build of anything but a release tag carries its commit in its version
+# (scripts/package-version.sh), written into the copy's changelog, so apt
+# takes a newer build for the newer package it is.
+version=$(bash "$here/scripts/package-version.sh" "$here")
+release=$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$src/debian/changelog")
+if [ "$version" != "$release" ]; then
+  signature=$(grep -m1 '^ -- ' "$src/debian/changelog" | sed 's/^ -- \(.*>\)  .*/\1/')
+  commit=$(git -C "$here" rev-parse --short=7 HEAD)
+  built=$(git -C "$here" log -1 --format=%cD HEAD)
+  {
+    printf 'dotsign (%s) unstable; urgency=medium\n\n' "$version"
+    printf '  * Build of commit %s, not a release.\n\n' "$commit"
+    printf ' -- %s  %s\n\n' "$signature" "$built"
+    cat "$src/debian/changelog"
+  } >"$scratch/changelog"
+  mv "$scratch/changelog" "$src/debian/changelog"
+fi
+
 maintainer=${DOTSIGN_MAINTAINER:-}
 if [ -z "$maintainer" ] && [ -n "${DEBFULLNAME:-}" ] && [ -n "${DEBEMAIL:-}" ]; then
   maintainer="$DEBFULLNAME <$DEBEMAIL>"

@@ -43,6 +43,10 @@ The files that were there before are unchanged.</source>
 「%4」：%5
 フォルダーにあった元のファイルは変更されていません。</translation>
     </message>
+    <message>
+        <source>Save changes to &quot;%1&quot;?</source>
+        <translation>「%1」に変更を保存しますか？</translation>
+    </message>
 </context>
 <context>
     <name>fileio</name>
@@ -108,10 +112,57 @@ The files that were there before are unchanged.</source>
     </message>
 </context>
 <context>
+    <name>main</name>
+    <message>
+        <source>Usage: dotsign-editor [FILE.dat]
+</source>
+        <translation>使い方: dotsign-editor [FILE.dat]
+</translation>
+    </message>
+    <message>
+        <source>Paints the dot picture of a 128 x 32 two-colour LED destination sign.
+FILE.dat is opened at start-up as File &gt; open opens it.
+
+  --help     show this help and exit
+  --version  show the version and exit
+</source>
+        <translation>128 x 32 ドットの2色 LED 表示器の画像を描きます。
+FILE.dat を指定すると、起動時に File &gt; open と同じように開きます。
+
+  --help     このヘルプを表示して終了します
+  --version  バージョンを表示して終了します
+</translation>
+    </message>
+    <message>
+        <source>dotsign-editor: unknown option &apos;%1&apos;
+</source>
+        <translation>dotsign-editor: 不明なオプション「%1」
+</translation>
+    </message>
+    <message>
+        <source>dotsign-editor: one file at most, not %1
+</source>
+        <translation>dotsign-editor: 指定できるファイルは 1 個までです（%1 個指定されました）
+</translation>
+    </message>
+</context>
+<context>
     <name>toolkit</name>
     <message>
         <source>An unexpected error occurred.</source>
         <translation>予期しないエラーが発生しました。</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>破棄</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 </TS>

@@ -81,13 +81,34 @@ TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
     loadFormDescription();
     // A dot data file dropped on the window opens as if it had been chosen
     // in the open dialog, whose pattern it must match.
-    OnDropFile = [this](TObject* Sender, const QString& Path) { OpenDotFile(Path, Sender); };
+    OnDropFile = [this](TObject* Sender, const QString& Path) {
+        if (MayDiscardPicture())
+            OpenDotFile(Path, Sender);
+    };
+    OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = MayDiscardPicture(); };
     AcceptFileDrops({QStringLiteral("*.dat")});
 }
 
 // ---- Start-up and exit ---------------------------------------------------
 
-void TForm1::Exit1Click(TObject*) { std::exit(0); }
+void TForm1::Exit1Click(TObject*) {
+    if (MayDiscardPicture())
+        std::exit(0);
+}
+
+bool TForm1::MayDiscardPicture() {
+    if (!PictureChanged)
+        return true;
+    switch (toolkit::AskSaveChanges(tr("Save changes to \"%1\"?").arg(SaveTarget()))) {
+    case toolkit::SaveAnswer::Save:
+        return saveUnderFileName();
+    case toolkit::SaveAnswer::Discard:
+        return true;
+    case toolkit::SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
 
 void TForm1::Timer1Timer(TObject*) {
     Timer1->SetEnabled(false);
@@ -108,6 +129,13 @@ void TForm1::Timer1Timer(TObject*) {
         swatch.FillRect({2, 4 + 34 * i, 20, 20 + 34 * i});
     }
     canvas.Pen.Width = 1;
+    // The file named on the command line is drawn over the painted raster,
+    // once this handler is done, so its error box has a window to stand on.
+    if (!StartFile.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, path = StartFile] { toolkit::Dispatch([&] { OpenDotFile(path); }); },
+            Qt::QueuedConnection);
+    StartFile.clear();
 }
 
 // ---- Drawing helpers -----------------------------------------------------
@@ -153,6 +181,7 @@ void TForm1::Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState S
 
 void TForm1::startStroke(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
     Painting = 1;
+    PictureChanged = true;
     int index = raster::Off;
     if (Button == TMouseButton::mbLeft) {
         index = RadioGroup1->ItemIndex();
@@ -296,6 +325,7 @@ void TForm1::moveRegion(const Region& region) {
 void TForm1::SpeedButton1Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
     RegionUndoValid = 1;
+    PictureChanged = true;
     if (MarkersShown == 1) {
         MarkersShown = 0;
         repaintMarkers();
@@ -309,6 +339,7 @@ void TForm1::SpeedButton1Click(TObject*) {
 void TForm1::SpeedButton2Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
     RegionUndoValid = 1;
+    PictureChanged = true;
     const Region region = readRegion();
     sampleRegion(region);
     drawRegion(region);
@@ -317,8 +348,10 @@ void TForm1::SpeedButton2Click(TObject*) {
 
 void TForm1::SpeedButton3Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
-    if (RegionUndoValid != 0)
+    if (RegionUndoValid != 0) {
         undoRegion(readRegion());
+        PictureChanged = true;
+    }
     RegionUndoValid = 0;
     raster::DrawBlockGrid(raster());
 }
@@ -380,6 +413,7 @@ void TForm1::takeSnapshot() {
 
 void TForm1::N2Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
+    PictureChanged = true;
     takeSnapshot();
     raster().Brush.Color = clBlack;
     raster::DrawRowsWithGrid(raster(), [&](int, int top, int bottom) {
@@ -389,6 +423,7 @@ void TForm1::N2Click(TObject*) {
 
 void TForm1::N7Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
+    PictureChanged = true;
     raster::DrawRowsWithGrid(raster(), [&](int row, int, int) { drawSnapshotRow(row); });
 }
 
@@ -458,7 +493,7 @@ void TForm1::DrawPreviewOfRaster() {
 }
 
 void TForm1::open1Click(TObject* Sender) {
-    if (OpenDialog1->Execute())
+    if (MayDiscardPicture() && OpenDialog1->Execute())
         OpenDotFile(OpenDialog1->FileName, Sender);
 }
 
@@ -500,6 +535,7 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
     }
     FileName = path;
     FileNameIsBase = false;
+    PictureChanged = false;
     Edit1->SetText(FileName);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const TCanvas::ChangeBatch batch(raster());
@@ -510,11 +546,19 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
 }
 
 void TForm1::save2Click(TObject*) {
+    saveUnderFileName();
+}
+
+bool TForm1::saveUnderFileName() {
     if (!FileNameIsBase) {
         FileName = CutExtension(FileName);
         FileNameIsBase = true;
     }
-    SaveDotData(FileName);
+    return SaveDotData(FileName);
+}
+
+QString TForm1::SaveTarget() const {
+    return (FileNameIsBase ? FileName : CutExtension(FileName)) + QStringLiteral(".dat");
 }
 
 void TForm1::save1Click(TObject*) {
@@ -578,6 +622,7 @@ bool TForm1::SaveDotData(const QString& base) {
     }
     // Only a picture that was saved is shown as saved.
     DrawPreviewOfRaster();
+    PictureChanged = false;
     return true;
 }
 

@@ -114,6 +114,17 @@ public:
     // the picture was replaced; on failure it has shown why and changed
     // nothing.
     bool OpenDotFile(const QString& path, TObject* Sender = nullptr);
+    // Opens `path` as Open would, once the start-up paint is done: the file
+    // named on the command line.
+    void OpenAtStart(const QString& path) { StartFile = path; }
+    // Whether the picture may be replaced or thrown away: true when nothing
+    // changed since it was started, opened or saved, or when the user saves
+    // it (and the save succeeds) or discards it; false when the user
+    // cancels or the save fails.
+    bool MayDiscardPicture();
+    // The .dat that Save writes now.
+    QString SaveTarget() const;
+
     // Draws every dot of `picture` in the current dot type, the cell grid
     // over them, and the preview.
     void DrawPicture(const signfile::Picture& picture);
@@ -141,6 +152,11 @@ public:
     // again would take a '.' of the base name (route.v2 of route.v2.dat)
     // for an extension and overwrite another pair.
     bool FileNameIsBase = false;
+    // Set by every command that changes the picture (paint, erase, move,
+    // copy, undo, clear, restore), cleared when it is started, opened or
+    // saved. A change of dot type draws the same picture and leaves it.
+    bool PictureChanged = false;
+    QString StartFile;
     std::int32_t SampleColor = 0;
     std::int32_t SampleColor2 = 0;
     TColor MarkerColor[2] = {};
@@ -152,6 +168,7 @@ public:
 
 private:
     void loadFormDescription();
+    bool saveUnderFileName();
     void startStroke(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void markerClick(TMouseButton Button, int X, int Y);
     TCanvas& raster() { return *Image1->Canvas(); }

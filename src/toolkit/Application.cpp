@@ -3,6 +3,7 @@
 #include "toolkit/Events.h"
 #include "toolkit/LineBreaks.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QEvent>
 #include <QIcon>
@@ -126,6 +127,30 @@ bool AskYesNo(const QString& question) {
     box.setDefaultButton(QMessageBox::No);
     box.setObjectName(QStringLiteral("QuestionBox"));
     return box.exec() == QMessageBox::Yes;
+}
+
+SaveAnswer AskSaveChanges(const QString& question) {
+    if (errorReporter()) {
+        errorReporter()(question);
+        return SaveAnswer::Cancel;
+    }
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("SaveChangesBox"));
+    // The three answers carry our own words, so they read as the rest of
+    // the editor does in every language it speaks.
+    box.button(QMessageBox::Save)->setText(QCoreApplication::translate("toolkit", "Save"));
+    box.button(QMessageBox::Discard)->setText(QCoreApplication::translate("toolkit", "Discard"));
+    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("toolkit", "Cancel"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Save))
+        return SaveAnswer::Save;
+    if (box.clickedButton() == box.button(QMessageBox::Discard))
+        return SaveAnswer::Discard;
+    return SaveAnswer::Cancel;
 }
 
 void Dispatch(const std::function<void()>& handler) {

@@ -58,4 +58,11 @@ void SetErrorReporter(std::function<void(const QString&)> reporter);
 // Where an error reporter stands in for the boxes, nobody could answer: the
 // question goes to it and the answer is No.
 bool AskYesNo(const QString& question);
+
+enum class SaveAnswer { Save, Discard, Cancel };
+// Asks `question` about unsaved work with Save, Discard and Cancel. Save is
+// the default, so Enter loses nothing; Escape and closing the box cancel.
+// Where an error reporter stands in for the boxes, the question goes to it
+// and the answer is Cancel, which keeps everything as it was.
+SaveAnswer AskSaveChanges(const QString& question);
 } // namespace toolkit

@@ -27,6 +27,8 @@ using TMouseEvent =
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 // A file dropped on a window, by its local path.
 using TDropFileEvent = std::function<void(TObject* Sender, const QString& Path)>;
+// A window about to close: the handler clears CanClose to keep it open.
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 namespace toolkit {
 

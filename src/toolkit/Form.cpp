@@ -2,6 +2,7 @@
 
 #include "toolkit/Menu.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -131,6 +132,15 @@ void TForm::dragMoveEvent(QDragMoveEvent* event) {
 
 void TForm::dropEvent(QDropEvent* event) {
     answerDrag(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    toolkit::Fire(OnCloseQuery, this, canClose);
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {

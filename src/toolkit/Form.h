@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QCloseEvent;
 class QDropEvent;
 class QMimeData;
 class TApplication;
@@ -44,12 +45,16 @@ public:
     // once the controls exist.
     void AcceptFileDrops(const QStringList& patterns);
     TDropFileEvent OnDropFile;
+    // Asked whenever the window is to close (its close box, the window
+    // manager, close()); the window stays open when the handler says no.
+    TCloseQueryEvent OnCloseQuery;
 
 protected:
     TApplication* Owner() const { return owner_; }
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

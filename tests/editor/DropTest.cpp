@@ -156,6 +156,32 @@ TEST_F(FileDrop, OneDatFileOpensExactlyAsFileOpenDoes) {
     EXPECT_EQ(afterDrop.edit13, afterOpen.edit13);
 }
 
+// A drop replaces the picture as Open does, so it asks first too.
+TEST_F(FileDrop, AChangedPictureIsKeptWhenTheQuestionIsCancelled) {
+    const QString path = at("route.dat");
+    writePicture(path, signfile::test::randomPicture(15));
+    discardChanges = false;
+    paintDot(3, 3, raster::Red);
+    const Shown before = shown();
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Discard}) {
+        const auto asked = testing_support::onNextModalNamed(
+            form.get(), QStringLiteral("SaveChangesBox"),
+            [answer](QWidget* modal, testing_support::ModalSeen& seen) {
+                seen.text = static_cast<QMessageBox*>(modal)->text();
+                static_cast<QMessageBox*>(modal)->button(answer)->click();
+            });
+        drop(form.get(), *filesData({path}));
+        EXPECT_TRUE(asked->seen);
+        EXPECT_EQ(asked->text, QStringLiteral("Save changes to \"NoName.dat\"?"));
+        asked->stop();
+        if (answer == QMessageBox::Cancel) {
+            EXPECT_TRUE(shown() == before) << "the cancelled drop changed the window";
+        }
+    }
+    EXPECT_EQ(form->FileName, path);
+    EXPECT_FALSE(form->PictureChanged);
+}
+
 TEST_F(FileDrop, ADatFileDroppedOnTheNameFieldOpensInsteadOfPastingItsAddress) {
     const QString path = at("route.dat");
     writePicture(path, signfile::test::randomPicture(13));

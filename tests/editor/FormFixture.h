@@ -116,6 +116,19 @@ protected:
         ASSERT_TRUE(testing_support::waitFor(
             [&] { return !form->Timer1->Enabled() && form->Image1->HasBitmap(); }));
         QApplication::processEvents();
+        // Open of a changed picture asks first whether to save it. Tests of
+        // other commands paint and then open as a user who lets the change
+        // go; the tests of the question itself turn this off.
+        auto* discard = new QTimer(form.get());
+        discard->setInterval(5);
+        QObject::connect(discard, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!discardChanges || !box || box->objectName() != QLatin1String("SaveChangesBox"))
+                return;
+            ++changesDiscarded;
+            box->button(QMessageBox::Discard)->click();
+        });
+        discard->start();
     }
     void TearDown() override { form.reset(); }
 
@@ -363,4 +376,8 @@ protected:
     }
 
     std::unique_ptr<TForm1> form;
+    // Whether a "Save changes" question is answered Discard by itself, and
+    // how many were.
+    bool discardChanges = true;
+    int changesDiscarded = 0;
 };

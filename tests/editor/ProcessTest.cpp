@@ -6,17 +6,20 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -118,7 +121,7 @@ private:
 // The editor binary on `display`, killed with the object if still running.
 class EditorProcess {
 public:
-    EditorProcess(const QString& display, const QString& logDir)
+    EditorProcess(const QString& display, const QString& logDir, const QStringList& args = {})
         : log_(logDir + QStringLiteral("/editor.log")) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
@@ -127,7 +130,9 @@ public:
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.setStandardOutputFile(log_);
-        process_.start(QStringLiteral(DOTSIGN_EDITOR_PATH), {});
+        // A save before any open writes NoName.dat where the editor started.
+        process_.setWorkingDirectory(logDir);
+        process_.start(QStringLiteral(DOTSIGN_EDITOR_PATH), args);
         started_ = process_.waitForStarted(5000);
     }
     ~EditorProcess() {
@@ -216,6 +221,21 @@ public:
         const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
         XDestroyImage(image);
         return p;
+    }
+
+    // What the screen shows in `area`, for people to look at.
+    QImage Grab(const QRect& area) {
+        QImage shot(area.size(), QImage::Format_RGB32);
+        XImage* image = XGetImage(dpy_, DefaultRootWindow(dpy_), area.x(), area.y(),
+                                  static_cast<unsigned>(area.width()),
+                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                shot.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y) & 0xFFFFFF));
+        XDestroyImage(image);
+        return shot;
     }
 
     // The sizes of the icons a window offers the window manager, such as
@@ -337,6 +357,75 @@ private:
     bool hasXTest_ = false;
 };
 
+// The editor on a private Xvfb with its window found, painted and measured.
+class OnDisplay : public ::testing::Test {
+protected:
+    void Start(const QStringList& args = {}) {
+        const std::string missing = missingTool("Xvfb", "xvfb");
+        ASSERT_TRUE(missing.empty()) << missing;
+        ASSERT_TRUE(logs.isValid());
+        display = std::make_unique<VirtualDisplay>(logs.path());
+        ASSERT_FALSE(display->Name().isEmpty()) << "Xvfb did not start:\n"
+                                                << display->Log().toStdString();
+        x = std::make_unique<XClient>(display->Name());
+        ASSERT_TRUE(x->Connected())
+            << "cannot connect to Xvfb on " << display->Name().toStdString();
+        ASSERT_TRUE(x->HasXTest()) << "Xvfb offers no XTEST extension";
+
+        editor = std::make_unique<EditorProcess>(display->Name(), logs.path(), args);
+        ASSERT_TRUE(editor->Started()) << "cannot start " << DOTSIGN_EDITOR_PATH;
+
+        ASSERT_TRUE(
+            waitUntil([&] { return (window = x->FindWindow("Form1")) != 0 || !editor->Running(); },
+                      30000) &&
+            window != 0)
+            << "no window \"Form1\" appeared\n"
+            << editor->Output();
+        ASSERT_TRUE(waitUntil([&] { return (frame = x->Geometry(window)).has_value(); }, 5000));
+
+        // The menu bar takes what the window has above its client area.
+        menuBar = frame->height() - ClientHeight;
+        ASSERT_GT(menuBar, 0) << "window is only " << frame->height() << " pixels high";
+        ASSERT_LT(menuBar, 80) << "window is " << frame->height() << " pixels high";
+        raster = QPoint(RasterLeft, menuBar + RasterTop);
+
+        // The window is on the screen with its start-up paint done before any
+        // input is sent.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return x->Pixel(window, raster.x(), raster.y()) == GridPixel &&
+                       x->Pixel(window, raster.x() + 3, raster.y() + 3) != std::nullopt;
+            },
+            15000))
+            << "the raster was never painted\n"
+            << editor->Output();
+    }
+
+    // The centre of dot (c, r) in the window.
+    QPoint Dot(int c, int r) const { return raster + QPoint(8 * c + 4, 8 * r + 4); }
+    bool WaitForDotColour(int c, int r, unsigned long rgb) {
+        const QPoint at = Dot(c, r);
+        return waitUntil([&] { return x->Pixel(window, at.x(), at.y()) == rgb; }, 5000);
+    }
+
+    // The editor's own question or error box, a window of its own titled
+    // with the program's name.
+    Window WaitForBox() {
+        Window box = 0;
+        waitUntil([&] { return (box = x->FindWindow("dotsign-editor")) != 0; }, 10000);
+        return box;
+    }
+
+    QTemporaryDir logs;
+    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<XClient> x;
+    std::unique_ptr<EditorProcess> editor;
+    Window window = 0;
+    std::optional<QRect> frame;
+    int menuBar = 0;
+    QPoint raster;
+};
+
 enum class Ending { ExitFromMenu, CloseWindow };
 
 struct EndingCase {
@@ -346,84 +435,82 @@ struct EndingCase {
     friend void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ProcessTest : public ::testing::TestWithParam<EndingCase> {};
+class ProcessTest : public OnDisplay, public ::testing::WithParamInterface<EndingCase> {
+protected:
+    void End(Ending ending) {
+        switch (ending) {
+        case Ending::ExitFromMenu:
+            // "File" is the first title of the menu bar; in the open menu "E"
+            // is the access key of "Exit".
+            x->Click(frame->x() + 20, frame->y() + menuBar / 2);
+            ASSERT_TRUE(waitUntil([&] { return x->PopupShown(window); }, 5000))
+                << "clicking \"File\" opened no menu\n"
+                << editor->Output();
+            x->PressKey(XK_e);
+            break;
+        case Ending::CloseWindow:
+            ASSERT_TRUE(x->RequestClose(window)) << "the window does not take WM_DELETE_WINDOW";
+            break;
+        }
+    }
+};
 
+// Without a change the editor ends at once; after painting it asks first:
+// Escape cancels and the editor goes on, Return saves (Save is the default
+// answer) and then it ends.
 TEST_P(ProcessTest, EndsWithStatusZero) {
     const EndingCase& c = GetParam();
-    const std::string missing = missingTool("Xvfb", "xvfb");
-    ASSERT_TRUE(missing.empty()) << missing;
-
-    QTemporaryDir logs;
-    ASSERT_TRUE(logs.isValid());
-    VirtualDisplay display(logs.path());
-    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start:\n"
-                                           << display.Log().toStdString();
-    XClient x(display.Name());
-    ASSERT_TRUE(x.Connected()) << "cannot connect to Xvfb on " << display.Name().toStdString();
-    ASSERT_TRUE(x.HasXTest()) << "Xvfb offers no XTEST extension";
-
-    EditorProcess editor(display.Name(), logs.path());
-    ASSERT_TRUE(editor.Started()) << "cannot start " << DOTSIGN_EDITOR_PATH;
-
-    Window window = 0;
-    ASSERT_TRUE(
-        waitUntil([&] { return (window = x.FindWindow("Form1")) != 0 || !editor.Running(); },
-                  30000) &&
-        window != 0)
-        << "no window \"Form1\" appeared\n"
-        << editor.Output();
-    std::optional<QRect> frame;
-    ASSERT_TRUE(waitUntil([&] { return (frame = x.Geometry(window)).has_value(); }, 5000));
-
-    // The menu bar takes what the window has above its client area.
-    const int menuBar = frame->height() - ClientHeight;
-    ASSERT_GT(menuBar, 0) << "window is only " << frame->height() << " pixels high";
-    ASSERT_LT(menuBar, 80) << "window is " << frame->height() << " pixels high";
-    const QPoint raster(RasterLeft, menuBar + RasterTop);
-
-    // The window is on the screen with its start-up paint done before any
-    // input is sent.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return x.Pixel(window, raster.x(), raster.y()) == GridPixel &&
-                   x.Pixel(window, raster.x() + 3, raster.y() + 3) == BlackPixel;
-        },
-        15000))
-        << "the raster was never painted\n"
-        << editor.Output();
+    Start();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(WaitForDotColour(0, 0, BlackPixel));
     // The icon follows the first frame.
     std::vector<std::string> icons;
-    EXPECT_TRUE(waitUntil([&] { return !(icons = x.IconSizes(window)).empty(); }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return !(icons = x->IconSizes(window)).empty(); }, 5000))
         << "the window never got its icon";
     EXPECT_NE(std::find(icons.begin(), icons.end(), "48 x 48"), icons.end());
 
     if (c.paintFirst) {
-        const QPoint dot = raster + QPoint(8 * 5 + 4, 8 * 6 + 4);
-        x.Click(frame->x() + dot.x(), frame->y() + dot.y());
-        ASSERT_TRUE(
-            waitUntil([&] { return x.Pixel(window, dot.x(), dot.y()) == GreenPixel; }, 5000))
-            << "the click painted no dot\n"
-            << editor.Output();
+        const QPoint dot = Dot(5, 6);
+        x->Click(frame->x() + dot.x(), frame->y() + dot.y());
+        ASSERT_TRUE(WaitForDotColour(5, 6, GreenPixel)) << "the click painted no dot\n"
+                                                        << editor->Output();
+        End(c.ending);
+        const Window box = WaitForBox();
+        ASSERT_NE(box, 0u) << "no question came\n" << editor->Output();
+        if (c.ending == Ending::ExitFromMenu) {
+            // The question over the window, kept in the build folder for
+            // people to look at (in the language of the test's locale).
+            QThread::msleep(300);
+            const std::optional<QRect> shown = x->Geometry(box);
+            ASSERT_TRUE(shown.has_value());
+            const QImage shot = x->Grab(frame->united(*shown));
+            EXPECT_TRUE(shot.save(QStringLiteral("save-changes-question.png")));
+        }
+        x->PressKey(XK_Escape);
+        ASSERT_TRUE(waitUntil([&] { return x->FindWindow("dotsign-editor") == 0; }, 5000));
+        EXPECT_FALSE(editor->WaitForEnd(500)) << "the editor ended on Cancel";
+        EXPECT_TRUE(WaitForDotColour(5, 6, GreenPixel)) << "the picture changed on Cancel";
+        EXPECT_FALSE(QFile::exists(logs.filePath(QStringLiteral("NoName.dat"))));
+        End(c.ending);
+        ASSERT_NE(WaitForBox(), 0u) << "no question came the second time\n" << editor->Output();
+        x->PressKey(XK_Return);
+    } else {
+        End(c.ending);
     }
 
-    switch (c.ending) {
-    case Ending::ExitFromMenu:
-        // "File" is the first title of the menu bar; in the open menu "E"
-        // is the access key of "Exit".
-        x.Click(frame->x() + 20, frame->y() + menuBar / 2);
-        ASSERT_TRUE(waitUntil([&] { return x.PopupShown(window); }, 5000))
-            << "clicking \"File\" opened no menu\n"
-            << editor.Output();
-        x.PressKey(XK_e);
-        break;
-    case Ending::CloseWindow:
-        ASSERT_TRUE(x.RequestClose(window)) << "the window does not take WM_DELETE_WINDOW";
-        break;
+    ASSERT_TRUE(editor->WaitForEnd(15000)) << "the editor did not end\n" << editor->Output();
+    EXPECT_EQ(editor->HowItEnded(), QProcess::NormalExit) << editor->Output();
+    EXPECT_EQ(editor->ExitCode(), 0) << editor->Output();
+    QFile saved(logs.filePath(QStringLiteral("NoName.dat")));
+    if (!c.paintFirst) {
+        EXPECT_FALSE(saved.exists()) << "the editor saved an unchanged picture";
+        return;
     }
-
-    ASSERT_TRUE(editor.WaitForEnd(15000)) << "the editor did not end\n" << editor.Output();
-    EXPECT_EQ(editor.HowItEnded(), QProcess::NormalExit) << editor.Output();
-    EXPECT_EQ(editor.ExitCode(), 0) << editor.Output();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "Save wrote no NoName.dat";
+    QByteArray want(1024, '\0');
+    want[4 * 5] = static_cast<char>(0x80 >> 6); // green, column 5, row 6
+    EXPECT_EQ(saved.readAll().toHex().toStdString(), want.toHex().toStdString());
 }
 
 // clang-format off
@@ -433,6 +520,93 @@ INSTANTIATE_TEST_SUITE_P(Endings, ProcessTest, ::testing::Values(
     EndingCase{"CloseWindow",               Ending::CloseWindow,  false},
     EndingCase{"CloseWindowAfterPainting",  Ending::CloseWindow,  true}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// What a file manager's "Open with" does: the file as the one argument.
+TEST_F(OnDisplay, OpensTheFileNamedOnItsCommandLine) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    QByteArray picture(1024, '\0');
+    picture[4 * 9] = static_cast<char>(0x80 >> 2); // green, column 9, row 2
+    const QString path = files.filePath(QStringLiteral("start.dat"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(picture);
+    file.close();
+    Start({path});
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(WaitForDotColour(9, 2, GreenPixel)) << editor->Output();
+    EXPECT_TRUE(WaitForDotColour(0, 0, BlackPixel));
+    // Nothing changed since the open: closing asks nothing.
+    ASSERT_TRUE(x->RequestClose(window));
+    ASSERT_TRUE(editor->WaitForEnd(15000)) << "the editor did not end\n" << editor->Output();
+    EXPECT_EQ(editor->ExitCode(), 0) << editor->Output();
+}
+
+// ---- The command line without a window ----------------------------------------
+
+struct CommandLineCase {
+    const char* name;
+    QStringList args;
+    int status;
+    const char* out;
+    const char* err; // the start of standard error
+    friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, AnswersAndEnds) {
+    const CommandLineCase& c = GetParam();
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display at all: help and version need none, and a refused command
+    // line ends before any window would open.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               c.status == 2 ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    editor.setProcessEnvironment(env);
+    editor.start(QStringLiteral(DOTSIGN_EDITOR_PATH), c.args);
+    ASSERT_TRUE(editor.waitForFinished(15000));
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), c.status);
+    const QString out = QString::fromUtf8(editor.readAllStandardOutput());
+    QString err = QString::fromUtf8(editor.readAllStandardError());
+    // Qt's own notes about the environment are not ours to pin.
+    QStringList ours;
+    for (const QString& line : err.split(QLatin1Char('\n')))
+        if (!line.startsWith(QLatin1String("QStandardPaths:")))
+            ours.append(line);
+    err = ours.join(QLatin1Char('\n'));
+    if (*c.out == '\0') {
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    } else {
+        EXPECT_TRUE(out.startsWith(QString::fromUtf8(c.out))) << out.toStdString();
+    }
+    EXPECT_EQ(err, QString::fromUtf8(c.err)) << err.toStdString();
+}
+
+const char* const Help = "Usage: dotsign-editor [FILE.dat]\n"
+                         "Paints the dot picture of a 128 x 32 two-colour LED destination sign.\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::Values(
+    CommandLineCase{"Help",          {"--help"},                  0, Help, ""},
+    CommandLineCase{"ShortHelp",     {"-h"},                      0, Help, ""},
+    CommandLineCase{"HelpAfterFile", {"a.dat", "--help"},         0, Help, ""},
+    CommandLineCase{"Version",       {"--version"},               0, "dotsign-editor 0.1.0\n", ""},
+    CommandLineCase{"UnknownOption", {"--bogus"},                 2, "",
+        "dotsign-editor: unknown option '--bogus'\nUsage: dotsign-editor [FILE.dat]\n"},
+    CommandLineCase{"TwoFiles",      {"a.dat", "b.dat"},          2, "",
+        "dotsign-editor: one file at most, not 2\nUsage: dotsign-editor [FILE.dat]\n"},
+    CommandLineCase{"TwoAfterDashes", {"--", "--a.dat", "b.dat"}, 2, "",
+        "dotsign-editor: one file at most, not 2\nUsage: dotsign-editor [FILE.dat]\n"}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
 } // namespace

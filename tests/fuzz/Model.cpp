@@ -182,6 +182,7 @@ void Model::mouseDown(Button b, int x, int y) {
         return;
     if (mode == 0) {
         painting = true;
+        changed = true;
         stroke = b == Button::Left ? radio : Black;
         mouseMove(x, y);
         return;
@@ -260,6 +261,7 @@ void Model::drawDestination(const Bounds& b) {
 
 void Model::move() {
     undoValid = true;
+    changed = true;
     if (markersShown) {
         markersShown = false;
         repaintMarkers();
@@ -275,6 +277,7 @@ void Model::move() {
 
 void Model::copy() {
     undoValid = true;
+    changed = true;
     const Bounds b = bounds();
     sample(b);
     drawDestination(b);
@@ -283,6 +286,7 @@ void Model::copy() {
 
 void Model::undo() {
     if (undoValid) {
+        changed = true;
         const Bounds b = bounds();
         for (int i = 0; i < b.rows; ++i)
             for (int j = 0; j < b.columns; ++j) {
@@ -297,6 +301,7 @@ void Model::undo() {
 // ---- clear, restore, dot type
 
 void Model::clear() {
+    changed = true;
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns; ++c)
             snapshot[r][c] = static_cast<std::int8_t>(indexOf(read(c, r)));
@@ -305,6 +310,7 @@ void Model::clear() {
 }
 
 void Model::restore() {
+    changed = true;
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns; ++c)
             draw(c, r, Palette[snapshot[r][c]]);
@@ -312,9 +318,12 @@ void Model::restore() {
 }
 
 void Model::dotShape(int type) {
+    // The same picture in another shape is no change to it.
+    const bool before = changed;
     dotType = type;
     clear();
     restore();
+    changed = before;
 }
 
 // ---- statistics
@@ -379,6 +388,7 @@ bool Model::open(const std::string& path) {
     fileName = path;
     fileNameCut = false;
     fileField = path;
+    changed = false;
     colourCount();
     return true;
 }
@@ -442,6 +452,7 @@ void Model::saveTo(const std::string& name) {
         for (int c = 0; c < Columns; ++c)
             preview[static_cast<std::size_t>((16 + r) * PreviewWidth + 16 + c)] = read(c, r);
     previewDrawn = true;
+    changed = false;
 }
 
 const std::string& Model::save() {

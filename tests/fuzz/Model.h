@@ -85,6 +85,10 @@ struct Model {
     std::int8_t snapshot[32][128] = {};
     std::int8_t destSnapshot[32][128] = {};
     bool undoValid = false;
+    // Whether the picture was painted, erased, moved, copied, undone,
+    // cleared or restored since the start, the last open or the last save:
+    // Open then asks about it first.
+    bool changed = false;
     std::string fileName = "NoName";
     // Save cuts the extension of the file opened last, and only once:
     // every later Save writes the same pair, whatever '.' is left in it.

@@ -196,6 +196,7 @@ struct Session::Modals {
     int warnings = 0;    // the file dialog refused the typed name
     int errorBoxes = 0;  // the editor's error box
     std::string boxText; // the last error box's message
+    int questions = 0;   // "Save changes?" before an open or a drop
     int stuck = 0;       // windows that did not close when answered
     bool typed = false;
     QPointer<QWidget> answered;
@@ -227,6 +228,16 @@ struct Session::Modals {
         answered = modal;
         answeredAt.restart();
         const Qt::Key close = step.escapeClosesBoxes ? Qt::Key_Escape : Qt::Key_Return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal);
+            box && box->objectName() == QLatin1String("SaveChangesBox")) {
+            // The user lets the changed picture go, so the open goes on
+            // as it would without the question.
+            ++questions;
+            QAbstractButton* discard = box->button(QMessageBox::Discard);
+            QTimer::singleShot(0, discard,
+                               [discard] { QTest::mouseClick(discard, Qt::LeftButton); });
+            return;
+        }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (qobject_cast<QFileDialog*>(box->parentWidget()))
                 ++warnings;
@@ -563,6 +574,22 @@ void Session::dropFile(const std::string& file) {
         QApplication::processEvents();
 }
 
+namespace {
+
+// The error box of a save of the pair `base`.txt and `base`.dat that
+// failed at `failed`: both files and their folder are named, and the user
+// is told that the earlier files stand.
+std::string saveFailure(const std::string& base, const std::string& failed,
+                        const std::string& reason) {
+    const std::size_t slash = base.rfind('/');
+    const std::string name = base.substr(slash + 1);
+    return "Cannot save \"" + name + ".txt\" and \"" + name + ".dat\" in the folder \"" +
+           base.substr(0, slash) + "\".\n\"" + failed + "\": " + reason +
+           "\nThe files that were there before are unchanged.";
+}
+
+} // namespace
+
 Problems Session::menuStep(const Step& s) {
     const MenuCommand& command = MenuCommands[s.index];
     auto* menu = form_->findChild<QMenu*>(QString::fromLatin1(command.menu));
@@ -590,6 +617,8 @@ Problems Session::menuStep(const Step& s) {
     // fail it between them.
     if (s.failPair && s.index == SaveAs && typesPath)
         fileio::faults::failCommit(2, EIO);
+    // A changed picture is asked about before an open or a drop replaces it.
+    const int questions = s.index == Open && model_.changed ? 1 : 0;
     Modals modals(s, QString::fromStdString(target));
     const bool dropped = s.via == Via::Drop && s.index == Open && typesPath;
     if (dropped) {
@@ -639,14 +668,14 @@ Problems Session::menuStep(const Step& s) {
         if (s.path == "blocked") {
             errorBoxes = 1;
             // The C library's words for the reason, in the process's locale.
-            message = "Cannot save \"" + target + ".txt\": " + std::strerror(EISDIR);
+            message = saveFailure(target, target + ".txt", std::strerror(EISDIR));
             // A Save that fails leaves the preview as it was.
             filesAbsent_ = {target + ".dat"};
         } else if (s.failPair) {
             // The data file's rename fails after the table's: the table
             // goes back to what it was, and the folder shows no change.
             errorBoxes = 1;
-            message = "Cannot save \"" + target + ".dat\": " + std::strerror(EIO);
+            message = saveFailure(target, target + ".dat", std::strerror(EIO));
             if (model_.files.count(target + ".txt") == 0)
                 filesAbsent_ = {target + ".txt"};
             if (model_.files.count(target + ".dat") == 0)
@@ -701,6 +730,10 @@ Problems Session::menuStep(const Step& s) {
         problems.push_back({FailureKind::LostWindow,
                             "the file dialog " + std::string(modals.warnings ? "refused" : "took") +
                                 " the typed name"});
+    if (modals.questions != questions)
+        problems.push_back({FailureKind::LostWindow, std::to_string(modals.questions) +
+                                                         " questions about unsaved changes, want " +
+                                                         std::to_string(questions)});
     if (modals.errorBoxes != errorBoxes)
         problems.push_back({FailureKind::Message, std::to_string(modals.errorBoxes) +
                                                       " error boxes, want " +

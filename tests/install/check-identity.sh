@@ -21,8 +21,9 @@ key() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
 exec_line=$(key Exec)
 program=${exec_line%% *}
 [ -x "$root/usr/bin/$program" ] || fail "Exec=$exec_line runs $program, which is not in /usr/bin"
-# The editor takes no arguments, so the menu must not hand it files.
-[ "$exec_line" = "$program" ] || fail "Exec=$exec_line passes arguments to $program"
+# The editor opens one file given on its command line, so "Open with" of
+# a file manager hands it the one file (%f), never a list (%F, %U).
+[ "$exec_line" = "$program %f" ] || fail "Exec=$exec_line does not hand $program one file (%f)"
 
 icon=$(key Icon)
 [ "$icon" = "$desktop_id" ] || fail "Icon=$icon is not the desktop id $desktop_id"
@@ -38,7 +39,11 @@ if [ -f "$metainfo" ]; then
   [ "$component_id" = "$desktop_id" ] || fail "the metainfo's id $component_id is not $desktop_id"
   [ "$launchable" = "$desktop_id.desktop" ] ||
     fail "the metainfo launches '$launchable', not $desktop_id.desktop"
-  grep -q "<binary>$program</binary>" "$metainfo" || fail "the metainfo does not provide $program"
+  # A software centre finds the package by any program it installs.
+  for binary in "$root"/usr/bin/*; do
+    name=$(basename "$binary")
+    grep -q "<binary>$name</binary>" "$metainfo" || fail "the metainfo does not provide $name"
+  done
 else
   fail "no metainfo called $desktop_id.metainfo.xml"
 fi

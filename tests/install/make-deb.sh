@@ -13,10 +13,13 @@ bash "$source_dir/scripts/build-deb.sh" "$out"
 debs=("$out"/dotsign_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "the build made no single dotsign .deb" >&2; exit 1; }
 mv "${debs[0]}" "$out/dotsign.deb"
-# debian/changelog must move with the project's version.
+# debian/changelog must move with the project's version: the package is
+# that release, or a build of a commit after it.
 packaged=$(dpkg-deb -f "$out/dotsign.deb" Version)
-[ "$packaged" = "$version" ] ||
-  { echo "the package is version $packaged, the project $version: add a debian/changelog entry" >&2; exit 1; }
-[ -f "$out/dotsign_$version.dsc" ] || { echo "the build made no source package" >&2; exit 1; }
+case $packaged in
+  "$version" | "$version"+git*) ;;
+  *) echo "the package is version $packaged, the project $version: add a debian/changelog entry" >&2; exit 1 ;;
+esac
+[ -f "$out/dotsign_$packaged.dsc" ] || { echo "the build made no source package" >&2; exit 1; }
 dpkg-deb -x "$out/dotsign.deb" "$out/root"
 echo "built and unpacked $out/dotsign.deb"
