@@ -264,6 +264,45 @@ protected:
         EXPECT_EQ(captions, untranslated);
     }
 
+    // The question about unsaved work, as painting and then File > Exit
+    // bring it up, in the test's language; it is answered Cancel.
+    void expectSaveChangesQuestion() {
+        discardChanges = false;
+        form->PictureChanged = true;
+        std::map<QString, QString> got;
+        const auto seen = testing_support::onNextModalNamed(
+            form.get(), QStringLiteral("SaveChangesBox"),
+            [&got](QWidget* modal, testing_support::ModalSeen&) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (!box) {
+                    ADD_FAILURE() << "the question is no message box";
+                    modal->close();
+                    return;
+                }
+                got[QStringLiteral("text")] = testing_support::boxText(*box);
+                for (auto [which, key] : {std::pair{QMessageBox::Save, "save"},
+                                          {QMessageBox::Discard, "discard"},
+                                          {QMessageBox::Cancel, "cancel"}})
+                    if (QAbstractButton* b = box->button(which))
+                        got[QLatin1String(key)] = b->text();
+                box->button(QMessageBox::Cancel)->click();
+            });
+        EXPECT_FALSE(form->MayDiscardPicture()) << "Cancel let the picture go";
+        EXPECT_TRUE(seen->seen) << "no question";
+        seen->stop();
+        const bool japanese = language() == Language::Japanese;
+        const std::map<QString, QString> want = {
+            {QStringLiteral("text"), japanese
+                                         ? QStringLiteral("「NoName.dat」に変更を保存しますか？")
+                                         : QStringLiteral("Save changes to \"NoName.dat\"?")},
+            {QStringLiteral("save"), japanese ? QStringLiteral("保存") : QStringLiteral("Save")},
+            {QStringLiteral("discard"),
+             japanese ? QStringLiteral("破棄") : QStringLiteral("Discard")},
+            {QStringLiteral("cancel"),
+             japanese ? QStringLiteral("キャンセル") : QStringLiteral("Cancel")}};
+        EXPECT_EQ(got, want);
+    }
+
     std::optional<i18n::Translations> translations_;
     QTemporaryDir dir_;
 };
@@ -294,6 +333,13 @@ TEST_F(English, CaptionsAreTheFormsOwn) {
 }
 TEST_F(Japanese, CaptionsAreTheFormsOwn) {
     expectCaptionsUnchanged();
+}
+
+TEST_F(English, SaveChangesQuestion) {
+    expectSaveChangesQuestion();
+}
+TEST_F(Japanese, SaveChangesQuestion) {
+    expectSaveChangesQuestion();
 }
 
 } // namespace
