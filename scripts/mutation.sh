@@ -114,7 +114,7 @@ fi
 runFuzzer() {
     local mode="$1" out="$2" args
     if [[ "$mode" == x11 ]]; then
-        args=(--x11 --seed 20261223 --steps 3000)
+        args=(--x11 --seed 20261223 --steps 20000)
     else
         args=(--seed 20261222 --steps 100000)
     fi

@@ -11,24 +11,19 @@ out=${2:-$here/build/default/save-failed.png}
 editor=${3:-$here/build/default/src/editor/dotsign-editor}
 case $editor in */*) editor=$(realpath "$editor") ;; esac
 
-for tool in Xvfb import xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (bash scripts/install-deps.sh)" >&2; exit 1; }
-done
+# shellcheck source=scripts/lib/virtual-display.sh
+. "$here/scripts/lib/virtual-display.sh"
 
 work=$(mktemp -d)
 folder=$work/路線データ
 mkdir "$folder"
 mkfifo "$folder/NoName.dat"
-displays=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$displays" >/dev/null 2>&1 &
-xvfb=$!
+xvfb=
 editor_pid=
-trap 'kill $editor_pid "$xvfb" 2>/dev/null || true; rm -rf "$displays" "$work"' EXIT
-for _ in $(seq 100); do [ -s "$displays" ] && break; sleep 0.1; done
-[ -s "$displays" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$displays")
+trap 'kill $editor_pid "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_virtual_display
 
-(cd "$folder" && LANG=$locale LC_ALL=$locale LANGUAGE= QT_QPA_PLATFORM=xcb exec "$editor") &
+(cd "$folder" && LANG=$locale LC_ALL=$locale LANGUAGE='' QT_QPA_PLATFORM=xcb exec "$editor") &
 editor_pid=$!
 sleep "${SCREENSHOT_DELAY:-2}"
 # With no window manager the window sits at its own position (190, 138):
