@@ -81,7 +81,7 @@ cmake --build "$build" -j "$jobs" >"$log/baseline-build.log" 2>&1 ||
     { echo "mutation.sh: the unchanged source does not build; see $log/baseline-build.log" >&2; exit 1; }
 
 header() { # FIELD PATCH: the value of the header line "FIELD: value"
-    sed -n "/^\(diff --git\|--- \)/q; s/^$1: *//p" "$2" | head -n 1
+    sed -n "/^\(diff --git\|--- \)/q; s/^$1: *//p" "$2" | awk 'NR == 1'
 }
 
 applied=""
@@ -132,8 +132,8 @@ runFuzzer() {
         return
     fi
     local steps shrunk
-    steps="$(sed -n 's/^seed [0-9]*\( on X11\)\{0,1\}: \([0-9]*\) steps in.*/\2/p' "$out" | head -n 1)"
-    shrunk="$(sed -n 's/^shortest reproduction found (\([0-9]*\) of .*/\1/p' "$out" | head -n 1)"
+    steps="$(sed -n 's/^seed [0-9]*\( on X11\)\{0,1\}: \([0-9]*\) steps in.*/\2/p' "$out" | awk 'NR == 1')"
+    shrunk="$(sed -n 's/^shortest reproduction found (\([0-9]*\) of .*/\1/p' "$out" | awk 'NR == 1')"
     echo "caught ${steps:-?} ${shrunk:-?} $seconds"
 }
 
@@ -172,7 +172,7 @@ for name in "${names[@]}"; do
     if ! ctest --test-dir "$build" -R "$tests" ${skip:+-E "$skip"} -j "$jobs" --timeout 900 \
         >"$log/$name.tests.log" 2>&1; then
         result="caught"
-        seenBy="$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*/\1/p' "$log/$name.tests.log" | head -n 3 | paste -sd ' ')"
+        seenBy="$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*/\1/p' "$log/$name.tests.log" | awk 'NR <= 3' | paste -sd ' ')"
         [[ -n "$seenBy" ]] || seenBy="(see $name.tests.log)"
     fi
     if [[ "$wantsFuzz" == yes ]] && ((fuzz)); then
