@@ -85,6 +85,14 @@ Model::Model()
     penWidth = 1;
 }
 
+void Model::restart() {
+    Model fresh;
+    fresh.fault = fault;
+    fresh.folder = std::move(folder);
+    fresh.files = std::move(files);
+    *this = std::move(fresh);
+}
+
 std::string& Model::fieldText(int number) {
     if (number == 1)
         return fileField;

@@ -50,6 +50,9 @@ enum class ModelFault {
     SquareErase,    // a move erases round dots as squares
     NoBlockGrid,    // move, copy and undo leave the block borders as they are
     ShortFileSize,  // the box about a short file is expected to count one byte more
+    // Save, the answer to the question as the program ends, is expected to
+    // end it without writing, as Discard does.
+    EndingSaveForgotten,
     // Not the model's but the window's: Clear changes a raster pixel as
     // expected, behind the back of the repainting, so only the screen is
     // left showing the old one.
@@ -99,6 +102,9 @@ struct Model {
     std::map<std::string, std::string> files;
 
     Model();
+    // A fresh start of the program in `folder`, after the window closed:
+    // everything as at the start but the files, which stay on disk.
+    void restart();
 
     // The text the edit field EditN must show (N = 1..9 or 11..14).
     std::string& fieldText(int number);

@@ -2,10 +2,12 @@
 
 #include "editor/Unit1.h"
 #include "fileio/FaultInjection.h"
+#include "toolkit/Application.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +38,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <sys/stat.h>
@@ -196,7 +200,7 @@ struct Session::Modals {
     int warnings = 0;    // the file dialog refused the typed name
     int errorBoxes = 0;  // the editor's error box
     std::string boxText; // the last error box's message
-    int questions = 0;   // "Save changes?" before an open or a drop
+    int questions = 0;   // "Save changes?" before an open, a drop or the end
     int stuck = 0;       // windows that did not close when answered
     bool typed = false;
     QPointer<QWidget> answered;
@@ -230,12 +234,17 @@ struct Session::Modals {
         const Qt::Key close = step.escapeClosesBoxes ? Qt::Key_Escape : Qt::Key_Return;
         if (auto* box = qobject_cast<QMessageBox*>(modal);
             box && box->objectName() == QLatin1String("SaveChangesBox")) {
-            // The user lets the changed picture go, so the open goes on
-            // as it would without the question.
+            // Before an open or a drop the user lets the changed picture
+            // go, so the open goes on as it would without the question;
+            // before the window closes the step says.
             ++questions;
-            QAbstractButton* discard = box->button(QMessageBox::Discard);
-            QTimer::singleShot(0, discard,
-                               [discard] { QTest::mouseClick(discard, Qt::LeftButton); });
+            const bool closing =
+                step.kind == Kind::Close || (step.kind == Kind::Menu && step.index == Exit);
+            static constexpr QMessageBox::StandardButton buttons[] = {
+                QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel};
+            QAbstractButton* answer =
+                box->button(closing ? buttons[static_cast<int>(step.reply)] : QMessageBox::Discard);
+            QTimer::singleShot(0, answer, [answer] { QTest::mouseClick(answer, Qt::LeftButton); });
             return;
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -334,9 +343,15 @@ Session::Session(PointerInput& input, ModelFault fault, bool translated)
     QDir(dir_.path()).mkdir(QStringLiteral("blocked.txt"));
     // A FIFO, which Open must refuse rather than wait on for a writer.
     ::mkfifo((dir_.path() + QStringLiteral("/fifo.dat")).toLocal8Bit().constData(), 0600);
-    // Save before any Open writes NoName.dat in the current folder.
-    QDir::setCurrent(dir_.path());
     model_.folder = dir_.path().toStdString();
+    toolkit::SetEndHandler([this](int status) { endStatus_ = status; });
+    startWindow();
+}
+
+// The program as it starts: in the run's folder, where Save before any
+// Open writes NoName.dat.
+void Session::startWindow() {
+    QDir::setCurrent(dir_.path());
     form_ = std::make_unique<TForm1>(nullptr);
     form_->move(40, 40);
     form_->show();
@@ -374,6 +389,7 @@ Session::~Session() {
         if (held_ & bitOf(b))
             input_.release(raster(), b, last_);
     form_.reset();
+    toolkit::SetEndHandler({});
     QDir::setCurrent(oldFolder_);
 }
 
@@ -546,6 +562,14 @@ Problems Session::chooseItem(const Step& s, QMenu* menu, QAction* item) {
             {FailureKind::LostWindow, std::string("the menu ") + command.menu + " did not open"}};
     if (s.via == Via::Mouse) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    } else if (s.via == Via::AccessKey) {
+        const QKeyCombination key = QKeySequence::mnemonic(item->text())[0];
+        if (key.key() == Qt::Key_unknown) {
+            menu->hide();
+            return {{FailureKind::LostWindow,
+                     std::string("the item ") + command.item + " has no access key"}};
+        }
+        QTest::keyClick(menu, key.key(), key.keyboardModifiers());
     } else {
         for (int i = 0; i < command.position; ++i)
             QTest::keyClick(menu, Qt::Key_Down);
@@ -596,6 +620,8 @@ Problems Session::menuStep(const Step& s) {
     auto* item = form_->findChild<QAction*>(QString::fromLatin1(command.item));
     if (!menu || !item)
         return {{FailureKind::LostWindow, std::string("no menu item ") + command.item}};
+    if (s.index == Exit)
+        return exitStep(s, menu, item);
 
     const bool typesPath =
         (s.index == Open || s.index == SaveAs) && s.answer == DialogAnswer::TypePath;
@@ -797,9 +823,98 @@ Problems Session::perform(const Step& s) {
     }
     case Kind::Menu:
         return menuStep(s);
+    case Kind::Close:
+        return closeStep(s);
     default:
         return {};
     }
+}
+
+// ---- the end of the program
+
+namespace {
+
+// Whether the step's answer lets the editor end: Cancel keeps it, and with
+// nothing changed there is no question.
+bool ends(const Step& s, bool changed) {
+    return !changed || s.reply != Reply::Cancel;
+}
+
+std::string questionsSeen(int seen, int want) {
+    return std::to_string(seen) + " questions about unsaved changes, want " + std::to_string(want);
+}
+
+} // namespace
+
+Problems Session::closeStep(const Step& s) {
+    const int questions = model_.changed ? 1 : 0;
+    Modals modals(s, {});
+    // The close a window manager asks for reaches the window as this
+    // event, which the window may refuse.
+    QCloseEvent close;
+    QApplication::sendEvent(form_->windowHandle(), &close);
+    modals.timer.stop();
+    Problems problems;
+    if (modals.stuck)
+        problems.push_back({FailureKind::LostWindow, "a dialog did not close when answered"});
+    if (modals.questions != questions)
+        problems.push_back({FailureKind::LostWindow, questionsSeen(modals.questions, questions)});
+    const bool closed = !form_->isVisible();
+    if (closed != ends(s, model_.changed))
+        problems.push_back(
+            {FailureKind::LostWindow, closed ? "the window closed, and the answer was Cancel"
+                                             : "the window stayed open after the close button"});
+    if (!problems.empty() || !closed)
+        return problems;
+    return ended(s);
+}
+
+// File > Exit ends the program through the toolkit's end, which the
+// session takes instead of the process ending: the run goes on with a
+// fresh window, as a user would start the program again.
+Problems Session::exitStep(const Step& s, QMenu* menu, QAction* item) {
+    const bool changed = model_.changed;
+    const int questions = changed ? 1 : 0;
+    endStatus_ = -1;
+    Modals modals(s, {});
+    Problems problems = chooseItem(s, menu, item);
+    modals.timer.stop();
+    if (!problems.empty())
+        return problems;
+    if (modals.stuck)
+        problems.push_back({FailureKind::LostWindow, "a dialog did not close when answered"});
+    if (modals.questions != questions)
+        problems.push_back({FailureKind::LostWindow, questionsSeen(modals.questions, questions)});
+    const bool endedNow = endStatus_ >= 0;
+    if (endedNow != ends(s, changed))
+        problems.push_back(
+            {FailureKind::LostWindow, endedNow ? "File > Exit ended the program after Cancel"
+                                               : "File > Exit did not end the program"});
+    else if (endedNow && endStatus_ != 0)
+        problems.push_back({FailureKind::LostWindow,
+                            "File > Exit ended with status " + std::to_string(endStatus_)});
+    if (!problems.empty() || !endedNow)
+        return problems;
+    return ended(s);
+}
+
+// The window is gone: Save left the pair as the model's Save writes it,
+// Discard and a close with nothing changed left the folder as it was. The
+// user starts the program again.
+Problems Session::ended(const Step& s) {
+    if (model_.changed && s.reply == Reply::Save &&
+        model_.fault != ModelFault::EndingSaveForgotten) {
+        const std::string& saved = model_.save();
+        const std::string base = saved[0] == '/' ? saved : path(saved);
+        filesToCheck_ = {base + ".txt", base + ".dat"};
+    }
+    checkFolder_ = true;
+    Problems problems;
+    compareFiles(problems);
+    form_.reset();
+    model_.restart();
+    startWindow();
+    return problems;
 }
 
 // ---- comparing
@@ -991,7 +1106,13 @@ Problems Session::compare() {
             {FailureKind::Field, "the colour choice is not item " + std::to_string(model_.radio)});
 
     comparePreview(out);
+    compareFiles(out);
+    return out;
+}
 
+// The files the step meant to write, the files a failed one must not have
+// written, and now and then the whole folder.
+void Session::compareFiles(Problems& out) {
     for (const std::string& file : filesToCheck_) {
         const auto want = model_.files.find(file);
         if (want == model_.files.end())
@@ -1019,7 +1140,6 @@ Problems Session::compare() {
     filesToCheck_.clear();
     filesAbsent_.clear();
     checkFolder_ = false;
-    return out;
 }
 
 } // namespace fuzz
