@@ -160,6 +160,7 @@ constexpr FaultName Faults[] = {
     {"unseen-change", ModelFault::UnseenChange},
     {"short-file-size", ModelFault::ShortFileSize},
     {"ending-save-forgotten", ModelFault::EndingSaveForgotten},
+    {"dialog-folder-forgotten", ModelFault::DialogFolderForgotten},
 };
 
 std::optional<FailureKind> kindNamed(const std::string& name) {

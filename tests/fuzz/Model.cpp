@@ -93,6 +93,15 @@ void Model::restart() {
     *this = std::move(fresh);
 }
 
+std::string Model::dialogFolder(bool save) const {
+    const std::string& name = save ? saveDialogName : openDialogName;
+    if (fault == ModelFault::DialogFolderForgotten)
+        return folder;
+    if (!name.empty())
+        return name.substr(0, name.rfind('/'));
+    return lastDialogFolder.empty() ? folder : lastDialogFolder;
+}
+
 std::string& Model::fieldText(int number) {
     if (number == 1)
         return fileField;

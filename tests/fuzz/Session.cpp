@@ -196,6 +196,9 @@ std::unique_ptr<PointerInput> offscreenInput() {
 struct Session::Modals {
     const Step& step;
     QString typedPath;
+    QString target; // the typed path's file, whole
+    // The folder the first file dialog showed as it opened.
+    std::string shownFolder;
     int fileDialogs = 0;
     int warnings = 0;    // the file dialog refused the typed name
     int errorBoxes = 0;  // the editor's error box
@@ -207,7 +210,8 @@ struct Session::Modals {
     QElapsedTimer answeredAt;
     QTimer timer;
 
-    Modals(const Step& s, QString path) : step(s), typedPath(std::move(path)) {
+    Modals(const Step& s, QString file, QString typed = {})
+        : step(s), typedPath(typed.isEmpty() ? file : std::move(typed)), target(std::move(file)) {
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
         timer.start();
@@ -267,7 +271,8 @@ struct Session::Modals {
             postKey(files, Qt::Key_Escape);
             return;
         }
-        ++fileDialogs;
+        if (fileDialogs++ == 0)
+            shownFolder = files->directory().absolutePath().toStdString();
         if (step.answer == DialogAnswer::CancelButton) {
             auto* buttons = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
             QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -311,7 +316,7 @@ struct Session::Modals {
         // The dialog learns of files written a moment ago from a watcher
         // thread and keeps its button off until then; the typed name is
         // taken as the button would take it.
-        const bool exists = QFileInfo::exists(typedPath);
+        const bool exists = QFileInfo::exists(target);
         if (accept && !accept->isEnabled() && exists) {
             QPointer<QFileDialog> dialog(files);
             QTimer::singleShot(0, files,
@@ -352,6 +357,10 @@ Session::Session(PointerInput& input, ModelFault fault, bool translated)
 // Open writes NoName.dat.
 void Session::startWindow() {
     QDir::setCurrent(dir_.path());
+    // Qt's file dialogs open where the last one of the process was, which a
+    // program that starts afresh has not seen: in this process it is the
+    // window before, so it is set back to the current folder.
+    QFileDialog(nullptr, {}, dir_.path()).setDirectory(dir_.path());
     form_ = std::make_unique<TForm1>(nullptr);
     form_->move(40, 40);
     form_->show();
@@ -645,8 +654,15 @@ Problems Session::menuStep(const Step& s) {
         fileio::faults::failCommit(2, EIO);
     // A changed picture is asked about before an open or a drop replaces it.
     const int questions = s.index == Open && model_.changed ? 1 : 0;
-    Modals modals(s, QString::fromStdString(target));
     const bool dropped = s.via == Via::Drop && s.index == Open && typesPath;
+    const bool dialog = (s.index == Open || s.index == SaveAs) && !dropped;
+    // The user types the name from where the dialog opens when it lies
+    // there, so the model must know that folder.
+    const std::string folder = model_.dialogFolder(s.index == SaveAs);
+    std::string typed = target;
+    if (typesPath && s.relative && target.compare(0, folder.size() + 1, folder + "/") == 0)
+        typed = target.substr(folder.size() + 1);
+    Modals modals(s, QString::fromStdString(target), QString::fromStdString(typed));
     if (dropped) {
         dropFile(target);
     } else if (Problems lost = chooseItem(s, menu, item); !lost.empty()) {
@@ -658,7 +674,6 @@ Problems Session::menuStep(const Step& s) {
     // What the model says the command does, and the boxes it must show.
     int errorBoxes = 0, warnings = 0;
     std::string message; // the error box's text the model expects
-    const bool dialog = (s.index == Open || s.index == SaveAs) && !dropped;
     switch (s.index) {
     case Open:
         if (!typesPath)
@@ -747,6 +762,19 @@ Problems Session::menuStep(const Step& s) {
         break;
     }
     Problems problems;
+    if (dialog && modals.fileDialogs > 0) {
+        // The folder the dialog shows in its look-in list, as the run's
+        // folder names it.
+        auto named = [this](const std::string& f) { return f == model_.folder ? "." : shown(f); };
+        if (modals.shownFolder != folder)
+            problems.push_back({FailureKind::Field, "the file dialog opened in \"" +
+                                                        named(modals.shownFolder) + "\", want \"" +
+                                                        named(folder) + "\""});
+        model_.lastDialogFolder = folder;
+        // The name it returns is where it opens the next time.
+        if (typesPath && warnings == 0)
+            (s.index == SaveAs ? model_.saveDialogName : model_.openDialogName) = target;
+    }
     if (modals.stuck)
         problems.push_back({FailureKind::LostWindow, "a dialog did not close when answered"});
     if (dialog && modals.fileDialogs != 1)

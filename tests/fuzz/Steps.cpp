@@ -106,6 +106,7 @@ std::string describe(const Step& s) {
         if (s.index == Open || s.index == SaveAs) {
             if (s.answer == DialogAnswer::TypePath) {
                 out += ", type " + quoted(s.path) +
+                       (s.relative ? " from the dialog's folder" : " as a whole path") +
                        std::string(s.index == Open ? ", click Open" : ", click Save");
                 if (s.failPair)
                     out += " (the data file's rename made to fail)";
@@ -299,6 +300,7 @@ Step StepSource::menu() {
                : answer == 8 ? DialogAnswer::CancelButton
                              : DialogAnswer::Escape;
     s.reply = static_cast<Reply>(uniform(0, 2));
+    s.relative = uniform(0, 1);
     // Of the items, only Exit has an access key.
     if (s.index == Exit && uniform(0, 2) == 0)
         s.via = Via::AccessKey;

@@ -86,7 +86,10 @@ struct Step {
     int count = 0; // Backspace presses
     Via via = Via::Mouse;
     DialogAnswer answer = DialogAnswer::TypePath;
-    std::string path;     // typed in a file dialog, relative to the run's folder
+    std::string path; // a file of the run's folder, by its path from there
+    // The path is typed relative to the dialog's folder when the file lies
+    // in it, else as the whole path.
+    bool relative = false;
     int writeLength = -1; // >= 0: the run writes this many random bytes to `path` first
     unsigned writeSeed = 0;
     // >= 0: instead of random bytes, a dot data file with exactly this many
