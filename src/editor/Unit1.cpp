@@ -93,7 +93,7 @@ TForm1::TForm1(TApplication* Owner) : TForm(Owner) {
 
 void TForm1::Exit1Click(TObject*) {
     if (MayDiscardPicture())
-        std::exit(0);
+        toolkit::EndProgram(0);
 }
 
 bool TForm1::MayDiscardPicture() {

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 
 TApplication* Application = nullptr;
 
@@ -99,7 +100,24 @@ std::function<void(const QString&)>& errorReporter() {
     static std::function<void(const QString&)> reporter;
     return reporter;
 }
+
+std::function<void(int)>& endHandler() {
+    static std::function<void(int)> handler;
+    return handler;
+}
 } // namespace
+
+void EndProgram(int status) {
+    if (endHandler()) {
+        endHandler()(status);
+        return;
+    }
+    std::exit(status);
+}
+
+void SetEndHandler(std::function<void(int status)> handler) {
+    endHandler() = std::move(handler);
+}
 
 void SetErrorReporter(std::function<void(const QString&)> reporter) {
     errorReporter() = std::move(reporter);

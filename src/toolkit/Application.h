@@ -59,6 +59,15 @@ void SetErrorReporter(std::function<void(const QString&)> reporter);
 // question goes to it and the answer is No.
 bool AskYesNo(const QString& question);
 
+// Ends the program at once with `status`, as the C library's exit does:
+// exit handlers run, streams are flushed, no window is closed first.
+// Where a handler was set with SetEndHandler, it is told instead and this
+// returns, so that a run that drives the window in its own process (the
+// event fuzzer) goes on past the end.
+void EndProgram(int status);
+// An empty function restores the real end.
+void SetEndHandler(std::function<void(int status)> handler);
+
 enum class SaveAnswer { Save, Discard, Cancel };
 // Asks `question` about unsaved work with Save, Discard and Cancel. Save is
 // the default, so Enter loses nothing; Escape and closing the box cancel.

@@ -159,6 +159,8 @@ constexpr FaultName Faults[] = {
     {"no-block-grid", ModelFault::NoBlockGrid},
     {"unseen-change", ModelFault::UnseenChange},
     {"short-file-size", ModelFault::ShortFileSize},
+    {"ending-save-forgotten", ModelFault::EndingSaveForgotten},
+    {"dialog-folder-forgotten", ModelFault::DialogFolderForgotten},
 };
 
 std::optional<FailureKind> kindNamed(const std::string& name) {
@@ -169,9 +171,33 @@ std::optional<FailureKind> kindNamed(const std::string& name) {
     return std::nullopt;
 }
 
+// Whether the run came to its end. A command that ended the process
+// itself rather than through the toolkit's end would otherwise end the
+// run early with status 0, as if it had passed.
+bool finished = false;
+
+void endedEarly() {
+    if (finished)
+        return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "event_fuzz: the program ended in the middle of the run\n");
+    std::_Exit(1);
+}
+
+int run(int argc, char** argv);
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::atexit(endedEarly);
+    const int status = run(argc, argv);
+    finished = true;
+    return status;
+}
+
+namespace {
+
+int run(int argc, char** argv) {
     unsigned seed = 1;
     long steps = 100000;
     long shrinkSeconds = 30;
@@ -303,3 +329,5 @@ int main(int argc, char** argv) {
     std::printf("0 passed, 1 failed\n");
     return 1;
 }
+
+} // namespace

@@ -85,6 +85,23 @@ Model::Model()
     penWidth = 1;
 }
 
+void Model::restart() {
+    Model fresh;
+    fresh.fault = fault;
+    fresh.folder = std::move(folder);
+    fresh.files = std::move(files);
+    *this = std::move(fresh);
+}
+
+std::string Model::dialogFolder(bool save) const {
+    const std::string& name = save ? saveDialogName : openDialogName;
+    if (fault == ModelFault::DialogFolderForgotten)
+        return folder;
+    if (!name.empty())
+        return name.substr(0, name.rfind('/'));
+    return lastDialogFolder.empty() ? folder : lastDialogFolder;
+}
+
 std::string& Model::fieldText(int number) {
     if (number == 1)
         return fileField;

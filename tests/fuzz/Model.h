@@ -50,6 +50,12 @@ enum class ModelFault {
     SquareErase,    // a move erases round dots as squares
     NoBlockGrid,    // move, copy and undo leave the block borders as they are
     ShortFileSize,  // the box about a short file is expected to count one byte more
+    // Save, the answer to the question as the program ends, is expected to
+    // end it without writing, as Discard does.
+    EndingSaveForgotten,
+    // Every file dialog is expected to open in the current folder, as if
+    // it forgot the folder of the name it returned last.
+    DialogFolderForgotten,
     // Not the model's but the window's: Clear changes a raster pixel as
     // expected, behind the back of the repainting, so only the screen is
     // left showing the old one.
@@ -95,10 +101,18 @@ struct Model {
     bool fileNameCut = false;
     // The current folder, against which relative names are saved.
     std::string folder;
+    // Where the file dialogs open: each in the folder of the name it last
+    // returned; before it returned one, where the last dialog shown opened,
+    // and the first of all in the current folder.
+    std::string openDialogName, saveDialogName;
+    std::string lastDialogFolder;
     // Files the run has written or the editor must have saved, by path.
     std::map<std::string, std::string> files;
 
     Model();
+    // A fresh start of the program in `folder`, after the window closed:
+    // everything as at the start but the files, which stay on disk.
+    void restart();
 
     // The text the edit field EditN must show (N = 1..9 or 11..14).
     std::string& fieldText(int number);
@@ -131,6 +145,9 @@ struct Model {
     void saveTo(const std::string& base);
     // Save under the opened file's name cut once; answers that base name.
     const std::string& save();
+
+    // The folder the open (or save) dialog must show as it opens.
+    std::string dialogFolder(bool save) const;
 
     // The dot data file and the hex table of the current picture.
     std::string dotFile() const;

@@ -2,10 +2,12 @@
 
 #include "editor/Unit1.h"
 #include "fileio/FaultInjection.h"
+#include "toolkit/Application.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +38,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <sys/stat.h>
@@ -192,18 +196,22 @@ std::unique_ptr<PointerInput> offscreenInput() {
 struct Session::Modals {
     const Step& step;
     QString typedPath;
+    QString target; // the typed path's file, whole
+    // The folder the first file dialog showed as it opened.
+    std::string shownFolder;
     int fileDialogs = 0;
     int warnings = 0;    // the file dialog refused the typed name
     int errorBoxes = 0;  // the editor's error box
     std::string boxText; // the last error box's message
-    int questions = 0;   // "Save changes?" before an open or a drop
+    int questions = 0;   // "Save changes?" before an open, a drop or the end
     int stuck = 0;       // windows that did not close when answered
     bool typed = false;
     QPointer<QWidget> answered;
     QElapsedTimer answeredAt;
     QTimer timer;
 
-    Modals(const Step& s, QString path) : step(s), typedPath(std::move(path)) {
+    Modals(const Step& s, QString file, QString typed = {})
+        : step(s), typedPath(typed.isEmpty() ? file : std::move(typed)), target(std::move(file)) {
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
         timer.start();
@@ -230,12 +238,17 @@ struct Session::Modals {
         const Qt::Key close = step.escapeClosesBoxes ? Qt::Key_Escape : Qt::Key_Return;
         if (auto* box = qobject_cast<QMessageBox*>(modal);
             box && box->objectName() == QLatin1String("SaveChangesBox")) {
-            // The user lets the changed picture go, so the open goes on
-            // as it would without the question.
+            // Before an open or a drop the user lets the changed picture
+            // go, so the open goes on as it would without the question;
+            // before the window closes the step says.
             ++questions;
-            QAbstractButton* discard = box->button(QMessageBox::Discard);
-            QTimer::singleShot(0, discard,
-                               [discard] { QTest::mouseClick(discard, Qt::LeftButton); });
+            const bool closing =
+                step.kind == Kind::Close || (step.kind == Kind::Menu && step.index == Exit);
+            static constexpr QMessageBox::StandardButton buttons[] = {
+                QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel};
+            QAbstractButton* answer =
+                box->button(closing ? buttons[static_cast<int>(step.reply)] : QMessageBox::Discard);
+            QTimer::singleShot(0, answer, [answer] { QTest::mouseClick(answer, Qt::LeftButton); });
             return;
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -258,7 +271,8 @@ struct Session::Modals {
             postKey(files, Qt::Key_Escape);
             return;
         }
-        ++fileDialogs;
+        if (fileDialogs++ == 0)
+            shownFolder = files->directory().absolutePath().toStdString();
         if (step.answer == DialogAnswer::CancelButton) {
             auto* buttons = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
             QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -302,7 +316,7 @@ struct Session::Modals {
         // The dialog learns of files written a moment ago from a watcher
         // thread and keeps its button off until then; the typed name is
         // taken as the button would take it.
-        const bool exists = QFileInfo::exists(typedPath);
+        const bool exists = QFileInfo::exists(target);
         if (accept && !accept->isEnabled() && exists) {
             QPointer<QFileDialog> dialog(files);
             QTimer::singleShot(0, files,
@@ -334,9 +348,19 @@ Session::Session(PointerInput& input, ModelFault fault, bool translated)
     QDir(dir_.path()).mkdir(QStringLiteral("blocked.txt"));
     // A FIFO, which Open must refuse rather than wait on for a writer.
     ::mkfifo((dir_.path() + QStringLiteral("/fifo.dat")).toLocal8Bit().constData(), 0600);
-    // Save before any Open writes NoName.dat in the current folder.
-    QDir::setCurrent(dir_.path());
     model_.folder = dir_.path().toStdString();
+    toolkit::SetEndHandler([this](int status) { endStatus_ = status; });
+    startWindow();
+}
+
+// The program as it starts: in the run's folder, where Save before any
+// Open writes NoName.dat.
+void Session::startWindow() {
+    QDir::setCurrent(dir_.path());
+    // Qt's file dialogs open where the last one of the process was, which a
+    // program that starts afresh has not seen: in this process it is the
+    // window before, so it is set back to the current folder.
+    QFileDialog(nullptr, {}, dir_.path()).setDirectory(dir_.path());
     form_ = std::make_unique<TForm1>(nullptr);
     form_->move(40, 40);
     form_->show();
@@ -374,6 +398,7 @@ Session::~Session() {
         if (held_ & bitOf(b))
             input_.release(raster(), b, last_);
     form_.reset();
+    toolkit::SetEndHandler({});
     QDir::setCurrent(oldFolder_);
 }
 
@@ -546,6 +571,14 @@ Problems Session::chooseItem(const Step& s, QMenu* menu, QAction* item) {
             {FailureKind::LostWindow, std::string("the menu ") + command.menu + " did not open"}};
     if (s.via == Via::Mouse) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    } else if (s.via == Via::AccessKey) {
+        const QKeyCombination key = QKeySequence::mnemonic(item->text())[0];
+        if (key.key() == Qt::Key_unknown) {
+            menu->hide();
+            return {{FailureKind::LostWindow,
+                     std::string("the item ") + command.item + " has no access key"}};
+        }
+        QTest::keyClick(menu, key.key(), key.keyboardModifiers());
     } else {
         for (int i = 0; i < command.position; ++i)
             QTest::keyClick(menu, Qt::Key_Down);
@@ -596,6 +629,8 @@ Problems Session::menuStep(const Step& s) {
     auto* item = form_->findChild<QAction*>(QString::fromLatin1(command.item));
     if (!menu || !item)
         return {{FailureKind::LostWindow, std::string("no menu item ") + command.item}};
+    if (s.index == Exit)
+        return exitStep(s, menu, item);
 
     const bool typesPath =
         (s.index == Open || s.index == SaveAs) && s.answer == DialogAnswer::TypePath;
@@ -619,8 +654,15 @@ Problems Session::menuStep(const Step& s) {
         fileio::faults::failCommit(2, EIO);
     // A changed picture is asked about before an open or a drop replaces it.
     const int questions = s.index == Open && model_.changed ? 1 : 0;
-    Modals modals(s, QString::fromStdString(target));
     const bool dropped = s.via == Via::Drop && s.index == Open && typesPath;
+    const bool dialog = (s.index == Open || s.index == SaveAs) && !dropped;
+    // The user types the name from where the dialog opens when it lies
+    // there, so the model must know that folder.
+    const std::string folder = model_.dialogFolder(s.index == SaveAs);
+    std::string typed = target;
+    if (typesPath && s.relative && target.compare(0, folder.size() + 1, folder + "/") == 0)
+        typed = target.substr(folder.size() + 1);
+    Modals modals(s, QString::fromStdString(target), QString::fromStdString(typed));
     if (dropped) {
         dropFile(target);
     } else if (Problems lost = chooseItem(s, menu, item); !lost.empty()) {
@@ -632,7 +674,6 @@ Problems Session::menuStep(const Step& s) {
     // What the model says the command does, and the boxes it must show.
     int errorBoxes = 0, warnings = 0;
     std::string message; // the error box's text the model expects
-    const bool dialog = (s.index == Open || s.index == SaveAs) && !dropped;
     switch (s.index) {
     case Open:
         if (!typesPath)
@@ -721,6 +762,19 @@ Problems Session::menuStep(const Step& s) {
         break;
     }
     Problems problems;
+    if (dialog && modals.fileDialogs > 0) {
+        // The folder the dialog shows in its look-in list, as the run's
+        // folder names it.
+        auto named = [this](const std::string& f) { return f == model_.folder ? "." : shown(f); };
+        if (modals.shownFolder != folder)
+            problems.push_back({FailureKind::Field, "the file dialog opened in \"" +
+                                                        named(modals.shownFolder) + "\", want \"" +
+                                                        named(folder) + "\""});
+        model_.lastDialogFolder = folder;
+        // The name it returns is where it opens the next time.
+        if (typesPath && warnings == 0)
+            (s.index == SaveAs ? model_.saveDialogName : model_.openDialogName) = target;
+    }
     if (modals.stuck)
         problems.push_back({FailureKind::LostWindow, "a dialog did not close when answered"});
     if (dialog && modals.fileDialogs != 1)
@@ -797,9 +851,98 @@ Problems Session::perform(const Step& s) {
     }
     case Kind::Menu:
         return menuStep(s);
+    case Kind::Close:
+        return closeStep(s);
     default:
         return {};
     }
+}
+
+// ---- the end of the program
+
+namespace {
+
+// Whether the step's answer lets the editor end: Cancel keeps it, and with
+// nothing changed there is no question.
+bool ends(const Step& s, bool changed) {
+    return !changed || s.reply != Reply::Cancel;
+}
+
+std::string questionsSeen(int seen, int want) {
+    return std::to_string(seen) + " questions about unsaved changes, want " + std::to_string(want);
+}
+
+} // namespace
+
+Problems Session::closeStep(const Step& s) {
+    const int questions = model_.changed ? 1 : 0;
+    Modals modals(s, {});
+    // The close a window manager asks for reaches the window as this
+    // event, which the window may refuse.
+    QCloseEvent close;
+    QApplication::sendEvent(form_->windowHandle(), &close);
+    modals.timer.stop();
+    Problems problems;
+    if (modals.stuck)
+        problems.push_back({FailureKind::LostWindow, "a dialog did not close when answered"});
+    if (modals.questions != questions)
+        problems.push_back({FailureKind::LostWindow, questionsSeen(modals.questions, questions)});
+    const bool closed = !form_->isVisible();
+    if (closed != ends(s, model_.changed))
+        problems.push_back(
+            {FailureKind::LostWindow, closed ? "the window closed, and the answer was Cancel"
+                                             : "the window stayed open after the close button"});
+    if (!problems.empty() || !closed)
+        return problems;
+    return ended(s);
+}
+
+// File > Exit ends the program through the toolkit's end, which the
+// session takes instead of the process ending: the run goes on with a
+// fresh window, as a user would start the program again.
+Problems Session::exitStep(const Step& s, QMenu* menu, QAction* item) {
+    const bool changed = model_.changed;
+    const int questions = changed ? 1 : 0;
+    endStatus_ = -1;
+    Modals modals(s, {});
+    Problems problems = chooseItem(s, menu, item);
+    modals.timer.stop();
+    if (!problems.empty())
+        return problems;
+    if (modals.stuck)
+        problems.push_back({FailureKind::LostWindow, "a dialog did not close when answered"});
+    if (modals.questions != questions)
+        problems.push_back({FailureKind::LostWindow, questionsSeen(modals.questions, questions)});
+    const bool endedNow = endStatus_ >= 0;
+    if (endedNow != ends(s, changed))
+        problems.push_back(
+            {FailureKind::LostWindow, endedNow ? "File > Exit ended the program after Cancel"
+                                               : "File > Exit did not end the program"});
+    else if (endedNow && endStatus_ != 0)
+        problems.push_back({FailureKind::LostWindow,
+                            "File > Exit ended with status " + std::to_string(endStatus_)});
+    if (!problems.empty() || !endedNow)
+        return problems;
+    return ended(s);
+}
+
+// The window is gone: Save left the pair as the model's Save writes it,
+// Discard and a close with nothing changed left the folder as it was. The
+// user starts the program again.
+Problems Session::ended(const Step& s) {
+    if (model_.changed && s.reply == Reply::Save &&
+        model_.fault != ModelFault::EndingSaveForgotten) {
+        const std::string& saved = model_.save();
+        const std::string base = saved[0] == '/' ? saved : path(saved);
+        filesToCheck_ = {base + ".txt", base + ".dat"};
+    }
+    checkFolder_ = true;
+    Problems problems;
+    compareFiles(problems);
+    form_.reset();
+    model_.restart();
+    startWindow();
+    return problems;
 }
 
 // ---- comparing
@@ -991,7 +1134,13 @@ Problems Session::compare() {
             {FailureKind::Field, "the colour choice is not item " + std::to_string(model_.radio)});
 
     comparePreview(out);
+    compareFiles(out);
+    return out;
+}
 
+// The files the step meant to write, the files a failed one must not have
+// written, and now and then the whole folder.
+void Session::compareFiles(Problems& out) {
     for (const std::string& file : filesToCheck_) {
         const auto want = model_.files.find(file);
         if (want == model_.files.end())
@@ -1019,7 +1168,6 @@ Problems Session::compare() {
     filesToCheck_.clear();
     filesAbsent_.clear();
     checkFolder_ = false;
-    return out;
 }
 
 } // namespace fuzz

@@ -84,6 +84,15 @@ public:
 
 private:
     struct Modals; // what the dialogs of one step saw
+    void startWindow();
+    // The window's close button, or File > Exit; the window and the model
+    // start afresh when the editor ended.
+    Problems closeStep(const Step& s);
+    Problems exitStep(const Step& s, QMenu* menu, QAction* item);
+    // The editor ended after the question's answer: the files it must
+    // have left, then a fresh start in the same folder.
+    Problems ended(const Step& s);
+    void compareFiles(Problems& out);
     void mouseStep(const Step& s);
     Problems menuStep(const Step& s);
     Problems chooseItem(const Step& s, QMenu* menu, QAction* item);
@@ -123,6 +132,7 @@ private:
     std::string tabProblem_;   // where a Tab sent the focus, when not where it should
     bool checkFolder_ = false; // after a menu command: the whole folder against the model
     int stepsSinceFolder_ = 0;
+    int endStatus_ = -1; // the status the program ended with in this step, or -1
 };
 
 } // namespace fuzz

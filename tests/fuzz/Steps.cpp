@@ -21,6 +21,18 @@ const char* buttonName(Button b) {
     return "?";
 }
 
+const char* replyName(Reply r) {
+    switch (r) {
+    case Reply::Save:
+        return "Save";
+    case Reply::Discard:
+        return "Discard";
+    case Reply::Cancel:
+        return "Cancel";
+    }
+    return "?";
+}
+
 std::string quoted(const std::string& s) {
     std::string out = "\"";
     for (char c : s)
@@ -69,6 +81,9 @@ std::string describe(const Step& s) {
     }
     case Kind::Resize:
         return "resize the window to " + std::to_string(s.x) + " x " + std::to_string(s.y);
+    case Kind::Close:
+        return std::string("click the window's close button; if asked, answer ") +
+               replyName(s.reply);
     case Kind::SpeedButton: {
         static const char* const names[] = {"move", "copy", "undo"};
         return std::string("click the ") + names[s.index] + " button";
@@ -85,10 +100,13 @@ std::string describe(const Step& s) {
             return out +
                    (s.escapeClosesBoxes ? "; boxes closed by Escape" : "; boxes closed by Return");
         }
-        out += s.via == Via::Mouse ? " (mouse)" : " (keyboard)";
+        out += s.via == Via::Mouse       ? " (mouse)"
+               : s.via == Via::AccessKey ? " (access key, Alt+letter)"
+                                         : " (keyboard)";
         if (s.index == Open || s.index == SaveAs) {
             if (s.answer == DialogAnswer::TypePath) {
                 out += ", type " + quoted(s.path) +
+                       (s.relative ? " from the dialog's folder" : " as a whole path") +
                        std::string(s.index == Open ? ", click Open" : ", click Save");
                 if (s.failPair)
                     out += " (the data file's rename made to fail)";
@@ -104,6 +122,8 @@ std::string describe(const Step& s) {
                 out += s.answer == DialogAnswer::Escape ? ", Escape" : ", Cancel button";
             }
         }
+        if (s.index == Exit)
+            out += std::string("; if asked, answer ") + replyName(s.reply);
         if (s.index == Open || s.index == Save || s.index == SaveAs)
             out += s.escapeClosesBoxes ? "; boxes closed by Escape" : "; boxes closed by Return";
         return out;
@@ -271,12 +291,19 @@ Step StepSource::menu() {
         s.index = Save;
     else if (roll < 12)
         s.index = SaveAs;
+    else if (roll < 14)
+        s.index = Exit;
     else
         s.index = uniform(Clear, Circle);
     const int answer = uniform(0, 9);
     s.answer = answer < 8    ? DialogAnswer::TypePath
                : answer == 8 ? DialogAnswer::CancelButton
                              : DialogAnswer::Escape;
+    s.reply = static_cast<Reply>(uniform(0, 2));
+    s.relative = uniform(0, 1);
+    // Of the items, only Exit has an access key.
+    if (s.index == Exit && uniform(0, 2) == 0)
+        s.via = Via::AccessKey;
     if (s.index == Open) {
         if (uniform(0, 2) == 0)
             s.via = Via::Drop;
@@ -349,6 +376,12 @@ Step StepSource::next() {
     }
     if (roll < 80)
         return region();
+    if (roll < 81 && uniform(0, 3) == 0) {
+        Step s;
+        s.kind = Kind::Close;
+        s.reply = static_cast<Reply>(uniform(0, 2));
+        return s;
+    }
     if (roll < 88) {
         Step s;
         s.kind = Kind::SpeedButton;

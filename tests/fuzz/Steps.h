@@ -21,23 +21,21 @@ enum class Kind {
     SpeedButton,
     Menu,
     Resize, // the window to x by y pixels
+    Close,  // the window's close button, as the window manager passes it on
 };
 // How a region field is edited: each starts with a click into the field.
 enum class Edit { Replace, TypeOverSelection, Append, Backspace, TabThenType };
-// How a menu command is chosen; an Open can instead drop its file on the
-// window.
-enum class Via { Mouse, Keyboard, Drop };
+// How a menu command is chosen once its menu is open: a click, the arrow
+// keys and Return, or the item's access key (the letter after its '&',
+// with Alt); an Open can instead drop its file on the window.
+enum class Via { Mouse, Keyboard, Drop, AccessKey };
 // What the user does in a file dialog.
 enum class DialogAnswer { TypePath, CancelButton, Escape };
+// The answer to the question about unsaved changes before File > Exit or
+// the close button (an open or a drop always discards).
+enum class Reply { Save, Discard, Cancel };
 
 // The menu commands the fuzzer chooses, in menu order.
-//
-// Not yet a step: File > Exit. It ends the process, which a run inside one
-// process cannot follow. When the editor asks about unsaved work before it
-// ends (Save, Discard, Cancel), Cancel keeps the window and its picture
-// and belongs here as a step with the other answers of a box; Save and
-// Discard end the process and want a run of the editor as a program of its
-// own, with the files Save leaves compared afterwards.
 struct MenuCommand {
     const char* menu;    // objectName of the QMenu
     const char* item;    // objectName of the QAction
@@ -48,6 +46,7 @@ inline constexpr MenuCommand MenuCommands[] = {
     {"File1", "open1", "File > open", 1},
     {"File1", "save2", "File > save", 2},
     {"File1", "save1", "File > save as", 3},
+    {"File1", "Exit1", "File > Exit", 4},
     {"Clear1", "N2", "Clear > clear", 1},
     {"Clear1", "N7", "Clear > restore", 2},
     {"Mode1", "Edit10", "Mode > Edit", 1},
@@ -61,6 +60,7 @@ enum MenuIndex {
     Open,
     Save,
     SaveAs,
+    Exit,
     Clear,
     Restore,
     EditMode,
@@ -86,13 +86,17 @@ struct Step {
     int count = 0; // Backspace presses
     Via via = Via::Mouse;
     DialogAnswer answer = DialogAnswer::TypePath;
-    std::string path;     // typed in a file dialog, relative to the run's folder
+    std::string path; // a file of the run's folder, by its path from there
+    // The path is typed relative to the dialog's folder when the file lies
+    // in it, else as the whole path.
+    bool relative = false;
     int writeLength = -1; // >= 0: the run writes this many random bytes to `path` first
     unsigned writeSeed = 0;
     // >= 0: instead of random bytes, a dot data file with exactly this many
     // dots lit in litColour (0 green, 1 red, 2 orange), the others off.
     int litDots = -1;
     int litColour = 0;
+    Reply reply = Reply::Discard;   // Exit and Close: the answer to the question
     bool escapeClosesBoxes = false; // else Return
     bool failPair = false; // Save as: the second file of the pair cannot be renamed into place
 };
