@@ -112,14 +112,20 @@ fi
 # "caught STEPS SHRUNK SECONDS", "missed - - SECONDS" or, where it could
 # not run, "no-run - - SECONDS".
 runFuzzer() {
-    local mode="$1" out="$2" args
+    local mode="$1" out="$2" args environment=(QT_QPA_PLATFORM=offscreen LC_ALL=C)
     if [[ "$mode" == x11 ]]; then
         args=(--x11 --seed 20261223 --steps 20000)
+        environment=(LC_ALL=C)
+    elif [[ "$mode" == de ]]; then
+        # As CI's run where numbers are written with a comma.
+        args=(--seed 20261224 --steps 10000)
+        environment=(QT_QPA_PLATFORM=offscreen LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 LANGUAGE=)
     else
         args=(--seed 20261222 --steps 100000)
     fi
     local start=$SECONDS status=0
-    timeout 1800 "$build/tests/fuzz/event_fuzz" "${args[@]}" >"$out" 2>&1 || status=$?
+    timeout 1800 env "${environment[@]}" "$build/tests/fuzz/event_fuzz" "${args[@]}" >"$out" 2>&1 ||
+        status=$?
     local seconds=$((SECONDS - start))
     if ((status == 0)); then
         echo "missed - - $seconds"
@@ -137,8 +143,8 @@ runFuzzer() {
     echo "caught ${steps:-?} ${shrunk:-?} $seconds"
 }
 
-printf '| mutant | folder | what it changes | result | seen by | fuzzer (steps to catch / shrunk / s) | X11 fuzzer |\n'
-printf '| --- | --- | --- | --- | --- | --- | --- |\n'
+printf '| mutant | folder | what it changes | result | seen by | fuzzer (steps to catch / shrunk / s) | X11 fuzzer | de_DE fuzzer |\n'
+printf '| --- | --- | --- | --- | --- | --- | --- | --- |\n'
 declare -A killed total
 for name in "${names[@]}"; do
     patch="$mutants/$name.patch"
@@ -148,8 +154,8 @@ for name in "${names[@]}"; do
     skip="$(header Skip "$patch")"
     equivalent="$(header Equivalent "$patch")"
     wantsFuzz="$(header Fuzz "$patch")"
-    offscreen="-" x11="-" seenBy="-"
-    row() { printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$folder" "$what" "$1" "$seenBy" "$offscreen" "$x11"; }
+    offscreen="-" x11="-" german="-" seenBy="-"
+    row() { printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$folder" "$what" "$1" "$seenBy" "$offscreen" "$x11" "$german"; }
     if [[ -n "$equivalent" ]]; then
         seenBy="$equivalent"
         row "equivalent"
@@ -180,7 +186,10 @@ for name in "${names[@]}"; do
         offscreen="$verdict $steps / $shrunk / $seconds"
         read -r verdict steps shrunk seconds < <(runFuzzer x11 "$log/$name.fuzz-x11.log")
         x11="$verdict $steps / $shrunk / $seconds"
-        [[ "$offscreen" == caught* || "$x11" == caught* ]] && result="caught"
+        read -r verdict steps shrunk seconds < <(runFuzzer de "$log/$name.fuzz-de.log")
+        german="$verdict $steps / $shrunk / $seconds"
+        [[ "$offscreen" == caught* || "$x11" == caught* || "$german" == caught* ]] &&
+            result="caught"
     fi
     putBack
     [[ "$result" == caught ]] && killed[$folder]=$((${killed[$folder]:-0} + 1))
