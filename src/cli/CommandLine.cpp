@@ -56,8 +56,9 @@ void openForReading(QFile& file, const QString& path) {
     // that could wait for a writer.
     const fileio::Reading reading = fileio::openForReading(bytes);
     if (reading.fd < 0)
-        throw Failure(Message::tr("cannot read %1: %2")
-                          .arg(shownPath(path), i18n::FileFaultReason(reading.fault.reason)));
+        throw Failure(
+            Message::tr("cannot read %1: %2")
+                .arg(shownPath(path), i18n::Translated(fileio::reasonMessage(reading.fault))));
     // Opened by its descriptor: the QFile never uses the name.
     if (!file.open(reading.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(reading.fd);
@@ -482,9 +483,8 @@ void failWrite(const QString& name, const fileio::Fault& fault) {
         throw Failure(
             Message::tr("another dotsign is writing into %1").arg(shownPath(pathText(fault.path))));
     default:
-        throw Failure(
-            Message::tr("cannot write %1: %2")
-                .arg(shownPath(name), i18n::FileFaultReason(fault.reason, fault.arguments)));
+        throw Failure(Message::tr("cannot write %1: %2")
+                          .arg(shownPath(name), i18n::Translated(fileio::reasonMessage(fault))));
     }
 }
 

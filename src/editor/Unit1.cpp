@@ -510,8 +510,9 @@ bool TForm1::OpenDotFile(const QString& path, TObject* Sender) {
     // until something writes to it, and a device is no picture.
     const fileio::Reading reading = fileio::openForReading(name.toStdString());
     if (reading.fd < 0) {
-        toolkit::ShowErrorBox(tr("Cannot open \"%1\": %2")
-                                  .arg(path, i18n::FileFaultReason(reading.fault.reason)));
+        toolkit::ShowErrorBox(
+            tr("Cannot open \"%1\": %2")
+                .arg(path, i18n::Translated(fileio::reasonMessage(reading.fault))));
         return false;
     }
     QFile file(path);
@@ -612,12 +613,12 @@ bool TForm1::SaveDotData(const QString& base) {
         // The pair is written all or nothing, so whichever file failed, the
         // user needs to know that neither file has changed.
         const QFileInfo where(base);
-        toolkit::ShowErrorBox(
-            tr("Cannot save \"%1\" and \"%2\" in the folder \"%3\".\n\"%4\": %5\n"
-               "The files that were there before are unchanged.")
-                .arg(where.fileName() + QStringLiteral(".txt"),
-                     where.fileName() + QStringLiteral(".dat"), where.absolutePath(), named,
-                     i18n::FileFaultReason(saved.fault.reason, saved.fault.arguments)));
+        toolkit::ShowErrorBox(tr("Cannot save \"%1\" and \"%2\" in the folder \"%3\".\n\"%4\": %5\n"
+                                 "The files that were there before are unchanged.")
+                                  .arg(where.fileName() + QStringLiteral(".txt"),
+                                       where.fileName() + QStringLiteral(".dat"),
+                                       where.absolutePath(), named,
+                                       i18n::Translated(fileio::reasonMessage(saved.fault))));
         return false;
     }
     // Only a picture that was saved is shown as saved.

@@ -764,23 +764,15 @@ Outcome BatchWrite::refusal() const {
     return failure({}, TRANSLATABLE("fileio", "the files of this batch are already in place"));
 }
 
+i18n::Text reasonMessage(const Fault& fault) {
+    i18n::Text message("fileio", fault.reason.c_str());
+    for (const std::string& argument : fault.arguments)
+        message.arg(argument);
+    return message;
+}
+
 std::string reasonText(const Fault& fault) {
-    // One pass, so that a file name holding "%2" stays as it is.
-    const std::string& reason = fault.reason;
-    std::string text;
-    for (std::size_t i = 0; i < reason.size(); ++i) {
-        std::size_t end = i + 1;
-        std::size_t number = 0;
-        while (reason[i] == '%' && end < reason.size() && reason[end] >= '0' && reason[end] <= '9')
-            number = number * 10 + static_cast<std::size_t>(reason[end++] - '0');
-        if (number >= 1 && number <= fault.arguments.size()) {
-            text += fault.arguments[number - 1];
-            i = end - 1;
-        } else {
-            text += reason[i];
-        }
-    }
-    return text;
+    return reasonMessage(fault).english();
 }
 
 Outcome writeFile(const std::string& path, std::string_view bytes, const WriteOptions& options) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/Translatable.h"
+
 #include <deque>
 #include <map>
 #include <memory>
@@ -35,6 +37,9 @@ struct Fault {
     std::vector<std::string> arguments{};
 };
 
+// The reason as a message of fileio's with its arguments apart, for a
+// program to show in the user's language (i18n::Translated).
+i18n::Text reasonMessage(const Fault& fault);
 // The reason with its arguments in place, in English.
 std::string reasonText(const Fault& fault);
 

@@ -57,11 +57,8 @@ QString valueText(const std::string& value) {
 
 } // namespace
 
-QString FileFaultReason(const std::string& reason, const std::vector<std::string>& arguments) {
-    std::vector<QString> values;
-    for (const std::string& argument : arguments)
-        values.push_back(valueText(argument));
-    return filled(QCoreApplication::translate("fileio", reason.c_str()), values);
+QString FileFaultReason(const std::string& reason) {
+    return Translated(Text("fileio", reason.c_str()));
 }
 
 QString Translated(const Text& text) {

@@ -29,11 +29,11 @@ private:
     std::unique_ptr<QTranslator> qt_;
 };
 
-// The reason of a file fault from fileio in the user's language: the C
-// library's texts (strerror) already are, fileio's own ones are
-// translated here, with the file names and numbers of `arguments` in place
-// of their %1, %2, ...
-QString FileFaultReason(const std::string& reason, const std::vector<std::string>& arguments = {});
+// A reason that is either the C library's text (strerror, already in the
+// user's language) or one of fileio's own without arguments, in the user's
+// language. A whole fault with its arguments is
+// Translated(fileio::reasonMessage(fault)).
+QString FileFaultReason(const std::string& reason);
 
 // A message of a library without Qt in the user's language, its
 // arguments (messages of their own translated too) in place.

@@ -220,10 +220,9 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
         std::error_code ignored;
         if (!std::filesystem::exists(path, ignored))
             return std::nullopt;
-        i18n::Text reason("fileio", reading.fault.reason.c_str());
-        for (const std::string& argument : reading.fault.arguments)
-            reason.arg(argument);
-        throw FontError(I18N_TEXT("signlayout", "%1: %2").arg(escapedText(path)).arg(reason));
+        throw FontError(I18N_TEXT("signlayout", "%1: %2")
+                            .arg(escapedText(path))
+                            .arg(fileio::reasonMessage(reading.fault)));
     }
     std::vector<unsigned char> packed;
     std::array<unsigned char, 1 << 16> chunk{};

@@ -90,7 +90,7 @@ public:
             throw FeedError(FeedFault::MissingFile, name, {});
         const fileio::Reading reading = fileio::openForReading(pathOf(name));
         if (reading.fd < 0)
-            throw FeedError(FeedFault::Unreadable, name, fileio::reasonText(reading.fault));
+            throw FeedError(FeedFault::Unreadable, name, 0, fileio::reasonMessage(reading.fault));
         struct stat st {};
         if (::fstat(reading.fd, &st) == 0 && st.st_size > MaxFileBytes) {
             ::close(reading.fd);
@@ -247,7 +247,7 @@ std::unique_ptr<FeedFiles> openFeed(const std::string& path) {
         return std::make_unique<Folder>(path);
     const fileio::Reading reading = fileio::openForReading(path);
     if (reading.fd < 0)
-        throw FeedError(FeedFault::Unreadable, path, fileio::reasonText(reading.fault));
+        throw FeedError(FeedFault::Unreadable, path, 0, fileio::reasonMessage(reading.fault));
     int code = 0;
     zip_t* archive = zip_fdopen(reading.fd, ZIP_RDONLY, &code);
     if (!archive) {
