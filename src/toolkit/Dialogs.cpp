@@ -1,5 +1,6 @@
 #include "toolkit/Dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -40,6 +41,10 @@ bool TFileDialog::Execute() {
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    FileName = dialog.selectedFiles().constFirst();
+    // A name typed as "../x.dat" comes back as "FOLDER/../x.dat". The
+    // dialog itself walks folders by their names ("..", ".") as it shows
+    // them, so the chosen file is named the same way, as the user saw it,
+    // in the file field, the messages and the next dialog.
+    FileName = QDir::cleanPath(dialog.selectedFiles().constFirst());
     return true;
 }

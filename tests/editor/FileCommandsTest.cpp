@@ -601,6 +601,56 @@ TEST_P(FileNames, OpenSaveAndSaveAsWork) {
 INSTANTIATE_TEST_SUITE_P(, FileNames, testing::ValuesIn(nameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A name typed with "..", "." or "//" in it names the file the dialog shows
+// it to be: the window, Save and the next dialog all use the plain path.
+struct TypedPathCase {
+    const char* name;
+    const char* typed; // as typed into the dialog, after the temporary folder
+    const char* file;  // the file it names
+    const char* base;  // what Save writes under
+    friend void PrintTo(const TypedPathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const TypedPathCase typedPathCases[] = {
+    {"UpFromAFolder", "sub/../route.dat", "route.dat", "route"},
+    {"UpTwice", "sub/deeper/../../route.dat", "route.dat", "route"},
+    {"DotFolders", "./sub/./route.dat", "sub/route.dat", "sub/route"},
+    {"DoubleSlash", "sub//route.dat", "sub/route.dat", "sub/route"},
+    // ".." in a name is no folder.
+    {"DotsInTheName", "sub/..route.dat", "sub/..route.dat", "sub/..route"},
+};
+
+class TypedPaths : public FileCommands, public testing::WithParamInterface<TypedPathCase> {};
+
+TEST_P(TypedPaths, NameThePlainFile) {
+    const TypedPathCase& c = GetParam();
+    ASSERT_TRUE(QDir().mkpath(at("sub/deeper")));
+    const QString file = at(QString::fromUtf8(c.file));
+    const QString typed = at(QString::fromUtf8(c.typed));
+    const Picture picture = randomPicture(47);
+    writeBytes(file, datBytes(picture));
+
+    openFile(typed);
+    expectShows(picture);
+    EXPECT_EQ(form->Edit1->Text(), file);
+    EXPECT_EQ(form->FileName, file);
+
+    save();
+    EXPECT_EQ(form->FileName, at(QString::fromUtf8(c.base)));
+    expectFilesHold(at(QString::fromUtf8(c.base)), picture);
+
+    // Save as with the same kind of name writes beside the file it names,
+    // and a failure names that file.
+    ASSERT_TRUE(QDir().mkpath(at("sub/blocked.txt")));
+    const QString text = failingCommand(form->save1, QStringLiteral("SaveDialog1"),
+                                        at(QStringLiteral("sub/deeper/../blocked")));
+    EXPECT_TRUE(text.contains('"' + at(QStringLiteral("sub")) + '"')) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(".."))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TypedPaths, testing::ValuesIn(typedPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Saving again ------------------------------------------------------------
 
 // The second Save of route.v2.dat cut the name once more and overwrote the
