@@ -161,6 +161,7 @@ constexpr FaultName Faults[] = {
     {"short-file-size", ModelFault::ShortFileSize},
     {"ending-save-forgotten", ModelFault::EndingSaveForgotten},
     {"dialog-folder-forgotten", ModelFault::DialogFolderForgotten},
+    {"typed-folder-forgotten", ModelFault::TypedFolderForgotten},
 };
 
 std::optional<FailureKind> kindNamed(const std::string& name) {

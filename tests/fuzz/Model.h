@@ -56,6 +56,9 @@ enum class ModelFault {
     // Every file dialog is expected to open in the current folder, as if
     // it forgot the folder of the name it returned last.
     DialogFolderForgotten,
+    // A folder typed into a file dialog is expected to leave the next
+    // dialog where this one opened, not where the folder took it.
+    TypedFolderForgotten,
     // Not the model's but the window's: Clear changes a raster pixel as
     // expected, behind the back of the repainting, so only the screen is
     // left showing the old one.
@@ -102,8 +105,9 @@ struct Model {
     // The current folder, against which relative names are saved.
     std::string folder;
     // Where the file dialogs open: each in the folder of the name it last
-    // returned; before it returned one, where the last dialog shown opened,
-    // and the first of all in the current folder.
+    // returned; before it returned one, where the last dialog shown was
+    // (the folder it opened in, or the one a typed folder took it to), and
+    // the first of all in the current folder.
     std::string openDialogName, saveDialogName;
     std::string lastDialogFolder;
     // Files the run has written or the editor must have saved, by path.

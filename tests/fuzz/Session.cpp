@@ -40,6 +40,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <sys/stat.h>
 #include <utility>
@@ -197,8 +198,15 @@ struct Session::Modals {
     const Step& step;
     QString typedPath;
     QString target; // the typed path's file, whole
-    // The folder the first file dialog showed as it opened.
-    std::string shownFolder;
+    // The folder typed before the file, as typed; empty for none.
+    QString typedFolder;
+    // The folder the first file dialog showed as it opened, and the one it
+    // went to for the typed folder.
+    std::string shownFolder, reachedFolder;
+    // The typed folder's click has been given and returned: the dialog
+    // waits in its new folder for the file's name.
+    bool folderClicked = false;
+    bool folderRefused = false; // the button stayed off for the typed folder
     int fileDialogs = 0;
     int warnings = 0;    // the file dialog refused the typed name
     int errorBoxes = 0;  // the editor's error box
@@ -210,8 +218,9 @@ struct Session::Modals {
     QElapsedTimer answeredAt;
     QTimer timer;
 
-    Modals(const Step& s, QString file, QString typed = {})
-        : step(s), typedPath(typed.isEmpty() ? file : std::move(typed)), target(std::move(file)) {
+    Modals(const Step& s, QString file, QString typed = {}, QString folder = {})
+        : step(s), typedPath(typed.isEmpty() ? file : std::move(typed)), target(std::move(file)),
+          typedFolder(std::move(folder)) {
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
         timer.start();
@@ -222,6 +231,13 @@ struct Session::Modals {
         if (!modal)
             return;
         if (modal == answered) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            if (files && folderClicked && reachedFolder.empty()) {
+                // The dialog has taken the folder and stays open in it.
+                reachedFolder = files->directory().absolutePath().toStdString();
+                typeName(files);
+                return;
+            }
             // A window that ignores its answer would hang the run.
             if (answeredAt.elapsed() > 3000) {
                 ++stuck;
@@ -282,7 +298,37 @@ struct Session::Modals {
             postKey(files, Qt::Key_Escape);
             return;
         }
-        typed = true;
+        if (!typedFolder.isEmpty()) {
+            // Should the dialog warn about the folder instead, the user
+            // gives up when it comes back.
+            typed = true;
+            typeText(files, typedFolder);
+            // The dialog opens the folder and goes on waiting; the next
+            // tick types the file's name there.
+            if (QPushButton* accept = acceptButton(files); accept && accept->isEnabled()) {
+                QTimer::singleShot(0, accept, [this, accept] {
+                    QTest::mouseClick(accept, Qt::LeftButton);
+                    folderClicked = true;
+                });
+                return;
+            }
+            // A save dialog keeps its button off for the folder it is in;
+            // the user sees it is there and types the name.
+            folderRefused = true;
+            reachedFolder = files->directory().absolutePath().toStdString();
+        }
+        typeName(files);
+    }
+
+    static QPushButton* acceptButton(QFileDialog* files) {
+        QPushButton* accept = nullptr;
+        for (QPushButton* b : files->findChildren<QPushButton*>())
+            if (b->isDefault() && b->isVisible())
+                accept = b;
+        return accept;
+    }
+
+    void typeText(QFileDialog* files, const QString& text) {
         auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         // A user's typing replaces the dialog's preselected file only while
         // the name field has the focus, which the offscreen platform does
@@ -299,9 +345,9 @@ struct Session::Modals {
             QTest::keyClick(name, Qt::Key_End);
             for (qsizetype i = name->text().size(); i > 0; --i)
                 QTest::keyClick(name, Qt::Key_Backspace);
-            QTest::keyClicks(name, typedPath);
+            QTest::keyClicks(name, text);
             QTest::qWait(attempt == 0 ? 5 : 50);
-            if (name->text() == typedPath)
+            if (name->text() == text)
                 break;
         }
         // The completion list would take the keys that follow.
@@ -309,10 +355,13 @@ struct Session::Modals {
             popup->hide();
         if (list)
             list->selectionModel()->clear();
-        QPushButton* accept = nullptr;
-        for (QPushButton* b : files->findChildren<QPushButton*>())
-            if (b->isDefault() && b->isVisible())
-                accept = b;
+    }
+
+    // Types the file's name and takes it as the dialog's button would.
+    void typeName(QFileDialog* files) {
+        typed = true;
+        typeText(files, typedPath);
+        QPushButton* accept = acceptButton(files);
         // The dialog learns of files written a moment ago from a watcher
         // thread and keeps its button off until then; the typed name is
         // taken as the button would take it.
@@ -621,6 +670,11 @@ std::string saveFailure(const std::string& base, const std::string& failed,
            "\nThe files that were there before are unchanged.";
 }
 
+// `file` as the user types it from `folder`: "../" for each folder up.
+std::string relativeTo(const std::string& file, const std::string& folder) {
+    return std::filesystem::path(file).lexically_relative(folder).string();
+}
+
 } // namespace
 
 Problems Session::menuStep(const Step& s) {
@@ -659,10 +713,20 @@ Problems Session::menuStep(const Step& s) {
     // The user types the name from where the dialog opens when it lies
     // there, so the model must know that folder.
     const std::string folder = model_.dialogFolder(s.index == SaveAs);
-    std::string typed = target;
-    if (typesPath && s.relative && target.compare(0, folder.size() + 1, folder + "/") == 0)
-        typed = target.substr(folder.size() + 1);
-    Modals modals(s, QString::fromStdString(target), QString::fromStdString(typed));
+    // A folder typed first takes the dialog there, and a relative name
+    // then counts from it.
+    const bool goesThrough = typesPath && dialog && s.through;
+    const std::string through =
+        goesThrough ? (s.through->empty() ? model_.folder : path(*s.through)) : folder;
+    std::string typedFolder;
+    if (goesThrough) {
+        typedFolder = s.relative ? relativeTo(through, folder) : through;
+        if (s.throughSlash)
+            typedFolder += '/';
+    }
+    const std::string typed = typesPath && s.relative ? relativeTo(target, through) : target;
+    Modals modals(s, QString::fromStdString(target), QString::fromStdString(typed),
+                  QString::fromStdString(typedFolder));
     if (dropped) {
         dropFile(target);
     } else if (Problems lost = chooseItem(s, menu, item); !lost.empty()) {
@@ -770,7 +834,21 @@ Problems Session::menuStep(const Step& s) {
             problems.push_back({FailureKind::Field, "the file dialog opened in \"" +
                                                         named(modals.shownFolder) + "\", want \"" +
                                                         named(folder) + "\""});
-        model_.lastDialogFolder = folder;
+        // Only a save dialog refuses a folder, and only the one it shows.
+        const bool refuses = s.index == SaveAs && through == folder;
+        if (goesThrough && modals.folderRefused != refuses)
+            problems.push_back(
+                {FailureKind::LostWindow, std::string("the file dialog's button was ") +
+                                              (modals.folderRefused ? "off" : "on") +
+                                              " for the typed folder"});
+        if (goesThrough && modals.reachedFolder != through)
+            problems.push_back({FailureKind::Field,
+                                "the file dialog went to \"" + named(modals.reachedFolder) +
+                                    "\" for the typed folder, want \"" + named(through) + "\""});
+        // Qt's dialogs open where the last one was, which is the folder a
+        // typed folder took it to.
+        model_.lastDialogFolder =
+            goesThrough && model_.fault != ModelFault::TypedFolderForgotten ? through : folder;
         // The name it returns is where it opens the next time.
         if (typesPath && warnings == 0)
             (s.index == SaveAs ? model_.saveDialogName : model_.openDialogName) = target;

@@ -105,8 +105,15 @@ std::string describe(const Step& s) {
                                          : " (keyboard)";
         if (s.index == Open || s.index == SaveAs) {
             if (s.answer == DialogAnswer::TypePath) {
+                if (s.through)
+                    out += ", type the folder " +
+                           quoted((s.through->empty() ? "." : *s.through) +
+                                  (s.throughSlash ? "/" : "")) +
+                           (s.relative ? " from the dialog's folder" : " as a whole path") +
+                           " and click the dialog's button, then";
                 out += ", type " + quoted(s.path) +
-                       (s.relative ? " from the dialog's folder" : " as a whole path") +
+                       (s.relative ? (s.through ? " from that folder" : " from the dialog's folder")
+                                   : " as a whole path") +
                        std::string(s.index == Open ? ", click Open" : ", click Save");
                 if (s.failPair)
                     out += " (the data file's rename made to fail)";
@@ -344,6 +351,14 @@ Step StepSource::menu() {
         static const char* const names[] = {"s1", "sub/s2.dat", "s3.x", "a", "blocked"};
         s.path = names[uniform(0, static_cast<int>(std::size(names)) - 1)];
         s.failPair = s.path != std::string("blocked") && uniform(0, 5) == 0;
+    }
+    // A user finds the file's folder from the dialog: down into a folder,
+    // back up to the run's folder, or into a folder that is a sibling.
+    // "blocked.txt" is a folder whatever its name says.
+    if ((s.index == Open || s.index == SaveAs) && s.via != Via::Drop && uniform(0, 3) == 0) {
+        static const char* const folders[] = {"", "sub", "sub.d", "blocked.txt"};
+        s.through = folders[uniform(0, static_cast<int>(std::size(folders)) - 1)];
+        s.throughSlash = uniform(0, 1);
     }
     return s;
 }

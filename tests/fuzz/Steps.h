@@ -2,6 +2,7 @@
 
 #include "Model.h"
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,9 +88,16 @@ struct Step {
     Via via = Via::Mouse;
     DialogAnswer answer = DialogAnswer::TypePath;
     std::string path; // a file of the run's folder, by its path from there
-    // The path is typed relative to the dialog's folder when the file lies
-    // in it, else as the whole path.
+    // The path is typed relative to the dialog's folder (with "../" where
+    // the file lies above it), else as the whole path.
     bool relative = false;
+    // Before the file, the user types this folder (by its path from the
+    // run's folder, "" being the run's folder itself) and clicks the
+    // dialog's button, which goes there and waits; a relative file name
+    // then counts from it. The folder is typed relative too when
+    // `relative` says so, with a '/' after it when `throughSlash` does.
+    std::optional<std::string> through;
+    bool throughSlash = false;
     int writeLength = -1; // >= 0: the run writes this many random bytes to `path` first
     unsigned writeSeed = 0;
     // >= 0: instead of random bytes, a dot data file with exactly this many
