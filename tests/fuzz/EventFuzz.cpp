@@ -123,6 +123,20 @@ std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Fai
         if (take(std::vector<Step>(steps.end() - static_cast<long>(tail), steps.end())))
             break;
 
+    // A fault that rests on what an earlier open, save or dialog left
+    // behind needs none of the drawing and typing in between: the menu
+    // commands alone, and the failing step, are a list a tenth as long.
+    if (clock.elapsed() < budgetMs) {
+        std::vector<Step> commands;
+        for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+            if (steps[i].kind == fuzz::Kind::Menu)
+                commands.push_back(steps[i]);
+        if (commands.size() + 1 < steps.size()) {
+            commands.push_back(steps.back());
+            take(std::move(commands));
+        }
+    }
+
     // Then delta debugging: drops chunks of steps, halving the chunk size,
     // until no single step can go or the time is up.
     std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1);

@@ -207,6 +207,7 @@ struct Session::Modals {
     // waits in its new folder for the file's name.
     bool folderClicked = false;
     bool folderRefused = false; // the button stayed off for the typed folder
+    std::string enteredTarget;  // the typed name was a folder, and the dialog went in
     int fileDialogs = 0;
     int warnings = 0;    // the file dialog refused the typed name
     int errorBoxes = 0;  // the editor's error box
@@ -236,6 +237,14 @@ struct Session::Modals {
                 // The dialog has taken the folder and stays open in it.
                 reachedFolder = files->directory().absolutePath().toStdString();
                 typeName(files);
+                return;
+            }
+            if (files && typed && enteredTarget.empty() &&
+                files->directory().absolutePath() == target) {
+                // The name was a folder's: the dialog went into it, and the
+                // user, who wanted a file, gives up.
+                enteredTarget = target.toStdString();
+                postKey(files, Qt::Key_Escape);
                 return;
             }
             // A window that ignores its answer would hang the run.
@@ -397,6 +406,9 @@ Session::Session(PointerInput& input, ModelFault fault, bool translated)
     QDir(dir_.path()).mkdir(QStringLiteral("blocked.txt"));
     // A FIFO, which Open must refuse rather than wait on for a writer.
     ::mkfifo((dir_.path() + QStringLiteral("/fifo.dat")).toLocal8Bit().constData(), 0600);
+    // A folder named like a dot data file: the window will not take it
+    // dropped, and the open dialog goes into it.
+    QDir(dir_.path()).mkdir(QStringLiteral("folder.dat"));
     model_.folder = dir_.path().toStdString();
     toolkit::SetEndHandler([this](int status) { endStatus_ = status; });
     startWindow();
@@ -706,9 +718,12 @@ Problems Session::menuStep(const Step& s) {
     // fail it between them.
     if (s.failPair && s.index == SaveAs && typesPath)
         fileio::faults::failCommit(2, EIO);
-    // A changed picture is asked about before an open or a drop replaces it.
-    const int questions = s.index == Open && model_.changed ? 1 : 0;
     const bool dropped = s.via == Via::Drop && s.index == Open && typesPath;
+    // A folder's name opens nothing: the window refuses the drag, and the
+    // open dialog goes into the folder.
+    const bool folderNamed = s.index == Open && typesPath && s.path == "folder.dat";
+    // A changed picture is asked about before an open or a drop replaces it.
+    const int questions = s.index == Open && model_.changed && !(dropped && folderNamed) ? 1 : 0;
     const bool dialog = (s.index == Open || s.index == SaveAs) && !dropped;
     // The user types the name from where the dialog opens when it lies
     // there, so the model must know that folder.
@@ -742,7 +757,9 @@ Problems Session::menuStep(const Step& s) {
     case Open:
         if (!typesPath)
             break;
-        if (s.path == "fifo.dat") {
+        if (folderNamed) {
+            // Nothing opens and nothing is said.
+        } else if (s.path == "fifo.dat") {
             errorBoxes = 1;
             message =
                 "Cannot open \"" + target + "\": it is a FIFO (named pipe), not a regular file";
@@ -849,8 +866,15 @@ Problems Session::menuStep(const Step& s) {
         // typed folder took it to.
         model_.lastDialogFolder =
             goesThrough && model_.fault != ModelFault::TypedFolderForgotten ? through : folder;
+        if (folderNamed) {
+            if (modals.enteredTarget != target)
+                problems.push_back(
+                    {FailureKind::Field, "the open dialog did not go into the folder \"" +
+                                             shown(target) + "\" typed as the name"});
+            model_.lastDialogFolder = target;
+        }
         // The name it returns is where it opens the next time.
-        if (typesPath && warnings == 0)
+        if (typesPath && warnings == 0 && !folderNamed)
             (s.index == SaveAs ? model_.saveDialogName : model_.openDialogName) = target;
     }
     if (modals.stuck)

@@ -105,16 +105,23 @@ std::string describe(const Step& s) {
                                          : " (keyboard)";
         if (s.index == Open || s.index == SaveAs) {
             if (s.answer == DialogAnswer::TypePath) {
-                if (s.through)
-                    out += ", type the folder " +
-                           quoted((s.through->empty() ? "." : *s.through) +
-                                  (s.throughSlash ? "/" : "")) +
-                           (s.relative ? " from the dialog's folder" : " as a whole path") +
+                // Names are given by their paths from the run's folder; what
+                // is typed leads there from the dialog's folder, or is the
+                // whole path.
+                if (s.through) {
+                    const std::string folder = s.through->empty()
+                                                   ? "the run's folder"
+                                                   : "the folder " + quoted(*s.through);
+                    out += s.relative ? ", type the way to " + folder + " from the dialog's folder"
+                                      : ", type the whole path of " + folder;
+                    out += std::string(s.throughSlash ? " with a closing \"/\"" : "") +
                            " and click the dialog's button, then";
-                out += ", type " + quoted(s.path) +
-                       (s.relative ? (s.through ? " from that folder" : " from the dialog's folder")
-                                   : " as a whole path") +
-                       std::string(s.index == Open ? ", click Open" : ", click Save");
+                }
+                out += s.through ? " " : ", ";
+                out += s.relative ? "type the way to " + quoted(s.path) +
+                                        (s.through ? " from there" : " from the dialog's folder")
+                                  : "type the whole path of " + quoted(s.path);
+                out += s.index == Open ? ", click Open" : ", click Save";
                 if (s.failPair)
                     out += " (the data file's rename made to fail)";
                 static const char* const colours[] = {"green", "red", "orange"};
@@ -324,11 +331,11 @@ Step StepSource::menu() {
         // cut their names again would overwrite a.dat, a.x.dat or
         // sub.d/e.dat, which the run wrote itself.
         static constexpr Name names[] = {
-            {"a.dat", true},          {"b.dat", true},     {"sub/c.dat", true},
-            {"a.x.dat", true},        {"a.x.y.dat", true}, {"sub.d/e.dat", true},
-            {"sub.d/e.v2.dat", true}, {"s1.dat", false},   {"sub/s2.dat.dat", false},
-            {"NoName.dat", false},    {"s3.x.dat", false}, {"missing.dat", false},
-            {"fifo.dat", false}};
+            {"a.dat", true},          {"b.dat", true},      {"sub/c.dat", true},
+            {"a.x.dat", true},        {"a.x.y.dat", true},  {"sub.d/e.dat", true},
+            {"sub.d/e.v2.dat", true}, {"s1.dat", false},    {"sub/s2.dat.dat", false},
+            {"NoName.dat", false},    {"s3.x.dat", false},  {"missing.dat", false},
+            {"fifo.dat", false},      {"folder.dat", false}};
         const Name& name = names[uniform(0, static_cast<int>(std::size(names)) - 1)];
         s.path = name.path;
         if (name.written && uniform(0, 9) < 6) {
