@@ -124,18 +124,21 @@ std::vector<Step> shrink(fuzz::PointerInput& input, std::vector<Step> steps, Fai
             break;
 
     // A fault that rests on what an earlier open, save or dialog left
-    // behind needs none of the drawing and typing in between: the menu
-    // commands alone, and the failing step, are a list a tenth as long.
-    if (clock.elapsed() < budgetMs) {
-        std::vector<Step> commands;
-        for (std::size_t i = 0; i + 1 < steps.size(); ++i)
-            if (steps[i].kind == fuzz::Kind::Menu)
-                commands.push_back(steps[i]);
-        if (commands.size() + 1 < steps.size()) {
-            commands.push_back(steps.back());
-            take(std::move(commands));
+    // behind needs none of the drawing and typing in between: the last
+    // menu commands alone, growing in number as the tails did, and the
+    // failing step.
+    std::vector<Step> commands;
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+        if (steps[i].kind == fuzz::Kind::Menu)
+            commands.push_back(steps[i]);
+    if (commands.size() + 1 < steps.size())
+        for (std::size_t tail = 1; clock.elapsed() < budgetMs; tail *= 2) {
+            tail = std::min(tail, commands.size());
+            std::vector<Step> candidate(commands.end() - static_cast<long>(tail), commands.end());
+            candidate.push_back(steps.back());
+            if (take(std::move(candidate)) || tail == commands.size())
+                break;
         }
-    }
 
     // Then delta debugging: drops chunks of steps, halving the chunk size,
     // until no single step can go or the time is up.

@@ -420,8 +420,12 @@ void Session::startWindow() {
     QDir::setCurrent(dir_.path());
     // Qt's file dialogs open where the last one of the process was, which a
     // program that starts afresh has not seen: in this process it is the
-    // window before, so it is set back to the current folder.
-    QFileDialog(nullptr, {}, dir_.path()).setDirectory(dir_.path());
+    // window before, so it is set back to the current folder. Any dialog's
+    // setDirectory sets it; one hidden dialog is kept for that, because
+    // making a dialog takes about 25 ms, a third of a short replay while
+    // shrinking.
+    static QFileDialog* const resetter = new QFileDialog;
+    resetter->setDirectory(dir_.path());
     form_ = std::make_unique<TForm1>(nullptr);
     form_->move(40, 40);
     form_->show();
