@@ -1566,6 +1566,10 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>the picture &apos;%1&apos;, %2 x %3 dots at [%4, %5], must lie within the sign&apos;s 128 x 32 dots (clip = true cuts it at the sign&apos;s edges)</source>
         <translation>[%4, %5] に置いた %2 x %3 ドットの画像「%1」は表示器の 128 x 32 ドットの中に収めてください（clip = true を指定すると表示器の端で切り取ります）</translation>
     </message>
+    <message>
+        <source>%1… (%2 characters)</source>
+        <translation>%1…（%2 文字）</translation>
+    </message>
 </context>
 <context>
     <name>transit</name>

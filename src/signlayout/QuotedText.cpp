@@ -124,11 +124,13 @@ Quoted quote(std::string_view text, std::size_t limit) {
     return quoted;
 }
 
-std::string quotedText(std::string_view text) {
-    const Quoted quoted = quote(text);
+i18n::Text quotedText(std::string_view text) {
+    Quoted quoted = quote(text);
     if (!quoted.cut)
-        return quoted.shown;
-    return quoted.shown + "\u2026 (" + std::to_string(quoted.characters) + " characters)";
+        return std::move(quoted.shown);
+    return I18N_TEXT("signlayout", "%1… (%2 characters)")
+        .arg(std::move(quoted.shown))
+        .arg(static_cast<long long>(quoted.characters));
 }
 
 } // namespace signlayout

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/Translatable.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -35,7 +37,8 @@ struct Quoted {
 Quoted quote(std::string_view text, std::size_t limit = QuotedLength);
 
 // A value as a message quotes it: quote()'s part, and when that is cut,
-// "…" and how long the value was, such as "AAAA… (60000000 characters)".
-std::string quotedText(std::string_view text);
+// "…" and how long the value was, such as "AAAA… (60000000 characters)",
+// which is put in the user's language with the message around it.
+i18n::Text quotedText(std::string_view text);
 
 } // namespace signlayout

@@ -54,6 +54,14 @@ const LanguageCase languageCases[] = {
      {"dotsign feed: cannot read %1/fifo: it is a FIFO (named pipe), not a regular file"},
      {"dotsign feed: %1/fifo を読み込めません：通常のファイルではなく "
       "FIFO（名前付きパイプ）です"}},
+    // A long value is cut in the user's language too, inside a message of
+    // a library's.
+    {"ALongValueCut",
+     {"text", "--font", QString(100, 'x'), "-o", "%1/x.dat", "hello"},
+     1,
+     Stream::Err,
+     {"xxxxxxxxxx\u2026 (100 characters)' in the catalogue"},
+     {"xxxxxxxxxx\u2026\uFF08100 文字\uFF09」というフォントはありません"}},
     {"AnUnknownCommand",
      {"frob"},
      2,
