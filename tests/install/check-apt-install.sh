@@ -33,7 +33,17 @@ check "man dotsign-editor and man dotsign" bash "$here/check-man.sh" /
 check "desktop-file-validate" desktop-file-validate /usr/share/applications/$id.desktop
 check "appstreamcli validate --no-net" appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml
 check "the installed editor shows its window" bash "$here/check-window.sh" /
-check "dotsign --version" /usr/bin/dotsign --version
+# Both programs report the package's version, which names the commit
+# of a build that is no release.
+version=$(dpkg-query -W -f='${Version}' dotsign)
+reports() {
+  local name=$1
+  shift
+  [ "$("$@" 2>/dev/null)" = "$name $version" ]
+}
+check "dotsign --version reports $version" reports dotsign /usr/bin/dotsign --version
+check "dotsign-editor --version reports $version" \
+  reports dotsign-editor env QT_QPA_PLATFORM=offscreen /usr/bin/dotsign-editor --version
 
 apt-get purge -y -qq dotsign >/dev/null || { echo "FAIL: apt could not remove dotsign" >&2; exit 1; }
 for f in /usr/bin/dotsign-editor /usr/bin/dotsign /usr/share/applications/$id.desktop; do
