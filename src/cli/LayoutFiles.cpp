@@ -380,13 +380,15 @@ QString manifestNameFault(const QString& name) {
     return {};
 }
 
-QByteArray encodePng(const RgbImage& image) {
-    QImage png(image.width, image.height, QImage::Format_RGB32);
-    for (int y = 0; y < image.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(png.scanLine(y));
-        for (int x = 0; x < image.width; ++x)
-            line[x] = 0xFF000000u | image.at(x, y);
-    }
+QByteArray encodePng(RgbImage image) {
+    // The pixels are made opaque where they lie and encoded from there: a
+    // contact sheet of a long route is tens of megabytes, and a copy for
+    // the encoder would double that.
+    for (Rgb& pixel : image.pixels)
+        pixel |= 0xFF000000u;
+    static_assert(sizeof(Rgb) == sizeof(QRgb));
+    const QImage png(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
+                     static_cast<qsizetype>(image.width) * sizeof(Rgb), QImage::Format_RGB32);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -120,6 +120,7 @@ void commitAll(fileio::BatchWrite& batch);
 // so a name may start with '#'.
 QString manifestNameFault(const QString& name);
 
-QByteArray encodePng(const signlayout::RgbImage& image);
+// The image as a PNG file; takes the image, whose pixels it changes in place.
+QByteArray encodePng(signlayout::RgbImage image);
 
 } // namespace cli
