@@ -14,30 +14,28 @@ case $editor in */*) editor=$(realpath "$editor") ;; esac
 out=${2:-$here/build/default/screenshot.png}
 open_file=${3:-}
 
-command -v Xvfb >/dev/null || { echo "Xvfb is missing (apt-get install xvfb)" >&2; exit 1; }
-command -v import >/dev/null || { echo "ImageMagick is missing (apt-get install imagemagick)" >&2; exit 1; }
+# shellcheck source=scripts/lib/virtual-display.sh
+. "$here/scripts/lib/virtual-display.sh"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$editor_pid" "$xvfb" 2>/dev/null || true' EXIT
-sleep 1
-(cd "$here" && exec env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$editor") &
+xvfb=
+editor_pid=
+trap 'kill $editor_pid "$xvfb" 2>/dev/null || true' EXIT
+start_virtual_display
+(cd "$here" && QT_QPA_PLATFORM=xcb exec "$editor") &
 editor_pid=$!
 sleep "${SCREENSHOT_DELAY:-2}"
 if [ -n "$open_file" ]; then
-  command -v xdotool >/dev/null || { echo "xdotool is missing (apt-get install xdotool)" >&2; exit 1; }
   # With no window manager the window sits at its own position (190, 138):
   # "File" is the first menu, "open" its first item.
-  DISPLAY=$display xdotool mousemove 210 146 click 1
+  xdotool mousemove 210 146 click 1
   sleep 0.5
-  DISPLAY=$display xdotool mousemove 260 166 click 1
+  xdotool mousemove 260 166 click 1
   sleep 1
   typed=$(realpath --relative-to="$here" "$open_file")
   case $typed in ../*) typed=$(realpath "$open_file") ;; esac
-  DISPLAY=$display xdotool type --delay 20 "$typed"
-  DISPLAY=$display xdotool key Return
+  xdotool type --delay 20 "$typed"
+  xdotool key Return
   sleep 1
 fi
-DISPLAY=$display import -window root "$out"
+import -window root "$out"
 echo "$out"
