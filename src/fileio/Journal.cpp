@@ -219,6 +219,17 @@ private:
     std::string_view rest_;
 };
 
+// One step of a set as a later run reads it back from the journal.
+struct Entry {
+    Change change = Change::Write;
+    bool existed = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string target;
+    std::string temporary;
+    std::string backup;
+};
+
 struct Set {
     pid_t writer = 0;
     std::string writerLine;

@@ -48,24 +48,13 @@ Outcome recover(const std::string& folder);
 // The name a journal has in its folder.
 inline constexpr const char* JournalName = ".dotsign-journal";
 
-// What SafeFile's commit tells the journal: one step of a set.
-struct Entry {
+// One step of a set as the commit hands it to Journal::write: the names
+// stay where they are, as a set may have tens of thousands.
+struct EntryView {
     Change change = Change::Write;
     bool existed = false;
     // The new file (a write's temporary) or, for a removal, the old target:
     // how a later run tells whether this step has happened.
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::string target;
-    std::string temporary;
-    std::string backup;
-};
-
-// One step as the commit hands it to Journal::write: the names stay where
-// they are, as a set may have tens of thousands.
-struct EntryView {
-    Change change = Change::Write;
-    bool existed = false;
     dev_t device = 0;
     ino_t inode = 0;
     std::string_view target;
