@@ -3,6 +3,7 @@
 #include "signlayout/QuotedText.h"
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace signlayout {
 
@@ -23,11 +24,14 @@ CsvReader::CsvReader(Source source, std::size_t maxRowBytes)
     while (record(columns_, start)) {
         if (columns_.size() == 1 && columns_[0].empty())
             continue;
-        for (std::size_t i = 0; i < columns_.size(); ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if (columns_[i] == columns_[j])
-                    throw CsvError(start, I18N_TEXT("signlayout", "the column '%1' is named twice")
-                                              .arg(quotedText(columns_[i])));
+        // By hash, so that a header of any width is checked in time that
+        // grows with it; the first name seen again is the one told.
+        std::unordered_set<std::string_view> names;
+        names.reserve(columns_.size());
+        for (const std::string& column : columns_)
+            if (!names.insert(column).second)
+                throw CsvError(start, I18N_TEXT("signlayout", "the column '%1' is named twice")
+                                          .arg(quotedText(column)));
         return;
     }
     throw CsvError(1,

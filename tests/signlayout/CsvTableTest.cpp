@@ -35,6 +35,11 @@ const CsvCase csvCases[] = {
      {{"", ""}, {"1", ""}},
      {3, 4}},
     {"HeaderOnly", "a\n", {"a"}, {}, {}},
+    {"NamesThatDifferOnlyInCaseOrSpaces",
+     "a,A,a \n1,2,3\n",
+     {"a", "A", "a "},
+     {{"1", "2", "3"}},
+     {2}},
 };
 
 class Csv : public ::testing::TestWithParam<CsvCase> {};
@@ -60,12 +65,24 @@ struct BadCsv {
     const char* message;
 };
 
+// A header of `count` distinct names, c1 to cCOUNT, without a line break.
+std::string wideHeader(int count) {
+    std::string header;
+    for (int i = 1; i <= count; ++i)
+        header += (i > 1 ? ",c" : "c") + std::to_string(i);
+    return header;
+}
+
 const BadCsv badCases[] = {
     {"Empty", "", 1, "the table is empty"},
     {"TooFewFields", "a,b\n1,2\n3\n", 3, "the row has 1 fields; the header names 2 columns"},
     {"UnclosedQuote", "a\n\"open\n", 2, "no closing"},
     {"TextAfterQuote", "a,b\n\"x\"y,2\n", 2, "a quoted field ends"},
     {"ColumnTwice", "a,b,a\n", 1, "the column 'a' is named twice"},
+    // The first name that comes again is told, reading from the left.
+    {"FirstRepeatedColumn", "a,b,c,b,a\n", 1, "the column 'b' is named twice"},
+    {"ColumnTwiceAtTheEndOfAWideHeader", "\n\n" + wideHeader(100000) + ",c7\n1\n", 3,
+     "the column 'c7' is named twice"},
 };
 
 class CsvRefusal : public ::testing::TestWithParam<BadCsv> {};
