@@ -946,6 +946,14 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>%1 dots differ</source>
         <translation>異なるドット：%1 個</translation>
     </message>
+    <message>
+        <source>%1 has more than %2 destinations: a feed makes at most %2</source>
+        <translation>%1 には行先が %2 件より多くあります：フィードから作れる行先は %2 件までです</translation>
+    </message>
+    <message>
+        <source>%1 has more than %2 destinations, the next one on line %3 of %4: a feed makes at most %2</source>
+        <translation>%1 には行先が %2 件より多くあります（次の行先は %4 の %3 行目）：フィードから作れる行先は %2 件までです</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>

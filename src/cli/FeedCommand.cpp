@@ -333,6 +333,15 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
     case FeedFault::UnknownRoute:
         return Message::tr("%1: the trip names the route '%2', which routes.txt does not have")
             .arg(where, quotedValue(error.detail));
+    case FeedFault::TooManyDestinations:
+        if (file.isEmpty())
+            return Message::tr("%1 has more than %2 destinations: a feed makes at most %2")
+                .arg(shownPath(feed), detail);
+        return Message::tr("%1 has more than %2 destinations, the next one on line %3 of %4: a "
+                           "feed makes at most %2")
+            .arg(shownPath(feed), detail)
+            .arg(error.line)
+            .arg(file);
     case FeedFault::Unreadable:
         break;
     }
@@ -349,6 +358,8 @@ transit::Feed readFeedAt(const QString& path, const std::string& language, Progr
         const std::unique_ptr<transit::FeedFiles> files = transit::openFeed(pathBytes(path));
         transit::FeedOptions options;
         options.language = language;
+        // Its list goes back into batch, which draws at most this many rows.
+        options.maxDestinations = limits::MaxRows;
         const QString reading = Message::tr("reading %1");
         options.reading = [&](const std::string& file) {
             progress.say(reading.arg(QString::fromStdString(file)));
@@ -461,7 +472,8 @@ int runFeed(const QStringList& args) {
         throw Failure(Message::tr("%1 has no destinations: no trip shows a headsign or has stops")
                           .arg(shownPath(feedPath)));
     const auto count = static_cast<std::int64_t>(feed.destinations.size());
-    limits::checkRows(feedPath, count);
+    // As batch checks the list before it lays out a row, so that what feed
+    // writes, batch draws again.
     limits::checkFiles(
         feedPath, count * limits::filesOfPages(static_cast<std::int64_t>(layout.pages.size())) + 1);
     std::unique_ptr<FontStack> labels;

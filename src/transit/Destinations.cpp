@@ -42,6 +42,48 @@ private:
     std::vector<std::string> texts_;
 };
 
+// The destinations found while the tables are read, each counted once as
+// the route number and text it will be known by: a feed of more than the
+// limit is refused at the row that shows one too many, before all of them
+// are kept.
+class DestinationCount {
+public:
+    DestinationCount(std::int64_t limit, const Pool& texts) : limit_(limit), texts_(texts) {}
+
+    // A route's number, as routes.txt gives it; an empty one is written in
+    // front of each headsign, if anywhere.
+    void addRoute(const std::string& number) {
+        numbers_.push_back(number.empty() ? -1 : routes_.intern(number));
+    }
+
+    // The text of `texts` shown on a trip of `route` (of addRoute's order),
+    // at the table's current row.
+    void add(std::size_t route, int text, const Table& table) {
+        int number = numbers_[route];
+        if (number < 0) {
+            const auto at = static_cast<std::size_t>(text);
+            if (at >= inFront_.size())
+                inFront_.resize(at + 1, -1);
+            if (inFront_[at] < 0)
+                inFront_[at] = routes_.intern(splitHeadsign(texts_.text(text)).route);
+            number = inFront_[at];
+        }
+        const std::uint64_t key =
+            (std::uint64_t{static_cast<unsigned>(number)} << 32) | static_cast<unsigned>(text);
+        if (seen_.insert(key).second && static_cast<std::int64_t>(seen_.size()) > limit_)
+            throw FeedError(FeedFault::TooManyDestinations, table.name(), std::to_string(limit_),
+                            table.line());
+    }
+
+private:
+    std::int64_t limit_;
+    const Pool& texts_;
+    Pool routes_;
+    std::vector<int> numbers_; // of each route, -1 for none
+    std::vector<int> inFront_; // of each text, its route number in front; -1 not yet known
+    std::unordered_set<std::uint64_t> seen_;
+};
+
 struct Trip {
     std::size_t route = 0;
     int headsign = -1;
@@ -298,6 +340,8 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
     };
     Feed feed;
 
+    Pool texts;
+    DestinationCount count(options.maxDestinations, texts);
     std::unordered_map<std::string, std::size_t> routeIndex;
     std::vector<std::string> routeNumbers;
     {
@@ -306,12 +350,13 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
         const int id = routes.column("route_id");
         const int number = routes.column("route_short_name");
         while (routes.next()) {
-            if (routeIndex.emplace(routes.field(id), routeNumbers.size()).second)
+            if (routeIndex.emplace(routes.field(id), routeNumbers.size()).second) {
                 routeNumbers.push_back(routes.field(number));
+                count.addRoute(routeNumbers.back());
+            }
         }
     }
 
-    Pool texts;
     Pool stopIds;
     std::vector<Trip> trips;
     std::unordered_map<std::string, std::size_t> tripIndex;
@@ -334,6 +379,7 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
             if (!table.field(headsign).empty()) {
                 trip.headsign = texts.intern(table.field(headsign));
                 tripHeadsigns.emplace(table.field(id), table.field(headsign));
+                count.add(trip.route, trip.headsign, table);
             }
             trips.push_back(std::move(trip));
         }
@@ -347,6 +393,10 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
         const int stop = table.column("stop_id");
         const int sequenceColumn = table.column("stop_sequence");
         const int headsign = table.column("stop_headsign");
+        // Where in its trip's stopHeadsigns each trip's text is, by trip
+        // and text, so that a trip of many stop headsigns is read in time
+        // that grows with its rows.
+        std::unordered_map<std::uint64_t, std::size_t> kept;
         while (table.next()) {
             const auto found = tripIndex.find(table.field(tripColumn));
             if (found == tripIndex.end())
@@ -360,13 +410,16 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
             if (table.field(headsign).empty())
                 continue;
             const int text = texts.intern(table.field(headsign));
-            const auto same =
-                std::find_if(trip.stopHeadsigns.begin(), trip.stopHeadsigns.end(),
-                             [text](const auto& kept) { return kept.second == text; });
-            if (same == trip.stopHeadsigns.end())
+            const auto [at, added] = kept.emplace(
+                (static_cast<std::uint64_t>(found->second) << 32) | static_cast<unsigned>(text),
+                trip.stopHeadsigns.size());
+            if (added) {
                 trip.stopHeadsigns.emplace_back(sequence, text);
-            else
-                same->first = std::min(same->first, sequence);
+                count.add(trip.route, text, table);
+            } else {
+                std::int64_t& first = trip.stopHeadsigns[at->second].first;
+                first = std::min(first, sequence);
+            }
         }
     }
 
@@ -387,8 +440,10 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
             shown.push_back(texts.text(trip.headsign));
         std::stable_sort(trip.stopHeadsigns.begin(), trip.stopHeadsigns.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        // The stop headsigns are distinct texts already; only the trip's
+        // own may be among them.
         for (const auto& [sequence, text] : trip.stopHeadsigns)
-            if (std::find(shown.begin(), shown.end(), texts.text(text)) == shown.end())
+            if (text != trip.headsign)
                 shown.push_back(texts.text(text));
         if (shown.empty() && trip.lastStop >= 0)
             if (const auto stop = stopNames.find(stopIds.text(trip.lastStop));
@@ -401,6 +456,11 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
             const auto [at, added] =
                 byText.emplace(std::pair(route, text), feed.destinations.size());
             if (added) {
+                // Only a trip's last stop can still add one past the
+                // limit here: the headsigns were counted as they were read.
+                if (static_cast<std::int64_t>(feed.destinations.size()) >= options.maxDestinations)
+                    throw FeedError(FeedFault::TooManyDestinations, {},
+                                    std::to_string(options.maxDestinations));
                 Destination destination;
                 destination.route = route;
                 destination.headsign = text;

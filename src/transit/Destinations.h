@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,15 @@ struct FeedOptions {
     std::string language = "en";
     // Told which file is being read, for a progress line.
     std::function<void(const std::string& file)> reading;
+    // The feed is refused (FeedError TooManyDestinations) at the first
+    // destination past this many, found while the tables are read, so
+    // that its memory stays that of the limit.
+    std::int64_t maxDestinations = std::numeric_limits<std::int64_t>::max();
 };
 
 // Throws FeedError. Kept in memory: the routes, stops and trips, each
 // trip's last stop and distinct stop headsigns, and the destinations; the
-// stop_times rows are read and let go.
+// stop_times rows are read and let go. Time grows with the rows read.
 Feed readFeed(const FeedFiles& files, const FeedOptions& options = {});
 
 // The names joined by ・ in one main text ("諸富・早津江"); one name

@@ -24,6 +24,10 @@ enum class FeedFault {
     InvalidUtf8,   // `file`, `line`, `byte` (of that line, 1-based)
     BadNumber,     // `file`, `line`, the column in `detail`
     UnknownRoute,  // `file`, `line`, the route's id in `detail`
+    // More destinations than the reader was allowed: the limit in
+    // `detail`; `file` and `line` of the row that showed the first one
+    // past it, or no file for a trip's last stop.
+    TooManyDestinations,
 };
 
 class FeedError : public std::runtime_error {

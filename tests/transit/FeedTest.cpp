@@ -390,3 +390,96 @@ TEST(Refused, AMalformedRowCarriesTheTablesReason) {
         EXPECT_EQ(error.reason.english(), "the row has 2 fields; the header names 3 columns");
     }
 }
+
+namespace {
+
+// One trip whose stop headsign changes at every stop, in the file from its
+// last stop to its first, each text coming back once at a later stop: as
+// many destinations as texts, in the order of their first stop.
+TEST(Feed, ManyStopHeadsignsOfOneTrip) {
+    constexpr int Texts = 3000;
+    FeedFixture feed;
+    feed.put("routes.txt", "route_id,route_short_name\nR,7\n");
+    feed.put("trips.txt", "route_id,trip_id,trip_headsign\nR,T,行先0\n");
+    std::string stopTimes = "trip_id,stop_id,stop_sequence,stop_headsign\n";
+    for (int i = Texts - 1; i >= 0; --i) {
+        stopTimes += "T,S," + std::to_string(2 * i) + ",行先" + std::to_string(i) + "\n";
+        stopTimes += "T,S," + std::to_string(2 * i + 1) + ",行先" + std::to_string(i / 2) + "\n";
+    }
+    feed.put("stop_times.txt", stopTimes);
+    feed.put("stops.txt", "stop_id,stop_name\nS,駅\n");
+    const Feed result = read(feed.folder());
+    ASSERT_EQ(result.destinations.size(), static_cast<std::size_t>(Texts));
+    for (int i = 0; i < Texts; ++i) {
+        EXPECT_EQ(result.destinations[static_cast<std::size_t>(i)].headsign,
+                  "行先" + std::to_string(i));
+        EXPECT_EQ(result.destinations[static_cast<std::size_t>(i)].trips, 1);
+        EXPECT_EQ(result.destinations[static_cast<std::size_t>(i)].route, "7");
+    }
+}
+
+struct DestinationLimit {
+    const char* what;
+    std::string routes;
+    std::string trips;
+    std::string stopTimes;
+    std::int64_t destinations; // read, or refused when 0
+    const char* file;          // of the refusal: the table and its line
+    std::int64_t line;
+};
+
+const std::string Routes = "route_id,route_short_name\nR,\nA,1\nB,2\n";
+const std::string NoStopTimes = "trip_id,stop_id,stop_sequence,stop_headsign\n";
+
+// Each read with a limit of three destinations.
+const DestinationLimit LimitCases[] = {
+    {"three trip headsigns", Routes, "route_id,trip_id,trip_headsign\nR,1,x\nR,2,y\nR,3,z\nR,4,x\n",
+     NoStopTimes, 3, "", 0},
+    {"a fourth trip headsign", Routes,
+     "route_id,trip_id,trip_headsign\nR,1,x\nR,2,y\nR,3,x\nR,4,z\nR,5,w\nR,6,v\n", NoStopTimes, 0,
+     "trips.txt", 6},
+    // Known as route 1 and its text on both, whether the number is in
+    // routes.txt or in front of the headsign.
+    {"one text in front and in routes.txt", Routes,
+     "route_id,trip_id,trip_headsign\nR,1,1　x\nA,2,1　x\nR,3,y\nR,4,z\n", NoStopTimes, 3, "", 0},
+    {"one text on two routes", Routes,
+     "route_id,trip_id,trip_headsign\nA,1,x\nB,2,x\nR,3,x\nA,4,y\n", NoStopTimes, 0, "trips.txt",
+     5},
+    {"a fourth stop headsign", Routes, "route_id,trip_id,trip_headsign\nR,1,x\nR,2,\n",
+     NoStopTimes + "1,S,1,x\n1,S,2,y\n2,S,1,x\n2,S,2,y\n2,S,3,z\n2,S,4,w\n", 0, "stop_times.txt",
+     7},
+    {"a fourth last stop", Routes,
+     "route_id,trip_id,trip_headsign\nR,1,x\nR,2,y\nR,3,\nR,4,\nR,5,\n",
+     NoStopTimes + "3,S,1,\n4,S,1,\n4,T,2,\n5,U,1,\n", 0, "", 0},
+    {"last stops within the limit", Routes, "route_id,trip_id,trip_headsign\nR,1,x\nR,3,\nR,4,\n",
+     NoStopTimes + "3,S,1,\n4,T,2,\n", 3, "", 0},
+};
+
+class DestinationLimits : public ::testing::TestWithParam<DestinationLimit> {};
+
+TEST_P(DestinationLimits, RefuseTheFeedAtTheFirstOnePast) {
+    const DestinationLimit& c = GetParam();
+    FeedFixture feed;
+    feed.put("routes.txt", c.routes);
+    feed.put("trips.txt", c.trips);
+    feed.put("stop_times.txt", c.stopTimes);
+    feed.put("stops.txt", "stop_id,stop_name\nS,駅\nT,町\nU,村\n");
+    transit::FeedOptions options;
+    options.maxDestinations = 3;
+    try {
+        const Feed result = transit::readFeed(*transit::openFeed(feed.folder()), options);
+        EXPECT_EQ(static_cast<std::int64_t>(result.destinations.size()), c.destinations);
+        EXPECT_GT(c.destinations, 0) << "read, though past the limit";
+    } catch (const FeedError& error) {
+        EXPECT_EQ(c.destinations, 0) << "refused: " << error.what();
+        EXPECT_EQ(error.fault, FeedFault::TooManyDestinations);
+        EXPECT_EQ(error.file, c.file);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.detail, "3");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, DestinationLimits, ::testing::ValuesIn(LimitCases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+} // namespace
