@@ -954,6 +954,32 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>%1 has more than %2 destinations, the next one on line %3 of %4: a feed makes at most %2</source>
         <translation>%1 には行先が %2 件より多くあります（次の行先は %4 の %3 行目）：フィードから作れる行先は %2 件までです</translation>
     </message>
+    <message>
+        <source>checked %1 of %2 destinations</source>
+        <translation>%2 件中 %1 件の行先を確認しました</translation>
+    </message>
+    <message>
+        <source>its pages would make %1 frames in one manifest: a manifest lists at most %2, as many as one GIF plays (a layout given with --layout whose texts scroll faster makes fewer)</source>
+        <translation>ページが 1 つのページ一覧ファイルで %1 フレームになります：ページ一覧ファイルに書けるのは、1 つの GIF が再生できるのと同じ %2 フレームまでです（文字のスクロールが速いレイアウトを --layout で指定すると減ります）</translation>
+    </message>
+    <message>
+        <source>its row of %1 would be %2 bytes long: batch reads a row of at most %3</source>
+        <translation>%1 のこの行先の行は %2 バイトになります：batch が読める行は %3 バイトまでです</translation>
+    </message>
+    <message>
+        <source>nothing written; %1 of %2 destinations failed:
+  %3</source>
+        <translation>何も書き込んでいません。%2 件の行先のうち %1 件が失敗しました：
+  %3</translation>
+    </message>
+    <message>
+        <source>%1 would make %2 files, with the frames of its scrolling texts: one run writes at most %3 (a layout given with --layout whose texts scroll faster makes fewer)</source>
+        <translation>%1 からは、スクロールする文字のフレームを含めてファイルが %2 個できます：1 回の実行で書き込めるのは %3 個までです（文字のスクロールが速いレイアウトを --layout で指定すると減ります）</translation>
+    </message>
+    <message>
+        <source>%1 would make a %2 of %3 bytes: batch reads a list of at most %4</source>
+        <translation>%1 からは %3 バイトの %2 ができます：batch が読める一覧は %4 バイトまでです</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>

@@ -32,8 +32,6 @@ const QString NameOption = QStringLiteral("name");
 const QString AllowOutsideOption = QStringLiteral("allow-outside");
 const QString EncodingOption = QStringLiteral("encoding");
 
-constexpr qint64 MaxListBytes = 64 << 20;
-
 // How a list's bytes are text: as the user says, or found from the whole
 // list.
 enum class ListEncoding { Guess, Utf8, Cp932 };
@@ -49,7 +47,8 @@ QString hexByte(unsigned char value) {
 class List {
 public:
     List(const QString& path, ListEncoding encoding)
-        : path_(path), file_(openRereadable(path, MaxListBytes)), cp932_(readsAsCp932(encoding)) {
+        : path_(path), file_(openRereadable(path, limits::MaxListBytes)),
+          cp932_(readsAsCp932(encoding)) {
         countRows(rows());
         refuseChanged();
     }

@@ -496,13 +496,97 @@ int runFeed(const QStringList& args) {
                                  .arg(limits::MaxSheetPixels / 1000000));
     }
 
-    // Every destination is drawn before anything is written; the files go
-    // into temporaries as they are made, and replace their targets together
-    // at the end, or none does.
+    // Every destination is laid out before a frame is drawn or a file made:
+    // its faults, and what it would make, against the limits batch holds
+    // its list to.
     QByteArray list;
     appendRow(list, Columns);
     FaultReport faults;
     std::size_t failing = 0;
+    {
+        // Whether every fault is a text too large for its box.
+        bool onlyFit = true;
+        // The list, the sheet and every destination's files, scrolling
+        // pages' frames counted.
+        std::int64_t files = 1 + (sheetPath.isEmpty() ? 0 : 1);
+        auto listBytes = static_cast<std::int64_t>(list.size());
+        RowNames names;
+        Progress planning(QStringLiteral("feed"), feed.destinations.size());
+        const QString checked = Message::tr("checked %1 of %2 destinations");
+        for (std::size_t i = 0; i < feed.destinations.size(); ++i) {
+            const transit::Destination& destination = feed.destinations[i];
+            std::vector<std::string> fields = fieldsOf(destination, "fits");
+            const QString name = rowName(destination.name);
+            const QString which = Message::tr("destination %1 (%2, %3)")
+                                      .arg(i + 1)
+                                      .arg(quotedValue(name), quotedValue(destination.headsign));
+            const std::int64_t before = faults.count();
+            if (const QString fault = rowNameFault(name, i + 1, names); !fault.isEmpty()) {
+                faults.add(which + QStringLiteral(": ") + fault);
+                onlyFit = false;
+            }
+            std::vector<FitOutcome> fits;
+            const auto planned = planLayout(layout, rowValues(Columns, fields), resources,
+                                            ValuePaths::StayInside, &fits);
+            if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&planned))
+                for (const LayoutFault& fault : *rowFaults) {
+                    faults.add(which + QStringLiteral(": ") + describeFault(fault));
+                    onlyFit = onlyFit && fault.needed > 0;
+                }
+            if (const auto* plans = std::get_if<std::vector<PagePlan>>(&planned)) {
+                if (const std::int64_t frames = manifestLines(*plans); frames > limits::MaxFrames) {
+                    faults.add(which + QStringLiteral(": ") +
+                               Message::tr("its pages would make %1 frames in one manifest: a "
+                                           "manifest lists at most %2, as many as one GIF plays "
+                                           "(a layout given with --layout whose texts scroll "
+                                           "faster makes fewer)")
+                                   .arg(frames)
+                                   .arg(limits::MaxFrames));
+                    onlyFit = false;
+                }
+                files += filesOfPlans(*plans);
+                fields.back() = mainTextFit(fits);
+            }
+            QByteArray row;
+            appendRow(row, fields);
+            if (row.size() > limits::MaxRowBytes) {
+                faults.add(which + QStringLiteral(": ") +
+                           Message::tr("its row of %1 would be %2 bytes long: batch reads a row "
+                                       "of at most %3")
+                               .arg(QString::fromStdString(ListName))
+                               .arg(row.size())
+                               .arg(limits::MaxRowBytes));
+                onlyFit = false;
+            }
+            listBytes += row.size();
+            failing += faults.count() > before ? 1 : 0;
+            planning.show(checked, i + 1);
+        }
+        if (!faults.isEmpty())
+            throw Failure(
+                (onlyFit ? Message::tr("nothing written; %1 of %2 destinations do not fit:\n  %3")
+                         : Message::tr("nothing written; %1 of %2 destinations failed:\n  %3"))
+                    .arg(failing)
+                    .arg(feed.destinations.size())
+                    .arg(faults.text(QStringLiteral("\n  "))));
+        if (files > limits::MaxFiles)
+            throw Failure(Message::tr("%1 would make %2 files, with the frames of its scrolling "
+                                      "texts: one run writes at most %3 (a layout given with "
+                                      "--layout whose texts scroll faster makes fewer)")
+                              .arg(shownPath(feedPath))
+                              .arg(files)
+                              .arg(limits::MaxFiles));
+        if (listBytes > limits::MaxListBytes)
+            throw Failure(Message::tr("%1 would make a %2 of %3 bytes: batch reads a list of at "
+                                      "most %4")
+                              .arg(shownPath(feedPath), QString::fromStdString(ListName))
+                              .arg(listBytes)
+                              .arg(limits::MaxListBytes));
+    }
+
+    // Every destination is drawn before anything is written; the files go
+    // into temporaries as they are made, and replace their targets together
+    // at the end, or none does.
     RowNames names;
     std::vector<SheetPicture> sheet;
     std::int64_t withLanguage = 0;

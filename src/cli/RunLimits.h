@@ -22,8 +22,10 @@ inline constexpr std::int64_t MaxGifPixels = 1'000'000'000; // width x height x 
 // 4 bytes each: 64 million is a quarter of a gigabyte, some 1,350 pictures
 // at the default scale in four columns and 56 at scale 16.
 inline constexpr std::int64_t MaxSheetPixels = 64'000'000;
-// One row of a list, so that a batch's memory stays bounded for any list.
+// One row of a list, so that a batch's memory stays bounded for any list;
+// and the whole list.
 inline constexpr std::int64_t MaxRowBytes = 64 << 10;
+inline constexpr std::int64_t MaxListBytes = 64 << 20;
 // A report of faults lists this many and counts the rest.
 inline constexpr int MaxReportedFaults = 100;
 

@@ -955,11 +955,10 @@ drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
     return pictures;
 }
 
-std::variant<std::vector<PagePlan>, std::vector<LayoutFault>> planLayout(const Layout& layout,
-                                                                         const Placeholders& values,
-                                                                         LayoutResources& resources,
-                                                                         ValuePaths valuePaths) {
-    auto drawn = drawStill(layout, values, resources, valuePaths);
+std::variant<std::vector<PagePlan>, std::vector<LayoutFault>>
+planLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
+           ValuePaths valuePaths, std::vector<FitOutcome>* fits) {
+    auto drawn = drawStill(layout, values, resources, valuePaths, fits);
     if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         return std::move(*faults);
     std::vector<PagePlan> plans;

@@ -296,10 +296,11 @@ drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
            ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr);
 
 // How each page is shown, from one still picture of it, so that a caller
-// can count the frames before any is drawn; or every fault.
+// can count the frames before any is drawn; or every fault. With `fits`,
+// as drawLayout's.
 std::variant<std::vector<PagePlan>, std::vector<LayoutFault>>
 planLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
-           ValuePaths valuePaths = ValuePaths::StayInside);
+           ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr);
 
 // Every page: a still page as one frame of the page's duration, a page
 // whose text scrolls as the frames of the scroll (see Scroll.h); or every

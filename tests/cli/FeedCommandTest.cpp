@@ -173,6 +173,9 @@ const BadFeed BadFeeds[] = {
      "feed: trips.txt:3: the trip names the route 'R7', which routes.txt does not have"},
     {"Shift_JIS", "stops.txt", "stop_id,stop_name\nS1,\x91\x4f\x8b\xb4\n",
      "feed: stops.txt:2, byte 4: the text is not UTF-8"},
+    {"a column twice", "routes.txt",
+     "route_id,route_short_name,agency_id,route_short_name\nR1,,,\n",
+     "feed: routes.txt:1: the column 'route_short_name' is named twice"},
 };
 
 class FeedRefused : public FeedCommand, public ::testing::WithParamInterface<BadFeed> {};
@@ -194,6 +197,145 @@ TEST_P(FeedRefused, WritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, FeedRefused, ::testing::ValuesIn(BadFeeds),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A feed of one route without a number and a trip for each headsign.
+void putHeadsigns(const QString& folder, const std::vector<QString>& headsigns) {
+    QDir().mkpath(folder);
+    QByteArray trips = "route_id,trip_id,trip_headsign\n";
+    QByteArray stopTimes = "trip_id,stop_id,stop_sequence\n";
+    for (std::size_t i = 0; i < headsigns.size(); ++i) {
+        trips += "R,T" + QByteArray::number(qulonglong{i}) + "," + headsigns[i].toUtf8() + "\n";
+        stopTimes += "T" + QByteArray::number(qulonglong{i}) + ",S,1\n";
+    }
+    clitest::writeFile(folder + "/routes.txt", "route_id,route_short_name\nR,\n");
+    clitest::writeFile(folder + "/trips.txt", trips);
+    clitest::writeFile(folder + "/stop_times.txt", stopTimes);
+    clitest::writeFile(folder + "/stops.txt", "stop_id,stop_name\nS,駅\n");
+}
+
+// `count` headsigns, each `length` times a kana of its own, which efont-24
+// draws 24 dots wide: in a box of 128 dots it scrolls in 128 + 24 x length
+// frames of a dot.
+std::vector<QString> kanaHeadsigns(int count, int length) {
+    std::vector<QString> headsigns;
+    for (int i = 0; i < count; ++i)
+        headsigns.push_back(QString(length, QChar(0x3042 + 2 * i)));
+    return headsigns;
+}
+
+std::vector<QString> shortHeadsigns(int count) {
+    std::vector<QString> headsigns;
+    for (int i = 1; i <= count; ++i)
+        headsigns.push_back(QStringLiteral("h%1").arg(i));
+    return headsigns;
+}
+
+// One text of efont-24 scrolling through a box of `width` dots.
+QByteArray scrollingBox(int width) {
+    return "[[element]]\ntype = \"text\"\nrect = [0, 0, " + QByteArray::number(width) +
+           ", 32]\ntext = \"{main}\"\nfont = \"efont-24\"\nfit = [\"scroll\"]\n";
+}
+
+const QByteArray OneLine = "[[element]]\ntype = \"text\"\nrect = [0, 0, 128, 16]\n"
+                           "text = \"{main}\"\nfont = \"shinonome-12\"\n";
+
+struct FeedLimit {
+    const char* name;
+    std::vector<QString> headsigns;
+    QByteArray layout; // empty: the built-in one
+    // What standard error holds: the whole of it for a refusal; empty when
+    // the feed goes through.
+    std::string message;
+};
+
+const FeedLimit FeedLimitCases[] = {
+    // Nine destinations of 128 + 8880 frames each: 9 x 18017 files and the
+    // list, from a feed of a few kilobytes.
+    {"FilesOfScrollingFrames",
+     kanaHeadsigns(9, 370),
+     {},
+     "dotsign feed: feed would make 162154 files, with the frames of its scrolling texts: one "
+     "run writes at most 150000 (a layout given with --layout whose texts scroll faster makes "
+     "fewer)\n"},
+    // 16 + 416 x 24 = 10000 frames in a box of 16 dots, and one more in a
+    // box of 17.
+    {"AManifestPastItsFrames", kanaHeadsigns(1, 416), scrollingBox(17),
+     "its pages would make 10001 frames in one manifest: a manifest lists at most 10000, as "
+     "many as one GIF plays (a layout given with --layout whose texts scroll faster makes "
+     "fewer)\n"},
+    {"AManifestOfAllItsFrames", kanaHeadsigns(1, 416), scrollingBox(16), ""},
+    {"ADestinationPastTheLimit", shortHeadsigns(50001), OneLine,
+     "dotsign feed: feed has more than 50000 destinations, the next one on line 50002 of "
+     "trips.txt: a feed makes at most 50000\n"},
+    // Read whole, and then the files of three a destination are one too
+    // many with the list.
+    {"DestinationsAtTheLimit", shortHeadsigns(50000), OneLine,
+     "dotsign feed: feed would make 150001 files: one run writes at most 150000\n"},
+};
+
+class FeedLimits : public FeedCommand, public ::testing::WithParamInterface<FeedLimit> {};
+
+TEST_P(FeedLimits, AreHeldBeforeAFrameIsDrawn) {
+    const FeedLimit& c = GetParam();
+    putHeadsigns(path("feed"), c.headsigns);
+    QStringList args{"feed", "feed", "-d", "out"};
+    if (!c.layout.isEmpty()) {
+        put("layout.toml", c.layout);
+        args << "--layout"
+             << "layout.toml";
+    }
+    put("out/kept.txt", "kept");
+    const Outcome run = dotsign(args, {}, dir.path());
+    if (c.message.empty()) {
+        ASSERT_EQ(run.exitCode, 0) << run.errText();
+        const std::map<QString, QByteArray> written = files("out");
+        const QString name = QString::fromUtf8(
+            clitest::readFile(path("out/destinations.csv")).split('\n')[1].split(',')[0]);
+        ASSERT_TRUE(written.count(name + ".pages"));
+        EXPECT_EQ(written.at(name + ".pages").count('\n'), 10000);
+        EXPECT_EQ(written.size(), 2u + 2 * 10000 + 1);
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errText().ends_with(c.message)) << run.errText();
+    EXPECT_EQ(files("out"), (std::map<QString, QByteArray>{{"kept.txt", "kept"}}));
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"kept.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, FeedLimits, ::testing::ValuesIn(FeedLimitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The list goes back into batch, which reads a row of at most 64 KiB and
+// a list of at most 64 MiB: a feed that would make more is refused.
+TEST_F(FeedCommand, WritesNoListThatBatchCannotRead) {
+    put("x.toml", "[[element]]\ntype = \"text\"\nrect = [0, 0, 128, 16]\ntext = \"x\"\n"
+                  "font = \"shinonome-12\"\n");
+    // Each headsign is both the row's headsign and its main text.
+    putHeadsigns(path("long"), {QString(40000, u'a'), QStringLiteral("b")});
+    const Outcome longRow =
+        dotsign({"feed", "long", "-d", "out", "--layout", "x.toml"}, {}, dir.path());
+    EXPECT_EQ(longRow.exitCode, 1);
+    EXPECT_TRUE(longRow.err.startsWith("dotsign feed: nothing written; 1 of 2 destinations "
+                                       "failed:\n  destination 1 ("))
+        << longRow.errText();
+    EXPECT_TRUE(longRow.err.contains(": its row of destinations.csv would be 80"))
+        << longRow.errText();
+    EXPECT_TRUE(longRow.err.endsWith(" bytes long: batch reads a row of at most 65536\n"))
+        << longRow.errText();
+    std::vector<QString> headsigns;
+    for (int i = 0; i < 1200; ++i)
+        headsigns.push_back(QString::number(i) + QString(28000, u'a'));
+    putHeadsigns(path("large"), headsigns);
+    const Outcome largeList =
+        dotsign({"feed", "large", "-d", "out", "--layout", "x.toml"}, {}, dir.path());
+    EXPECT_EQ(largeList.exitCode, 1);
+    EXPECT_TRUE(largeList.err.startsWith("dotsign feed: large would make a destinations.csv of "))
+        << largeList.errText();
+    EXPECT_TRUE(largeList.err.endsWith(" bytes: batch reads a list of at most 67108864\n"))
+        << largeList.errText();
+    EXPECT_FALSE(QFileInfo::exists(path("out")));
+}
 
 TEST_F(FeedCommand, RefusesWhatIsNoFeed) {
     put("notes.txt", "not a zip\n");
