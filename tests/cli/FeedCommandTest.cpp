@@ -99,16 +99,16 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
     const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
     ASSERT_EQ(lines.size(), 6); // the header, four rows and the end of the last line
     EXPECT_EQ(lines[0], "name,route,headsign,note,main,suffix,via,platform,en,en_via,kana,trips,"
-                        "fit");
+                        "fit,line,dropped");
     const QList<QByteArray> via = lines[1].split(',');
-    ASSERT_EQ(via.size(), 13) << lines[1].toStdString();
+    ASSERT_EQ(via.size(), 15) << lines[1].toStdString();
     EXPECT_TRUE(via[0].startsWith("12-sakashita-sta-")) << via[0].toStdString();
     EXPECT_EQ(via.mid(1, 12).join(','),
               "12,坂下駅前（田瀬橋 経由）,,坂下駅前,,田瀬橋,,Sakashita Sta.,Tasebashi,,1,fits");
     EXPECT_EQ(lines[2].split(',').mid(1, 12).join(','),
               "1,1　前橋駅行き,,前橋駅,行き,,,Maebashi Sta.,,,1,fits");
-    EXPECT_EQ(lines[3].split(',').mid(1, 12).join(','),
-              ",中庄駅 【５番のりば】,,中庄駅,,,５番のりば,,,,1,fits");
+    EXPECT_EQ(lines[3].split(',').mid(1, 14).join(','),
+              ",中庄駅 【５番のりば】,,中庄駅,,,５番のりば,,,,1,fits,,【５番のりば】");
     // A trip with neither headsign shows its last stop.
     EXPECT_EQ(lines[4].split(',').mid(1, 12).join(','), ",田瀬橋,,田瀬橋,,,,Tasebashi,,,1,fits");
     const QString name = QString::fromUtf8(via[0]);
@@ -243,9 +243,10 @@ TEST_F(FeedCommand, ItsFitColumnSaysWhatTheTextNeeded) {
         EXPECT_NE(run.errText().find(c.summary), std::string::npos) << run.errText();
         const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
         ASSERT_GE(lines.size(), 5);
-        EXPECT_TRUE(lines[1].endsWith(QByteArray(",") + c.fit)) << lines[1].toStdString();
+        const auto fitOf = [&](int row) { return lines[row].split(',').value(12); };
+        EXPECT_EQ(fitOf(1), c.fit) << lines[1].toStdString();
         for (int i = 2; i <= 4; ++i)
-            EXPECT_TRUE(lines[i].endsWith(",fits")) << lines[i].toStdString();
+            EXPECT_EQ(fitOf(i), "fits") << lines[i].toStdString();
     }
 }
 
