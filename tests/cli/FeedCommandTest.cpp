@@ -119,6 +119,41 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
               (name + "-1.dat 3000\n" + name + "-2.dat 2000\n").toUtf8());
 }
 
+// The route column holds route numbers only; a line's name and what the
+// sign leaves out have columns of their own, after the others.
+TEST_F(FeedCommand, ListsTheLineAndWhatTheSignLeavesOut) {
+    put("feed/routes.txt", "route_id,route_short_name\nR1,82 王子ヶ岳線\nR2,国道線\n");
+    put("feed/trips.txt", "route_id,trip_id,trip_headsign\n"
+                          "R1,T1,直行・児島駅　※火曜日のみ運行\n"
+                          "R2,T2,\"青森駅（古川・浪岡 経由）\"\n");
+    put("feed/stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\nT2,S1,1\n");
+    put("feed/stops.txt", "stop_id,stop_name\nS1,児島駅\n");
+    put("feed/translations.txt", "trans_id,lang,translation\n"
+                                 "青森駅,en,Aomori Sta.〔１〕\n"
+                                 "古川,en,Ｆｕｒｕｋａｗａ (Aomori)\n");
+    put("two.toml", TwoPages);
+    const Outcome run =
+        dotsign({"feed", "feed", "-d", "out", "--layout", "two.toml"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    const QList<QByteArray> header = lines[0].split(',');
+    const auto field = [&](int row, const char* column) {
+        return QString::fromUtf8(lines[row].split(',').value(header.indexOf(column)));
+    };
+    EXPECT_EQ(header.indexOf("fit"), 12);
+    EXPECT_EQ(field(1, "route"), "82");
+    EXPECT_EQ(field(1, "line"), "王子ヶ岳線");
+    EXPECT_EQ(field(1, "note"), "直行");
+    EXPECT_EQ(field(1, "main"), "児島駅");
+    EXPECT_EQ(field(1, "dropped"), "※火曜日のみ運行");
+    EXPECT_EQ(field(2, "route"), "");
+    EXPECT_EQ(field(2, "line"), "国道線");
+    EXPECT_EQ(field(2, "en"), "Aomori Sta.");
+    EXPECT_EQ(field(2, "en_via"), "Furukawa");
+    EXPECT_EQ(field(2, "dropped"), "〔1〕 | (Aomori)");
+}
+
 // The list goes back into batch as it is, and gives the same files: a row
 // corrected by hand is drawn again as feed would draw it.
 TEST_F(FeedCommand, ItsListDrawsTheSameThroughBatch) {
