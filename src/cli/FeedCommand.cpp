@@ -246,6 +246,7 @@ std::string mainTextFit(const std::vector<signlayout::FitOutcome>& fits) {
 const std::vector<std::string> Columns = {"name",   "route", "headsign", "note", "main",
                                           "suffix", "via",   "platform", "en",   "en_via",
                                           "kana",   "trips", "fit",      "line", "dropped"};
+// Where `fit` stands in Columns: drawing the row fills it in.
 const std::size_t FitColumn = 12;
 const std::string ListName = "destinations.csv";
 
