@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -240,10 +241,13 @@ std::string mainTextFit(const std::vector<signlayout::FitOutcome>& fits) {
     return most ? most->describe() : "fits";
 }
 
-// The columns of destinations.csv, in order.
+// The columns of destinations.csv, in order. Columns added later go at the
+// end, so that a script that reads them by place keeps working.
 const std::vector<std::string> Columns = {"name",   "route", "headsign", "note", "main",
                                           "suffix", "via",   "platform", "en",   "en_via",
-                                          "kana",   "trips", "fit"};
+                                          "kana",   "trips", "fit",      "line", "dropped"};
+// Where `fit` stands in Columns: drawing the row fills it in.
+const std::size_t FitColumn = 12;
 const std::string ListName = "destinations.csv";
 
 std::string joined(const std::vector<std::string>& parts, const std::string& between) {
@@ -256,6 +260,11 @@ std::string joined(const std::vector<std::string>& parts, const std::string& bet
 // A destination's fields, in the order of Columns.
 std::vector<std::string> fieldsOf(const transit::Destination& destination, const std::string& fit) {
     const transit::HeadsignParts& parts = destination.parts;
+    std::vector<std::string> dropped;
+    for (const auto* texts : {&parts.dropped, &destination.dropped})
+        for (const std::string& text : *texts)
+            if (std::find(dropped.begin(), dropped.end(), text) == dropped.end())
+                dropped.push_back(text);
     return {destination.name,
             destination.route,
             destination.headsign,
@@ -268,7 +277,9 @@ std::vector<std::string> fieldsOf(const transit::Destination& destination, const
             destination.enVia,
             destination.kana,
             std::to_string(destination.trips),
-            fit};
+            fit,
+            destination.line,
+            joined(dropped, " | ")};
 }
 
 // A field as the list reader takes it back: in quotes when it holds a
@@ -625,7 +636,7 @@ int runFeed(const QStringList& args) {
             } else if (faults.isEmpty()) {
                 const DrawnRow& row = std::get<DrawnRow>(drawn);
                 fit = mainTextFit(row.fits);
-                fields.back() = fit;
+                fields[FitColumn] = fit;
                 for (const OutputFile& file : row.files)
                     refuseOverInputs(file.path);
                 addAll(batch, row.files);

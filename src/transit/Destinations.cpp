@@ -1,5 +1,7 @@
 #include "transit/Destinations.h"
 
+#include "signlayout/QuotedText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -204,29 +206,85 @@ void readTranslations(const FeedFiles& files, const FeedOptions& options,
     skipped = true;
 }
 
-// "Sakashita Sta. via Tasebashi" as "Sakashita Sta." and "Tasebashi".
-void splitVia(const std::string& whole, std::string& text, std::string& via) {
-    std::string lower = whole;
+std::string trimmedAscii(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// Where the bracket that closes `text` opens, or npos: "(…)" at its end.
+std::size_t openingOfLast(const std::string& text) {
+    if (text.empty() || text.back() != ')')
+        return std::string::npos;
+    int depth = 0;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (text[i] == ')')
+            ++depth;
+        else if (text[i] == '(' && --depth == 0)
+            return i;
+    }
+    return std::string::npos;
+}
+
+// What an English text holds that its sign leaves out, taken into
+// `dropped`: "〔１〕" anywhere, a "※" notice to the end.
+std::string withoutNotices(std::string text, std::vector<std::string>& dropped) {
+    for (std::size_t open = text.find("〔"); open != std::string::npos; open = text.find("〔")) {
+        const std::size_t close = text.find("〕", open);
+        if (close == std::string::npos)
+            break;
+        const std::size_t end = close + std::string("〕").size();
+        dropped.push_back(text.substr(open, end - open));
+        text = trimmedAscii(text.substr(0, open)) + (open > 0 && end < text.size() ? " " : "") +
+               trimmedAscii(text.substr(end));
+    }
+    if (const std::size_t mark = text.find("※"); mark != std::string::npos && mark > 0) {
+        dropped.push_back(trimmedAscii(text.substr(mark)));
+        text = trimmedAscii(text.substr(0, mark));
+    }
+    return text;
+}
+
+// A name's English without the glosses in brackets after it:
+// "Ishizekicho-Minami (Ishizekicho South)" is "Ishizekicho-Minami".
+std::string withoutGlosses(std::string text, std::vector<std::string>& dropped) {
+    text = withoutNotices(asciiPunctuation(text), dropped);
+    for (std::size_t open = openingOfLast(text); open != std::string::npos && open > 0;
+         open = openingOfLast(text)) {
+        dropped.push_back(text.substr(open));
+        text = trimmedAscii(text.substr(0, open));
+    }
+    return text;
+}
+
+// "Sakashita Sta. via Tasebashi" as "Sakashita Sta." and "Tasebashi";
+// "Aomori Sta.(A・B)" as "Aomori Sta." and "A, B" when the Japanese has
+// via stops, for then the brackets hold them as the Japanese ones do.
+void splitVia(const std::string& whole, bool hasVia, std::string& text, std::string& via,
+              std::vector<std::string>& dropped) {
+    const std::string ascii = withoutNotices(asciiPunctuation(whole), dropped);
+    std::string lower = ascii;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    const auto trim = [](std::string s) {
-        const auto first = s.find_first_not_of(" ");
-        const auto last = s.find_last_not_of(" ");
-        return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-    };
     for (const std::string marker : {"(via ", " via "}) {
         const std::size_t at = lower.find(marker);
         if (at == std::string::npos || at == 0)
             continue;
-        text = trim(whole.substr(0, at));
-        via = trim(whole.substr(at + marker.size()));
+        text = withoutGlosses(ascii.substr(0, at), dropped);
+        via = trimmedAscii(ascii.substr(at + marker.size()));
         if (marker[0] == '(' && !via.empty() && via.back() == ')')
             via.pop_back();
-        via = trim(via);
+        via = trimmedAscii(via);
         return;
     }
-    text = whole;
     via.clear();
+    text = ascii;
+    if (const std::size_t open = openingOfLast(text);
+        hasVia && open != std::string::npos && open > 0) {
+        via = trimmedAscii(text.substr(open + 1, text.size() - open - 2));
+        text = trimmedAscii(text.substr(0, open));
+    }
+    text = withoutGlosses(text, dropped);
 }
 
 void translate(Destination& destination, const Translations& translations) {
@@ -237,13 +295,27 @@ void translate(Destination& destination, const Translations& translations) {
     else if (const auto main = translations.kana.find(parts.main); main != translations.kana.end())
         destination.kana = main->second;
 
+    // The via stops that have English, in their order; those without are
+    // left out of the English page rather than keeping it from the sign.
+    const auto composedVia = [&] {
+        std::string via;
+        for (const std::string& stop : parts.via)
+            if (const std::string* found = translations.of(stop))
+                if (const std::string name = withoutGlosses(*found, destination.dropped);
+                    !name.empty())
+                    via += (via.empty() ? "" : ", ") + name;
+        return via;
+    };
     if (const std::string* whole = translations.of(destination.headsign)) {
-        splitVia(*whole, destination.en, destination.enVia);
+        splitVia(*whole, !parts.via.empty(), destination.en, destination.enVia,
+                 destination.dropped);
+        if (destination.enVia.empty())
+            destination.enVia = composedVia();
         return;
     }
     std::string main;
     if (const std::string* found = translations.of(parts.main)) {
-        main = *found;
+        main = withoutGlosses(*found, destination.dropped);
     } else {
         const std::vector<std::string> names = splitNames(parts.main);
         if (names.size() < 2)
@@ -252,18 +324,13 @@ void translate(Destination& destination, const Translations& translations) {
             const std::string* found = translations.of(name);
             if (!found)
                 return;
-            main += (main.empty() ? "" : " / ") + *found;
+            main += (main.empty() ? "" : " / ") + withoutGlosses(*found, destination.dropped);
         }
     }
-    std::string via;
-    for (const std::string& stop : parts.via) {
-        const std::string* found = translations.of(stop);
-        if (!found)
-            return;
-        via += (via.empty() ? "" : ", ") + *found;
-    }
+    if (main.empty())
+        return;
     destination.en = (parts.suffix == "方面" ? "for " : "") + main;
-    destination.enVia = via;
+    destination.enVia = composedVia();
 }
 
 std::uint64_t fnv1a(const std::string& text) {
@@ -308,6 +375,32 @@ std::string words(const std::string& text, std::size_t limit) {
 
 } // namespace
 
+std::string asciiPunctuation(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : toCodePoints(text)) {
+        if (c == U'・' || c == U'･' || c == U'、' || c == U'，') {
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+            out += ", ";
+            continue;
+        }
+        if (c >= U'！' && c <= U'～')
+            c = c - U'！' + U'!';
+        else if (c == U'\u3000')
+            c = U' ';
+        else if (c == U'〜')
+            c = U'~';
+        if (c == U' ' && (out.empty() || out.back() == ' ' || out.back() == '('))
+            continue;
+        if (c == U')')
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+        signlayout::appendUtf8(out, c);
+    }
+    return trimmedAscii(out);
+}
+
 bool languageMatches(const std::string& tag, const std::string& wanted) {
     if (tag.size() < wanted.size())
         return false;
@@ -319,10 +412,10 @@ bool languageMatches(const std::string& tag, const std::string& wanted) {
 }
 
 std::string destinationName(const std::string& route, const std::string& headsign,
-                            const std::string& en, int hashDigits) {
+                            const std::string& en, int hashDigits, const std::string* routeKey) {
     constexpr std::size_t MaxWords = 32;
     static const char* const Hex = "0123456789abcdef";
-    const std::uint64_t hash = fnv1a(route + '\x1f' + headsign);
+    const std::uint64_t hash = fnv1a((routeKey ? *routeKey : route) + '\x1f' + headsign);
     std::string digits;
     for (int i = 0; i < hashDigits && i < 16; ++i)
         digits += Hex[(hash >> (60 - 4 * i)) & 0xF];
@@ -343,16 +436,18 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
     Pool texts;
     DestinationCount count(options.maxDestinations, texts);
     std::unordered_map<std::string, std::size_t> routeIndex;
-    std::vector<std::string> routeNumbers;
+    std::vector<std::string> shortNames;
+    std::vector<RouteName> routeNames;
     {
         reading("routes.txt");
         Table routes(files, "routes.txt", {"route_id"});
         const int id = routes.column("route_id");
         const int number = routes.column("route_short_name");
         while (routes.next()) {
-            if (routeIndex.emplace(routes.field(id), routeNumbers.size()).second) {
-                routeNumbers.push_back(routes.field(number));
-                count.addRoute(routeNumbers.back());
+            if (routeIndex.emplace(routes.field(id), shortNames.size()).second) {
+                shortNames.push_back(routes.field(number));
+                routeNames.push_back(splitRouteName(routes.field(number)));
+                count.addRoute(shortNames.back());
             }
         }
     }
@@ -451,10 +546,11 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
                 shown.push_back(stop->second);
         for (const std::string& text : shown) {
             HeadsignParts parts = splitHeadsign(text);
-            const std::string& number = routeNumbers[trip.route];
-            const std::string route = number.empty() ? parts.route : number;
+            const std::string& shortName = shortNames[trip.route];
+            const RouteName& routeName = routeNames[trip.route];
+            std::string key = shortName.empty() ? parts.route : shortName;
             const auto [at, added] =
-                byText.emplace(std::pair(route, text), feed.destinations.size());
+                byText.emplace(std::pair(std::move(key), text), feed.destinations.size());
             if (added) {
                 // Only a trip's last stop can still add one past the
                 // limit here: the headsigns were counted as they were read.
@@ -462,8 +558,18 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
                     throw FeedError(FeedFault::TooManyDestinations, {},
                                     std::to_string(options.maxDestinations));
                 Destination destination;
-                destination.route = route;
+                destination.route = routeName.number.empty() ? parts.route : routeName.number;
+                destination.line = parts.line.empty() ? routeName.line : parts.line;
                 destination.headsign = text;
+                destination.routeKey = at->first.first;
+                if (!routeName.dropped.empty())
+                    destination.dropped.push_back(routeName.dropped);
+                // A headsign of via stops alone ("（立野・堀切新 経由）") is
+                // bound for where the trip ends.
+                if (parts.main.empty() && trip.lastStop >= 0)
+                    if (const auto stop = stopNames.find(stopIds.text(trip.lastStop));
+                        stop != stopNames.end())
+                        parts.main = stop->second;
                 destination.parts = std::move(parts);
                 feed.destinations.push_back(std::move(destination));
             }
@@ -481,9 +587,12 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
     for (Destination& destination : feed.destinations) {
         translate(destination, translations);
         // A clash of the short hash takes the whole one, and then a count.
-        std::string name = destinationName(destination.route, destination.headsign, destination.en);
+        const std::string* key = &destination.routeKey;
+        std::string name =
+            destinationName(destination.route, destination.headsign, destination.en, 8, key);
         if (names.count(name) != 0)
-            name = destinationName(destination.route, destination.headsign, destination.en, 16);
+            name =
+                destinationName(destination.route, destination.headsign, destination.en, 16, key);
         const std::string base = name;
         for (int n = 2; names.count(name) != 0; ++n)
             name = base + "-" + std::to_string(n);

@@ -14,13 +14,25 @@
 namespace transit {
 
 struct Destination {
-    std::string name;     // file-safe, unique in the feed, the same every run
-    std::string route;    // the route number: route_short_name, or written in front
+    std::string name; // file-safe, unique in the feed, the same every run
+    // The route number only: from route_short_name (the whole field or its
+    // front), else written in front of the headsign; empty when neither
+    // has one.
+    std::string route;
+    // The line's name, for a small label: from the headsign ("大村線　…"),
+    // else what route_short_name holds that is no number ("国道線").
+    std::string line;
     std::string headsign; // the text exactly as the feed gives it
+    // What tells routes of one headsign apart: route_short_name as the
+    // feed gives it, else the number in front of the headsign.
+    std::string routeKey;
     HeadsignParts parts;
     std::string en;    // the destination in the translation's language, or empty
     std::string enVia; // its via stops there, ", " between them
     std::string kana;  // the reading (ja-Hrkt) of the headsign or its main text
+    // Besides parts.dropped, what the sign leaves out: a route description
+    // in route_short_name, the translation's glosses ("(Ishizekicho South)").
+    std::vector<std::string> dropped;
     std::int64_t trips = 0;
 };
 
@@ -57,8 +69,14 @@ bool languageMatches(const std::string& tag, const std::string& wanted);
 // The file name of a destination: the route number's letters and digits,
 // the English text's words and a hash of the route and headsign, joined by
 // '-' ("1-saga-sta-bus-center-3fa2c1d0"), only ASCII letters, digits and
-// '-'; `hashDigits` hex digits of the hash.
+// '-'; `hashDigits` hex digits of the hash. The hash takes `routeKey`
+// where it is given instead of the route.
 std::string destinationName(const std::string& route, const std::string& headsign,
-                            const std::string& en, int hashDigits = 8);
+                            const std::string& en, int hashDigits = 8,
+                            const std::string* routeKey = nullptr);
+
+// A translation as an English sign shows it: full-width letters, digits,
+// brackets and spaces in ASCII, "・" and "、" as ", ".
+std::string asciiPunctuation(const std::string& text);
 
 } // namespace transit

@@ -99,16 +99,16 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
     const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
     ASSERT_EQ(lines.size(), 6); // the header, four rows and the end of the last line
     EXPECT_EQ(lines[0], "name,route,headsign,note,main,suffix,via,platform,en,en_via,kana,trips,"
-                        "fit");
+                        "fit,line,dropped");
     const QList<QByteArray> via = lines[1].split(',');
-    ASSERT_EQ(via.size(), 13) << lines[1].toStdString();
+    ASSERT_EQ(via.size(), 15) << lines[1].toStdString();
     EXPECT_TRUE(via[0].startsWith("12-sakashita-sta-")) << via[0].toStdString();
     EXPECT_EQ(via.mid(1, 12).join(','),
               "12,坂下駅前（田瀬橋 経由）,,坂下駅前,,田瀬橋,,Sakashita Sta.,Tasebashi,,1,fits");
     EXPECT_EQ(lines[2].split(',').mid(1, 12).join(','),
               "1,1　前橋駅行き,,前橋駅,行き,,,Maebashi Sta.,,,1,fits");
-    EXPECT_EQ(lines[3].split(',').mid(1, 12).join(','),
-              ",中庄駅 【５番のりば】,,中庄駅,,,５番のりば,,,,1,fits");
+    EXPECT_EQ(lines[3].split(',').mid(1, 14).join(','),
+              ",中庄駅 【５番のりば】,,中庄駅,,,５番のりば,,,,1,fits,,【５番のりば】");
     // A trip with neither headsign shows its last stop.
     EXPECT_EQ(lines[4].split(',').mid(1, 12).join(','), ",田瀬橋,,田瀬橋,,,,Tasebashi,,,1,fits");
     const QString name = QString::fromUtf8(via[0]);
@@ -117,6 +117,41 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
     ASSERT_TRUE(written.count(name + ".pages"));
     EXPECT_EQ(written.at(name + ".pages"),
               (name + "-1.dat 3000\n" + name + "-2.dat 2000\n").toUtf8());
+}
+
+// The route column holds route numbers only; a line's name and what the
+// sign leaves out have columns of their own, after the others.
+TEST_F(FeedCommand, ListsTheLineAndWhatTheSignLeavesOut) {
+    put("feed/routes.txt", "route_id,route_short_name\nR1,82 王子ヶ岳線\nR2,国道線\n");
+    put("feed/trips.txt", "route_id,trip_id,trip_headsign\n"
+                          "R1,T1,直行・児島駅　※火曜日のみ運行\n"
+                          "R2,T2,\"青森駅（古川・浪岡 経由）\"\n");
+    put("feed/stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\nT2,S1,1\n");
+    put("feed/stops.txt", "stop_id,stop_name\nS1,児島駅\n");
+    put("feed/translations.txt", "trans_id,lang,translation\n"
+                                 "青森駅,en,Aomori Sta.〔１〕\n"
+                                 "古川,en,Ｆｕｒｕｋａｗａ (Aomori)\n");
+    put("two.toml", TwoPages);
+    const Outcome run =
+        dotsign({"feed", "feed", "-d", "out", "--layout", "two.toml"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    const QList<QByteArray> header = lines[0].split(',');
+    const auto field = [&](int row, const char* column) {
+        return QString::fromUtf8(lines[row].split(',').value(header.indexOf(column)));
+    };
+    EXPECT_EQ(header.indexOf("fit"), 12);
+    EXPECT_EQ(field(1, "route"), "82");
+    EXPECT_EQ(field(1, "line"), "王子ヶ岳線");
+    EXPECT_EQ(field(1, "note"), "直行");
+    EXPECT_EQ(field(1, "main"), "児島駅");
+    EXPECT_EQ(field(1, "dropped"), "※火曜日のみ運行");
+    EXPECT_EQ(field(2, "route"), "");
+    EXPECT_EQ(field(2, "line"), "国道線");
+    EXPECT_EQ(field(2, "en"), "Aomori Sta.");
+    EXPECT_EQ(field(2, "en_via"), "Furukawa");
+    EXPECT_EQ(field(2, "dropped"), "〔1〕 | (Aomori)");
 }
 
 // The list goes back into batch as it is, and gives the same files: a row
@@ -385,9 +420,10 @@ TEST_F(FeedCommand, ItsFitColumnSaysWhatTheTextNeeded) {
         EXPECT_NE(run.errText().find(c.summary), std::string::npos) << run.errText();
         const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
         ASSERT_GE(lines.size(), 5);
-        EXPECT_TRUE(lines[1].endsWith(QByteArray(",") + c.fit)) << lines[1].toStdString();
+        const auto fitOf = [&](int row) { return lines[row].split(',').value(12); };
+        EXPECT_EQ(fitOf(1), c.fit) << lines[1].toStdString();
         for (int i = 2; i <= 4; ++i)
-            EXPECT_TRUE(lines[i].endsWith(",fits")) << lines[i].toStdString();
+            EXPECT_EQ(fitOf(i), "fits") << lines[i].toStdString();
     }
 }
 

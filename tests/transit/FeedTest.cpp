@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <set>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -77,6 +78,60 @@ TEST(Feed, RouteNumberFromRoutesOrInFrontOfTheHeadsign) {
     EXPECT_EQ(inFront->trips, 2);
     EXPECT_EQ(inFront->parts.main, "佐賀駅バスセンター");
     ASSERT_NE(find(result, "5", "佐賀駅バスセンター（県庁前 経由）"), nullptr);
+}
+
+// route_short_name gives the route box a number only: from the whole
+// field or its front; a line's name goes to the line, a description is
+// left out; a route with neither takes the number in front of the headsign.
+TEST(Feed, RouteBoxHoldsOnlyANumber) {
+    FeedFixture feed;
+    feed.put("routes.txt", "route_id,route_short_name\nA,82 王子ヶ岳線\nB,国道線\n"
+                           "C,西大寺→西大寺駅・神崎→牛窓\nD,国道線\nE,\nF,ネオ線\n");
+    feed.put("trips.txt", "route_id,trip_id,trip_headsign\n"
+                          "A,T1,児島駅\nB,T2,児島駅\nC,T3,牛窓\nD,T4,5　児島駅\n"
+                          "E,T5,50　51　佐賀大学病院\nF,T6,児島駅\n");
+    feed.put("stop_times.txt",
+             "trip_id,stop_id,stop_sequence\nT1,S,1\nT2,S,1\nT3,S,1\nT4,S,1\nT5,S,1\nT6,S,1\n");
+    feed.put("stops.txt", "stop_id,stop_name\nS,児島駅\n");
+    const Feed result = read(feed.folder());
+    ASSERT_EQ(result.destinations.size(), 6u);
+    struct Expected {
+        const char* route;
+        const char* line;
+        const char* main;
+        std::vector<std::string> dropped;
+    };
+    const Expected expected[] = {{"82", "王子ヶ岳線", "児島駅", {}},
+                                 {"", "国道線", "児島駅", {}},
+                                 {"", "", "牛窓", {"西大寺→西大寺駅・神崎→牛窓"}},
+                                 {"5", "国道線", "児島駅", {}},
+                                 {"50・51", "", "佐賀大学病院", {}},
+                                 {"", "ネオ線", "児島駅", {}}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const Destination& destination = result.destinations[i];
+        EXPECT_EQ(destination.route, expected[i].route);
+        EXPECT_EQ(destination.line, expected[i].line);
+        EXPECT_EQ(destination.parts.main, expected[i].main);
+        EXPECT_EQ(destination.dropped, expected[i].dropped);
+    }
+    // Routes of one headsign and no number are told apart by their names.
+    std::set<std::string> names;
+    for (const Destination& destination : result.destinations)
+        EXPECT_TRUE(names.insert(destination.name).second) << destination.name;
+}
+
+// "（立野・堀切新 経由）" names no destination: the trip's last stop is it.
+TEST(Feed, AHeadsignOfViaStopsAloneIsBoundForTheLastStop) {
+    FeedFixture feed;
+    feed.put("routes.txt", "route_id,route_short_name\nR,\n");
+    feed.put("trips.txt", "route_id,trip_id,trip_headsign\nR,T1,（立野・堀切新 経由）\n");
+    feed.put("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\nT1,S2,2\n");
+    feed.put("stops.txt", "stop_id,stop_name\nS1,立野\nS2,堀切駅\n");
+    const Feed result = read(feed.folder());
+    ASSERT_EQ(result.destinations.size(), 1u);
+    EXPECT_EQ(result.destinations[0].parts.main, "堀切駅");
+    EXPECT_EQ(result.destinations[0].parts.via, (std::vector<std::string>{"立野", "堀切新"}));
 }
 
 TEST(Feed, ReadsTablesAsGtfsWritesThem) {
@@ -160,16 +215,92 @@ TEST(Translations, WholeTextElseItsParts) {
         ASSERT_NE(whole, nullptr);
         EXPECT_EQ(whole->en, "Sakashita Station");
         EXPECT_EQ(whole->enVia, "Kitakata");
-        // A via stop without English: no English at all.
+        // A via stop without English is left out of the English page.
         const Destination* partly = find(result, "", "坂下駅前（名無し 経由）");
         ASSERT_NE(partly, nullptr);
-        EXPECT_EQ(partly->en, "");
+        EXPECT_EQ(partly->en, "Sakashita Sta.");
         EXPECT_EQ(partly->enVia, "");
         const Destination* towards = find(result, "", "戸原方面");
         ASSERT_NE(towards, nullptr);
         EXPECT_EQ(towards->en, "for Tobaru");
     }
 }
+
+struct EnglishCase {
+    const char* what;
+    const char* headsign;
+    const char* translations; // rows of trans_id,lang,translation
+    const char* en;
+    const char* enVia;
+    std::vector<std::string> dropped;
+};
+
+const EnglishCase EnglishCases[] = {
+    {"a via list in brackets",
+     "青森駅（県立中央病院前・古川 経由）",
+     "青森駅（県立中央病院前・古川 経由）,en,Aomori Sta.(Kenritsu Chuo Byoin Mae・Furukawa)\n",
+     "Aomori Sta.",
+     "Kenritsu Chuo Byoin Mae, Furukawa",
+     {}},
+    {"full-width punctuation, letters and digits",
+     "県庁前・佐嘉神社前",
+     "県庁前・佐嘉神社前,en,Ｋｅｎｃｈｏｍａｅ・Sagajinja（Ｎｏ．２）　Mae\n",
+     "Kenchomae, Sagajinja(No.2) Mae",
+     "",
+     {}},
+    {"a gloss after the name",
+     "石関町南",
+     "石関町南,en,Ishizekicho-Minami (Ishizekicho South)\n",
+     "Ishizekicho-Minami",
+     "",
+     {"(Ishizekicho South)"}},
+    {"a disambiguator", "石関町", "石関町,en,Ishizekicho〔１〕\n", "Ishizekicho", "", {"〔1〕"}},
+    {"a gloss of a via stop",
+     "山口駅前（白石 経由）",
+     "山口駅前,en,Yamaguchiekimae(kitaguchi)\n白石,en,Shiroishi\n",
+     "Yamaguchiekimae",
+     "Shiroishi",
+     {"(kitaguchi)"}},
+    {"via stops without English left out",
+     "佐賀駅（名無し・白石・無名 経由）",
+     "佐賀駅,en,Saga Sta.\n白石,en,Shiroishi\n",
+     "Saga Sta.",
+     "Shiroishi",
+     {}},
+    {"the whole text without its via: composed",
+     "佐賀駅（白石 経由）",
+     "佐賀駅（白石 経由）,en,Saga Station\n白石,en,Shiroishi\n",
+     "Saga Station",
+     "Shiroishi",
+     {}},
+    {"a note leaves the destination its English",
+     "直行・佐賀空港　※火曜日のみ運行",
+     "佐賀空港,en,Saga Airport\n",
+     "Saga Airport",
+     "",
+     {}},
+};
+
+class English : public ::testing::TestWithParam<EnglishCase> {};
+
+TEST_P(English, IsSplitAndInAscii) {
+    const EnglishCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    FeedFixture feed;
+    feed.put("routes.txt", "route_id,route_short_name\nR,\n");
+    feed.put("trips.txt", std::string("route_id,trip_id,trip_headsign\nR,T1,") + c.headsign + "\n");
+    feed.put("stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\n");
+    feed.put("stops.txt", "stop_id,stop_name\nS1,佐賀駅\n");
+    feed.put("translations.txt", std::string("trans_id,lang,translation\n") + c.translations);
+    const Feed result = read(feed.folder());
+    ASSERT_EQ(result.destinations.size(), 1u);
+    EXPECT_EQ(result.destinations[0].en, c.en);
+    EXPECT_EQ(result.destinations[0].enVia, c.enVia);
+    EXPECT_EQ(result.destinations[0].dropped, c.dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Translations, English, ::testing::ValuesIn(EnglishCases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Translations, OfNeitherShapeAreLeftOut) {
     FeedFixture feed;
@@ -186,14 +317,14 @@ TEST(Translations, TakeTheLanguageAndItsRegions) {
     FeedFixture feed;
     putTranslatedFeed(feed);
     feed.put("translations.txt", "trans_id,lang,translation\n"
-                                 "戸原,en-US,Tobaru (US)\n"
-                                 "坂下駅前,en-US,Sakashita (US)\n"
+                                 "戸原,en-US,Tobaru US\n"
+                                 "坂下駅前,en-US,Sakashita US\n"
                                  "坂下駅前,en,Sakashita\n"
                                  "坂下駅前,zh-Hans,坂下站\n");
     const Feed english = read(feed.folder());
-    EXPECT_EQ(find(english, "", "戸原方面")->en, "for Tobaru (US)");
+    EXPECT_EQ(find(english, "", "戸原方面")->en, "for Tobaru US");
     // The tag itself before one of its regions, wherever it stands.
-    EXPECT_EQ(find(english, "", "坂下駅前（田瀬橋 経由）")->en, "");
+    EXPECT_EQ(find(english, "", "坂下駅前（田瀬橋 経由）")->en, "Sakashita");
     const Feed chinese = read(feed.folder(), "zh-Hans");
     EXPECT_EQ(find(chinese, "", "戸原方面")->en, "");
     EXPECT_TRUE(transit::languageMatches("en-US", "en"));
@@ -206,7 +337,7 @@ TEST(Translations, TheTagBeforeItsRegion) {
     FeedFixture feed;
     putTranslatedFeed(feed);
     feed.put("translations.txt", "trans_id,lang,translation\n"
-                                 "戸原,en-US,Tobaru (US)\n"
+                                 "戸原,en-US,Tobaru US\n"
                                  "戸原,en,Tobaru\n");
     EXPECT_EQ(find(read(feed.folder()), "", "戸原方面")->en, "for Tobaru");
 }
