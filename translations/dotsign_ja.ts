@@ -946,6 +946,14 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>%1 dots differ</source>
         <translation>異なるドット：%1 個</translation>
     </message>
+    <message>
+        <source>%1 holds a table twice, as &apos;%2&apos; (its file %3) and as &apos;%4&apos; (its file %5), and either could be the feed&apos;s: give a zip that holds one of them</source>
+        <translation>%1 には同じ表が「%2」（%3 番目のファイル）と「%4」（%5 番目のファイル）の 2 つあり、どちらがフィードのものか決められません：片方だけを入れた zip を指定してください</translation>
+    </message>
+    <message>
+        <source>%1, byte %2: a byte order mark (U+FEFF) inside the file, where only its start may have one; are two files joined into one?</source>
+        <translation>%1、%2 バイト目：ファイルの途中にバイト順マーク（U+FEFF）があります。バイト順マークを置けるのはファイルの先頭だけです。2 つのファイルがつながっていませんか？</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>

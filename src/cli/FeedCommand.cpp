@@ -333,6 +333,19 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
     case FeedFault::UnknownRoute:
         return Message::tr("%1: the trip names the route '%2', which routes.txt does not have")
             .arg(where, quotedValue(error.detail));
+    case FeedFault::TwoCopies:
+        return Message::tr("%1 holds a table twice, as '%2' (its file %3) and as '%4' (its "
+                           "file %5), and either could be the feed's: give a zip that holds "
+                           "one of them")
+            .arg(shownPath(feed), quotedValue(error.file))
+            .arg(error.line)
+            .arg(quotedValue(error.detail))
+            .arg(error.byte);
+    case FeedFault::ByteOrderMark:
+        return Message::tr("%1, byte %2: a byte order mark (U+FEFF) inside the file, where only "
+                           "its start may have one; are two files joined into one?")
+            .arg(where)
+            .arg(static_cast<qlonglong>(error.byte));
     case FeedFault::Unreadable:
         break;
     }

@@ -1,11 +1,15 @@
 #include "CliSupport.h"
+#include "TestZip.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <toml++/toml.h>
 #include <vector>
 #include <zip.h>
@@ -173,6 +177,10 @@ const BadFeed BadFeeds[] = {
      "feed: trips.txt:3: the trip names the route 'R7', which routes.txt does not have"},
     {"Shift_JIS", "stops.txt", "stop_id,stop_name\nS1,\x91\x4f\x8b\xb4\n",
      "feed: stops.txt:2, byte 4: the text is not UTF-8"},
+    {"a byte order mark inside trips.txt", "trips.txt",
+     "route_id,trip_id,trip_headsign\r\nR1,T1,x\r\n\xEF\xBB\xBFR2,T2,y\r\n",
+     "feed: trips.txt:3, byte 1: a byte order mark (U+FEFF) inside the file, where only its start "
+     "may have one; are two files joined into one?"},
 };
 
 class FeedRefused : public FeedCommand, public ::testing::WithParamInterface<BadFeed> {};
@@ -194,6 +202,87 @@ TEST_P(FeedRefused, WritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, FeedRefused, ::testing::ValuesIn(BadFeeds),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A feed that cannot be read as it is, in a folder or a zip: named as what
+// it is, and nothing written.
+TEST_F(FeedCommand, SaysWhatIsWrongWithTheFeedItself) {
+    struct Case {
+        const char* what;
+        const char* feed;
+        std::function<void()> make;
+        const char* message;
+    };
+    using Members = std::vector<std::pair<std::string, std::string>>;
+    const auto members = [this](const std::string& folder) {
+        Members all;
+        for (const auto& [name, bytes] : files("feed"))
+            all.emplace_back(folder + name.toStdString(), bytes.toStdString());
+        return all;
+    };
+    const auto zip = [this](const Members& all) {
+        testzip::write(path("feed.zip").toStdString(), all);
+    };
+    // Something else in place of stop_times.txt, made by `make`.
+    const auto instead = [this](const std::function<int(const QByteArray&)>& make) {
+        const QByteArray table = QFile::encodeName(path("feed/stop_times.txt"));
+        ASSERT_TRUE(QFile::remove(QString::fromLocal8Bit(table)));
+        ASSERT_EQ(make(table), 0);
+    };
+    const Case cases[] = {
+        {"a FIFO as stop_times.txt", "feed",
+         [&] {
+             instead([](const QByteArray& at) { return ::mkfifo(at.constData(), 0644); });
+         },
+         "cannot read feed: stop_times.txt: it is a FIFO (named pipe), not a regular file"},
+        {"a device as stop_times.txt", "feed",
+         [&] {
+             instead([](const QByteArray& at) { return ::symlink("/dev/null", at.constData()); });
+         },
+         "cannot read feed: stop_times.txt: it is a device, not a regular file"},
+        {"a folder as stop_times.txt", "feed",
+         [&] {
+             instead([](const QByteArray& at) { return ::mkdir(at.constData(), 0755); });
+         },
+         "cannot read feed: stop_times.txt: Is a directory"},
+        {"a zip of the tables in two folders", "feed.zip",
+         [&] {
+             Members all = members("old/");
+             const Members again = members("new/");
+             all.insert(all.end(), again.begin(), again.end());
+             zip(all);
+         },
+         "feed.zip holds a table twice, as 'old/routes.txt' (its file 1) and as 'new/routes.txt' "
+         "(its file 6), and either could be the feed's: give a zip that holds one of them"},
+        {"a zip of one name twice", "feed.zip",
+         [&] {
+             Members all = members("");
+             all.emplace_back("trips.txt", "route_id,trip_id,trip_headsign\r\nR1,T1,x\r\n");
+             zip(all);
+         },
+         "feed.zip holds a table twice, as 'trips.txt' (its file 5) and as 'trips.txt' (its file "
+         "6), and either could be the feed's: give a zip that holds one of them"},
+        {"a zip cut in half", "feed.zip",
+         [&] {
+             zip(members(""));
+             const QByteArray whole = clitest::readFile(path("feed.zip"));
+             clitest::writeFile(path("feed.zip"), whole.left(whole.size() / 2));
+         },
+         "cannot read feed.zip: the zip is damaged or cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path("feed")).removeRecursively();
+        QFile::remove(path("feed.zip"));
+        putFeed();
+        put("two.toml", TwoPages);
+        c.make();
+        const Outcome run =
+            dotsign({"feed", c.feed, "-d", "out", "--layout", "two.toml"}, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errText(), std::string("dotsign feed: ") + c.message + "\n");
+        EXPECT_FALSE(QFileInfo::exists(path("out")));
+    }
+}
 
 TEST_F(FeedCommand, RefusesWhatIsNoFeed) {
     put("notes.txt", "not a zip\n");
