@@ -248,42 +248,13 @@ std::size_t nameColumn(const std::vector<std::string>& columns, const CommandLin
     return 0;
 }
 
-// The files a batch reads, to find an output that would replace one: by
-// name and by the file itself, so a link or hard link is caught too, with
-// one look at each output however many inputs there are.
-class Inputs {
-public:
-    void add(const QString& path) {
-        byName_.emplace(QFileInfo(path).absoluteFilePath(), path);
-        struct stat st {};
-        if (::stat(pathBytes(path).c_str(), &st) == 0)
-            byFile_.emplace(std::pair(st.st_dev, st.st_ino), path);
-    }
-
-    // UsageError when `output` is one of the inputs.
-    void refuseOver(const QString& output) const {
-        const QString remedy = Message::tr("write into another folder with -d, or rename the row");
-        if (const auto named = byName_.find(QFileInfo(output).absoluteFilePath());
-            named != byName_.end())
-            refuseOutputOverInput(output, named->second, remedy);
-        struct stat st {};
-        if (::stat(pathBytes(output).c_str(), &st) != 0)
-            return;
-        if (const auto same = byFile_.find(std::pair(st.st_dev, st.st_ino)); same != byFile_.end())
-            refuseOutputOverInput(output, same->second, remedy);
-    }
-
-private:
-    std::map<QString, QString> byName_;
-    std::map<std::pair<dev_t, ino_t>, QString> byFile_;
-};
-
 // Each row's files go into temporaries at once; all of them replace their
 // targets together at the end, or none does.
 void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QString& folder,
                std::size_t nameAt, LayoutResources& resources, ValuePaths valuePaths,
                const Inputs& inputs, const fileio::WriteOptions& options) {
     fileio::BatchWrite batch(options);
+    const QString remedy = Message::tr("write into another folder with -d, or rename the row");
     {
         Progress progress(QStringLiteral("batch"), rowCount);
         const QString wrote = Message::tr("wrote %1 of %2 rows");
@@ -298,7 +269,7 @@ void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QSt
             if (!drawnRow || r >= rowCount)
                 list.changed();
             for (const OutputFile& file : drawnRow->files)
-                inputs.refuseOver(file.path);
+                inputs.refuseOver(file.path, remedy);
             addAll(batch, drawnRow->files);
             progress.show(wrote, r + 1);
         }

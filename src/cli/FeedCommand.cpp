@@ -443,14 +443,25 @@ int runFeed(const QStringList& args) {
     const QString folder = command.value(FolderOption);
     const QString sheetPath = command.value(SheetOption);
 
-    QStringList inputs{feedPath};
+    // Every file read, so that no output replaces one, under any name; a
+    // feed folder's tables are never written, nor any new .txt among them.
+    Inputs inputs;
+    inputs.add(feedPath);
+    if (struct stat st {}; ::stat(pathBytes(feedPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        inputs.addFilesOf(feedPath, QStringLiteral(".txt"));
     if (command.isSet(LayoutOption))
-        inputs << command.value(LayoutOption);
+        inputs.add(command.value(LayoutOption));
+    const QString intoFolder = Message::tr("write into another folder with -d");
+    const QString otherSheet = Message::tr("give --sheet another name");
+    const QString listPath = QDir(folder).filePath(QString::fromStdString(ListName));
+    inputs.refuseOver(listPath, intoFolder);
+    if (!sheetPath.isEmpty())
+        inputs.refuseOver(sheetPath, otherSheet);
     const QString pictureFolder =
         command.isSet(LayoutOption) ? QFileInfo(command.value(LayoutOption)).path() : QString();
     const LayoutResources::PictureReader readPicture = pictureReader(pictureFolder);
     LayoutResources resources([&](const std::string& file) {
-        inputs << QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file)));
+        inputs.add(QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file))));
         return readPicture(file);
     });
     drawComposed(resources);
@@ -515,10 +526,6 @@ int runFeed(const QStringList& args) {
         fileio::BatchWrite batch(command.writeOptions());
         const QString drew = Message::tr("drew %1 of %2 destinations");
         Progress drawing(QStringLiteral("feed"), feed.destinations.size());
-        const auto refuseOverInputs = [&](const QString& output) {
-            for (const QString& input : inputs)
-                refuseOutputOverInput(output, input);
-        };
         for (std::size_t i = 0; i < feed.destinations.size(); ++i) {
             const transit::Destination& destination = feed.destinations[i];
             // The layout does not read the fit column: drawing says what
@@ -544,7 +551,7 @@ int runFeed(const QStringList& args) {
                 fit = mainTextFit(row.fits);
                 fields.back() = fit;
                 for (const OutputFile& file : row.files)
-                    refuseOverInputs(file.path);
+                    inputs.refuseOver(file.path, intoFolder);
                 addAll(batch, row.files);
                 if (labels)
                     for (std::size_t p = 0; p < row.pictures.size(); ++p)
@@ -565,11 +572,11 @@ int runFeed(const QStringList& args) {
                               .arg(failing)
                               .arg(feed.destinations.size())
                               .arg(faults.text(QStringLiteral("\n  "))));
-        const QString listPath = QDir(folder).filePath(QString::fromStdString(ListName));
-        refuseOverInputs(listPath);
+        // Once more, now that the pictures the rows read are known.
+        inputs.refuseOver(listPath, intoFolder);
         addAll(batch, {{listPath, list}});
         if (labels) {
-            refuseOverInputs(sheetPath);
+            inputs.refuseOver(sheetPath, otherSheet);
             addAll(batch, {{sheetPath, encodePng(contactSheet(sheet, sheetOptions, *labels))}});
         }
         commitAll(batch);

@@ -284,6 +284,83 @@ TEST_F(FeedCommand, SaysWhatIsWrongWithTheFeedItself) {
     }
 }
 
+// No output replaces a file of the feed, whatever name leads to it, nor
+// becomes one of a feed folder's tables; the feed stays byte for byte.
+TEST_F(FeedCommand, WritesNothingOverItsFeed) {
+    struct Case {
+        const char* what;
+        QStringList args;
+        const char* begins; // the message, or its start where a page's name follows
+        const char* ends;
+    };
+    const Case cases[] = {
+        {"the sheet as a table", {"feed", "-d", "out", "--sheet", "feed/stops.txt"},
+         "the output feed/stops.txt would replace the input feed/stops.txt: give --sheet another "
+         "name",
+         ""},
+        {"the sheet as a table through another path",
+         {"feed", "-d", "out", "--sheet", "./feed/../feed/trips.txt"},
+         "the output ./feed/../feed/trips.txt would replace the input feed/trips.txt: give "
+         "--sheet another name",
+         ""},
+        {"the sheet as a link to a table", {"feed", "-d", "out", "--sheet", "link.png"},
+         "the output link.png would replace the input feed/routes.txt: give --sheet another name",
+         ""},
+        {"the sheet as a hard link of a table", {"feed", "-d", "out", "--sheet", "hard.png"},
+         "the output hard.png would replace the input feed/stops.txt: give --sheet another name",
+         ""},
+        {"the sheet as a new table", {"feed", "-d", "out", "--sheet", "feed/agency.txt"},
+         "the output feed/agency.txt would be one of the .txt files of the input folder feed: "
+         "give --sheet another name",
+         ""},
+        {"the pages among the tables", {"feed", "-d", "./feed"}, "the output ./feed/",
+         ".txt would be one of the .txt files of the input folder feed: write into another "
+         "folder with -d"},
+        {"the sheet over the zip", {"feed.zip", "-d", "out", "--sheet", "feed.zip"},
+         "the output feed.zip would replace the input feed.zip: give --sheet another name", ""},
+        {"the list over the zip", {"destinations.csv", "-d", "."},
+         "the output ./destinations.csv would replace the input destinations.csv: write into "
+         "another folder with -d",
+         ""},
+    };
+    putFeed();
+    put("two.toml", TwoPages);
+    ASSERT_EQ(::symlink("feed/routes.txt", path("link.png").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::link(path("feed/stops.txt").toLocal8Bit().constData(),
+                     path("hard.png").toLocal8Bit().constData()),
+              0);
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const auto& [name, bytes] : files("feed"))
+        members.emplace_back(name.toStdString(), bytes.toStdString());
+    testzip::write(path("feed.zip").toStdString(), members);
+    QFile::copy(path("feed.zip"), path("destinations.csv"));
+    const std::map<QString, QByteArray> feed = files("feed");
+    const std::map<QString, QByteArray> around = files(".");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run =
+            dotsign(QStringList{"feed"} + c.args + QStringList{"--layout", "two.toml"}, {},
+                    dir.path());
+        EXPECT_EQ(run.exitCode, 2);
+        const std::string message = run.errText().substr(0, run.errText().find('\n'));
+        EXPECT_EQ(message.rfind(std::string("dotsign feed: ") + c.begins, 0), 0u) << message;
+        EXPECT_TRUE(std::string_view(message).ends_with(c.ends)) << message;
+        EXPECT_EQ(files("feed"), feed);
+        EXPECT_EQ(files("."), around);
+        EXPECT_FALSE(QFileInfo::exists(path("out")));
+    }
+    // Beside the tables, what is none of them may be written, again and again.
+    for (int run = 0; run < 2; ++run) {
+        const Outcome beside = dotsign(
+            {"feed", "feed", "-d", "out", "--layout", "two.toml", "--sheet", "feed/sheet.png"}, {},
+            dir.path());
+        ASSERT_EQ(beside.exitCode, 0) << beside.errText();
+    }
+    std::map<QString, QByteArray> withSheet = files("feed");
+    EXPECT_TRUE(withSheet.erase(QStringLiteral("sheet.png")));
+    EXPECT_EQ(withSheet, feed);
+}
+
 TEST_F(FeedCommand, RefusesWhatIsNoFeed) {
     put("notes.txt", "not a zip\n");
     put("two.toml", TwoPages);
