@@ -72,10 +72,15 @@ public:
         }
     }
 
-    // The next row of `reader`, as CsvReader::next, its faults as Failure.
+    // The next row of `reader`, as CsvReader::next, its faults as Failure;
+    // its fields as batchField takes them.
     bool next(CsvReader& reader, CsvRow& row) const {
         try {
-            return reader.next(row);
+            if (!reader.next(row))
+                return false;
+            for (std::string& field : row.fields)
+                field = batchField(std::move(field));
+            return true;
         } catch (const CsvError& error) {
             throw csvFailure(error);
         } catch (const DecodeError&) {

@@ -272,9 +272,11 @@ std::vector<std::string> fieldsOf(const transit::Destination& destination, const
 }
 
 // A field as the list reader takes it back: in quotes when it holds a
-// comma, a quote or a line break.
-void appendField(QByteArray& line, const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+// comma, a quote or a line break, or when it is guarded from being taken
+// for a formula, as the usual advice has it.
+void appendField(QByteArray& line, const std::string& text) {
+    const std::string field = guardedField(text);
+    if (field.size() == text.size() && field.find_first_of(",\"\r\n") == std::string::npos) {
         line += QByteArray::fromStdString(field);
         return;
     }

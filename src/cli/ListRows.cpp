@@ -138,6 +138,33 @@ QStringList Inputs::paths() const {
     return paths;
 }
 
+namespace {
+
+// What a spreadsheet takes as the start of a formula, as the usual advice
+// on lists opened in one names them.
+bool startsFormula(char c) {
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// Whether a field starting with ' loses it when batch reads it.
+bool guardedAt(const std::string& field) {
+    return field.size() > 1 && field[0] == '\'' && (startsFormula(field[1]) || field[1] == '\'');
+}
+
+} // namespace
+
+std::string guardedField(const std::string& text) {
+    if ((!text.empty() && startsFormula(text[0])) || guardedAt(text))
+        return '\'' + text;
+    return text;
+}
+
+std::string batchField(std::string field) {
+    if (guardedAt(field))
+        field.erase(0, 1);
+    return field;
+}
+
 std::variant<DrawnRow, std::vector<LayoutFault>>
 drawRow(const Layout& layout, const Placeholders& values, const QString& folder,
         const QString& name, LayoutResources& resources, ValuePaths valuePaths) {

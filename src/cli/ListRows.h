@@ -93,6 +93,17 @@ private:
     std::map<Identity, std::pair<QString, QString>> folders_;
 };
 
+// A text as a field of a list that feed writes, for a spreadsheet to show
+// as text: one that a spreadsheet would take for a formula (its first
+// character is =, +, -, @, a tab or a carriage return) gets a ' in front,
+// as a spreadsheet itself marks a text; so does one that starts with ' and
+// then one of those or another ', so that batchField takes back exactly
+// the text. Any other text is as it was.
+std::string guardedField(const std::string& text);
+// A field of a list as batch reads it: a ' that starts it and is followed
+// by =, +, -, @, a tab, a carriage return or another ' goes.
+std::string batchField(std::string field);
+
 // One row drawn: each page as one picture (a scrolling text still), the
 // files its pages and frames become, and what each text needed to fit.
 struct DrawnRow {

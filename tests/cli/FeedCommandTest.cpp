@@ -123,10 +123,37 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
               (name + "-1.dat 3000\n" + name + "-2.dat 2000\n").toUtf8());
 }
 
+// Headsigns that a spreadsheet would take for formulas, and texts that
+// start as the guard against that does.
+const std::vector<std::pair<QByteArray, QByteArray>> FormulaHeadsigns = {
+    // headsign, and its field in destinations.csv
+    {"=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\""},
+    {"+81 空港", "\"'+81 空港\""},
+    {"-西口", "\"'-西口\""},
+    {"@ホーム", "\"'@ホーム\""},
+    {"'=もと", "\"''=もと\""},
+    {"''", "\"'''\""},
+    {"'普通", "'普通"},
+    {"'", "'"},
+};
+
 // The list goes back into batch as it is, and gives the same files: a row
-// corrected by hand is drawn again as feed would draw it.
+// corrected by hand is drawn again as feed would draw it. A text that
+// would be a formula in a spreadsheet is guarded in the list, and drawn
+// without the guard by both.
 TEST_F(FeedCommand, ItsListDrawsTheSameThroughBatch) {
     putFeed();
+    QByteArray trips = clitest::readFile(path("feed/trips.txt"));
+    QByteArray stopTimes = clitest::readFile(path("feed/stop_times.txt"));
+    for (std::size_t i = 0; i < FormulaHeadsigns.size(); ++i) {
+        const QByteArray trip = "F" + QByteArray::number(static_cast<int>(i));
+        QByteArray quoted = FormulaHeadsigns[i].first;
+        quoted.replace("\"", "\"\"");
+        trips += "R2," + trip + ",\"" + quoted + "\"\r\n";
+        stopTimes += trip + ",S1,1,\r\n";
+    }
+    put("feed/trips.txt", trips);
+    put("feed/stop_times.txt", stopTimes);
     put("two.toml", TwoPages);
     ASSERT_EQ(
         dotsign({"feed", "feed", "-d", "out", "--layout", "two.toml"}, {}, dir.path()).exitCode, 0);
@@ -136,7 +163,67 @@ TEST_F(FeedCommand, ItsListDrawsTheSameThroughBatch) {
     std::map<QString, QByteArray> fromFeed = files("out");
     fromFeed.erase(QStringLiteral("destinations.csv"));
     EXPECT_EQ(files("again"), fromFeed);
-    EXPECT_EQ(fromFeed.size(), 4u * 5);
+    EXPECT_EQ(fromFeed.size(), (4u + FormulaHeadsigns.size()) * 5);
+    const QList<QByteArray> rows = clitest::readFile(path("out/destinations.csv")).split('\n');
+    ASSERT_EQ(rows.size(), 1 + 4 + static_cast<qsizetype>(FormulaHeadsigns.size()) + 1);
+    for (std::size_t i = 0; i < FormulaHeadsigns.size(); ++i) {
+        const QByteArray& row = rows[static_cast<qsizetype>(5 + i)];
+        EXPECT_TRUE(row.contains("," + FormulaHeadsigns[i].second + ","))
+            << row.toStdString() << " has not " << FormulaHeadsigns[i].second.toStdString();
+    }
+}
+
+// A list's field that starts with the guard is drawn without it; any other
+// is drawn as it is, and so is a formula a spreadsheet saved unguarded.
+TEST_F(FeedCommand, BatchDrawsAGuardedFieldWithoutItsGuard) {
+    struct Case {
+        const char* field; // as the list holds it
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"\"'=cmd|' /C calc'!A0\"", "=cmd|' /C calc'!A0"},
+        {"=cmd|' /C calc'!A0", "=cmd|' /C calc'!A0"},
+        {"'+81", "+81"},
+        {"'-1", "-1"},
+        {"'@x", "@x"},
+        {"''=x", "'=x"},
+        {"'''", "''"},
+        {"''", "'"},
+        {"'x", "'x"},
+        {"'", "'"},
+    };
+    const QByteArray element = "[[element]]\ntype = \"text\"\nrect = [0, 0, 128, 16]\n"
+                               "font = \"shinonome-12\"\n";
+    put("row.toml", element + "text = \"{t}\"\n");
+    QByteArray list = "name,t\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        list += "r" + QByteArray::number(static_cast<int>(i)) + "," + cases[i].field + "\n";
+    put("list.csv", list);
+    const Outcome batch = dotsign({"batch", "row.toml", "list.csv", "-d", "rows"}, {}, dir.path());
+    ASSERT_EQ(batch.exitCode, 0) << batch.errText();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].field);
+        put("one.toml", element + "text = \"" + cases[i].drawn + "\"\n");
+        const Outcome one = dotsign({"compose", "one.toml", "-o", "one.dat"}, {}, dir.path());
+        ASSERT_EQ(one.exitCode, 0) << one.errText();
+        EXPECT_EQ(clitest::readFile(path(QStringLiteral("rows/r%1.dat").arg(i))),
+                  clitest::readFile(path("one.dat")));
+    }
+}
+
+// A tab or a carriage return first is guarded too, though no font draws it.
+TEST_F(FeedCommand, GuardsEveryTextASpreadsheetWouldTakeForAFormula) {
+    putFeed();
+    put("feed/trips.txt", "route_id,trip_id,trip_headsign\r\nR1,T1,\"\tタブ\"\r\n"
+                          "R2,T2,\"\r改行\"\r\n");
+    put("count.toml", "[[element]]\ntype = \"text\"\nrect = [0, 0, 128, 16]\n"
+                      "font = \"shinonome-12\"\ntext = \"{trips}\"\n");
+    const Outcome run =
+        dotsign({"feed", "feed", "-d", "out", "--layout", "count.toml"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QByteArray list = clitest::readFile(path("out/destinations.csv"));
+    EXPECT_TRUE(list.contains(",\"'\tタブ\",")) << list.toStdString();
+    EXPECT_TRUE(list.contains(",\"'\r改行\",")) << list.toStdString();
 }
 
 TEST_F(FeedCommand, AZipAsItsFolder) {
