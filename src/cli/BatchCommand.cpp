@@ -19,9 +19,9 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 
 namespace cli {
@@ -293,8 +293,8 @@ void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QSt
         CsvRow row;
         for (std::size_t r = 0; list.next(rows, row); ++r) {
             const QString name = rowName(row.fields[nameAt]);
-            const auto drawn =
-                drawRow(layout, rowValues(columns, row.fields), folder, name, resources, valuePaths);
+            const auto drawn = drawRow(layout, rowValues(columns, row.fields), folder, name,
+                                       resources, valuePaths);
             const auto* drawnRow = std::get_if<DrawnRow>(&drawn);
             // The first pass drew every row of these bytes.
             if (!drawnRow || r >= rowCount)

@@ -449,7 +449,7 @@ int runFeed(const QStringList& args) {
     // feed folder's tables are never written, nor any new .txt among them.
     Inputs inputs;
     inputs.add(feedPath);
-    if (struct stat st {}; ::stat(pathBytes(feedPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (struct stat st{}; ::stat(pathBytes(feedPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         inputs.addFilesOf(feedPath, QStringLiteral(".txt"));
     if (command.isSet(LayoutOption))
         inputs.add(command.value(LayoutOption));

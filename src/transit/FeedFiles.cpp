@@ -195,8 +195,8 @@ private:
                 continue;
             if (index >= 0)
                 throw FeedError(FeedFault::TwoCopies,
-                                zip_get_name(archive_, static_cast<zip_uint64_t>(index), 0),
-                                member, index + 1, i + 1);
+                                zip_get_name(archive_, static_cast<zip_uint64_t>(index), 0), member,
+                                index + 1, i + 1);
             index = i;
         }
         located_.emplace(name, index);

@@ -9,8 +9,8 @@
 #include <functional>
 #include <map>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <toml++/toml.h>
+#include <unistd.h>
 #include <vector>
 #include <zip.h>
 
@@ -317,9 +317,7 @@ TEST_F(FeedCommand, SaysWhatIsWrongWithTheFeedItself) {
     };
     const Case cases[] = {
         {"a FIFO as stop_times.txt", "feed",
-         [&] {
-             instead([](const QByteArray& at) { return ::mkfifo(at.constData(), 0644); });
-         },
+         [&] { instead([](const QByteArray& at) { return ::mkfifo(at.constData(), 0644); }); },
          "cannot read feed: stop_times.txt: it is a FIFO (named pipe), not a regular file"},
         {"a device as stop_times.txt", "feed",
          [&] {
@@ -327,9 +325,7 @@ TEST_F(FeedCommand, SaysWhatIsWrongWithTheFeedItself) {
          },
          "cannot read feed: stop_times.txt: it is a device, not a regular file"},
         {"a folder as stop_times.txt", "feed",
-         [&] {
-             instead([](const QByteArray& at) { return ::mkdir(at.constData(), 0755); });
-         },
+         [&] { instead([](const QByteArray& at) { return ::mkdir(at.constData(), 0755); }); },
          "cannot read feed: stop_times.txt: Is a directory"},
         {"a zip of the tables in two folders", "feed.zip",
          [&] {
@@ -381,7 +377,8 @@ TEST_F(FeedCommand, WritesNothingOverItsFeed) {
         const char* ends;
     };
     const Case cases[] = {
-        {"the sheet as a table", {"feed", "-d", "out", "--sheet", "feed/stops.txt"},
+        {"the sheet as a table",
+         {"feed", "-d", "out", "--sheet", "feed/stops.txt"},
          "the output feed/stops.txt would replace the input feed/stops.txt: give --sheet another "
          "name",
          ""},
@@ -390,22 +387,30 @@ TEST_F(FeedCommand, WritesNothingOverItsFeed) {
          "the output ./feed/../feed/trips.txt would replace the input feed/trips.txt: give "
          "--sheet another name",
          ""},
-        {"the sheet as a link to a table", {"feed", "-d", "out", "--sheet", "link.png"},
+        {"the sheet as a link to a table",
+         {"feed", "-d", "out", "--sheet", "link.png"},
          "the output link.png would replace the input feed/routes.txt: give --sheet another name",
          ""},
-        {"the sheet as a hard link of a table", {"feed", "-d", "out", "--sheet", "hard.png"},
+        {"the sheet as a hard link of a table",
+         {"feed", "-d", "out", "--sheet", "hard.png"},
          "the output hard.png would replace the input feed/stops.txt: give --sheet another name",
          ""},
-        {"the sheet as a new table", {"feed", "-d", "out", "--sheet", "feed/agency.txt"},
+        {"the sheet as a new table",
+         {"feed", "-d", "out", "--sheet", "feed/agency.txt"},
          "the output feed/agency.txt would be one of the .txt files of the input folder feed: "
          "give --sheet another name",
          ""},
-        {"the pages among the tables", {"feed", "-d", "./feed"}, "the output ./feed/",
+        {"the pages among the tables",
+         {"feed", "-d", "./feed"},
+         "the output ./feed/",
          ".txt would be one of the .txt files of the input folder feed: write into another "
          "folder with -d"},
-        {"the sheet over the zip", {"feed.zip", "-d", "out", "--sheet", "feed.zip"},
-         "the output feed.zip would replace the input feed.zip: give --sheet another name", ""},
-        {"the list over the zip", {"destinations.csv", "-d", "."},
+        {"the sheet over the zip",
+         {"feed.zip", "-d", "out", "--sheet", "feed.zip"},
+         "the output feed.zip would replace the input feed.zip: give --sheet another name",
+         ""},
+        {"the list over the zip",
+         {"destinations.csv", "-d", "."},
          "the output ./destinations.csv would replace the input destinations.csv: write into "
          "another folder with -d",
          ""},
@@ -425,9 +430,8 @@ TEST_F(FeedCommand, WritesNothingOverItsFeed) {
     const std::map<QString, QByteArray> around = files(".");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome run =
-            dotsign(QStringList{"feed"} + c.args + QStringList{"--layout", "two.toml"}, {},
-                    dir.path());
+        const Outcome run = dotsign(
+            QStringList{"feed"} + c.args + QStringList{"--layout", "two.toml"}, {}, dir.path());
         EXPECT_EQ(run.exitCode, 2);
         const std::string message = run.errText().substr(0, run.errText().find('\n'));
         EXPECT_EQ(message.rfind(std::string("dotsign feed: ") + c.begins, 0), 0u) << message;

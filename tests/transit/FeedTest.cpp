@@ -7,8 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -272,8 +272,8 @@ const Refusal Refusals[] = {
      "route_id,trip_id,trip_headsign\r\nR1,T1,x\r\n\xEF\xBB\xBFR1,T2,y\r\n",
      FeedFault::ByteOrderMark, "trips.txt", 3, 1},
     {"a byte order mark at a field's start", "trips.txt",
-     "route_id,trip_id,trip_headsign\nR1,T1,\xEF\xBB\xBFx\n", FeedFault::ByteOrderMark,
-     "trips.txt", 2, 7},
+     "route_id,trip_id,trip_headsign\nR1,T1,\xEF\xBB\xBFx\n", FeedFault::ByteOrderMark, "trips.txt",
+     2, 7},
     {"two byte order marks at the start", "routes.txt",
      "\xEF\xBB\xBF\xEF\xBB\xBFroute_id,route_short_name\nR1,12\n", FeedFault::ByteOrderMark,
      "routes.txt", 1, 4},
@@ -331,13 +331,14 @@ TEST(Refused, WhatIsNoFileWhereATableShouldBe) {
         const char* reason;
     };
     const Case cases[] = {
-        {"a FIFO", "stop_times.txt", [](const std::string& at) { return ::mkfifo(at.c_str(), 0644); },
+        {"a FIFO", "stop_times.txt",
+         [](const std::string& at) { return ::mkfifo(at.c_str(), 0644); },
          "it is a FIFO (named pipe), not a regular file"},
         {"a device", "stop_times.txt",
          [](const std::string& at) { return ::symlink("/dev/null", at.c_str()); },
          "it is a device, not a regular file"},
-        {"a folder", "stop_times.txt", [](const std::string& at) { return ::mkdir(at.c_str(), 0755); },
-         std::strerror(EISDIR)},
+        {"a folder", "stop_times.txt",
+         [](const std::string& at) { return ::mkdir(at.c_str(), 0755); }, std::strerror(EISDIR)},
         {"a folder as the optional table", "translations.txt",
          [](const std::string& at) { return ::mkdir(at.c_str(), 0755); }, std::strerror(EISDIR)},
     };
@@ -361,11 +362,10 @@ TEST(Refused, WhatIsNoFileWhereATableShouldBe) {
 // Of two copies of a table, either could be the feed's: both are named.
 TEST(Refused, AZipThatHoldsATableTwice) {
     using Members = std::vector<std::pair<std::string, std::string>>;
-    const Members minimal = {
-        {"routes.txt", "route_id,route_short_name\nR1,12\n"},
-        {"trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,Maebashi\n"},
-        {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\n"},
-        {"stops.txt", "stop_id,stop_name\nS1,Maebashi\n"}};
+    const Members minimal = {{"routes.txt", "route_id,route_short_name\nR1,12\n"},
+                             {"trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,Maebashi\n"},
+                             {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\n"},
+                             {"stops.txt", "stop_id,stop_name\nS1,Maebashi\n"}};
     const auto under = [](const std::string& folder, Members members) {
         for (auto& member : members)
             member.first = folder + member.first;
@@ -386,8 +386,8 @@ TEST(Refused, AZipThatHoldsATableTwice) {
     const Case cases[] = {
         {"the tables in two folders", with(under("old/", minimal), under("new/", minimal)),
          "old/routes.txt", "new/routes.txt", 1, 5},
-        {"one name twice", with(minimal, {{"trips.txt", "route_id,trip_id\nR1,T9\n"}}),
-         "trips.txt", "trips.txt", 2, 5},
+        {"one name twice", with(minimal, {{"trips.txt", "route_id,trip_id\nR1,T9\n"}}), "trips.txt",
+         "trips.txt", 2, 5},
         {"at the top and in a folder", with(minimal, {{"gtfs/stops.txt", "stop_id,stop_name\n"}}),
          "stops.txt", "gtfs/stops.txt", 4, 5},
         {"in two cases", with({{"STOP_TIMES.TXT", "trip_id,stop_id,stop_sequence\n"}}, minimal),
@@ -430,8 +430,8 @@ TEST(Refused, AZipCutShortIsDamaged) {
         ::close(fd);
     }
     ASSERT_GT(whole.size(), 100u);
-    for (const std::size_t kept : {std::size_t{4}, std::size_t{30}, whole.size() / 2,
-                                   whole.size() - 22, whole.size() - 1}) {
+    for (const std::size_t kept :
+         {std::size_t{4}, std::size_t{30}, whole.size() / 2, whole.size() - 22, whole.size() - 1}) {
         SCOPED_TRACE(kept);
         const std::string cut = feed.path("cut.zip");
         const int fd = ::open(cut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
