@@ -980,6 +980,26 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>%1 would make a %2 of %3 bytes: batch reads a list of at most %4</source>
         <translation>%1 からは %3 バイトの %2 ができます：batch が読める一覧は %4 バイトまでです</translation>
     </message>
+    <message>
+        <source>%1 holds a table twice, as &apos;%2&apos; (its file %3) and as &apos;%4&apos; (its file %5), and either could be the feed&apos;s: give a zip that holds one of them</source>
+        <translation>%1 には同じ表が「%2」（%3 番目のファイル）と「%4」（%5 番目のファイル）の 2 つあり、どちらがフィードのものか決められません：片方だけを入れた zip を指定してください</translation>
+    </message>
+    <message>
+        <source>%1, byte %2: a byte order mark (U+FEFF) inside the file, where only its start may have one; are two files joined into one?</source>
+        <translation>%1、%2 バイト目：ファイルの途中にバイト順マーク（U+FEFF）があります。バイト順マークを置けるのはファイルの先頭だけです。2 つのファイルがつながっていませんか？</translation>
+    </message>
+    <message>
+        <source>write into another folder with -d</source>
+        <translation>-d で別のフォルダーに書き込んでください</translation>
+    </message>
+    <message>
+        <source>give --sheet another name</source>
+        <translation>--sheet に別の名前を指定してください</translation>
+    </message>
+    <message>
+        <source>the output %1 would be one of the %2 files of the input folder %3: %4</source>
+        <translation>出力 %1 が入力のフォルダー %3 の %2 ファイルの 1 つになってしまいます：%4</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>

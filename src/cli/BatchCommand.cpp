@@ -14,12 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 
 namespace cli {
@@ -71,10 +73,15 @@ public:
         }
     }
 
-    // The next row of `reader`, as CsvReader::next, its faults as Failure.
+    // The next row of `reader`, as CsvReader::next, its faults as Failure;
+    // its fields as batchField takes them.
     bool next(CsvReader& reader, CsvRow& row) const {
         try {
-            return reader.next(row);
+            if (!reader.next(row))
+                return false;
+            for (std::string& field : row.fields)
+                field = batchField(std::move(field));
+            return true;
         } catch (const CsvError& error) {
             throw csvFailure(error);
         } catch (const DecodeError&) {
@@ -247,61 +254,65 @@ std::size_t nameColumn(const std::vector<std::string>& columns, const CommandLin
     return 0;
 }
 
-// The files a batch reads, to find an output that would replace one: by
-// name and by the file itself, so a link or hard link is caught too, with
-// one look at each output however many inputs there are.
-class Inputs {
-public:
-    void add(const QString& path) {
-        byName_.emplace(QFileInfo(path).absoluteFilePath(), path);
-        struct stat st {};
-        if (::stat(pathBytes(path).c_str(), &st) == 0)
-            byFile_.emplace(std::pair(st.st_dev, st.st_ino), path);
-    }
-
-    // UsageError when `output` is one of the inputs.
-    void refuseOver(const QString& output) const {
-        const QString remedy = Message::tr("write into another folder with -d, or rename the row");
-        if (const auto named = byName_.find(QFileInfo(output).absoluteFilePath());
-            named != byName_.end())
-            refuseOutputOverInput(output, named->second, remedy);
-        struct stat st {};
-        if (::stat(pathBytes(output).c_str(), &st) != 0)
-            return;
-        if (const auto same = byFile_.find(std::pair(st.st_dev, st.st_ino)); same != byFile_.end())
-            refuseOutputOverInput(output, same->second, remedy);
-    }
-
-private:
-    std::map<QString, QString> byName_;
-    std::map<std::pair<dev_t, ino_t>, QString> byFile_;
-};
+// The files of a row's earlier set that its new one would leave behind,
+// as compose finds them: pages and frames its old manifest lists, and the
+// one page of a row that has several now.
+QStringList surplusOfRow(const QString& folder, const QString& name,
+                         const std::vector<OutputFile>& files, const QStringList& inputs) {
+    const PageNames names{QDir(folder).filePath(name)};
+    return surplusPages(names.stem + extensionLike(QStringLiteral(".pages"), names.datExtension),
+                        anyPageFileName(names), PageTables::Yes, files, inputs);
+}
 
 // Each row's files go into temporaries at once; all of them replace their
-// targets together at the end, or none does.
+// targets together at the end, or none does, and the earlier pages and
+// frames no row has any more go in the same step.
 void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QString& folder,
                std::size_t nameAt, LayoutResources& resources, ValuePaths valuePaths,
                const Inputs& inputs, const fileio::WriteOptions& options) {
     fileio::BatchWrite batch(options);
+    const QString remedy = Message::tr("write into another folder with -d, or rename the row");
     {
         Progress progress(QStringLiteral("batch"), rowCount);
         const QString wrote = Message::tr("wrote %1 of %2 rows");
         const std::vector<std::string>& columns = list.columns();
+        const QStringList inputPaths = inputs.paths();
+        // A row's surplus may be another row's file ("r-2.dat" of a row r
+        // that had two pages, and of a row named r-2): only what no row
+        // writes goes. The files written are kept as hashes, so memory
+        // stays small; a clash of two hashes only keeps a surplus file.
+        // Both are named from the same folder's path, so its clean
+        // spelling is enough to compare them.
+        std::unordered_set<std::size_t> written;
+        const auto key = [](const QString& path) {
+            return std::hash<std::string>{}(pathBytes(QDir::cleanPath(path)));
+        };
+        std::set<QString> surplus;
         CsvReader rows = list.rows();
         CsvRow row;
         for (std::size_t r = 0; list.next(rows, row); ++r) {
-            const auto drawn = drawRow(layout, rowValues(columns, row.fields), folder,
-                                       rowName(row.fields[nameAt]), resources, valuePaths);
+            const QString name = rowName(row.fields[nameAt]);
+            const auto drawn = drawRow(layout, rowValues(columns, row.fields), folder, name,
+                                       resources, valuePaths);
             const auto* drawnRow = std::get_if<DrawnRow>(&drawn);
             // The first pass drew every row of these bytes.
             if (!drawnRow || r >= rowCount)
                 list.changed();
-            for (const OutputFile& file : drawnRow->files)
-                inputs.refuseOver(file.path);
+            for (const OutputFile& file : drawnRow->files) {
+                inputs.refuseOver(file.path, remedy);
+                written.insert(key(file.path));
+            }
             addAll(batch, drawnRow->files);
+            for (const QString& file : surplusOfRow(folder, name, drawnRow->files, inputPaths))
+                surplus.insert(file);
             progress.show(wrote, r + 1);
         }
         list.refuseChanged();
+        QStringList removals;
+        for (const QString& file : surplus)
+            if (written.count(key(file)) == 0)
+                removals << file;
+        addAll(batch, {}, removals);
     }
     commitAll(batch);
 }

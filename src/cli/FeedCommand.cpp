@@ -283,9 +283,11 @@ std::vector<std::string> fieldsOf(const transit::Destination& destination, const
 }
 
 // A field as the list reader takes it back: in quotes when it holds a
-// comma, a quote or a line break.
-void appendField(QByteArray& line, const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+// comma, a quote or a line break, or when it is guarded from being taken
+// for a formula, as the usual advice has it.
+void appendField(QByteArray& line, const std::string& text) {
+    const std::string field = guardedField(text);
+    if (field.size() == text.size() && field.find_first_of(",\"\r\n") == std::string::npos) {
         line += QByteArray::fromStdString(field);
         return;
     }
@@ -353,6 +355,19 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
             .arg(shownPath(feed), detail)
             .arg(error.line)
             .arg(file);
+    case FeedFault::TwoCopies:
+        return Message::tr("%1 holds a table twice, as '%2' (its file %3) and as '%4' (its "
+                           "file %5), and either could be the feed's: give a zip that holds "
+                           "one of them")
+            .arg(shownPath(feed), quotedValue(error.file))
+            .arg(error.line)
+            .arg(quotedValue(error.detail))
+            .arg(error.byte);
+    case FeedFault::ByteOrderMark:
+        return Message::tr("%1, byte %2: a byte order mark (U+FEFF) inside the file, where only "
+                           "its start may have one; are two files joined into one?")
+            .arg(where)
+            .arg(static_cast<qlonglong>(error.byte));
     case FeedFault::Unreadable:
         break;
     }
@@ -452,14 +467,25 @@ int runFeed(const QStringList& args) {
     const QString folder = command.value(FolderOption);
     const QString sheetPath = command.value(SheetOption);
 
-    QStringList inputs{feedPath};
+    // Every file read, so that no output replaces one, under any name; a
+    // feed folder's tables are never written, nor any new .txt among them.
+    Inputs inputs;
+    inputs.add(feedPath);
+    if (struct stat st{}; ::stat(pathBytes(feedPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        inputs.addFilesOf(feedPath, QStringLiteral(".txt"));
     if (command.isSet(LayoutOption))
-        inputs << command.value(LayoutOption);
+        inputs.add(command.value(LayoutOption));
+    const QString intoFolder = Message::tr("write into another folder with -d");
+    const QString otherSheet = Message::tr("give --sheet another name");
+    const QString listPath = QDir(folder).filePath(QString::fromStdString(ListName));
+    inputs.refuseOver(listPath, intoFolder);
+    if (!sheetPath.isEmpty())
+        inputs.refuseOver(sheetPath, otherSheet);
     const QString pictureFolder =
         command.isSet(LayoutOption) ? QFileInfo(command.value(LayoutOption)).path() : QString();
     const LayoutResources::PictureReader readPicture = pictureReader(pictureFolder);
     LayoutResources resources([&](const std::string& file) {
-        inputs << QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file)));
+        inputs.add(QDir::cleanPath(QDir(pictureFolder).filePath(QString::fromStdString(file))));
         return readPicture(file);
     });
     drawComposed(resources);
@@ -609,10 +635,6 @@ int runFeed(const QStringList& args) {
         fileio::BatchWrite batch(command.writeOptions());
         const QString drew = Message::tr("drew %1 of %2 destinations");
         Progress drawing(QStringLiteral("feed"), feed.destinations.size());
-        const auto refuseOverInputs = [&](const QString& output) {
-            for (const QString& input : inputs)
-                refuseOutputOverInput(output, input);
-        };
         for (std::size_t i = 0; i < feed.destinations.size(); ++i) {
             const transit::Destination& destination = feed.destinations[i];
             // The layout does not read the fit column: drawing says what
@@ -638,7 +660,7 @@ int runFeed(const QStringList& args) {
                 fit = mainTextFit(row.fits);
                 fields[FitColumn] = fit;
                 for (const OutputFile& file : row.files)
-                    refuseOverInputs(file.path);
+                    inputs.refuseOver(file.path, intoFolder);
                 addAll(batch, row.files);
                 if (labels)
                     for (std::size_t p = 0; p < row.pictures.size(); ++p)
@@ -659,11 +681,11 @@ int runFeed(const QStringList& args) {
                               .arg(failing)
                               .arg(feed.destinations.size())
                               .arg(faults.text(QStringLiteral("\n  "))));
-        const QString listPath = QDir(folder).filePath(QString::fromStdString(ListName));
-        refuseOverInputs(listPath);
+        // Once more, now that the pictures the rows read are known.
+        inputs.refuseOver(listPath, intoFolder);
         addAll(batch, {{listPath, list}});
         if (labels) {
-            refuseOverInputs(sheetPath);
+            inputs.refuseOver(sheetPath, otherSheet);
             addAll(batch, {{sheetPath, encodePng(contactSheet(sheet, sheetOptions, *labels))}});
         }
         commitAll(batch);

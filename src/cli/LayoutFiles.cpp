@@ -262,6 +262,13 @@ QRegularExpression pageFileName(const PageNames& names) {
             .arg(QRegularExpression::escape(base), QRegularExpression::escape(names.datExtension)));
 }
 
+QRegularExpression anyPageFileName(const PageNames& names) {
+    const QString base = names.stem.mid(names.stem.lastIndexOf(QLatin1Char('/')) + 1);
+    return QRegularExpression(
+        QStringLiteral("^%1(-[1-9][0-9]*(-[1-9][0-9]*)?)?%2$")
+            .arg(QRegularExpression::escape(base), QRegularExpression::escape(names.datExtension)));
+}
+
 PageNames pageNames(const QString& output) {
     const QString dat = QStringLiteral(".dat");
     if (!hasExtension(output, dat))
@@ -327,8 +334,12 @@ QStringList surplusPages(const QString& manifest, const QRegularExpression& page
     QStringList surplus;
     const auto consider = [&](const QString& name) {
         const QString path = folder.filePath(name);
-        if (!isRegularFile(path) || !kept.insert(QFileInfo(path).absoluteFilePath()).second)
+        // The names written again are most of them: found without a look
+        // at the file.
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (kept.count(absolute) != 0 || !isRegularFile(path))
             return;
+        kept.insert(absolute);
         for (const QString& input : inputs)
             if (fileio::sameFile(pathBytes(path), pathBytes(input)))
                 return;
@@ -359,8 +370,9 @@ void writeAll(const std::vector<OutputFile>& files, const fileio::WriteOptions& 
     check(fileio::writeFiles(EncodedFiles(files, removals).contents, options));
 }
 
-void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files) {
-    for (const fileio::Content& content : EncodedFiles(files).contents)
+void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files,
+            const QStringList& removals) {
+    for (const fileio::Content& content : EncodedFiles(files, removals).contents)
         check(batch.add(content));
 }
 

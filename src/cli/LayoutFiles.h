@@ -88,6 +88,8 @@ std::int64_t manifestLines(const std::vector<signlayout::PagePlan>& plans);
 // A whole name ("route-4.dat", "route-2-17.dat") of a page file that
 // pageFiles names for `names`, for surplusPages.
 QRegularExpression pageFileName(const PageNames& names);
+// The same, and the name of a layout's one page ("route.dat") too.
+QRegularExpression anyPageFileName(const PageNames& names);
 
 // Whether a page of a set comes with its hex table.
 enum class PageTables { No, Yes };
@@ -108,9 +110,11 @@ QStringList surplusPages(const QString& manifest, const QRegularExpression& page
 void writeAll(const std::vector<OutputFile>& files, const fileio::WriteOptions& options,
               const QStringList& removals = {});
 
-// The same for a whole batch: adds the files to `batch`, then puts all the
-// batch's files in place. Failure as writeAll's, and then none is changed.
-void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files);
+// The same for a whole batch: adds the files to `batch`, and `removals` to
+// go with it, then puts all the batch's files in place. Failure as
+// writeAll's, and then none is changed.
+void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files,
+            const QStringList& removals = {});
 void commitAll(fileio::BatchWrite& batch);
 
 // Why a manifest could not carry `name` (the file name of a stem, without

@@ -5,7 +5,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cli {
@@ -71,6 +74,95 @@ QString rowNameFault(const QString& name, std::size_t row, RowNames& seen) {
             .arg(quotedValue(name))
             .arg(static_cast<qulonglong>(*earlier));
     return {};
+}
+
+namespace {
+
+// The folder a path names its file in, as the path spells it.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
+
+void Inputs::add(const QString& path) {
+    byName_.emplace(QFileInfo(path).absoluteFilePath(), path);
+    struct stat st {};
+    if (::stat(pathBytes(path).c_str(), &st) == 0)
+        byFile_.emplace(Identity(st.st_dev, st.st_ino), path);
+}
+
+void Inputs::addFilesOf(const QString& folder, const QString& extension) {
+    const std::string bytes = pathBytes(folder);
+    struct stat st {};
+    if (::stat(bytes.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    folders_.emplace(Identity(st.st_dev, st.st_ino), std::pair(folder, extension));
+    DIR* dir = ::opendir(bytes.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = pathText(entry->d_name);
+        if (hasExtension(name, extension))
+            add(QDir(folder).filePath(name));
+    }
+    ::closedir(dir);
+}
+
+void Inputs::refuseOver(const QString& output, const QString& remedy) const {
+    if (const auto named = byName_.find(QFileInfo(output).absoluteFilePath());
+        named != byName_.end())
+        refuseOutputOverInput(output, named->second, remedy);
+    const std::string bytes = pathBytes(output);
+    struct stat st {};
+    if (::stat(bytes.c_str(), &st) == 0)
+        if (const auto same = byFile_.find(Identity(st.st_dev, st.st_ino)); same != byFile_.end())
+            refuseOutputOverInput(output, same->second, remedy);
+    if (folders_.empty() || ::stat(folderOf(bytes).c_str(), &st) != 0)
+        return;
+    if (const auto folder = folders_.find(Identity(st.st_dev, st.st_ino));
+        folder != folders_.end() && hasExtension(output, folder->second.second))
+        throw UsageError(Message::tr("the output %1 would be one of the %2 files of the input "
+                                     "folder %3: %4")
+                             .arg(shownPath(output), folder->second.second,
+                                  shownPath(folder->second.first), remedy));
+}
+
+QStringList Inputs::paths() const {
+    QStringList paths;
+    for (const auto& [absolute, path] : byName_)
+        paths << path;
+    return paths;
+}
+
+namespace {
+
+// What a spreadsheet takes as the start of a formula, as the usual advice
+// on lists opened in one names them.
+bool startsFormula(char c) {
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// Whether a field starting with ' loses it when batch reads it.
+bool guardedAt(const std::string& field) {
+    return field.size() > 1 && field[0] == '\'' && (startsFormula(field[1]) || field[1] == '\'');
+}
+
+} // namespace
+
+std::string guardedField(const std::string& text) {
+    if ((!text.empty() && startsFormula(text[0])) || guardedAt(text))
+        return '\'' + text;
+    return text;
+}
+
+std::string batchField(std::string field) {
+    if (guardedAt(field))
+        field.erase(0, 1);
+    return field;
 }
 
 std::variant<DrawnRow, std::vector<LayoutFault>>

@@ -5,10 +5,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -62,6 +65,44 @@ private:
 
 // Why a row's name cannot name its files, or nothing when it can.
 QString rowNameFault(const QString& name, std::size_t row, RowNames& seen);
+
+// The files a batch or a feed reads, to find an output that would replace
+// one: by name and by the file itself, so a link or hard link is caught
+// too, with one look at each output however many inputs there are.
+class Inputs {
+public:
+    void add(const QString& path);
+    // Every file of `folder` whose name ends in `extension` (in any case):
+    // those there now, by what they are, so that no other name for one is
+    // written, and any such name in the folder, so that no output becomes
+    // one. A feed given as a folder is its .txt files.
+    void addFilesOf(const QString& folder, const QString& extension);
+
+    // UsageError when `output` is one of the inputs, or would become one;
+    // `remedy` ends the message.
+    void refuseOver(const QString& output, const QString& remedy) const;
+
+    // The inputs by the names they were given.
+    QStringList paths() const;
+
+private:
+    using Identity = std::pair<dev_t, ino_t>;
+    std::map<QString, QString> byName_;
+    std::map<Identity, QString> byFile_;
+    // The folders of addFilesOf, each with its name and the extension.
+    std::map<Identity, std::pair<QString, QString>> folders_;
+};
+
+// A text as a field of a list that feed writes, for a spreadsheet to show
+// as text: one that a spreadsheet would take for a formula (its first
+// character is =, +, -, @, a tab or a carriage return) gets a ' in front,
+// as a spreadsheet itself marks a text; so does one that starts with ' and
+// then one of those or another ', so that batchField takes back exactly
+// the text. Any other text is as it was.
+std::string guardedField(const std::string& text);
+// A field of a list as batch reads it: a ' that starts it and is followed
+// by =, +, -, @, a tab, a carriage return or another ' goes.
+std::string batchField(std::string field);
 
 // One row drawn: each page as one picture (a scrolling text still), the
 // files its pages and frames become, and what each text needed to fit.

@@ -3,9 +3,12 @@
 #include "fileio/SafeFile.h"
 #include "signlayout/CsvTable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -80,9 +83,11 @@ class Folder : public FeedFiles {
 public:
     explicit Folder(std::string path) : path_(std::move(path)) {}
 
+    // Anything of that name counts: a FIFO, a device or a folder where a
+    // table should be is then refused as what it is, not as missing.
     bool has(const std::string& name) const override {
         struct stat st {};
-        return ::stat(pathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return ::lstat(pathOf(name).c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
     }
 
     std::unique_ptr<ByteStream> open(const std::string& name) const override {
@@ -165,14 +170,45 @@ public:
     }
 
 private:
+    // The member of that name in any folder, in any case, as
+    // zip_name_locate(ZIP_FL_NODIR | ZIP_FL_NOCASE) finds it; but where it
+    // would take the first of two, both are named: which copy is the feed
+    // cannot be told. Each name is looked for once.
     zip_int64_t locate(const std::string& name) const {
-        return zip_name_locate(archive_, name.c_str(), ZIP_FL_NODIR | ZIP_FL_NOCASE);
+        if (const auto found = located_.find(name); found != located_.end())
+            return found->second;
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        const auto named = [&](std::string_view member) {
+            const std::size_t slash = member.find_last_of('/');
+            const std::string_view base =
+                slash == std::string_view::npos ? member : member.substr(slash + 1);
+            return std::equal(base.begin(), base.end(), name.begin(), name.end(),
+                              [&](char a, char b) { return lower(a) == lower(b); });
+        };
+        zip_int64_t index = -1;
+        const zip_int64_t count = zip_get_num_entries(archive_, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* member = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
+            if (!member || !named(member))
+                continue;
+            if (index >= 0)
+                throw FeedError(FeedFault::TwoCopies,
+                                zip_get_name(archive_, static_cast<zip_uint64_t>(index), 0), member,
+                                index + 1, i + 1);
+            index = i;
+        }
+        located_.emplace(name, index);
+        return index;
     }
     zip_t* archive_;
+    mutable std::map<std::string, zip_int64_t> located_;
 };
 
 // Checks that the bytes passing through are UTF-8, knowing the line and
-// the byte of the line each one is at, across reads of any size.
+// the byte of the line each one is at, across reads of any size. A byte
+// order mark (U+FEFF) may begin the file and stand nowhere else.
 class Utf8Check {
 public:
     explicit Utf8Check(std::string file) : file_(std::move(file)) {}
@@ -181,12 +217,15 @@ public:
         for (std::size_t i = 0; i < size; ++i) {
             const auto c = static_cast<unsigned char>(bytes[i]);
             ++byte_;
+            ++offset_;
             if (pending_ > 0) {
                 if (c < low_ || c > high_)
                     fault();
                 low_ = 0x80;
                 high_ = 0xBF;
-                --pending_;
+                point_ = (point_ << 6) | (c & 0x3Fu);
+                if (--pending_ == 0 && point_ == 0xFEFF && pointOffset_ > 1)
+                    throw FeedError(FeedFault::ByteOrderMark, file_, {}, line_, pointByte_);
                 continue;
             }
             if (c == '\n' || c == '\r') {
@@ -199,6 +238,9 @@ public:
             afterCr_ = false;
             if (c < 0x80)
                 continue;
+            pointOffset_ = offset_;
+            pointByte_ = byte_;
+            point_ = c & (c >= 0xF0 ? 0x07u : c >= 0xE0 ? 0x0Fu : 0x1Fu);
             // The ranges of the second byte that leave out overlong forms,
             // surrogates and code points above U+10FFFF.
             low_ = 0x80;
@@ -231,6 +273,12 @@ private:
     std::string file_;
     std::int64_t line_ = 1;
     std::int64_t byte_ = 0;
+    // Where in the file (from 1) and in the line the sequence being read
+    // began, and its code point so far.
+    std::int64_t offset_ = 0;
+    std::int64_t pointOffset_ = 0;
+    std::int64_t pointByte_ = 0;
+    std::uint32_t point_ = 0;
     int pending_ = 0;
     unsigned char low_ = 0x80;
     unsigned char high_ = 0xBF;
@@ -251,10 +299,16 @@ std::unique_ptr<FeedFiles> openFeed(const std::string& path) {
     int code = 0;
     zip_t* archive = zip_fdopen(reading.fd, ZIP_RDONLY, &code);
     if (!archive) {
+        // A zip's first member starts the file, its directory ends it: a
+        // file that starts as a zip but has no directory was cut short.
+        char start[4] = {};
+        const bool startsAsZip = ::pread(reading.fd, start, sizeof start, 0) == sizeof start &&
+                                 std::string_view(start, sizeof start) == "PK\x03\x04";
         ::close(reading.fd);
-        if (code == ZIP_ER_NOZIP)
+        if (code == ZIP_ER_NOZIP && !startsAsZip)
             throw FeedError(FeedFault::NotAFeed, path, {});
-        throw FeedError(FeedFault::Unreadable, path, 0, zipReason(code));
+        throw FeedError(FeedFault::Unreadable, path, 0,
+                        zipReason(code == ZIP_ER_NOZIP ? ZIP_ER_INCONS : code));
     }
     return std::make_unique<Zip>(archive);
 }

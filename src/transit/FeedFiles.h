@@ -28,6 +28,9 @@ enum class FeedFault {
     // `detail`; `file` and `line` of the row that showed the first one
     // past it, or no file for a trip's last stop.
     TooManyDestinations,
+    TwoCopies,     // a zip holds the table twice: the copies' names in `file` and `detail`,
+                   // their places among the zip's files (from 1) in `line` and `byte`
+    ByteOrderMark, // `file`, `line`, `byte`: U+FEFF after the file's start
 };
 
 class FeedError : public std::runtime_error {
@@ -69,22 +72,30 @@ public:
 
 // The files of a feed by name ("trips.txt"). A zip's members are found
 // by their names without folders, so a feed zipped with its folder reads
-// the same.
+// the same; a zip that holds a name twice (in two folders, or as two
+// members of one name) is refused rather than read from either copy.
 class FeedFiles {
 public:
     virtual ~FeedFiles() = default;
+    // Whether the feed has something of that name; in a folder, whatever
+    // it is (a FIFO or a folder is refused when it is opened, as what it
+    // is). Throws FeedError (TwoCopies).
     virtual bool has(const std::string& name) const = 0;
-    // Throws FeedError (MissingFile, TooLarge, Unreadable).
+    // Throws FeedError (MissingFile, TooLarge, Unreadable, TwoCopies).
     virtual std::unique_ptr<ByteStream> open(const std::string& name) const = 0;
 };
 
 // The feed at `path` (file system bytes): a folder, else a zip. Throws
-// FeedError: NotAFeed, ZipTooLarge, Unreadable.
+// FeedError: NotAFeed, ZipTooLarge, Unreadable (also for a zip cut short,
+// which has a zip's start but not its end).
 std::unique_ptr<FeedFiles> openFeed(const std::string& path);
 
 // One table of a feed read a row at a time: columns found by the header's
 // names in any order, fields as GTFS writes them (a UTF-8 byte order mark,
-// quoted fields, CR LF). Every byte is checked to be UTF-8.
+// quoted fields, CR LF). Every byte is checked to be UTF-8, and a byte
+// order mark anywhere but at the file's start is refused: it is no text of
+// the table but the start of another file joined to it, and would make an
+// id or a value that matches nothing.
 class Table {
 public:
     // Throws FeedError: MissingFile, MissingColumn for one of `required`.

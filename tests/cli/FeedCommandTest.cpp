@@ -1,12 +1,16 @@
 #include "CliSupport.h"
+#include "TestZip.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
+#include <sys/stat.h>
 #include <toml++/toml.h>
+#include <unistd.h>
 #include <vector>
 #include <zip.h>
 
@@ -153,11 +157,37 @@ TEST_F(FeedCommand, ListsTheLineAndWhatTheSignLeavesOut) {
     EXPECT_EQ(field(2, "en_via"), "Furukawa");
     EXPECT_EQ(field(2, "dropped"), "〔1〕 | (Aomori)");
 }
+// Headsigns that a spreadsheet would take for formulas, and texts that
+// start as the guard against that does.
+const std::vector<std::pair<QByteArray, QByteArray>> FormulaHeadsigns = {
+    // headsign, and its field in destinations.csv
+    {"=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\""},
+    {"+81 空港", "\"'+81 空港\""},
+    {"-西口", "\"'-西口\""},
+    {"@ホーム", "\"'@ホーム\""},
+    {"'=もと", "\"''=もと\""},
+    {"''", "\"'''\""},
+    {"'普通", "'普通"},
+    {"'", "'"},
+};
 
 // The list goes back into batch as it is, and gives the same files: a row
-// corrected by hand is drawn again as feed would draw it.
+// corrected by hand is drawn again as feed would draw it. A text that
+// would be a formula in a spreadsheet is guarded in the list, and drawn
+// without the guard by both.
 TEST_F(FeedCommand, ItsListDrawsTheSameThroughBatch) {
     putFeed();
+    QByteArray trips = clitest::readFile(path("feed/trips.txt"));
+    QByteArray stopTimes = clitest::readFile(path("feed/stop_times.txt"));
+    for (std::size_t i = 0; i < FormulaHeadsigns.size(); ++i) {
+        const QByteArray trip = "F" + QByteArray::number(static_cast<int>(i));
+        QByteArray quoted = FormulaHeadsigns[i].first;
+        quoted.replace("\"", "\"\"");
+        trips += "R2," + trip + ",\"" + quoted + "\"\r\n";
+        stopTimes += trip + ",S1,1,\r\n";
+    }
+    put("feed/trips.txt", trips);
+    put("feed/stop_times.txt", stopTimes);
     put("two.toml", TwoPages);
     ASSERT_EQ(
         dotsign({"feed", "feed", "-d", "out", "--layout", "two.toml"}, {}, dir.path()).exitCode, 0);
@@ -167,7 +197,67 @@ TEST_F(FeedCommand, ItsListDrawsTheSameThroughBatch) {
     std::map<QString, QByteArray> fromFeed = files("out");
     fromFeed.erase(QStringLiteral("destinations.csv"));
     EXPECT_EQ(files("again"), fromFeed);
-    EXPECT_EQ(fromFeed.size(), 4u * 5);
+    EXPECT_EQ(fromFeed.size(), (4u + FormulaHeadsigns.size()) * 5);
+    const QList<QByteArray> rows = clitest::readFile(path("out/destinations.csv")).split('\n');
+    ASSERT_EQ(rows.size(), 1 + 4 + static_cast<qsizetype>(FormulaHeadsigns.size()) + 1);
+    for (std::size_t i = 0; i < FormulaHeadsigns.size(); ++i) {
+        const QByteArray& row = rows[static_cast<qsizetype>(5 + i)];
+        EXPECT_TRUE(row.contains("," + FormulaHeadsigns[i].second + ","))
+            << row.toStdString() << " has not " << FormulaHeadsigns[i].second.toStdString();
+    }
+}
+
+// A list's field that starts with the guard is drawn without it; any other
+// is drawn as it is, and so is a formula a spreadsheet saved unguarded.
+TEST_F(FeedCommand, BatchDrawsAGuardedFieldWithoutItsGuard) {
+    struct Case {
+        const char* field; // as the list holds it
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"\"'=cmd|' /C calc'!A0\"", "=cmd|' /C calc'!A0"},
+        {"=cmd|' /C calc'!A0", "=cmd|' /C calc'!A0"},
+        {"'+81", "+81"},
+        {"'-1", "-1"},
+        {"'@x", "@x"},
+        {"''=x", "'=x"},
+        {"'''", "''"},
+        {"''", "'"},
+        {"'x", "'x"},
+        {"'", "'"},
+    };
+    const QByteArray element = "[[element]]\ntype = \"text\"\nrect = [0, 0, 128, 16]\n"
+                               "font = \"shinonome-12\"\n";
+    put("row.toml", element + "text = \"{t}\"\n");
+    QByteArray list = "name,t\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        list += "r" + QByteArray::number(static_cast<int>(i)) + "," + cases[i].field + "\n";
+    put("list.csv", list);
+    const Outcome batch = dotsign({"batch", "row.toml", "list.csv", "-d", "rows"}, {}, dir.path());
+    ASSERT_EQ(batch.exitCode, 0) << batch.errText();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].field);
+        put("one.toml", element + "text = \"" + cases[i].drawn + "\"\n");
+        const Outcome one = dotsign({"compose", "one.toml", "-o", "one.dat"}, {}, dir.path());
+        ASSERT_EQ(one.exitCode, 0) << one.errText();
+        EXPECT_EQ(clitest::readFile(path(QStringLiteral("rows/r%1.dat").arg(i))),
+                  clitest::readFile(path("one.dat")));
+    }
+}
+
+// A tab or a carriage return first is guarded too, though no font draws it.
+TEST_F(FeedCommand, GuardsEveryTextASpreadsheetWouldTakeForAFormula) {
+    putFeed();
+    put("feed/trips.txt", "route_id,trip_id,trip_headsign\r\nR1,T1,\"\tタブ\"\r\n"
+                          "R2,T2,\"\r改行\"\r\n");
+    put("count.toml", "[[element]]\ntype = \"text\"\nrect = [0, 0, 128, 16]\n"
+                      "font = \"shinonome-12\"\ntext = \"{trips}\"\n");
+    const Outcome run =
+        dotsign({"feed", "feed", "-d", "out", "--layout", "count.toml"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QByteArray list = clitest::readFile(path("out/destinations.csv"));
+    EXPECT_TRUE(list.contains(",\"'\tタブ\",")) << list.toStdString();
+    EXPECT_TRUE(list.contains(",\"'\r改行\",")) << list.toStdString();
 }
 
 TEST_F(FeedCommand, AZipAsItsFolder) {
@@ -211,6 +301,10 @@ const BadFeed BadFeeds[] = {
     {"a column twice", "routes.txt",
      "route_id,route_short_name,agency_id,route_short_name\nR1,,,\n",
      "feed: routes.txt:1: the column 'route_short_name' is named twice"},
+    {"a byte order mark inside trips.txt", "trips.txt",
+     "route_id,trip_id,trip_headsign\r\nR1,T1,x\r\n\xEF\xBB\xBFR2,T2,y\r\n",
+     "feed: trips.txt:3, byte 1: a byte order mark (U+FEFF) inside the file, where only its start "
+     "may have one; are two files joined into one?"},
 };
 
 class FeedRefused : public FeedCommand, public ::testing::WithParamInterface<BadFeed> {};
@@ -370,6 +464,168 @@ TEST_F(FeedCommand, WritesNoListThatBatchCannotRead) {
     EXPECT_TRUE(largeList.err.endsWith(" bytes: batch reads a list of at most 67108864\n"))
         << largeList.errText();
     EXPECT_FALSE(QFileInfo::exists(path("out")));
+}
+
+// A feed that cannot be read as it is, in a folder or a zip: named as what
+// it is, and nothing written.
+TEST_F(FeedCommand, SaysWhatIsWrongWithTheFeedItself) {
+    struct Case {
+        const char* what;
+        const char* feed;
+        std::function<void()> make;
+        const char* message;
+    };
+    using Members = std::vector<std::pair<std::string, std::string>>;
+    const auto members = [this](const std::string& folder) {
+        Members all;
+        for (const auto& [name, bytes] : files("feed"))
+            all.emplace_back(folder + name.toStdString(), bytes.toStdString());
+        return all;
+    };
+    const auto zip = [this](const Members& all) {
+        testzip::write(path("feed.zip").toStdString(), all);
+    };
+    // Something else in place of stop_times.txt, made by `make`.
+    const auto instead = [this](const std::function<int(const QByteArray&)>& make) {
+        const QByteArray table = QFile::encodeName(path("feed/stop_times.txt"));
+        ASSERT_TRUE(QFile::remove(QString::fromLocal8Bit(table)));
+        ASSERT_EQ(make(table), 0);
+    };
+    const Case cases[] = {
+        {"a FIFO as stop_times.txt", "feed",
+         [&] { instead([](const QByteArray& at) { return ::mkfifo(at.constData(), 0644); }); },
+         "cannot read feed: stop_times.txt: it is a FIFO (named pipe), not a regular file"},
+        {"a device as stop_times.txt", "feed",
+         [&] {
+             instead([](const QByteArray& at) { return ::symlink("/dev/null", at.constData()); });
+         },
+         "cannot read feed: stop_times.txt: it is a device, not a regular file"},
+        {"a folder as stop_times.txt", "feed",
+         [&] { instead([](const QByteArray& at) { return ::mkdir(at.constData(), 0755); }); },
+         "cannot read feed: stop_times.txt: Is a directory"},
+        {"a zip of the tables in two folders", "feed.zip",
+         [&] {
+             Members all = members("old/");
+             const Members again = members("new/");
+             all.insert(all.end(), again.begin(), again.end());
+             zip(all);
+         },
+         "feed.zip holds a table twice, as 'old/routes.txt' (its file 1) and as 'new/routes.txt' "
+         "(its file 6), and either could be the feed's: give a zip that holds one of them"},
+        {"a zip of one name twice", "feed.zip",
+         [&] {
+             Members all = members("");
+             all.emplace_back("trips.txt", "route_id,trip_id,trip_headsign\r\nR1,T1,x\r\n");
+             zip(all);
+         },
+         "feed.zip holds a table twice, as 'trips.txt' (its file 5) and as 'trips.txt' (its file "
+         "6), and either could be the feed's: give a zip that holds one of them"},
+        {"a zip cut in half", "feed.zip",
+         [&] {
+             zip(members(""));
+             const QByteArray whole = clitest::readFile(path("feed.zip"));
+             clitest::writeFile(path("feed.zip"), whole.left(whole.size() / 2));
+         },
+         "cannot read feed.zip: the zip is damaged or cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path("feed")).removeRecursively();
+        QFile::remove(path("feed.zip"));
+        putFeed();
+        put("two.toml", TwoPages);
+        c.make();
+        const Outcome run =
+            dotsign({"feed", c.feed, "-d", "out", "--layout", "two.toml"}, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errText(), std::string("dotsign feed: ") + c.message + "\n");
+        EXPECT_FALSE(QFileInfo::exists(path("out")));
+    }
+}
+
+// No output replaces a file of the feed, whatever name leads to it, nor
+// becomes one of a feed folder's tables; the feed stays byte for byte.
+TEST_F(FeedCommand, WritesNothingOverItsFeed) {
+    struct Case {
+        const char* what;
+        QStringList args;
+        const char* begins; // the message, or its start where a page's name follows
+        const char* ends;
+    };
+    const Case cases[] = {
+        {"the sheet as a table",
+         {"feed", "-d", "out", "--sheet", "feed/stops.txt"},
+         "the output feed/stops.txt would replace the input feed/stops.txt: give --sheet another "
+         "name",
+         ""},
+        {"the sheet as a table through another path",
+         {"feed", "-d", "out", "--sheet", "./feed/../feed/trips.txt"},
+         "the output ./feed/../feed/trips.txt would replace the input feed/trips.txt: give "
+         "--sheet another name",
+         ""},
+        {"the sheet as a link to a table",
+         {"feed", "-d", "out", "--sheet", "link.png"},
+         "the output link.png would replace the input feed/routes.txt: give --sheet another name",
+         ""},
+        {"the sheet as a hard link of a table",
+         {"feed", "-d", "out", "--sheet", "hard.png"},
+         "the output hard.png would replace the input feed/stops.txt: give --sheet another name",
+         ""},
+        {"the sheet as a new table",
+         {"feed", "-d", "out", "--sheet", "feed/agency.txt"},
+         "the output feed/agency.txt would be one of the .txt files of the input folder feed: "
+         "give --sheet another name",
+         ""},
+        {"the pages among the tables",
+         {"feed", "-d", "./feed"},
+         "the output ./feed/",
+         ".txt would be one of the .txt files of the input folder feed: write into another "
+         "folder with -d"},
+        {"the sheet over the zip",
+         {"feed.zip", "-d", "out", "--sheet", "feed.zip"},
+         "the output feed.zip would replace the input feed.zip: give --sheet another name",
+         ""},
+        {"the list over the zip",
+         {"destinations.csv", "-d", "."},
+         "the output ./destinations.csv would replace the input destinations.csv: write into "
+         "another folder with -d",
+         ""},
+    };
+    putFeed();
+    put("two.toml", TwoPages);
+    ASSERT_EQ(::symlink("feed/routes.txt", path("link.png").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::link(path("feed/stops.txt").toLocal8Bit().constData(),
+                     path("hard.png").toLocal8Bit().constData()),
+              0);
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const auto& [name, bytes] : files("feed"))
+        members.emplace_back(name.toStdString(), bytes.toStdString());
+    testzip::write(path("feed.zip").toStdString(), members);
+    QFile::copy(path("feed.zip"), path("destinations.csv"));
+    const std::map<QString, QByteArray> feed = files("feed");
+    const std::map<QString, QByteArray> around = files(".");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = dotsign(
+            QStringList{"feed"} + c.args + QStringList{"--layout", "two.toml"}, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 2);
+        const std::string message = run.errText().substr(0, run.errText().find('\n'));
+        EXPECT_EQ(message.rfind(std::string("dotsign feed: ") + c.begins, 0), 0u) << message;
+        EXPECT_TRUE(std::string_view(message).ends_with(c.ends)) << message;
+        EXPECT_EQ(files("feed"), feed);
+        EXPECT_EQ(files("."), around);
+        EXPECT_FALSE(QFileInfo::exists(path("out")));
+    }
+    // Beside the tables, what is none of them may be written, again and again.
+    for (int run = 0; run < 2; ++run) {
+        const Outcome beside = dotsign(
+            {"feed", "feed", "-d", "out", "--layout", "two.toml", "--sheet", "feed/sheet.png"}, {},
+            dir.path());
+        ASSERT_EQ(beside.exitCode, 0) << beside.errText();
+    }
+    std::map<QString, QByteArray> withSheet = files("feed");
+    EXPECT_TRUE(withSheet.erase(QStringLiteral("sheet.png")));
+    EXPECT_EQ(withSheet, feed);
 }
 
 TEST_F(FeedCommand, RefusesWhatIsNoFeed) {

@@ -241,6 +241,46 @@ TEST_F(InterruptedRun, ComposeOfFewerPagesTakesTheOldSurplusPagesAway) {
     EXPECT_EQ(clitest::readFile(path("route/r.pages")), "r.dat 1000\n");
 }
 
+// A row of a batch drawn again with fewer pages, or with a text that no
+// longer scrolls, leaves none of its earlier pages and frames; only what
+// its old manifest lists and batch itself names goes, and nothing that
+// another row now writes.
+TEST_F(InterruptedRun, BatchOfFewerPagesOrFramesTakesTheOldSurplusAway) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("signs"));
+    clitest::writeFile(path("rows.toml"),
+                       "[[page]]\nduration_ms = 3000\n[[page.element]]\ntype = \"text\"\n"
+                       "rect = [0, 0, 128, 16]\nfont = \"shinonome-12\"\ntext = \"{t}\"\n"
+                       "fit = [\"scroll\"]\n[[page]]\nwhen = \"second\"\nduration_ms = 2000\n"
+                       "[[page.element]]\ntype = \"picture\"\nfile = \"green.dat\"\n");
+    // r scrolls on its first page and has a second; q has one still page.
+    clitest::writeFile(path("before.csv"),
+                       "name,t,second\nr,とても長い行先の名前がスクロールして流れていきます,yes\n"
+                       "q,短い,\n");
+    // r is short now and has one page; a new row is named as r's old
+    // second page was, and q has grown a second page.
+    const QByteArray after = "name,t,second\nr,短い,\nr-2,短い,\nq,短い,yes\n";
+    clitest::writeFile(path("after.csv"), after);
+    ASSERT_EQ(dotsign({"batch", "rows.toml", "before.csv", "-d", "signs"}, {}, dir.path()).exitCode,
+              0);
+    const Listing before = listing(path("signs"));
+    ASSERT_TRUE(before.count("r-1-2.dat") && before.count("r-2.dat")) << "r does not scroll";
+    // Not named by the old manifest, or not a page batch names: they stay.
+    clitest::writeFile(path("signs/r-9.dat"), "mine");
+    clitest::writeFile(path("signs/notes.dat"), "mine too");
+    clitest::writeFile(path("signs/r.pages"),
+                       clitest::readFile(path("signs/r.pages")) + "notes.dat 100\n");
+
+    const auto run = dotsign({"batch", "rows.toml", "after.csv", "-d", "signs"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    ASSERT_EQ(dotsign({"batch", "rows.toml", "after.csv", "-d", "fresh"}, {}, dir.path()).exitCode,
+              0);
+    Listing expected = listing(path("fresh"));
+    expected["r-9.dat"] = "mine";
+    expected["notes.dat"] = "mine too";
+    EXPECT_EQ(listing(path("signs")), expected);
+    EXPECT_TRUE(expected.count("r-2.dat") && expected.count("q-2.dat"));
+}
+
 TEST_F(InterruptedRun, AnimateFramesOfFewerFramesTakeTheOldSurplusFramesAway) {
     ASSERT_EQ(dotsign({"animate", "green.dat", "red.dat", "green.dat", "red.dat", "green.dat", "-o",
                        "a.gif", "--frames", "frames"},

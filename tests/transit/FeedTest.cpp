@@ -1,10 +1,15 @@
 #include "transit/Destinations.h"
 
 #include "FeedFixture.h"
+#include "TestZip.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -390,6 +395,19 @@ const Refusal Refusals[] = {
      "routes.txt", 2, 2},
     {"a row of too many fields", "routes.txt", "route_id\nR1,x\n", FeedFault::BadTable,
      "routes.txt", 2, 0},
+    // Read as text, each would be an id or a name that matches nothing.
+    {"two files joined, the second with its byte order mark", "trips.txt",
+     "route_id,trip_id,trip_headsign\nR1,T1,x\n\xEF\xBB\xBFroute_id,trip_id,trip_headsign\n",
+     FeedFault::ByteOrderMark, "trips.txt", 3, 1},
+    {"a byte order mark at a line's start", "trips.txt",
+     "route_id,trip_id,trip_headsign\r\nR1,T1,x\r\n\xEF\xBB\xBFR1,T2,y\r\n",
+     FeedFault::ByteOrderMark, "trips.txt", 3, 1},
+    {"a byte order mark at a field's start", "trips.txt",
+     "route_id,trip_id,trip_headsign\nR1,T1,\xEF\xBB\xBFx\n", FeedFault::ByteOrderMark, "trips.txt",
+     2, 7},
+    {"two byte order marks at the start", "routes.txt",
+     "\xEF\xBB\xBF\xEF\xBB\xBFroute_id,route_short_name\nR1,12\n", FeedFault::ByteOrderMark,
+     "routes.txt", 1, 4},
 };
 
 class Refused : public ::testing::TestWithParam<Refusal> {};
@@ -431,6 +449,133 @@ TEST(Refused, WhatIsNeitherZipNorFolder) {
         ADD_FAILURE() << "a text file was opened as a feed";
     } catch (const FeedError& error) {
         EXPECT_EQ(error.fault, FeedFault::NotAFeed);
+    }
+}
+
+// Something else than a file where a table should be is named as what it
+// is, not taken for a missing table nor, for translations.txt, left out.
+TEST(Refused, WhatIsNoFileWhereATableShouldBe) {
+    struct Case {
+        const char* what;
+        const char* table;
+        std::function<int(const std::string&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", "stop_times.txt",
+         [](const std::string& at) { return ::mkfifo(at.c_str(), 0644); },
+         "it is a FIFO (named pipe), not a regular file"},
+        {"a device", "stop_times.txt",
+         [](const std::string& at) { return ::symlink("/dev/null", at.c_str()); },
+         "it is a device, not a regular file"},
+        {"a folder", "stop_times.txt",
+         [](const std::string& at) { return ::mkdir(at.c_str(), 0755); }, std::strerror(EISDIR)},
+        {"a folder as the optional table", "translations.txt",
+         [](const std::string& at) { return ::mkdir(at.c_str(), 0755); }, std::strerror(EISDIR)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeedFixture feed;
+        feed.putMinimal();
+        feed.remove(c.table);
+        ASSERT_EQ(c.make(feed.folder() + "/" + c.table), 0);
+        try {
+            read(feed.folder());
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const FeedError& error) {
+            EXPECT_EQ(error.fault, FeedFault::Unreadable) << error.what();
+            EXPECT_EQ(error.file, c.table);
+            EXPECT_EQ(error.reason.english(), c.reason);
+        }
+    }
+}
+
+// Of two copies of a table, either could be the feed's: both are named.
+TEST(Refused, AZipThatHoldsATableTwice) {
+    using Members = std::vector<std::pair<std::string, std::string>>;
+    const Members minimal = {{"routes.txt", "route_id,route_short_name\nR1,12\n"},
+                             {"trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,Maebashi\n"},
+                             {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\n"},
+                             {"stops.txt", "stop_id,stop_name\nS1,Maebashi\n"}};
+    const auto under = [](const std::string& folder, Members members) {
+        for (auto& member : members)
+            member.first = folder + member.first;
+        return members;
+    };
+    const auto with = [](Members members, const Members& more) {
+        members.insert(members.end(), more.begin(), more.end());
+        return members;
+    };
+    struct Case {
+        const char* what;
+        Members members;
+        const char* first;
+        const char* second;
+        std::int64_t firstAt;
+        std::int64_t secondAt;
+    };
+    const Case cases[] = {
+        {"the tables in two folders", with(under("old/", minimal), under("new/", minimal)),
+         "old/routes.txt", "new/routes.txt", 1, 5},
+        {"one name twice", with(minimal, {{"trips.txt", "route_id,trip_id\nR1,T9\n"}}), "trips.txt",
+         "trips.txt", 2, 5},
+        {"at the top and in a folder", with(minimal, {{"gtfs/stops.txt", "stop_id,stop_name\n"}}),
+         "stops.txt", "gtfs/stops.txt", 4, 5},
+        {"in two cases", with({{"STOP_TIMES.TXT", "trip_id,stop_id,stop_sequence\n"}}, minimal),
+         "STOP_TIMES.TXT", "stop_times.txt", 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeedFixture feed;
+        const std::string zip = feed.path("twice.zip");
+        testzip::write(zip, c.members);
+        try {
+            read(zip);
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const FeedError& error) {
+            EXPECT_EQ(error.fault, FeedFault::TwoCopies) << error.what();
+            EXPECT_EQ(error.file, c.first);
+            EXPECT_EQ(error.detail, c.second);
+            EXPECT_EQ(error.line, c.firstAt);
+            EXPECT_EQ(error.byte, c.secondAt);
+        }
+    }
+    // A file the feed does not read may come twice.
+    FeedFixture feed;
+    const std::string zip = feed.path("notes.zip");
+    testzip::write(zip, with(minimal, {{"a/README.txt", "one"}, {"b/README.txt", "two"}}));
+    EXPECT_EQ(read(zip).destinations.size(), 1u);
+}
+
+// A zip cut short has a zip's start but not the directory at its end: it
+// is damaged, not something else than a zip.
+TEST(Refused, AZipCutShortIsDamaged) {
+    FeedFixture feed;
+    feed.putMinimal();
+    std::string whole;
+    {
+        const int fd = ::open(feed.zip().c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        whole.resize(1 << 16);
+        whole.resize(static_cast<std::size_t>(::read(fd, whole.data(), whole.size())));
+        ::close(fd);
+    }
+    ASSERT_GT(whole.size(), 100u);
+    for (const std::size_t kept :
+         {std::size_t{4}, std::size_t{30}, whole.size() / 2, whole.size() - 22, whole.size() - 1}) {
+        SCOPED_TRACE(kept);
+        const std::string cut = feed.path("cut.zip");
+        const int fd = ::open(cut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, whole.data(), kept), static_cast<ssize_t>(kept));
+        ::close(fd);
+        try {
+            read(cut);
+            ADD_FAILURE() << "a zip cut short was read";
+        } catch (const FeedError& error) {
+            EXPECT_EQ(error.fault, FeedFault::Unreadable) << error.what();
+            EXPECT_EQ(error.reason.source, "the zip is damaged or cut short");
+        }
     }
 }
 
