@@ -111,6 +111,8 @@ void writeAll(const std::vector<OutputFile>& files, const fileio::WriteOptions& 
 // The same for a whole batch: adds the files to `batch`, then puts all the
 // batch's files in place. Failure as writeAll's, and then none is changed.
 void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files);
+// Adds the removal of `paths` to `batch`, in the same step as its files.
+void removeAll(fileio::BatchWrite& batch, const QStringList& paths);
 void commitAll(fileio::BatchWrite& batch);
 
 // Why a manifest could not carry `name` (the file name of a stem, without
