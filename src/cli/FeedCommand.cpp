@@ -498,6 +498,10 @@ int runFeed(const QStringList& args) {
     std::size_t failing = 0;
     RowNames names;
     std::vector<SheetPicture> sheet;
+    // Room for every page the size check above let through, at once: grown
+    // a step at a time it would leave its earlier steps in the heap.
+    if (!sheetPath.isEmpty())
+        sheet.reserve(static_cast<std::size_t>(count) * layout.pages.size());
     std::int64_t withLanguage = 0;
     std::int64_t condensed = 0;
     std::int64_t scrolling = 0;
@@ -564,6 +568,8 @@ int runFeed(const QStringList& args) {
         if (labels) {
             refuseOverInputs(sheetPath);
             addSheet(batch, sheetPath, sheet, sheetOptions, *labels, inputs);
+            // The pages' pictures make room for the commit's records.
+            std::vector<SheetPicture>().swap(sheet);
         }
         commitAll(batch);
     } catch (...) {

@@ -7,10 +7,10 @@
 #include "cli/PngWriter.h"
 #include "fileio/SafeFile.h"
 
-#include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,10 +137,17 @@ QStringList staleSheetFiles(const QString& path, const std::vector<SheetFile>& f
     const QRegularExpression numbered(QStringLiteral("^%1-[1-9][0-9]*%2$")
                                           .arg(QRegularExpression::escape(parts.base),
                                                QRegularExpression::escape(parts.extension)));
-    const QString folder = parts.folder.isEmpty() ? QStringLiteral(".") : parts.folder;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (numbered.match(name).hasMatch())
-            candidates << parts.folder + name;
+    // The names as the folder holds them, bytes that are not UTF-8 and all.
+    const std::string folder =
+        pathBytes(parts.folder.isEmpty() ? QStringLiteral(".") : parts.folder);
+    if (DIR* entries = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(entries)) {
+            const QString name = pathText(entry->d_name);
+            if (numbered.match(name).hasMatch())
+                candidates << parts.folder + name;
+        }
+        ::closedir(entries);
+    }
     QStringList stale;
     for (const QString& candidate : candidates) {
         const bool written = std::any_of(files.begin(), files.end(), [&](const SheetFile& file) {

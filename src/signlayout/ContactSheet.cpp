@@ -101,7 +101,7 @@ RgbImage sheetBand(const std::vector<SheetPicture>& pictures, const SheetOptions
         const int left = SheetMargin + static_cast<int>(i % grid.columns) * cellWidth;
         const int top =
             static_cast<int>(SheetMargin + (i / grid.columns) * grid.cellHeight - bandTop);
-        const RgbImage rendered = renderPicture(page.picture, options.render);
+        const RgbImage rendered = renderPicture(page.picture(), options.render);
         for (int y = 0; y < rendered.height; ++y)
             std::copy_n(rendered.pixels.begin() + static_cast<std::ptrdiff_t>(y) * rendered.width,
                         rendered.width,

@@ -1,22 +1,34 @@
 #pragma once
 
+#include "signfile/DotFile.h"
 #include "signlayout/DotImage.h"
 #include "signlayout/TextLayout.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Many pictures of the sign on one image, for reviewing a whole route.
 namespace signlayout {
 
 struct SheetPicture {
-    signfile::Picture picture;
+    SheetPicture(const signfile::Picture& picture, std::string label, bool scrolls = false)
+        : label(std::move(label)), scrolls(scrolls), dots_(signfile::encodeDotFile(picture)) {}
+
+    signfile::Picture picture() const { return signfile::decodeDotFile(dots_); }
+
     std::string label; // UTF-8, drawn under the picture
     // A page whose text runs through its box: the sheet shows where it
     // starts, and marks it, since the picture alone does not say that the
     // rest of the text comes later.
     bool scrolls = false;
+
+private:
+    // Two bits a dot, as a dot data file holds them: a feed's sheet keeps
+    // every page until the last is drawn, at a quarter of a picture's size.
+    std::array<std::uint8_t, signfile::DotFileSize> dots_;
 };
 
 struct SheetOptions {

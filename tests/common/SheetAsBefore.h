@@ -52,7 +52,7 @@ inline signlayout::RgbImage sheetAsBefore(const std::vector<signlayout::SheetPic
     for (int i = 0; i < count; ++i) {
         const int left = SheetMargin + (i % columns) * cellWidth;
         const int top = SheetMargin + (i / columns) * cellHeight;
-        const RgbImage rendered = renderPicture(pictures[i].picture, options.render);
+        const RgbImage rendered = renderPicture(pictures[i].picture(), options.render);
         for (int y = 0; y < rendered.height; ++y)
             std::copy_n(rendered.pixels.begin() + static_cast<std::ptrdiff_t>(y) * rendered.width,
                         rendered.width,
