@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <dirent.h>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace cli {
 
@@ -58,8 +61,12 @@ bool isRegularFile(const QString& path) {
     return ::lstat(pathBytes(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Whether `path` is a regular file that a sheet of ours wrote.
-bool isSheetFile(const QString& path) {
+// Whether `path` is a regular file that a sheet of ours wrote: file
+// `number` of a numbered sheet, or with no number, a sheet of one file. A
+// sheet of one file named signs-2.png is no file of the sheet signs.png,
+// nor is file 2 of it a sheet of one file, so neither is taken for the
+// other.
+bool isSheetFile(const QString& path, std::optional<std::int64_t> number) {
     if (!isRegularFile(path))
         return false;
     const fileio::Reading reading = fileio::openForReading(pathBytes(path));
@@ -75,10 +82,38 @@ bool isSheetFile(const QString& path) {
     }
     ::close(reading.fd);
     const std::span<const std::uint8_t> bytes(head.data(), size);
-    const std::optional<std::string> software = pngHeadText(bytes, SoftwareKey);
+    if (pngHeadText(bytes, SoftwareKey) != SoftwareText)
+        return false;
     const std::optional<std::string> title = pngHeadText(bytes, TitleKey);
-    return software == SoftwareText && title && title->rfind(TitleText, 0) == 0;
+    if (!title)
+        return false;
+    if (!number)
+        return *title == TitleText;
+    const std::string part = TitleText + ", part " + std::to_string(*number) + " of ";
+    return title->rfind(part, 0) == 0;
 }
+
+// The files a run reads, by device and inode, each looked up once however
+// many files are asked about.
+class InputFiles {
+public:
+    explicit InputFiles(const QStringList& paths) {
+        for (const QString& path : paths) {
+            struct stat st {};
+            if (::stat(pathBytes(path).c_str(), &st) == 0)
+                files_.emplace(st.st_dev, st.st_ino);
+        }
+    }
+
+    // Whether `path` is one of them, by whatever name.
+    bool holds(const QString& path) const {
+        struct stat st {};
+        return ::stat(pathBytes(path).c_str(), &st) == 0 && files_.contains({st.st_dev, st.st_ino});
+    }
+
+private:
+    std::set<std::pair<dev_t, ino_t>> files_;
+};
 
 // The text chunks of file `number` of `count`.
 std::vector<std::pair<std::string, std::string>> markOf(std::size_t number, std::size_t count) {
@@ -131,10 +166,11 @@ std::vector<SheetFile> sheetFiles(const QString& path, const SheetGrid& grid,
 QStringList staleSheetFiles(const QString& path, const std::vector<SheetFile>& files,
                             const QStringList& inputs) {
     const NameParts parts = nameParts(path);
-    QStringList candidates;
+    // Each with its number, none for the name given itself.
+    std::vector<std::pair<QString, std::optional<std::int64_t>>> candidates;
     if (files.size() > 1)
-        candidates << path;
-    const QRegularExpression numbered(QStringLiteral("^%1-[1-9][0-9]*%2$")
+        candidates.emplace_back(path, std::nullopt);
+    const QRegularExpression numbered(QStringLiteral("^%1-([1-9][0-9]{0,17})%2$")
                                           .arg(QRegularExpression::escape(parts.base),
                                                QRegularExpression::escape(parts.extension)));
     // The names as the folder holds them, bytes that are not UTF-8 and all.
@@ -143,21 +179,19 @@ QStringList staleSheetFiles(const QString& path, const std::vector<SheetFile>& f
     if (DIR* entries = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(entries)) {
             const QString name = pathText(entry->d_name);
-            if (numbered.match(name).hasMatch())
-                candidates << parts.folder + name;
+            if (const QRegularExpressionMatch match = numbered.match(name); match.hasMatch())
+                candidates.emplace_back(parts.folder + name, match.captured(1).toLongLong());
         }
         ::closedir(entries);
     }
+    const InputFiles read(inputs);
     QStringList stale;
-    for (const QString& candidate : candidates) {
+    for (const auto& [candidate, number] : candidates) {
         const bool written = std::any_of(files.begin(), files.end(), [&](const SheetFile& file) {
             return file.path == candidate ||
                    fileio::sameFile(pathBytes(file.path), pathBytes(candidate));
         });
-        const bool input = std::any_of(inputs.begin(), inputs.end(), [&](const QString& in) {
-            return in == candidate || fileio::sameFile(pathBytes(in), pathBytes(candidate));
-        });
-        if (!written && !input && isSheetFile(candidate))
+        if (!written && !read.holds(candidate) && isSheetFile(candidate, number))
             stale << candidate;
     }
     return stale;
@@ -169,9 +203,11 @@ void addSheet(fileio::BatchWrite& batch, const QString& path,
     const SheetGrid grid =
         sheetGrid(static_cast<std::int64_t>(pictures.size()), options, labels.height());
     const std::vector<SheetFile> files = sheetFiles(path, grid);
+    const InputFiles read(inputs);
     for (const SheetFile& file : files)
-        for (const QString& input : inputs)
-            refuseOutputOverInput(file.path, input);
+        if (read.holds(file.path))
+            for (const QString& input : inputs)
+                refuseOutputOverInput(file.path, input);
     const QStringList stale = staleSheetFiles(path, files, inputs);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string bytes = encodeRows(pictures, options, labels, grid, files[i].firstRow,

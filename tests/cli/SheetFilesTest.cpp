@@ -183,10 +183,13 @@ TEST_F(SheetFiles, EarlierFilesGoWhenTheNewSheetHasFewer) {
     // Another program's PNG, and a file of the name that is none at all.
     clitest::writeFile(path("signs-4.png"), clitest::pngBytes());
     clitest::writeFile(path("signs-5.png"), "notes\n");
-    const QStringList others{"signs-4.png", "signs-5.png"};
-    // An earlier sheet of another name stays too.
+    QStringList others{"signs-4.png", "signs-5.png"};
+    // Sheets of other names stay too: one of another stem, and one of a
+    // single file whose name is that of a numbered file of this sheet.
     ASSERT_EQ(sheet(286, QStringLiteral("other.png")).exitCode, 0);
+    ASSERT_EQ(sheet(2, QStringLiteral("signs-9.png")).exitCode, 0);
     const QStringList otherSheet{"other-1.png", "other-2.png"};
+    others << "signs-9.png";
 
     auto run = sheet(286);
     ASSERT_EQ(run.exitCode, 0) << run.errText();
@@ -201,6 +204,23 @@ TEST_F(SheetFiles, EarlierFilesGoWhenTheNewSheetHasFewer) {
     run = sheet(300);
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(pngs(), QStringList(otherSheet + QStringList{"signs-1.png", "signs-2.png"} + others));
+}
+
+// A numbered file is refused where it would replace an input, as the name
+// given is, before anything is written.
+TEST_F(SheetFiles, ANumberedFileOverAnInputIsRefused) {
+    const QByteArray picture = clitest::readFile(path("p0.dat"));
+    clitest::writeFile(path("s-1.dat"), picture);
+    QStringList args{"sheet", "--scale", "1", "--columns", "1", "-o", "s.dat"};
+    for (int i = 0; i < 286; ++i)
+        args << "s-1.dat";
+    const auto run = dotsign(args, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errText().find("the output s-1.dat would replace the input s-1.dat"),
+              std::string::npos)
+        << run.errText();
+    EXPECT_EQ(clitest::readFile(path("s-1.dat")), picture);
+    EXPECT_FALSE(QFile::exists(path("s-2.dat")));
 }
 
 TEST_F(SheetFiles, StandardOutputTakesASheetOfOneFileOnly) {
