@@ -41,9 +41,11 @@ std::vector<SheetFile> sheetFiles(const QString& path, const signlayout::SheetGr
 
 // The files of an earlier sheet named `path` that `files` (the new one)
 // does not write again: `path` itself when the new sheet is numbered, and
-// numbered ones when it has fewer or none. Only regular files that carry
-// the mark this program writes into every sheet (an earlier version's
-// sheet does not go), and none of `inputs`.
+// numbered ones when it has fewer or none. Only regular files whose mark,
+// which this program writes into every file of a sheet, says they are
+// that file: the numbered file of that number, or a sheet of one file.
+// A sheet of an earlier version, without the mark, stays, and so does
+// every one of `inputs`.
 QStringList staleSheetFiles(const QString& path, const std::vector<SheetFile>& files,
                             const QStringList& inputs);
 
