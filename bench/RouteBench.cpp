@@ -3,6 +3,7 @@
 // files, and the previews.
 #include "cli/CommandLine.h"
 #include "cli/LayoutFiles.h"
+#include "cli/SheetFiles.h"
 #include "fileio/SafeFile.h"
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
@@ -207,14 +208,15 @@ std::vector<signfile::Picture> pictures(int count) {
     return out;
 }
 
-// A contact sheet of 100 pictures, encoded as PNG.
+// A contact sheet of 100 pictures, drawn and encoded as PNG a row at a
+// time, as dotsign writes one.
 void Preview_Sheet100(benchmark::State& state) {
     auto labels = signlayout::openFonts({"shinonome-12"});
     std::vector<signlayout::SheetPicture> entries;
     for (const signfile::Picture& picture : pictures(100))
         entries.push_back({picture, "destination.dat"});
     for (auto _ : state) {
-        const QByteArray png = cli::encodePng(signlayout::contactSheet(entries, {}, *labels));
+        const QByteArray png = cli::sheetPng(entries, {}, *labels);
         benchmark::DoNotOptimize(png.data());
     }
 }

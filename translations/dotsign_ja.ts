@@ -498,7 +498,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Draws a contact sheet: every dot data file rendered as the lit sign, its file name under it, in a grid from left to right and top to bottom. The review picture of a whole route.</source>
-        <translation>一覧画像を描きます。各ドットデータファイルを点灯した表示器のように描いてその下にファイル名を付け、左から右、上から下へ格子状に並べます。路線全体を見直すための画像です。</translation>
+        <translation type="vanished">一覧画像を描きます。各ドットデータファイルを点灯した表示器のように描いてその下にファイル名を付け、左から右、上から下へ格子状に並べます。路線全体を見直すための画像です。</translation>
     </message>
     <message>
         <source>Pictures per row, 1 to 64 (default 4).</source>
@@ -828,7 +828,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Write a contact sheet of every page as well.</source>
-        <translation>すべてのページの一覧画像も書き込みます。</translation>
+        <translation type="vanished">すべてのページの一覧画像も書き込みます。</translation>
     </message>
     <message>
         <source>The language of the second page (default en; en takes en-US too).</source>
@@ -999,6 +999,26 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>the output %1 would be one of the %2 files of the input folder %3: %4</source>
         <translation>出力 %1 が入力のフォルダー %3 の %2 ファイルの 1 つになってしまいます：%4</translation>
+    </message>
+    <message>
+        <source>Write a contact sheet of every page as well, a page whose text scrolls with a blue border; as SHEET-1.png, SHEET-2.png, ... when it is more than 16000 pixels high.</source>
+        <translation>すべてのページの一覧画像も書き込みます。文字がスクロールするページには青い枠を付けます。高さが 16000 ピクセルを超えるときは、SHEET-1.png、SHEET-2.png などに分けて書き込みます。</translation>
+    </message>
+    <message>
+        <source>Draws a contact sheet: every dot data file rendered as the lit sign, its file name under it, in a grid from left to right and top to bottom. The review picture of a whole route. A frame of a scrolling page (a file that the manifest beside it lists as one) has a blue border and a note saying that it scrolls. A sheet more than 16000 pixels high is written as OUT-1.png, OUT-2.png, ..., each of whole rows of pictures; the files of an earlier sheet of the name that the new one does not write again are removed.</source>
+        <translation>一覧画像を描きます。各ドットデータファイルを点灯した表示器のように描いてその下にファイル名を付け、左から右、上から下へ格子状に並べます。路線全体を見直すための画像です。スクロールするページのフレーム（隣のページ一覧ファイルがそう示すファイル）には、青い枠とスクロールすることを示す注記を付けます。高さが 16000 ピクセルを超える一覧画像は、画像の行の区切りで OUT-1.png、OUT-2.png などに分けて書き込みます。同じ名前の前の一覧画像のファイルのうち、新しい一覧画像が書き込まないものは削除します。</translation>
+    </message>
+    <message>
+        <source>a row of the sheet would be %1 x %2 pixels, %3 million; a row has at most %4 million: give fewer --columns or a smaller --scale</source>
+        <translation>一覧画像の 1 行が %1 x %2 ピクセル（%3 メガピクセル）になります。1 行は %4 メガピクセルまでです：--columns を減らすか、--scale を小さくしてください</translation>
+    </message>
+    <message>
+        <source>the sheet would be %1 pixels high, %2 files of at most %3: standard output takes one; give the PNG&apos;s name with -o OUT.png</source>
+        <translation>一覧画像の高さが %1 ピクセルになり、高さ %3 ピクセルまでのファイル %2 個に分かれます。標準出力には 1 個しか書き込めません：PNG ファイルの名前を -o OUT.png で指定してください</translation>
+    </message>
+    <message>
+        <source>scrolls</source>
+        <translation>スクロール</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "cli/ListRows.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
+#include "cli/SheetFiles.h"
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
 #include "signlayout/ContactSheet.h"
@@ -439,7 +440,11 @@ int runFeed(const QStringList& args) {
     command.addOption({LayoutOption,
                        Message::tr("Draw through this layout instead of the built-in one."),
                        QStringLiteral("LAYOUT.toml")});
-    command.addOption({SheetOption, Message::tr("Write a contact sheet of every page as well."),
+    command.addOption({SheetOption,
+                       Message::tr("Write a contact sheet of every page as well, a "
+                                   "page whose text scrolls with a blue border; as "
+                                   "SHEET-1.png, SHEET-2.png, ... when it is more "
+                                   "than 16000 pixels high."),
                        QStringLiteral("SHEET.png")});
     command.addOption({LanguageOption,
                        Message::tr("The language of the second page (default en; en takes "
@@ -514,7 +519,7 @@ int runFeed(const QStringList& args) {
     limits::checkFiles(
         feedPath, count * limits::filesOfPages(static_cast<std::int64_t>(layout.pages.size())) + 1);
     std::unique_ptr<FontStack> labels;
-    SheetOptions sheetOptions;
+    const SheetOptions sheetOptions = translatedSheetOptions();
     if (!sheetPath.isEmpty()) {
         try {
             labels = openFonts({"shinonome-12"});
@@ -626,6 +631,10 @@ int runFeed(const QStringList& args) {
     // at the end, or none does.
     RowNames names;
     std::vector<SheetPicture> sheet;
+    // Room for every page the size check above let through, at once: grown
+    // a step at a time it would leave its earlier steps in the heap.
+    if (!sheetPath.isEmpty())
+        sheet.reserve(static_cast<std::size_t>(count) * layout.pages.size());
     std::int64_t withLanguage = 0;
     std::int64_t condensed = 0;
     std::int64_t scrolling = 0;
@@ -668,7 +677,8 @@ int runFeed(const QStringList& args) {
                             {row.pictures[p],
                              pathBytes(row.pictures.size() == 1
                                            ? name
-                                           : QStringLiteral("%1-%2").arg(name).arg(p + 1))});
+                                           : QStringLiteral("%1-%2").arg(name).arg(p + 1)),
+                             row.scrolling[p]});
             }
             appendRow(list, fields);
             withLanguage += destination.en.empty() ? 0 : 1;
@@ -686,7 +696,9 @@ int runFeed(const QStringList& args) {
         addAll(batch, {{listPath, list}});
         if (labels) {
             inputs.refuseOver(sheetPath, otherSheet);
-            addAll(batch, {{sheetPath, encodePng(contactSheet(sheet, sheetOptions, *labels))}});
+            addSheet(batch, sheetPath, sheet, sheetOptions, *labels, inputs.paths());
+            // The pages' pictures make room for the commit's records.
+            std::vector<SheetPicture>().swap(sheet);
         }
         commitAll(batch);
     } catch (...) {

@@ -376,6 +376,11 @@ void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files,
         check(batch.add(content));
 }
 
+void removeAll(fileio::BatchWrite& batch, const QStringList& paths) {
+    for (const fileio::Content& content : EncodedFiles({}, paths).contents)
+        check(batch.add(content));
+}
+
 void commitAll(fileio::BatchWrite& batch) {
     check(batch.commit());
 }

@@ -115,6 +115,8 @@ void writeAll(const std::vector<OutputFile>& files, const fileio::WriteOptions& 
 // writeAll's, and then none is changed.
 void addAll(fileio::BatchWrite& batch, const std::vector<OutputFile>& files,
             const QStringList& removals = {});
+// Adds the removal of `paths` to `batch`, in the same step as its files.
+void removeAll(fileio::BatchWrite& batch, const QStringList& paths);
 void commitAll(fileio::BatchWrite& batch);
 
 // Why a manifest could not carry `name` (the file name of a stem, without

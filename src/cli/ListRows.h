@@ -108,6 +108,8 @@ std::string batchField(std::string field);
 // files its pages and frames become, and what each text needed to fit.
 struct DrawnRow {
     std::vector<signfile::Picture> pictures;
+    // Whether each of `pictures` is a page whose text scrolls.
+    std::vector<bool> scrolling;
     std::vector<OutputFile> files;
     std::vector<signlayout::FitOutcome> fits;
 };

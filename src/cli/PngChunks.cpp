@@ -83,4 +83,29 @@ std::optional<i18n::Text> pngChunkFault(std::span<const std::uint8_t> bytes) {
     }
 }
 
+std::optional<std::string> pngHeadText(std::span<const std::uint8_t> bytes,
+                                       std::string_view keyword) {
+    if (!hasPngSignature(bytes))
+        return {};
+    std::size_t at = Signature.size();
+    while (bytes.size() - at >= HeadSize) {
+        const std::uint32_t length = bigEndian(bytes, at);
+        if (length > MaxChunkLength || bytes.size() - at - HeadSize < std::size_t{length} + CrcSize)
+            return {};
+        const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+        if (type == "IDAT" || type == "IEND")
+            return {};
+        const auto typeAndData = bytes.subspan(at + 4, 4 + std::size_t{length});
+        if (type == "tEXt" && crc(typeAndData) == bigEndian(bytes, at + HeadSize + length)) {
+            const std::string_view data(reinterpret_cast<const char*>(bytes.data() + at + HeadSize),
+                                        length);
+            const std::size_t nul = data.find('\0');
+            if (nul != std::string_view::npos && data.substr(0, nul) == keyword)
+                return std::string(data.substr(nul + 1));
+        }
+        at += HeadSize + length + CrcSize;
+    }
+    return {};
+}
+
 } // namespace cli

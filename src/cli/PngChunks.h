@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -20,5 +22,12 @@ std::optional<i18n::Text> pngChunkFault(std::span<const std::uint8_t> bytes);
 
 // Whether `bytes` start with the eight bytes that open every PNG file.
 bool hasPngSignature(std::span<const std::uint8_t> bytes);
+
+// The text of the first text chunk (tEXt) named `keyword` that stands
+// ahead of the image data of the PNG file `bytes` starts with, or nothing:
+// for knowing a file by what its writer put at its head, from its first
+// few kilobytes. A chunk whose checksum does not match is not read.
+std::optional<std::string> pngHeadText(std::span<const std::uint8_t> bytes,
+                                       std::string_view keyword);
 
 } // namespace cli

@@ -18,10 +18,14 @@ inline constexpr std::int64_t MaxRows = 50'000;             // per batch
 inline constexpr std::int64_t MaxFiles = 150'000;           // per run: 3 a row of a full batch
 inline constexpr std::int64_t MaxFrames = 10'000;           // per GIF
 inline constexpr std::int64_t MaxGifPixels = 1'000'000'000; // width x height x frames
-// A contact sheet's pixels are held whole while it is drawn and encoded,
-// 4 bytes each: 64 million is a quarter of a gigabyte, some 1,350 pictures
-// at the default scale in four columns and 56 at scale 16.
-inline constexpr std::int64_t MaxSheetPixels = 64'000'000;
+// A contact sheet is drawn a row of pictures at a time, so what it holds is
+// one row's pixels, 4 bytes each: 64 million is a quarter of a gigabyte, 57
+// pictures in a row at scale 16 and any row at the default scale. The
+// whole sheet, over all its files, is bounded by the time and disk it
+// takes: a thousand million pixels is some 21,000 pictures at the default
+// scale in four columns, in 40 files of 16,000 rows.
+inline constexpr std::int64_t MaxSheetPixels = 1'000'000'000;
+inline constexpr std::int64_t MaxSheetRowPixels = 64'000'000;
 // One row of a list, so that a batch's memory stays bounded for any list;
 // and the whole list.
 inline constexpr std::int64_t MaxRowBytes = 64 << 10;

@@ -3,12 +3,19 @@
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
+#include "cli/SheetFiles.h"
+#include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
 #include "signlayout/ContactSheet.h"
 #include "signlayout/FontCatalogue.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <sys/stat.h>
 
 namespace cli {
 
@@ -22,14 +29,73 @@ const QString ScaleOption = QStringLiteral("scale");
 // The labels' font: small, with kana and kanji for Japanese file names.
 constexpr const char* LabelFont = "shinonome-12";
 
+// Which dot data files are frames of a page whose text scrolls: those named
+// STEM-P-K.dat that the manifest STEM.pages beside them lists, as compose,
+// batch and feed write a scrolling page. A frame alone looks like a still
+// page; its manifest is what says it moves. Each manifest is read once.
+class ScrollFrames {
+public:
+    bool isScrollFrame(const QString& path) {
+        static const QRegularExpression frameName(
+            QStringLiteral("^(.+)-[1-9][0-9]*-[1-9][0-9]*(\\.dat)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QFileInfo file(path);
+        const QRegularExpressionMatch match = frameName.match(file.fileName());
+        if (!match.hasMatch())
+            return false;
+        const QString manifest =
+            QDir(file.path())
+                .filePath(match.captured(1) +
+                          extensionLike(QStringLiteral(".pages"), match.captured(2)));
+        auto listed = listed_.find(manifest);
+        if (listed == listed_.end())
+            listed = listed_.emplace(manifest, namesIn(manifest)).first;
+        return listed->second.contains(file.fileName());
+    }
+
+private:
+    static constexpr qint64 MaxManifestBytes = 1 << 20;
+
+    // The page names a manifest lists; none when there is no manifest to
+    // read, which is no fault of the sheet's.
+    static std::set<QString> namesIn(const QString& manifest) {
+        std::set<QString> names;
+        struct stat st {};
+        if (::stat(pathBytes(manifest).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_size > MaxManifestBytes)
+            return names;
+        QByteArray bytes;
+        try {
+            bytes = readInput(manifest, MaxManifestBytes);
+        } catch (const Failure&) {
+            return names;
+        }
+        for (const QByteArray& line : bytes.split('\n')) {
+            const QString text = pathText(line.toStdString()).trimmed();
+            const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
+            if (space > 0)
+                names.insert(text.left(space).trimmed());
+        }
+        return names;
+    }
+
+    std::map<QString, std::set<QString>> listed_;
+};
+
 } // namespace
 
 int runSheet(const QStringList& args) {
     CommandLine command(
         QStringLiteral("sheet"), QStringLiteral("FILE.dat..."),
-        Message::tr("Draws a contact sheet: every dot data file rendered as the lit sign, "
-                    "its file name under it, in a grid from left to right and top to "
-                    "bottom. The review picture of a whole route."));
+        Message::tr(
+            "Draws a contact sheet: every dot data file rendered as the lit sign, "
+            "its file name under it, in a grid from left to right and top to "
+            "bottom. The review picture of a whole route. A frame of a scrolling page "
+            "(a file that the manifest beside it lists as one) has a blue border "
+            "and a note saying that it scrolls. A sheet more than 16000 pixels high is written as "
+            "OUT-1.png, OUT-2.png, ..., each of whole rows of pictures; the files of "
+            "an earlier sheet of the name that the new one does not write again "
+            "are removed."));
     command.addOption({{OutputOption, QStringLiteral("output")},
                        Message::tr("Write the PNG to OUT (- for standard output). Required."),
                        QStringLiteral("OUT.png")});
@@ -42,7 +108,7 @@ int runSheet(const QStringList& args) {
         return 0;
     if (!command.isSet(OutputOption))
         throw UsageError(Message::tr("give the PNG's name with -o OUT.png"));
-    SheetOptions options;
+    SheetOptions options = translatedSheetOptions();
     options.columns = command.number(ColumnsOption, 1, 64);
     options.render.scale = command.number(ScaleOption, 1, 16);
 
@@ -53,7 +119,9 @@ int runSheet(const QStringList& args) {
         throw Failure(
             Message::tr("cannot draw the labels: %1").arg(i18n::Translated(error.message())));
     }
-    const SheetSize size = sheetSize(command.positional().size(), options, labels->height());
+    const QString output = command.value(OutputOption);
+    const SheetGrid grid = sheetGrid(command.positional().size(), options, labels->height());
+    const SheetSize size{grid.width(), grid.height()};
     if (size.pixels() > limits::MaxSheetPixels)
         throw UsageError(Message::tr("the sheet would be %1 x %2 pixels, %3 million; one sheet "
                                      "has at most %4 million: give fewer pictures, a smaller "
@@ -62,14 +130,39 @@ int runSheet(const QStringList& args) {
                              .arg(size.height)
                              .arg((size.pixels() + 999999) / 1000000)
                              .arg(limits::MaxSheetPixels / 1000000));
+    // The pixels of one row of pictures are what the sheet holds at once.
+    const std::int64_t rowPixels = grid.width() * (grid.cellHeight + SheetMargin);
+    if (rowPixels > limits::MaxSheetRowPixels)
+        throw UsageError(Message::tr("a row of the sheet would be %1 x %2 pixels, %3 million; a "
+                                     "row has at most %4 million: give fewer --columns or a "
+                                     "smaller --scale")
+                             .arg(grid.width())
+                             .arg(grid.cellHeight + SheetMargin)
+                             .arg((rowPixels + 999999) / 1000000)
+                             .arg(limits::MaxSheetRowPixels / 1000000));
+    const std::size_t files = sheetFiles(output, grid).size();
+    if (isStandardStream(output) && files > 1)
+        throw UsageError(Message::tr("the sheet would be %1 pixels high, %2 files of at most %3: "
+                                     "standard output takes one; give the PNG's name with -o "
+                                     "OUT.png")
+                             .arg(size.height)
+                             .arg(files)
+                             .arg(MaxSheetFileHeight));
 
     std::vector<SheetPicture> pictures;
+    ScrollFrames frames;
     for (const QString& path : command.positional()) {
-        refuseOutputOverInput(command.value(OutputOption), path);
-        pictures.push_back({readDotFile(path), pathBytes(shownPath(QFileInfo(path).fileName()))});
+        refuseOutputOverInput(output, path);
+        pictures.push_back({readDotFile(path), pathBytes(shownPath(QFileInfo(path).fileName())),
+                            frames.isScrollFrame(path)});
     }
-    writeOutput(command.value(OutputOption), encodePng(contactSheet(pictures, options, *labels)),
-                command.writeOptions());
+    if (isStandardStream(output)) {
+        writeOutput(output, sheetPng(pictures, options, *labels), command.writeOptions());
+        return 0;
+    }
+    fileio::BatchWrite batch(command.writeOptions());
+    addSheet(batch, output, pictures, options, *labels, command.positional());
+    commitAll(batch);
     return 0;
 }
 

@@ -8,10 +8,10 @@ namespace signlayout {
 
 namespace {
 
-// Draws `text` with its first pen position at (x, baseline), within
-// columns x .. right - 1.
+// Draws `text` in `colour` with its first pen position at (x, baseline),
+// within columns x .. right - 1.
 void drawLabel(RgbImage& image, const std::string& text, int x, int baseline, int right,
-               GlyphSource& glyphs) {
+               GlyphSource& glyphs, Rgb colour) {
     int pen = x;
     for (char32_t c : decodeUtf8(text)) {
         const std::optional<Glyph> glyph = glyphs.glyph(c);
@@ -25,52 +25,108 @@ void drawLabel(RgbImage& image, const std::string& text, int x, int baseline, in
                 const int py = baseline - glyph->top + gy;
                 if (glyph->inked(gx, gy) && px >= 0 && px < image.width && py >= 0 &&
                     py < image.height)
-                    image.pixels[static_cast<std::size_t>(py) * image.width + px] = SheetLabel;
+                    image.pixels[static_cast<std::size_t>(py) * image.width + px] = colour;
             }
         pen += glyph->advance;
     }
 }
 
+// The advance of `text` in `glyphs`, of the characters the font has.
+int labelWidth(const std::string& text, GlyphSource& glyphs) {
+    int width = 0;
+    for (char32_t c : decodeUtf8(text))
+        if (const std::optional<Glyph> glyph = glyphs.glyph(c))
+            width += glyph->advance;
+    return width;
+}
+
+void fill(RgbImage& image, int left, int top, int width, int height, Rgb colour) {
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min(left + width, image.width);
+    for (int y = std::max(top, 0); y < std::min(top + height, image.height); ++y)
+        std::fill(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width + x0,
+                  image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width + x1, colour);
+}
+
+// The frame round a scrolling page whose cell content (picture and label
+// line) is width x height at (left, top).
+void drawFrame(RgbImage& image, int left, int top, int width, int height) {
+    constexpr int Off = 1 + SheetFrameWidth;
+    const int outerWidth = width + 2 * Off;
+    const int outerHeight = height + 2 * Off;
+    fill(image, left - Off, top - Off, outerWidth, SheetFrameWidth, SheetScrollMark);
+    fill(image, left - Off, top + height + 1, outerWidth, SheetFrameWidth, SheetScrollMark);
+    fill(image, left - Off, top - Off, SheetFrameWidth, outerHeight, SheetScrollMark);
+    fill(image, left + width + 1, top - Off, SheetFrameWidth, outerHeight, SheetScrollMark);
+}
+
 } // namespace
 
-SheetSize sheetSize(std::int64_t count, const SheetOptions& options, int labelHeight) {
+SheetGrid sheetGrid(std::int64_t count, const SheetOptions& options, int labelHeight) {
     using std::int64_t;
-    const int64_t columns =
+    SheetGrid grid;
+    grid.columns =
         std::max<int64_t>(1, std::min<int64_t>(options.columns, std::max<int64_t>(count, 1)));
-    const int64_t rows = std::max<int64_t>(1, (count + columns - 1) / columns);
-    const int64_t cellWidth = int64_t{signfile::Columns} * options.render.scale + SheetMargin;
-    // The label line is the font's height and 2 pixels above and below.
-    const int64_t cellHeight =
+    grid.rows = std::max<int64_t>(1, (count + grid.columns - 1) / grid.columns);
+    grid.cellWidth = int64_t{signfile::Columns} * options.render.scale + SheetMargin;
+    grid.cellHeight =
         int64_t{signfile::Rows} * options.render.scale + labelHeight + 4 + SheetMargin;
-    return {SheetMargin + columns * cellWidth, SheetMargin + rows * cellHeight};
+    return grid;
+}
+
+SheetSize sheetSize(std::int64_t count, const SheetOptions& options, int labelHeight) {
+    const SheetGrid grid = sheetGrid(count, options, labelHeight);
+    return {grid.width(), grid.height()};
+}
+
+RgbImage sheetBand(const std::vector<SheetPicture>& pictures, const SheetOptions& options,
+                   GlyphSource& labels, std::int64_t firstRow, std::int64_t endRow) {
+    const auto count = static_cast<std::int64_t>(pictures.size());
+    const SheetGrid grid = sheetGrid(count, options, labels.height());
+    firstRow = std::clamp<std::int64_t>(firstRow, 0, grid.rows);
+    endRow = std::clamp<std::int64_t>(endRow, firstRow, grid.rows);
+    const int pictureWidth = signfile::Columns * options.render.scale;
+    const int pictureHeight = signfile::Rows * options.render.scale;
+    const int labelHeight = labels.height() + 4;
+    const auto cellWidth = static_cast<int>(grid.cellWidth);
+    const std::int64_t bandTop = grid.bandTop(firstRow);
+
+    RgbImage band{
+        static_cast<int>(grid.width()), static_cast<int>(grid.bandTop(endRow) - bandTop), {}};
+    band.pixels.assign(static_cast<std::size_t>(band.width) * band.height, SheetBackground);
+    const int noteWidth = labelWidth(options.scrollNote, labels);
+    for (std::int64_t i = firstRow * grid.columns; i < std::min(count, endRow * grid.columns);
+         ++i) {
+        const SheetPicture& page = pictures[static_cast<std::size_t>(i)];
+        const int left = SheetMargin + static_cast<int>(i % grid.columns) * cellWidth;
+        const int top =
+            static_cast<int>(SheetMargin + (i / grid.columns) * grid.cellHeight - bandTop);
+        const RgbImage rendered = renderPicture(page.picture(), options.render);
+        for (int y = 0; y < rendered.height; ++y)
+            std::copy_n(rendered.pixels.begin() + static_cast<std::ptrdiff_t>(y) * rendered.width,
+                        rendered.width,
+                        band.pixels.begin() + static_cast<std::ptrdiff_t>(top + y) * band.width +
+                            left);
+        const int baseline = top + pictureHeight + 2 + labels.ascent();
+        int labelRight = left + pictureWidth;
+        if (page.scrolls) {
+            drawFrame(band, left, top, pictureWidth, pictureHeight + labelHeight);
+            // The note keeps its place at the right; the name gives way.
+            const int noteLeft = std::max(left, left + pictureWidth - noteWidth);
+            drawLabel(band, options.scrollNote, noteLeft, baseline, left + pictureWidth, labels,
+                      SheetScrollMark);
+            labelRight = std::max(left, noteLeft - labels.height() / 2);
+        }
+        drawLabel(band, page.label, left, baseline, labelRight, labels, SheetLabel);
+    }
+    return band;
 }
 
 RgbImage contactSheet(const std::vector<SheetPicture>& pictures, const SheetOptions& options,
                       GlyphSource& labels) {
-    const int count = static_cast<int>(pictures.size());
-    const int columns = std::max(1, std::min(options.columns, std::max(count, 1)));
-    const int rows = std::max(1, (count + columns - 1) / columns);
-    const int pictureWidth = signfile::Columns * options.render.scale;
-    const int pictureHeight = signfile::Rows * options.render.scale;
-    const int labelHeight = labels.height() + 4;
-    const int cellWidth = pictureWidth + SheetMargin;
-    const int cellHeight = pictureHeight + labelHeight + SheetMargin;
-
-    RgbImage sheet{SheetMargin + columns * cellWidth, SheetMargin + rows * cellHeight, {}};
-    sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height, SheetBackground);
-    for (int i = 0; i < count; ++i) {
-        const int left = SheetMargin + (i % columns) * cellWidth;
-        const int top = SheetMargin + (i / columns) * cellHeight;
-        const RgbImage rendered = renderPicture(pictures[i].picture, options.render);
-        for (int y = 0; y < rendered.height; ++y)
-            std::copy_n(rendered.pixels.begin() + static_cast<std::ptrdiff_t>(y) * rendered.width,
-                        rendered.width,
-                        sheet.pixels.begin() + static_cast<std::ptrdiff_t>(top + y) * sheet.width +
-                            left);
-        drawLabel(sheet, pictures[i].label, left, top + pictureHeight + 2 + labels.ascent(),
-                  left + pictureWidth, labels);
-    }
-    return sheet;
+    const SheetGrid grid =
+        sheetGrid(static_cast<std::int64_t>(pictures.size()), options, labels.height());
+    return sheetBand(pictures, options, labels, 0, grid.rows);
 }
 
 } // namespace signlayout

@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 #include "TestZip.h"
+#include "signlayout/ContactSheet.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -717,6 +718,67 @@ TEST_F(FeedCommand, SheetShowsEveryPage) {
         {}, dir.path());
     ASSERT_EQ(one.exitCode, 0) << one.errText();
     EXPECT_GT(sheet.height(), QImage(path("one.png")).height());
+}
+
+// A destination of four kanji scrolls through a box of 56 dots; three fit.
+const QByteArray NarrowBox = R"([[page]]
+duration_ms = 3000
+[[page.element]]
+type = "text"
+rect = [0, 0, 56, 16]
+text = "{main}"
+font = "shinonome-16"
+fit = ["scroll"]
+)";
+
+// The sheet marks the page that scrolls, and only that one: a frame round
+// it (here its corner and left side) in a colour no dot has.
+TEST_F(FeedCommand, SheetMarksThePagesThatScroll) {
+    putFeed();
+    put("narrow.toml", NarrowBox);
+    const Outcome run =
+        dotsign({"feed", "feed", "-d", "out", "--layout", "narrow.toml", "--sheet", "sheet.png"},
+                {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    const QImage sheet(path("sheet.png"));
+    ASSERT_FALSE(sheet.isNull());
+    const qsizetype fit = lines[0].split(',').indexOf("fit");
+    ASSERT_GE(fit, 0);
+    int scrolling = 0;
+    for (int i = 0; i < 4; ++i) {
+        const bool scrolls = lines[i + 1].split(',').value(fit) == "scrolls";
+        SCOPED_TRACE(lines[i + 1].toStdString());
+        scrolling += scrolls ? 1 : 0;
+        const int left = 8 + i * (128 * 3 + 8);
+        const QRgb want = scrolls ? signlayout::SheetScrollMark : signlayout::SheetBackground;
+        EXPECT_EQ(sheet.pixel(left - 3, 8 - 3) & 0xFFFFFFu, want);
+        EXPECT_EQ(sheet.pixel(left - 2, 8 + 50) & 0xFFFFFFu, want);
+    }
+    EXPECT_EQ(scrolling, 1);
+}
+
+// A sheet that fits one file replaces an earlier one in several: those
+// files go with the same step, and a PNG of the name that is not a sheet
+// of ours stays.
+TEST_F(FeedCommand, SheetInOneFileTakesThePlaceOfAnEarlierOneInSeveral) {
+    QStringList args{"sheet", "--scale", "1", "--columns", "1", "-o", "sheet.png"};
+    clitest::writeFile(path("p.dat"), clitest::dotFileBytes(clitest::randomPicture(3)));
+    for (int i = 0; i < 600; ++i)
+        args << "p.dat";
+    ASSERT_EQ(dotsign(args, {}, dir.path()).exitCode, 0);
+    ASSERT_TRUE(QFile::exists(path("sheet-3.png")));
+    put("sheet-4.png", clitest::pngBytes());
+    putFeed();
+    put("two.toml", TwoPages);
+    const Outcome run =
+        dotsign({"feed", "feed", "-d", "out", "--layout", "two.toml", "--sheet", "sheet.png"}, {},
+                dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.png"}, QDir::Files, QDir::Name),
+              QStringList({"sheet-4.png", "sheet.png"}));
+    EXPECT_FALSE(QImage(path("sheet.png")).isNull());
 }
 
 // The built-in layout: the route number in a lit box where there is one,

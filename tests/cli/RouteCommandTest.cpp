@@ -697,20 +697,45 @@ TEST_F(RouteCommand, SheetPutsEveryPictureInTheGrid) {
     }
 }
 
+struct SheetRefusal {
+    const char* name;
+    int pictures;
+    QStringList options;
+    const char* message;
+};
+
+// Four columns at scale 16 are 8232 pixels wide and 536 high a row: 908
+// pictures make 227 rows, 121,680 pixels high. 64 columns are 131,592
+// pixels wide, which one row of 536 and its margins (544) makes 72 million.
+const SheetRefusal sheetRefusals[] = {
+    {"TooManyPixels",
+     908,
+     {"--scale", "16"},
+     "the sheet would be 8232 x 121680 pixels, 1002 million; one sheet has at most 1000 "
+     "million: give fewer pictures, a smaller --scale, or make several sheets"},
+    {"ARowTooLarge",
+     64,
+     {"--scale", "16", "--columns", "64"},
+     "a row of the sheet would be 131592 x 544 pixels, 72 million; a row has at most 64 "
+     "million: give fewer --columns or a smaller --scale"},
+};
+
+class SheetRefuses : public RouteCommand, public ::testing::WithParamInterface<SheetRefusal> {};
+
 // Refused from the count of pictures before any is read: these do not exist.
-TEST_F(RouteCommand, SheetTooLargeIsRefusedWithItsSizeAndWhatToDo) {
-    QStringList args{"sheet", "--scale", "16", "-o", "sheet.png"};
-    for (int i = 0; i < 57; ++i)
+TEST_P(SheetRefuses, WithItsSizeAndWhatToDo) {
+    const SheetRefusal& c = GetParam();
+    QStringList args = QStringList{"sheet", "-o", "sheet.png"} + c.options;
+    for (int i = 0; i < c.pictures; ++i)
         args << QStringLiteral("p%1.dat").arg(i);
     const auto run = dotsign(args, {}, dir.path());
     EXPECT_EQ(run.exitCode, 2) << run.errText();
-    EXPECT_NE(run.errText().find("the sheet would be 8232 x 8048 pixels, 67 million; one sheet "
-                                 "has at most 64 million: give fewer pictures, a smaller "
-                                 "--scale, or make several sheets"),
-              std::string::npos)
-        << run.errText();
+    EXPECT_NE(run.errText().find(c.message), std::string::npos) << run.errText();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
 }
+
+INSTANTIATE_TEST_SUITE_P(RouteCommand, SheetRefuses, ::testing::ValuesIn(sheetRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RouteCommand, ComposePlacesPngPicturesDotPerPixelOrAsARendering) {
     // A small image is one dot a pixel, nearest colours; a sign-sized

@@ -1,4 +1,5 @@
 #include "GifFrames.h"
+#include "SheetAsBefore.h"
 
 #include "signlayout/Animation.h"
 #include "signlayout/ContactSheet.h"
@@ -253,6 +254,131 @@ TEST(ContactSheet, ItsSizeIsKnownBeforeDrawing) {
     EXPECT_EQ(signlayout::sheetSize(std::int64_t{1} << 40, huge, 12).height,
               8 + (std::int64_t{1} << 38) * (512 + 16 + 8))
         << "no overflow however many pictures";
+}
+
+// Pictures that tell their places apart: a dot of a colour of its own at
+// a place of its own, and labels of different lengths.
+std::vector<signlayout::SheetPicture> numberedPictures(int count) {
+    std::vector<signlayout::SheetPicture> pictures;
+    const Dot dots[] = {Dot::Green, Dot::Red, Dot::Orange};
+    for (int i = 0; i < count; ++i)
+        pictures.push_back({dotAt((i * 37) % 128, (i * 7) % 32, dots[i % 3]),
+                            std::string(static_cast<std::size_t>(1 + i % 5), '|') + ".", false});
+    return pictures;
+}
+
+void expectSameImage(const signlayout::RgbImage& got, const signlayout::RgbImage& want) {
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x)
+            if (got.at(x, y) != want.at(x, y)) {
+                ADD_FAILURE() << "first difference at " << x << "," << y;
+                return;
+            }
+}
+
+// The rows of `band` under those of `top`.
+void appendRows(signlayout::RgbImage& top, const signlayout::RgbImage& band) {
+    ASSERT_EQ(band.width, top.width == 0 && top.height == 0 ? band.width : top.width);
+    top.width = band.width;
+    top.height += band.height;
+    top.pixels.insert(top.pixels.end(), band.pixels.begin(), band.pixels.end());
+}
+
+// Drawn a band at a time, or cut in two anywhere between rows of pictures,
+// a sheet of still pages is the sheet as it was drawn whole before.
+TEST(ContactSheet, ItsBandsAddUpToTheWholeSheetAsBefore) {
+    BarFont font;
+    struct Case {
+        int count, columns, scale;
+    };
+    for (const Case c : {Case{0, 4, 3}, Case{1, 4, 3}, Case{5, 2, 1}, Case{9, 4, 2}, Case{7, 1, 1},
+                         Case{12, 3, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " in " << c.columns << " at " << c.scale);
+        const std::vector<signlayout::SheetPicture> pictures = numberedPictures(c.count);
+        signlayout::SheetOptions options;
+        options.columns = c.columns;
+        options.render.scale = c.scale;
+        const signlayout::RgbImage before = sheettest::sheetAsBefore(pictures, options, font);
+        const signlayout::SheetGrid grid = signlayout::sheetGrid(c.count, options, font.height());
+        EXPECT_EQ(grid.width(), before.width);
+        EXPECT_EQ(grid.height(), before.height);
+        expectSameImage(signlayout::contactSheet(pictures, options, font), before);
+        signlayout::RgbImage stacked;
+        for (std::int64_t row = 0; row < grid.rows; ++row) {
+            const signlayout::RgbImage band =
+                signlayout::sheetBand(pictures, options, font, row, row + 1);
+            EXPECT_EQ(band.height, grid.bandTop(row + 1) - grid.bandTop(row)) << row;
+            appendRows(stacked, band);
+        }
+        expectSameImage(stacked, before);
+        for (std::int64_t cut = 1; cut < grid.rows; ++cut) {
+            signlayout::RgbImage two = signlayout::sheetBand(pictures, options, font, 0, cut);
+            appendRows(two, signlayout::sheetBand(pictures, options, font, cut, grid.rows));
+            expectSameImage(two, before);
+        }
+    }
+}
+
+// A scrolling page has a frame round its picture and label line, one
+// pixel off them, and its label line ends with the note, before which its
+// name is cut; a still page beside it has neither. The frame lies within
+// the page's own band, so a sheet drawn band by band has all of it.
+TEST(ContactSheet, AScrollingPageIsFramedAndNoted) {
+    BarFont font;
+    signlayout::SheetOptions options;
+    options.columns = 2;
+    options.render = {2, signlayout::DotShape::Square, signlayout::OffDots::Black};
+    options.scrollNote = "|||";
+    const std::string longName(130, '|');
+    const std::vector<signlayout::SheetPicture> pictures = {
+        {Picture{}, longName, true}, {Picture{}, longName, false}, {Picture{}, "|", true}};
+    const signlayout::RgbImage sheet = signlayout::contactSheet(pictures, options, font);
+    const int m = signlayout::SheetMargin;
+    const int cellWidth = 256 + m;
+    const int cellHeight = 64 + (4 + 4) + m;
+    const int contentHeight = 64 + 4 + 4;
+    const auto frameAt = [&](int left, int top) {
+        // Corners, the middle of each side, and the gap inside.
+        return std::vector<std::pair<int, int>>{{left - 3, top - 3},
+                                                {left - 2, top - 2},
+                                                {left + 100, top - 3},
+                                                {left - 3, top + 30},
+                                                {left - 2, top + 30},
+                                                {left + 256 + 1, top + 30},
+                                                {left + 256 + 2, top + 30},
+                                                {left + 100, top + contentHeight + 1},
+                                                {left + 256 + 2, top + contentHeight + 2}};
+    };
+    const auto gapAt = [&](int left, int top) {
+        return std::vector<std::pair<int, int>>{
+            {left - 1, top - 1},    {left - 1, top + 30},
+            {left + 256, top + 30}, {left + 100, top + contentHeight},
+            {left - 4, top + 30},   {left + 256 + 3, top + 30}};
+    };
+    for (const auto& [x, y] : frameAt(m, m))
+        EXPECT_EQ(sheet.at(x, y), signlayout::SheetScrollMark) << x << "," << y;
+    for (const auto& [x, y] : frameAt(m, m + cellHeight))
+        EXPECT_EQ(sheet.at(x, y), signlayout::SheetScrollMark) << "second row " << x << "," << y;
+    for (const auto& [x, y] : frameAt(m + cellWidth, m))
+        EXPECT_EQ(sheet.at(x, y), signlayout::SheetBackground) << "still " << x << "," << y;
+    for (const auto& [x, y] : gapAt(m, m))
+        EXPECT_EQ(sheet.at(x, y), signlayout::SheetBackground) << "gap " << x << "," << y;
+
+    // The note's three bars end at the picture's right edge; the name's
+    // bars stop 2 pixels (half the font's height) before it.
+    const int labelRow = m + 64 + 2;
+    for (const int x : {250, 252, 254})
+        EXPECT_EQ(sheet.at(m + x, labelRow), signlayout::SheetScrollMark) << x;
+    EXPECT_EQ(sheet.at(m + 246, labelRow), signlayout::SheetLabel);
+    EXPECT_EQ(sheet.at(m + 248, labelRow), signlayout::SheetBackground);
+    for (const int x : {246, 248, 250, 254})
+        EXPECT_EQ(sheet.at(m + cellWidth + x, labelRow), signlayout::SheetLabel) << "still " << x;
+
+    signlayout::RgbImage stacked = signlayout::sheetBand(pictures, options, font, 0, 1);
+    appendRows(stacked, signlayout::sheetBand(pictures, options, font, 1, 2));
+    expectSameImage(stacked, sheet);
 }
 
 } // namespace
