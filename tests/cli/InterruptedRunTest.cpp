@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <map>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,18 +192,29 @@ pid_t deadProcess() {
     return child;
 }
 
-TEST_F(InterruptedRun, StraysOfADeadWriterGoAndThoseOfALiveOneStay) {
+// Whether a stray's writer still writes is told by the folder's shared
+// lock, which every writer holds from its first temporary: while one is
+// held (here by the test, as a writer would), nothing is swept, whatever
+// the process ids in the names say; then the strays go.
+TEST_F(InterruptedRun, StraysGoOnlyWhileNoWriterIsPresent) {
     const QString dead = QStringLiteral(".dotsign-%1-k3j4h5g6-r1.dat.tmp").arg(deadProcess());
-    const QString live = QStringLiteral(".dotsign-%1-k3j4h5g6-r2.dat.tmp").arg(::getpid());
+    const QString other = QStringLiteral(".dotsign-%1-k3j4h5g6-r2.dat.tmp").arg(::getpid());
     clitest::writeFile(path("out/" + dead), "cut off");
-    clitest::writeFile(path("out/" + live), "still being written");
+    clitest::writeFile(path("out/" + other), "still being written");
+    const int writer =
+        ::open(QFile::encodeName(path("out")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_SH | LOCK_NB), 0);
+    EXPECT_EQ(writeIntoTheFolder().errText(), "");
+    Listing expected = oldSet;
+    expected[dead] = "cut off";
+    expected[other] = "still being written";
+    EXPECT_EQ(listing(path("out")), expected);
+    ::close(writer);
     const auto next = writeIntoTheFolder();
-    EXPECT_NE(next.errText().find(std::string(Cleared) + "1 leftover temporary file(s) removed"),
+    EXPECT_NE(next.errText().find(std::string(Cleared) + "2 leftover temporary file(s) removed"),
               std::string::npos)
         << next.errText();
-    Listing expected = oldSet;
-    expected[live] = "still being written";
-    EXPECT_EQ(listing(path("out")), expected);
+    EXPECT_EQ(listing(path("out")), oldSet);
 }
 
 // A layout of `pages` pages, each showing green.dat for a second.
