@@ -24,13 +24,20 @@ namespace {
 // several of them queued; short enough that a hung one is reported soon.
 constexpr std::chrono::milliseconds UsualWait{10000};
 std::chrono::milliseconds lockWait = UsualWait;
-bool folderLocksRefused = false;
 
 Outcome failure(const std::string& path, std::string reason, FaultKind kind = FaultKind::Other) {
     return {{path, std::move(reason), kind}};
 }
 
 constexpr const char* LockName = ".dotsign-lock";
+
+// The lock file of the caller's own writers, where the shared one cannot
+// be used. The folder itself is not locked instead: every write holds it
+// shared while it lasts (Strays.h), which would keep out even the write
+// that holds it.
+std::string ownLockName() {
+    return std::string(LockName) + "-" + std::to_string(::geteuid());
+}
 
 // How one try at a folder's lock came out.
 enum class Try {
@@ -42,10 +49,8 @@ enum class Try {
     // We may not open the lock file: another user's, or one still being
     // given its mode by the writer that just made it.
     Denied,
-    // The lock file is none we can use; lock the folder instead.
+    // The lock file is none we can use.
     Unusable,
-    // No lock can be had here at all: go on without.
-    None,
     Failed,
 };
 
@@ -72,12 +77,12 @@ struct Attempt {
     int error = 0;
 };
 
-// One try at the lock file in the folder open as `at`.
-Attempt tryLockFile(int at, int& fd, dev_t& device, ino_t& inode) {
+// One try at the lock file `name` in the folder open as `at`.
+Attempt tryLockFile(int at, const char* name, int& fd, dev_t& device, ino_t& inode) {
     struct stat folder {};
     if (::fstat(at, &folder) != 0)
         return {Try::Failed, errno};
-    fd = ::openat(at, LockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+    fd = ::openat(at, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                   0600);
     if (fd >= 0) {
         // The folder's group, so that its group's writers are the file's.
@@ -87,11 +92,11 @@ Attempt tryLockFile(int at, int& fd, dev_t& device, ino_t& inode) {
         if (errno != EEXIST)
             return {Try::Failed, errno};
         struct stat there {};
-        if (::fstatat(at, LockName, &there, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(at, name, &there, AT_SYMLINK_NOFOLLOW) != 0)
             return {errno == ENOENT ? Try::Again : Try::Failed, errno};
         if (!S_ISREG(there.st_mode))
             return {Try::Unusable, 0};
-        fd = ::openat(at, LockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        fd = ::openat(at, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT)
                 return {Try::Again, errno};
@@ -113,25 +118,12 @@ Attempt tryLockFile(int at, int& fd, dev_t& device, ino_t& inode) {
     // Its holder removes it at the end of its commit: locked after that,
     // it is no one's lock any more.
     struct stat now {};
-    if (::fstatat(at, LockName, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != locked.st_dev ||
+    if (::fstatat(at, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != locked.st_dev ||
         now.st_ino != locked.st_ino)
         return giveUp(Try::Again);
     device = locked.st_dev;
     inode = locked.st_ino;
     return {Try::Got, 0};
-}
-
-// One try at the folder itself, where its lock file cannot be used.
-Attempt tryFolder(const std::string& folder, int& fd) {
-    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return {Try::None, errno};
-    const int error = folderLocksRefused ? EINVAL : flockNow(fd, LOCK_EX);
-    if (error == 0)
-        return {Try::Got, 0};
-    ::close(fd);
-    fd = -1;
-    return {error == EWOULDBLOCK ? Try::Busy : Try::None, error};
 }
 
 Outcome busy(const std::string& folder) {
@@ -148,13 +140,13 @@ Outcome lockOne(const std::string& name, FolderLocks::Wait wait, Held& held) {
     const auto deadline = std::chrono::steady_clock::now() +
                           (wait == FolderLocks::Wait::No ? std::chrono::milliseconds(0) : lockWait);
     auto pause = std::chrono::milliseconds(2);
-    bool folderItself = false;
+    const std::string own = ownLockName();
+    const char* lockName = LockName;
     int denied = 0;
     int again = 0;
     held.folder = name;
     for (;;) {
-        const Attempt attempt = folderItself ? tryFolder(name, held.fd)
-                                             : tryLockFile(at, held.fd, held.device, held.inode);
+        const Attempt attempt = tryLockFile(at, lockName, held.fd, held.device, held.inode);
         Try result = attempt.result;
         // A writer that just made the lock file gives it its mode at once;
         // still refused a moment later, it is someone else's.
@@ -162,19 +154,23 @@ Outcome lockOne(const std::string& name, FolderLocks::Wait wait, Held& held) {
             result = Try::Unusable;
         switch (result) {
         case Try::Got:
-            held.lockFile = !folderItself;
-            ::close(at);
-            return {};
-        case Try::None:
+            held.name = lockName;
             ::close(at);
             return {};
         case Try::Failed:
             ::close(at);
             return failure(name, std::strerror(attempt.error));
         case Try::Unusable:
-            journal::noteLeftAlone(name, (name == "/" ? name : name + "/") + LockName,
+            journal::noteLeftAlone(name, (name == "/" ? name : name + "/") + lockName,
                                    journal::Recovery::Why::UnusableLock);
-            folderItself = true;
+            // Planted under both names: the commit goes on without a lock
+            // rather than let another user keep it out.
+            if (lockName == own.c_str()) {
+                ::close(at);
+                return {};
+            }
+            lockName = own.c_str();
+            denied = 0;
             continue;
         case Try::Again:
             if (++again < 100)
@@ -213,15 +209,13 @@ void FolderLocks::releaseAll() {
     for (const Held& held : held_) {
         // Removed while still locked, and only while it is the file locked:
         // a writer waiting for it then finds it gone and makes a new one.
-        if (held.lockFile) {
-            const int at = ::open(held.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            struct stat st {};
-            if (at >= 0 && ::fstatat(at, LockName, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                st.st_dev == held.device && st.st_ino == held.inode)
-                ::unlinkat(at, LockName, 0);
-            if (at >= 0)
-                ::close(at);
-        }
+        const int at = ::open(held.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat st {};
+        if (at >= 0 && ::fstatat(at, held.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_dev == held.device && st.st_ino == held.inode)
+            ::unlinkat(at, held.name.c_str(), 0);
+        if (at >= 0)
+            ::close(at);
         // Closing the descriptor releases its lock.
         ::close(held.fd);
     }
@@ -259,10 +253,6 @@ namespace faults {
 
 void lockWait(std::chrono::milliseconds wait) {
     fileio::lockWait = wait.count() > 0 ? wait : UsualWait;
-}
-
-void refuseFolderLocks(bool refuse) {
-    folderLocksRefused = refuse;
 }
 
 } // namespace faults

@@ -22,10 +22,11 @@ namespace fileio {
 //
 // A `.dotsign-lock` that cannot be used (a link, not a regular file, or
 // another user's that we may not open for writing) was put there by
-// someone else: it is named in the report and left alone, and the folder
-// itself is locked instead, as every writer then does. Where even that is
-// not possible (a folder we may write but not read), the commit goes on
-// without a lock.
+// someone else: it is named in the report and left alone, and the lock
+// file of the caller's own writers, `.dotsign-lock-UID`, is taken instead,
+// so that runs of one user still take turns. Where that one is planted
+// too, the commit goes on without a lock: another user can then make two
+// of our writers race, never keep them out.
 //
 // The locks are taken in the order of the folders' device and inode, so
 // two writers of several folders cannot wait for each other for ever.
@@ -50,8 +51,9 @@ private:
     struct Held {
         int fd = -1;
         std::string folder;
-        // The lock file's identity, to remove it only while it is the one held.
-        bool lockFile = false;
+        // The lock file's name and identity, to remove it only while it is
+        // the one held.
+        std::string name;
         dev_t device = 0;
         ino_t inode = 0;
     };

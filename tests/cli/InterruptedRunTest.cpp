@@ -182,6 +182,106 @@ TEST_F(InterruptedRun, APairKilledBetweenItsRenamesIsFinished) {
     EXPECT_EQ(listing(path("out")), expected);
 }
 
+// A writer is alive exactly while it holds the folder's lock: a journal
+// found under the lock is stale whatever process id it names, even that
+// of a process that runs (pid 1, or a reused id).
+TEST_F(InterruptedRun, AJournalNamingARunningProcessIsFinished) {
+    ASSERT_TRUE(killedAt("rename:21", batchArgs(), dir.path()));
+    QByteArray journal = clitest::readFile(path("out/.dotsign-journal"));
+    const qsizetype line = journal.indexOf('\n') + 1;
+    journal.replace(line, journal.indexOf(' ', line + 7) - line, "writer 1");
+    clitest::writeFile(path("out/.dotsign-journal"), journal);
+    const auto next = batch("red", "out");
+    EXPECT_EQ(next.exitCode, 0) << next.errText();
+    EXPECT_NE(next.errText().find(Finished), std::string::npos) << next.errText();
+    EXPECT_EQ(listing(path("out")), newSet);
+}
+
+// Killed at the third rename, with one byte of the journal changed: the
+// set is neither old nor new, and no write acts on the journal.
+class DamagedJournal : public InterruptedRun {
+protected:
+    void SetUp() override {
+        InterruptedRun::SetUp();
+        ASSERT_TRUE(killedAt("rename:3", batchArgs(), dir.path()));
+        QByteArray journal = clitest::readFile(path("out/.dotsign-journal"));
+        journal[journal.indexOf("entries ") + 8] = 'x';
+        clitest::writeFile(path("out/.dotsign-journal"), journal);
+    }
+};
+
+TEST_F(DamagedJournal, StopsTheWriteWithAdviceThatNamesItAndACommand) {
+    const auto next = dotsign({"pattern", "corners", "-o", "out/other.dat"}, {}, dir.path());
+    EXPECT_EQ(next.exitCode, 1);
+    EXPECT_EQ(next.errText(),
+              "dotsign pattern: cannot write out/other.dat: the journal out/.dotsign-journal of an "
+              "interrupted write is damaged; its files are left as they were (58 temporary and 59 "
+              "backup files). To finish that write run 'dotsign recover out', or to put the "
+              "earlier files back 'dotsign recover --undo out'\n");
+}
+
+struct Recovering {
+    const char* name;
+    QStringList args;
+    Expect left;
+    const char* said;
+};
+
+const Recovering recoverings[] = {
+    {"Finished", {"recover", "out"}, Expect::NewSet,
+     "dotsign: finished an interrupted write in out: 58 file(s) put in place, 59 leftover "
+     "temporary file(s) removed\ndotsign: removed the damaged journal out/.dotsign-journal\n"},
+    {"Undone", {"recover", "--undo", "out"}, Expect::OldSet,
+     "dotsign: undid an interrupted write in out: 2 earlier file(s) put back, 115 leftover "
+     "temporary file(s) removed\ndotsign: removed the damaged journal out/.dotsign-journal\n"},
+};
+
+class RecoverCommand : public DamagedJournal, public ::testing::WithParamInterface<Recovering> {};
+
+TEST_P(RecoverCommand, LeavesAWholeSetFromTheWritersOwnFiles) {
+    const Recovering& c = GetParam();
+    const auto recovered = dotsign(c.args, {}, dir.path());
+    EXPECT_EQ(recovered.exitCode, 0) << recovered.errText();
+    EXPECT_EQ(recovered.errText(), c.said);
+    EXPECT_EQ(listing(path("out")), c.left == Expect::OldSet ? oldSet : newSet);
+    const auto again = dotsign({"recover", "out"}, {}, dir.path());
+    EXPECT_EQ(again.errText(), "dotsign recover: nothing to recover in out\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, RecoverCommand, ::testing::ValuesIn(recoverings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The advice of before: moving the journal away and writing again took
+// the backups as leftovers, leaving r1's files new and the rest old. Now
+// the two backups of the files already replaced are kept (the others are
+// hard links of files still in place, which lose nothing when they go),
+// and the old set can be had back.
+TEST_F(DamagedJournal, MovedAwayItsBackupsStayAndTheOldSetCanBeHadBack) {
+    ASSERT_TRUE(QFile::rename(path("out/.dotsign-journal"), path("journal.moved")));
+    writeIntoTheFolder();
+    EXPECT_EQ(QDir(path("out")).entryList({".dotsign-*.bak"}, QDir::Files | QDir::Hidden),
+              QDir(path("out")).entryList({".dotsign-*-r1.*.bak"}, QDir::Files | QDir::Hidden));
+    EXPECT_EQ(QDir(path("out")).entryList({".dotsign-*.bak"}, QDir::Files | QDir::Hidden).size(),
+              2);
+    const auto undone = dotsign({"recover", "--undo", "out"}, {}, dir.path());
+    EXPECT_EQ(undone.exitCode, 0) << undone.errText();
+    EXPECT_EQ(listing(path("out")), oldSet);
+}
+
+// What cannot be told apart is not guessed at.
+TEST_F(DamagedJournal, RecoverRefusesTheFilesOfTwoWriters) {
+    clitest::writeFile(path("out/.dotsign-1-abcdefgh-r1.dat.tmp"), "another writer's");
+    // The lock file the killed run held goes with the lock recover takes.
+    Listing before = listing(path("out"));
+    before.erase(".dotsign-lock");
+    const auto refused = dotsign({"recover", "out"}, {}, dir.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errText().find("more than one interrupted write (processes 1, "),
+              std::string::npos)
+        << refused.errText();
+    EXPECT_EQ(listing(path("out")), before);
+}
+
 // A process id that was in use a moment ago and is no longer.
 pid_t deadProcess() {
     const pid_t child = ::fork();

@@ -50,10 +50,12 @@ struct Folder {
 // inside this process.
 class Held {
 public:
-    explicit Held(const std::string& folder)
-        : fd_(::open((folder + "/.dotsign-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        EXPECT_GE(fd_, 0) << folder;
-        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << folder;
+    // The lock file of `folder`, or the file `path` itself.
+    explicit Held(const std::string& path, bool isFile = false)
+        : fd_(::open((isFile ? path : path + "/.dotsign-lock").c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_GE(fd_, 0) << path;
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << path;
     }
     ~Held() { release(); }
     Held(const Held&) = delete;
@@ -83,7 +85,6 @@ protected:
     }
     void TearDown() override {
         fileio::faults::lockWait(std::chrono::milliseconds(0));
-        fileio::faults::refuseFolderLocks(false);
     }
     Folder folder;
 };
@@ -178,8 +179,9 @@ const PlantedLock plantedLocks[] = {
 
 class PlantedLockFile : public FolderLock, public ::testing::WithParamInterface<PlantedLock> {};
 
-// A lock file that is none we can use is left as it is, and the folder
-// itself is locked instead: a writer holding that keeps the next one out.
+// A lock file that is none we can use is left as it is, and the lock file
+// of our own user's writers is taken instead: a writer holding that keeps
+// the next one out.
 TEST_P(PlantedLockFile, IsLeftAloneAndTheFolderIsLockedInstead) {
     GetParam().plant(folder.file(".dotsign-lock"));
     // Read by name only: opening a planted FIFO would block the test.
@@ -190,15 +192,17 @@ TEST_P(PlantedLockFile, IsLeftAloneAndTheFolderIsLockedInstead) {
     ASSERT_TRUE(fileio::writeFile(folder.file("a.dat"), "new").ok());
     EXPECT_EQ(contentOf("a.dat"), "new");
     EXPECT_TRUE(fs::exists(fs::symlink_status(folder.file(".dotsign-lock"))));
-    const int other = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    const fileio::Outcome outcome = fileio::writeFile(folder.file("a.dat"), "newer");
-    ::close(other);
+    EXPECT_FALSE(fs::exists(folder.file(".dotsign-lock-" + std::to_string(::geteuid()))));
+    const fileio::Outcome outcome = [&] {
+        const Held other(folder.file(".dotsign-lock-" + std::to_string(::geteuid())), true);
+        return fileio::writeFile(folder.file("a.dat"), "newer");
+    }();
     EXPECT_EQ(outcome.fault.kind, fileio::FaultKind::Busy);
     EXPECT_EQ(contentOf("a.dat"), "new");
-    // The folder's own removal cannot read it either.
+    // The folder's own removal cannot read a FIFO either.
     ::unlink(folder.file(".dotsign-lock").c_str());
     ::rmdir(folder.file(".dotsign-lock").c_str());
+    ::unlink(folder.file(".dotsign-lock-" + std::to_string(::geteuid())).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderLock, PlantedLockFile, ::testing::ValuesIn(plantedLocks),
