@@ -96,9 +96,9 @@ void MadeFolders::make(const QString& path) {
     // A link planted on the way would have the folders made, and then the
     // files written, wherever it points.
     if (const fileio::Outcome checked = fileio::checkFolders(bytes); !checked.ok())
-        throw Failure(Message::tr("cannot make the folder %1: %2")
-                          .arg(shownPath(path),
-                               i18n::Translated(fileio::reasonMessage(checked.fault))));
+        throw Failure(
+            Message::tr("cannot make the folder %1: %2")
+                .arg(shownPath(path), i18n::Translated(fileio::reasonMessage(checked.fault))));
     // Each missing folder from the outermost down, so each is one mkdir.
     std::vector<std::string> missing;
     for (std::string folder = bytes; !folder.empty();) {

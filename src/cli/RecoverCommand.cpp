@@ -24,8 +24,8 @@ int runRecover(const QStringList& args) {
                     "damaged, its own leftover files are used: their names say which file each "
                     "one belongs to. Only your own files are touched; what cannot be told "
                     "apart is left as it is."));
-    command.addOption({{UndoOption},
-                       Message::tr("Put the earlier files back instead of finishing the write.")});
+    command.addOption(
+        {{UndoOption}, Message::tr("Put the earlier files back instead of finishing the write.")});
     if (!command.parse(args, 1, 1))
         return 0;
     const QString folder = command.positional().at(0);
@@ -41,7 +41,8 @@ int runRecover(const QStringList& args) {
                                i18n::Translated(fileio::reasonMessage(done.fault))));
     }
     if (!report.changedAnything())
-        printError(Message::tr("dotsign recover: nothing to recover in %1\n").arg(shownPath(folder)));
+        printError(
+            Message::tr("dotsign recover: nothing to recover in %1\n").arg(shownPath(folder)));
     return 0;
 }
 

@@ -2,8 +2,8 @@
 #include "cli/Commands.h"
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
-#include "fileio/Journal.h"
 #include "fileio/Interruption.h"
+#include "fileio/Journal.h"
 #include "i18n/Translations.h"
 
 #include <QCoreApplication>
@@ -113,7 +113,7 @@ QString leftAloneReason(fileio::journal::Recovery::Why why) {
     case Why::OtherFolder:
         return Message::tr("it is the journal of another folder");
     case Why::UnusableLock:
-        return Message::tr("it cannot be used as the lock, so the folder itself is locked");
+        return Message::tr("it cannot be used as the lock");
     }
     return {};
 }

@@ -82,8 +82,7 @@ Attempt tryLockFile(int at, const char* name, int& fd, dev_t& device, ino_t& ino
     struct stat folder {};
     if (::fstat(at, &folder) != 0)
         return {Try::Failed, errno};
-    fd = ::openat(at, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                  0600);
+    fd = ::openat(at, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd >= 0) {
         // The folder's group, so that its group's writers are the file's.
         (void)::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);

@@ -148,9 +148,7 @@ public:
     }
     JournalText& number(unsigned long long value) { return *this << std::to_string(value); }
     // LENGTH:BYTES
-    JournalText& field(std::string_view bytes) {
-        return number(bytes.size()) << ":" << bytes;
-    }
+    JournalText& field(std::string_view bytes) { return number(bytes.size()) << ":" << bytes; }
     // The errno of the first write that failed, or 0, once all is written.
     int finish() {
         flush();
@@ -512,8 +510,7 @@ Outcome damagedJournal(const std::string& folder, const std::string& path) {
                                 "files). To finish that write run 'dotsign recover %4', or to "
                                 "put the earlier files back 'dotsign recover --undo %4'"),
                    FaultKind::Other,
-                   {path, std::to_string(left.temporaries), std::to_string(left.backups),
-                    command});
+                   {path, std::to_string(left.temporaries), std::to_string(left.backups), command});
 }
 
 // Finishes the set, or undoes it where asked or where it cannot be
@@ -578,8 +575,7 @@ Outcome collectStrays(const std::string& folder, StraySet& found) {
         const std::string name = entry->d_name;
         const pid_t writer = detail::writerOf(name);
         struct stat st {};
-        if (writer == 0 ||
-            ::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (writer == 0 || ::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         const std::string target = detail::targetOf(name);
@@ -639,7 +635,8 @@ Outcome recoverFromStrays(const std::string& folder, const Folder& at, Asked ask
                 ++report.strays;
     } else {
         for (const auto& [target, backup] : strays.backups) {
-            struct stat kept {}, now{};
+            struct stat kept {
+            }, now{};
             const bool same = at.statAt(backup, kept) && at.statAt(target, now) &&
                               kept.st_dev == now.st_dev && kept.st_ino == now.st_ino;
             if (same) {

@@ -99,8 +99,8 @@ std::string besideName(const std::string& target, const char* kind) {
         c = Letters[engine() % (sizeof Letters - 1)];
     const std::string folder = folderOf(target);
     return (folder == "/" ? folder : folder + "/") + std::string(OurPrefix) +
-           std::to_string(::getpid()) + "-" + random + "-" + nameOf(target).substr(0, TargetNameLimit) +
-           kind;
+           std::to_string(::getpid()) + "-" + random + "-" +
+           nameOf(target).substr(0, TargetNameLimit) + kind;
 }
 
 std::string targetOf(const std::string& name) {
@@ -619,9 +619,8 @@ void syncFolders(const Pending& pending) {
 journal::EntryAt entriesOf(const Pending& pending) {
     return [&pending](std::size_t i) {
         const Replacement& r = pending[i];
-        return journal::EntryView{r.change,       r.existed,     r.device, r.inode,
-                                  r.backupDevice, r.backupInode, r.target, r.temporary,
-                                  r.backup};
+        return journal::EntryView{r.change,      r.existed, r.device,    r.inode, r.backupDevice,
+                                  r.backupInode, r.target,  r.temporary, r.backup};
     };
 }
 

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <functional>
-#include <map>
 #include <grp.h>
+#include <map>
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -200,11 +200,13 @@ struct LinkedFolderWrite {
 const LinkedFolderWrite linkedFolderWrites[] = {
     {"BatchAsRoot", Root, {"batch", "row.toml", "list.csv", "-d", "shared/out"}},
     {"BatchAsAUser", Alice, {"batch", "row.toml", "list.csv", "-d", "shared/out"}},
-    {"BatchIntoAFolderToMakeBeyondIt", Alice,
+    {"BatchIntoAFolderToMakeBeyondIt",
+     Alice,
      {"batch", "row.toml", "list.csv", "-d", "shared/out/new"}},
     {"PatternAsRoot", Root, {"pattern", "corners", "-o", "shared/out/b.dat"}},
     {"PatternAsAUser", Alice, {"pattern", "corners", "-o", "shared/out/b.dat"}},
-    {"AnimateFramesAsAUser", Alice,
+    {"AnimateFramesAsAUser",
+     Alice,
      {"animate", "--scroll", "AB", "-o", "a.gif", "--frames", "shared/out/frames"}},
 };
 
@@ -228,9 +230,9 @@ TEST_P(LinkedFolder, IsRefusedAndNothingIsWritten) {
             "shared/out on the way is someone else's symbolic link in a shared sticky folder"),
         std::string::npos)
         << written.errText();
-    EXPECT_EQ(QDir(path("victim")).entryList(QDir::AllEntries | QDir::Hidden |
-                                             QDir::NoDotAndDotDot),
-              QStringList{"b.dat"});
+    EXPECT_EQ(
+        QDir(path("victim")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"b.dat"});
     EXPECT_EQ(clitest::readFile(path("victim/b.dat")), "the victim's");
 }
 
@@ -270,8 +272,7 @@ TEST_F(AnotherUser, AJournalClaimingManyEntriesTakesNoMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
 #endif
-    const std::string claim =
-        "dotsign-journal 1\nwriter 99999 abc\nfolders 0\nentries 16777216\n";
+    const std::string claim = "dotsign-journal 1\nwriter 99999 abc\nfolders 0\nentries 16777216\n";
     ASSERT_EQ(claim.size(), 62u);
     const auto limited = [](uid_t uid) {
         return [uid] {
@@ -388,8 +389,8 @@ TEST_F(AnotherUser, ALockFileWeCannotOpenIsNamedAndKeepsNoWriteOut) {
     ASSERT_TRUE(asUser(Mallory, [&] { return put(path("shared/.dotsign-lock"), "", 0600); }));
     const auto written = run(Alice, {"batch", "row.toml", "list.csv", "-d", "shared"});
     EXPECT_EQ(written.exitCode, 0) << written.errText();
-    EXPECT_EQ(written.errText(), "dotsign: left shared/.dotsign-lock alone: it cannot be used as "
-                                 "the lock, so the folder itself is locked\n");
+    EXPECT_EQ(written.errText(),
+              "dotsign: left shared/.dotsign-lock alone: it cannot be used as the lock\n");
     EXPECT_TRUE(QFile::exists(path("shared/b.dat")));
     EXPECT_FALSE(QFile::exists(path("shared/.dotsign-lock-4343")));
 }

@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <map>
 #include <string>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -197,6 +197,25 @@ TEST_F(InterruptedRun, AJournalNamingARunningProcessIsFinished) {
     EXPECT_EQ(listing(path("out")), newSet);
 }
 
+// A journal records the folder it was written into: moved into another
+// folder it is not acted on there, and back in its own it is.
+TEST_F(InterruptedRun, AJournalMovedIntoAnotherFolderIsLeftAloneThere) {
+    ASSERT_TRUE(killedAt("rename:21", batchArgs(), dir.path()));
+    ASSERT_EQ(batch("green", "other").exitCode, 0);
+    ASSERT_TRUE(QFile::rename(path("out/.dotsign-journal"), path("other/.dotsign-journal")));
+    const auto there = dotsign({"pattern", "corners", "-o", "other/x.dat"}, {}, dir.path());
+    EXPECT_EQ(there.exitCode, 0) << there.errText();
+    EXPECT_EQ(there.errText(),
+              "dotsign: left other/.dotsign-journal alone: it is the journal of another folder\n");
+    ASSERT_TRUE(QFile::remove(path("other/x.dat")));
+    Listing expected = oldSet;
+    expected[".dotsign-journal"] = clitest::readFile(path("other/.dotsign-journal"));
+    EXPECT_EQ(listing(path("other")), expected);
+    ASSERT_TRUE(QFile::rename(path("other/.dotsign-journal"), path("out/.dotsign-journal")));
+    EXPECT_NE(writeIntoTheFolder().errText().find(Finished), std::string::npos);
+    EXPECT_EQ(listing(path("out")), newSet);
+}
+
 // Killed at the third rename, with one byte of the journal changed: the
 // set is neither old nor new, and no write acts on the journal.
 class DamagedJournal : public InterruptedRun {
@@ -228,10 +247,14 @@ struct Recovering {
 };
 
 const Recovering recoverings[] = {
-    {"Finished", {"recover", "out"}, Expect::NewSet,
+    {"Finished",
+     {"recover", "out"},
+     Expect::NewSet,
      "dotsign: finished an interrupted write in out: 58 file(s) put in place, 59 leftover "
      "temporary file(s) removed\ndotsign: removed the damaged journal out/.dotsign-journal\n"},
-    {"Undone", {"recover", "--undo", "out"}, Expect::OldSet,
+    {"Undone",
+     {"recover", "--undo", "out"},
+     Expect::OldSet,
      "dotsign: undid an interrupted write in out: 2 earlier file(s) put back, 115 leftover "
      "temporary file(s) removed\ndotsign: removed the damaged journal out/.dotsign-journal\n"},
 };

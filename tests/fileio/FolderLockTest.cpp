@@ -83,9 +83,7 @@ protected:
         ASSERT_FALSE(folder.path.empty());
         fileio::faults::lockWait(std::chrono::milliseconds(200));
     }
-    void TearDown() override {
-        fileio::faults::lockWait(std::chrono::milliseconds(0));
-    }
+    void TearDown() override { fileio::faults::lockWait(std::chrono::milliseconds(0)); }
     Folder folder;
 };
 

@@ -10,9 +10,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <string>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -172,6 +172,26 @@ TEST_F(Recovery, ADamagedJournalStopsTheWriteAndIsKept) {
     fileio::BatchWrite batch;
     EXPECT_FALSE(batch.add({folder.file("b.dat"), "b"}).ok());
     EXPECT_EQ(folder.contents(), before);
+}
+
+// A journal of the caller's own in the old format is read under the rule
+// of plain names: one that names a file elsewhere is damaged, and the file
+// stays.
+TEST_F(Recovery, AnOldJournalNamingAFileElsewhereIsDamagedAndTheFileStays) {
+    Folder elsewhere;
+    elsewhere.put("precious.txt", "precious");
+    struct stat st {};
+    ASSERT_EQ(::stat(elsewhere.file("precious.txt").c_str(), &st), 0);
+    const std::string target = elsewhere.file("precious.txt");
+    folder.put(".dotsign-journal", "dotsign-journal 1\nwriter 99999 abc\nfolders 0\nentries 1\n"
+                                   "R 1 " +
+                                       std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) +
+                                       " " + std::to_string(target.size()) + ":" + target +
+                                       " 0: 0:\nend\n");
+    const fileio::Outcome written = fileio::writeFile(folder.file("a.dat"), "a");
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.fault.reason.find("is damaged"), std::string::npos) << written.fault.reason;
+    EXPECT_EQ(elsewhere.contents(), (Contents{{"precious.txt", "precious"}}));
 }
 
 } // namespace
