@@ -725,6 +725,8 @@ Outcome recover(const std::string& folder) {
 
 Outcome recoverAsAsked(const std::string& folder, Asked asked, Recovery& report) {
     report = Recovery{folder};
+    if (Outcome checked = checkFolders(folder); !checked.ok())
+        return checked;
     FolderLocks locks;
     if (Outcome locked = locks.lock({folder}); !locked.ok())
         return locked;
