@@ -205,6 +205,7 @@ const LinkedFolderWrite linkedFolderWrites[] = {
      {"batch", "row.toml", "list.csv", "-d", "shared/out/new"}},
     {"PatternAsRoot", Root, {"pattern", "corners", "-o", "shared/out/b.dat"}},
     {"PatternAsAUser", Alice, {"pattern", "corners", "-o", "shared/out/b.dat"}},
+    {"RecoverAsAUser", Alice, {"recover", "--undo", "shared/out"}},
     {"AnimateFramesAsAUser",
      Alice,
      {"animate", "--scroll", "AB", "-o", "a.gif", "--frames", "shared/out/frames"}},
