@@ -206,6 +206,9 @@ const LinkedFolderWrite linkedFolderWrites[] = {
     {"PatternAsRoot", Root, {"pattern", "corners", "-o", "shared/out/b.dat"}},
     {"PatternAsAUser", Alice, {"pattern", "corners", "-o", "shared/out/b.dat"}},
     {"RecoverAsAUser", Alice, {"recover", "--undo", "shared/out"}},
+    {"SheetAsAUser", Alice, {"sheet", "p.dat", "-o", "shared/out/s.png"}},
+    {"FeedAsAUser", Alice, {"feed", "feed", "-d", "shared/out"}},
+    {"FeedSheetAsAUser", Alice, {"feed", "feed", "-d", "pages", "--sheet", "shared/out/s.png"}},
     {"AnimateFramesAsAUser",
      Alice,
      {"animate", "--scroll", "AB", "-o", "a.gif", "--frames", "shared/out/frames"}},
@@ -220,6 +223,13 @@ TEST_P(LinkedFolder, IsRefusedAndNothingIsWritten) {
     folderOf(c.victim, "work");
     for (const char* file : {"row.toml", "list.csv"})
         ASSERT_TRUE(QFile::copy(path(file), path(QStringLiteral("work/") + file)));
+    // A picture and a small feed to draw from.
+    ASSERT_EQ(run(c.victim, {"pattern", "corners", "-o", "p.dat"}, path("work")).exitCode, 0);
+    folderOf(c.victim, "work/feed",
+             {{"routes.txt", "route_id,route_short_name\nR1,12\n"},
+              {"trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,Airport\n"},
+              {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S1,1\n"},
+              {"stops.txt", "stop_id,stop_name\nS1,Airport\n"}});
     ASSERT_TRUE(asUser(Mallory, [&] {
         return ::symlink(bytes(path("victim")).c_str(), bytes(path("shared/out")).c_str()) == 0;
     }));
