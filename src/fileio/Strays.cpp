@@ -90,7 +90,10 @@ Outcome Presence::enter(const std::string& folder) {
     Held held;
     {
         // The commit lock, held until the shared lock is taken: no sweep can
-        // come between the recovery and it.
+        // come between the recovery and it. The sweep's exclusive lock is let
+        // go and the shared one taken on a descriptor of its own rather than
+        // converted, as a conversion that fails without waiting drops the
+        // lock on Linux.
         FolderLocks locks;
         if (locks.lock({folder}, FolderLocks::Wait::No).ok())
             if (Outcome recovered = journal::recover(folder); !recovered.ok())
