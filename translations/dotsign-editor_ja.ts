@@ -80,7 +80,7 @@ The files that were there before are unchanged.</source>
     </message>
     <message>
         <source>the journal of an interrupted write cannot be read: it is damaged; move it away to write here again</source>
-        <translation>中断された書き込みのジャーナルを読み込めません：壊れています。ここにもう一度書き込むには、ジャーナルを別の場所へ移してください</translation>
+        <translation type="vanished">中断された書き込みのジャーナルを読み込めません：壊れています。ここにもう一度書き込むには、ジャーナルを別の場所へ移してください</translation>
     </message>
     <message>
         <source>an interrupted write here could not be finished or undone, and its files are kept: %1</source>
@@ -109,6 +109,26 @@ The files that were there before are unchanged.</source>
     <message>
         <source>the files of this batch are already in place</source>
         <translation>この一括書き込みのファイルはすでに配置済みです</translation>
+    </message>
+    <message>
+        <source>the journal %1 of an interrupted write is damaged; its files are left as they were (%2 temporary and %3 backup files). To finish that write run &apos;dotsign recover %4&apos;, or to put the earlier files back &apos;dotsign recover --undo %4&apos;</source>
+        <translation>中断された書き込みのジャーナル %1 が壊れています。そのファイルは元のまま残してあります（一時ファイル %2 個、バックアップ %3 個）。書き込みを完了するには &apos;dotsign recover %4&apos; を、元のファイルに戻すには &apos;dotsign recover --undo %4&apos; を実行してください</translation>
+    </message>
+    <message>
+        <source>the leftover file %1 names only the first part of its file&apos;s name, so where it belongs cannot be told; nothing was changed</source>
+        <translation>残されたファイル %1 には元のファイル名の先頭しか含まれていないため、どのファイルのものか判断できません。何も変更していません</translation>
+    </message>
+    <message>
+        <source>there is more than one leftover file of the same kind for %1, which cannot be told apart; nothing was changed</source>
+        <translation>%1 には同じ種類の残されたファイルが複数あり、区別できません。何も変更していません</translation>
+    </message>
+    <message>
+        <source>it holds the leftover files of more than one interrupted write (processes %1), which cannot be told apart; nothing was changed</source>
+        <translation>複数の中断された書き込み（プロセス %1）の残されたファイルがあり、区別できません。何も変更していません</translation>
+    </message>
+    <message>
+        <source>%1 on the way is someone else&apos;s symbolic link in a shared sticky folder</source>
+        <translation>途中の %1 は、スティッキービットの付いた共有フォルダーにある、他のユーザーのシンボリックリンクです</translation>
     </message>
 </context>
 <context>

@@ -1020,6 +1020,56 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>scrolls</source>
         <translation>スクロール</translation>
     </message>
+    <message>
+        <source>Finishes a write into FOLDER that was interrupted (the program killed, the power lost), as the next write into the folder would, or with --undo puts the earlier files back. Where the write&apos;s journal (.dotsign-journal) is damaged, its own leftover files are used: their names say which file each one belongs to. Only your own files are touched; what cannot be told apart is left as it is.</source>
+        <translation>FOLDER への書き込みが中断されたとき（プログラムの強制終了、停電など）に、次の書き込みと同じようにそれを完了します。--undo を指定すると元のファイルに戻します。書き込みのジャーナル（.dotsign-journal）が壊れているときは、その書き込みが残したファイルを使います。それぞれの名前から、どのファイルのものかがわかります。触れるのは自分のファイルだけで、区別できないものはそのまま残します。</translation>
+    </message>
+    <message>
+        <source>Put the earlier files back instead of finishing the write.</source>
+        <translation>書き込みを完了する代わりに、元のファイルに戻します。</translation>
+    </message>
+    <message>
+        <source>cannot recover %1: %2</source>
+        <translation>%1 を復旧できません：%2</translation>
+    </message>
+    <message>
+        <source>dotsign recover: nothing to recover in %1
+</source>
+        <translation>dotsign recover: %1 に復旧するものはありません
+</translation>
+    </message>
+    <message>
+        <source>finishes or undoes a write into a folder that was interrupted</source>
+        <translation>中断されたフォルダーへの書き込みを完了するか、取り消します</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>他のユーザーのファイルです</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>it is the journal of another folder</source>
+        <translation>別のフォルダーのジャーナルです</translation>
+    </message>
+    <message>
+        <source>it cannot be used as the lock</source>
+        <translation>ロックとして使えません</translation>
+    </message>
+    <message>
+        <source>dotsign: left %1 alone: %2
+</source>
+        <translation>dotsign: %1 には手を付けていません：%2
+</translation>
+    </message>
+    <message>
+        <source>dotsign: removed the damaged journal %1
+</source>
+        <translation>dotsign: 壊れたジャーナル %1 を削除しました
+</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>
@@ -1076,7 +1126,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>the journal of an interrupted write cannot be read: it is damaged; move it away to write here again</source>
-        <translation>中断された書き込みのジャーナルを読み込めません：壊れています。ここにもう一度書き込むには、ジャーナルを別の場所へ移してください</translation>
+        <translation type="vanished">中断された書き込みのジャーナルを読み込めません：壊れています。ここにもう一度書き込むには、ジャーナルを別の場所へ移してください</translation>
     </message>
     <message>
         <source>an interrupted write here could not be finished or undone, and its files are kept: %1</source>
@@ -1105,6 +1155,26 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>the files of this batch are already in place</source>
         <translation>この一括書き込みのファイルはすでに配置済みです</translation>
+    </message>
+    <message>
+        <source>the journal %1 of an interrupted write is damaged; its files are left as they were (%2 temporary and %3 backup files). To finish that write run &apos;dotsign recover %4&apos;, or to put the earlier files back &apos;dotsign recover --undo %4&apos;</source>
+        <translation>中断された書き込みのジャーナル %1 が壊れています。そのファイルは元のまま残してあります（一時ファイル %2 個、バックアップ %3 個）。書き込みを完了するには &apos;dotsign recover %4&apos; を、元のファイルに戻すには &apos;dotsign recover --undo %4&apos; を実行してください</translation>
+    </message>
+    <message>
+        <source>the leftover file %1 names only the first part of its file&apos;s name, so where it belongs cannot be told; nothing was changed</source>
+        <translation>残されたファイル %1 には元のファイル名の先頭しか含まれていないため、どのファイルのものか判断できません。何も変更していません</translation>
+    </message>
+    <message>
+        <source>there is more than one leftover file of the same kind for %1, which cannot be told apart; nothing was changed</source>
+        <translation>%1 には同じ種類の残されたファイルが複数あり、区別できません。何も変更していません</translation>
+    </message>
+    <message>
+        <source>it holds the leftover files of more than one interrupted write (processes %1), which cannot be told apart; nothing was changed</source>
+        <translation>複数の中断された書き込み（プロセス %1）の残されたファイルがあり、区別できません。何も変更していません</translation>
+    </message>
+    <message>
+        <source>%1 on the way is someone else&apos;s symbolic link in a shared sticky folder</source>
+        <translation>途中の %1 は、スティッキービットの付いた共有フォルダーにある、他のユーザーのシンボリックリンクです</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 #include "cli/Paths.h"
 
 #include "cli/CommandLine.h"
+#include "fileio/SafeFile.h"
+#include "i18n/Translations.h"
 #include "signlayout/QuotedText.h"
 
 #include <cerrno>
@@ -91,6 +93,12 @@ QString quotedValue(const QString& value) {
 
 void MadeFolders::make(const QString& path) {
     const std::string bytes = pathBytes(path);
+    // A link planted on the way would have the folders made, and then the
+    // files written, wherever it points.
+    if (const fileio::Outcome checked = fileio::checkFolders(bytes); !checked.ok())
+        throw Failure(
+            Message::tr("cannot make the folder %1: %2")
+                .arg(shownPath(path), i18n::Translated(fileio::reasonMessage(checked.fault))));
     // Each missing folder from the outermost down, so each is one mkdir.
     std::vector<std::string> missing;
     for (std::string folder = bytes; !folder.empty();) {

@@ -2,8 +2,8 @@
 #include "cli/Commands.h"
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
-#include "fileio/Journal.h"
 #include "fileio/Interruption.h"
+#include "fileio/Journal.h"
 #include "i18n/Translations.h"
 
 #include <QCoreApplication>
@@ -65,6 +65,9 @@ constexpr Subcommand Subcommands[] = {
     {"animate", "FILE.dat|NAME.pages... | --scroll TEXT -o OUT.gif",
      QT_TRANSLATE_NOOP("Message", "an animated GIF of pages, or of a scrolling text"),
      cli::runAnimate},
+    {"recover", "FOLDER [--undo]",
+     QT_TRANSLATE_NOOP("Message", "finishes or undoes a write into a folder that was interrupted"),
+     cli::runRecover},
 };
 
 QString overview() {
@@ -99,9 +102,30 @@ int printOnStandardOutput(const QString& text) {
     return 0;
 }
 
+// Why a file of ours in name only was left alone, in a few words.
+QString leftAloneReason(fileio::journal::Recovery::Why why) {
+    using Why = fileio::journal::Recovery::Why;
+    switch (why) {
+    case Why::NotOurs:
+        return Message::tr("it belongs to another user");
+    case Why::NotAFile:
+        return Message::tr("it is not a regular file");
+    case Why::OtherFolder:
+        return Message::tr("it is the journal of another folder");
+    case Why::UnusableLock:
+        return Message::tr("it cannot be used as the lock");
+    }
+    return {};
+}
+
 // One line for what the recovery of an earlier, interrupted run did in a
-// folder this run writes into.
+// folder this run writes into, and one for each file it left alone.
 void tellRecovery(const fileio::journal::Recovery& recovery) {
+    for (const auto& left : recovery.leftAlone)
+        printError(Message::tr("dotsign: left %1 alone: %2\n")
+                       .arg(cli::shownPath(cli::pathText(left.path)), leftAloneReason(left.why)));
+    if (!recovery.changedAnything())
+        return;
     const QString folder = cli::shownPath(cli::pathText(recovery.folder));
     const QString leftovers =
         Message::tr("%n leftover temporary file(s) removed", nullptr, recovery.strays);
@@ -119,6 +143,9 @@ void tellRecovery(const fileio::journal::Recovery& recovery) {
                    .arg(folder, Message::tr("%n file(s) put in place", nullptr, recovery.finished),
                         leftovers);
     printError(line + QLatin1Char('\n'));
+    if (!recovery.damagedJournalRemoved.empty())
+        printError(Message::tr("dotsign: removed the damaged journal %1\n")
+                       .arg(cli::shownPath(cli::pathText(recovery.damagedJournalRemoved))));
 }
 
 QString signalName(int signal) {

@@ -24,8 +24,4 @@ void refuseLinks(bool refuse);
 // usual wait.
 void lockWait(std::chrono::milliseconds wait);
 
-// While true, no folder can be locked itself (EINVAL, as on some network
-// file systems), and the lock file in it is locked instead.
-void refuseFolderLocks(bool refuse);
-
 } // namespace fileio::faults

@@ -1,8 +1,11 @@
 #include "fileio/Journal.h"
 
+#include "fileio/FolderLock.h"
+#include "fileio/Strays.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string_view>
@@ -25,19 +29,38 @@ using detail::nameOf;
 
 namespace {
 
-// Journal, version 1. Paths are bytes, each written as LENGTH:BYTES, so any
-// name survives; a path without a folder is in the journal's own folder.
+// Journal, version 2: one for each folder a set renames into, listing the
+// steps in that folder only. Names are bytes, each written as
+// LENGTH:BYTES, so any name survives, and each is a plain name in the
+// journal's own folder: a journal can name nothing elsewhere.
 //
-//   dotsign-journal 1
+//   dotsign-journal 2
 //   writer PID SETID
-//   folders N            then N lines: LENGTH:FOLDER (absolute), every
-//                        folder that holds a journal of this set
+//   folder DEVICE INODE  the folder it was written into, so that a journal
+//                        moved or linked into another folder is not acted on
 //   entries N            then N lines:
-//   W|R EXISTED DEVICE INODE LENGTH:TARGET LENGTH:TEMPORARY LENGTH:BACKUP
+//   W|R EXISTED DEVICE INODE BACKUPDEVICE BACKUPINODE LENGTH:TARGET
+//       LENGTH:TEMPORARY LENGTH:BACKUP
 //   end
-constexpr std::string_view Magic = "dotsign-journal 1\n";
+//
+// Recovering each folder on its own keeps a set whole: a kill leaves every
+// step of the set either pending (its temporary still there) or done, so
+// each folder's recovery finishes its part and, folder by folder, the
+// whole set ends up new. Only a temporary lost by other means makes one
+// folder's part be undone.
+//
+// Version 1 listed every folder of the set and named the steps of other
+// folders by absolute paths. One is still read, under the same rule: a
+// name that is not plain makes the journal damaged (`dotsign recover`
+// works without it), and as it records no folder and no backup inode, a
+// backup is put back only where the caller owns it.
+constexpr std::string_view MagicV1 = "dotsign-journal 1\n";
+constexpr std::string_view MagicV2 = "dotsign-journal 2\n";
 // A journal of 30,000 files is about 5 MB.
 constexpr off_t MaxJournalBytes = off_t{256} << 20;
+// The fewest bytes an entry takes ("W 0 0 0 0 0 1:a 1:b 0:\n"): what a
+// count in a journal may reserve for is bounded by what its bytes can hold.
+constexpr std::size_t LeastEntryBytes = 24;
 
 std::function<void(const Recovery&)>& recoveryHandler() {
     static std::function<void(const Recovery&)> handler;
@@ -48,12 +71,9 @@ std::string reasonOf(int error) {
     return std::strerror(error);
 }
 
-Outcome failure(const std::string& path, std::string reason, FaultKind kind = FaultKind::Other) {
-    return {{path, std::move(reason), kind}};
-}
-
-bool isAlive(pid_t pid) {
-    return ::kill(pid, 0) == 0 || errno != ESRCH;
+Outcome failure(const std::string& path, std::string reason, FaultKind kind = FaultKind::Other,
+                std::vector<std::string> arguments = {}) {
+    return {{path, std::move(reason), kind, std::move(arguments)}};
 }
 
 // A file system object's identity, for telling folders apart whatever the
@@ -68,15 +88,50 @@ bool identityOf(const std::string& path, Identity& identity) {
     return true;
 }
 
-// `path` from the root, or empty when the working folder cannot be named.
-std::string absolute(const std::string& path) {
-    if (path.starts_with('/'))
-        return path;
-    char here[4096];
-    if (!::getcwd(here, sizeof here))
-        return {};
-    return std::string(here) + "/" + path;
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return (folder == "/" ? folder : folder + "/") + name;
 }
+
+// A folder open for the steps of a recovery, each taken relative to it so
+// that no name in a journal can lead anywhere else.
+class Folder {
+public:
+    explicit Folder(const std::string& path)
+        : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    ~Folder() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    int fd() const { return fd_; }
+    bool statAt(const std::string& name, struct stat& st) const {
+        return !name.empty() && ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    bool exists(const std::string& name) const {
+        struct stat st {};
+        return statAt(name, st);
+    }
+    int renameAt(const std::string& from, const std::string& to) const {
+        return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0 ? 0 : errno;
+    }
+    int unlinkAt(const std::string& name) const {
+        return ::unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
+    }
+    // An O_PATH descriptor cannot be synced; the folder opened for
+    // reading through it can.
+    void sync() const {
+        const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)::fsync(fd);
+            ::close(fd);
+        }
+    }
+
+private:
+    int fd_;
+};
 
 // A journal's text as it is made, written out in pieces: a set of tens
 // of thousands of files has a journal of megabytes, which need not be
@@ -91,10 +146,9 @@ public:
             flush();
         return *this;
     }
+    JournalText& number(unsigned long long value) { return *this << std::to_string(value); }
     // LENGTH:BYTES
-    JournalText& field(std::string_view bytes) {
-        return *this << std::to_string(bytes.size()) << ":" << bytes;
-    }
+    JournalText& field(std::string_view bytes) { return number(bytes.size()) << ":" << bytes; }
     // The errno of the first write that failed, or 0, once all is written.
     int finish() {
         flush();
@@ -115,43 +169,43 @@ private:
     std::string buffer_;
 };
 
-// A path as one journal names it: bare in its own folder, else absolute.
-std::string journalPath(std::string_view path, bool inJournalFolder) {
-    if (path.empty())
-        return {};
-    const std::string whole(path);
-    return inJournalFolder ? nameOf(whole) : absolute(whole);
-}
-
-void render(JournalText& out, const std::string& writer, const std::vector<std::string>& folders,
-            std::size_t count, const EntryAt& entryAt, const std::vector<Identity>& entryFolders,
-            const Identity& here) {
-    out << Magic << "writer " << writer << "\n";
-    out << "folders " << std::to_string(folders.size()) << "\n";
-    for (const std::string& folder : folders)
-        out.field(folder) << "\n";
-    out << "entries " << std::to_string(count) << "\n";
+void render(JournalText& out, const std::string& writer, const Identity& here, std::size_t count,
+            const EntryAt& entryAt, const std::vector<Identity>& entryFolders) {
+    const auto local = std::count(entryFolders.begin(), entryFolders.end(), here);
+    out << MagicV2 << "writer " << writer << "\n";
+    out << "folder ";
+    out.number(here.first) << " ";
+    out.number(here.second) << "\n";
+    out << "entries ";
+    out.number(static_cast<unsigned long long>(local)) << "\n";
     for (std::size_t i = 0; i < count; ++i) {
+        if (entryFolders[i] != here)
+            continue;
         const EntryView e = entryAt(i);
-        const bool local = entryFolders[i] == here;
         out << (e.change == Change::Write ? "W " : "R ") << (e.existed ? "1 " : "0 ");
-        out << std::to_string(e.device) << " " << std::to_string(e.inode) << " ";
-        out.field(journalPath(e.target, local)) << " ";
-        out.field(journalPath(e.temporary, local)) << " ";
-        out.field(journalPath(e.backup, local)) << "\n";
+        out.number(e.device) << " ";
+        out.number(e.inode) << " ";
+        out.number(e.backupDevice) << " ";
+        out.number(e.backupInode) << " ";
+        const auto name = [](std::string_view path) {
+            return path.empty() ? std::string{} : nameOf(std::string(path));
+        };
+        out.field(name(e.target)) << " ";
+        out.field(name(e.temporary)) << " ";
+        out.field(name(e.backup)) << "\n";
     }
     out << "end\n";
 }
 
-// Puts `temporary` in place as `journal` unless a journal is there already:
-// one of a writer that is still running, as recovery left it alone.
-int placeJournal(const std::string& temporary, const std::string& journal) {
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, journal.c_str(), RENAME_NOREPLACE) == 0)
+// Puts `temporary` in place as `name` in the folder `folderFd` unless
+// something is there already; 0 or the errno.
+int placeJournal(const std::string& temporary, int folderFd, const std::string& name) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // A file system that cannot refuse to replace: a link can.
-    if (::link(temporary.c_str(), journal.c_str()) == 0) {
+    if (::linkat(AT_FDCWD, temporary.c_str(), folderFd, name.c_str(), 0) == 0) {
         ::unlink(temporary.c_str());
         return 0;
     }
@@ -213,6 +267,7 @@ public:
         return true;
     }
 
+    std::size_t left() const { return rest_.size(); }
     bool atEnd() const { return rest_.empty(); }
 
 private:
@@ -225,98 +280,125 @@ struct Entry {
     bool existed = false;
     dev_t device = 0;
     ino_t inode = 0;
+    dev_t backupDevice = 0;
+    ino_t backupInode = 0;
     std::string target;
     std::string temporary;
     std::string backup;
 };
 
 struct Set {
-    pid_t writer = 0;
+    int version = 2;
     std::string writerLine;
-    std::vector<std::string> folders;
+    Identity folder{};
     std::vector<Entry> entries;
 };
 
-// A path of the journal in `folder` as this process can use it.
-std::string resolved(const std::string& folder, const std::string& path) {
-    if (path.empty() || path.find('/') != std::string::npos)
-        return path;
-    return folder + "/" + path;
-}
-
-// One of our temporaries or backups, beside `target`.
-bool isOursBeside(const std::string& name, const std::string& target) {
+// One of our temporaries or backups (`kind`) of `target`, by its name;
+// an empty name where none is allowed.
+bool isOursOf(const std::string& name, const std::string& target, std::string_view kind) {
     return name.empty() ||
-           (folderOf(name) == folderOf(target) && detail::writerOf(nameOf(name)) != 0);
+           (detail::isPlainName(name) && detail::writerOf(name) != 0 && name.ends_with(kind) &&
+            detail::targetOf(name) == target.substr(0, detail::TargetNameLimit));
 }
 
-bool parse(std::string_view text, const std::string& folder, Set& set) {
-    Parser p(text);
+bool parseEntry(Parser& p, int version, Entry& e) {
     std::string word;
+    int existed = 0;
+    if (!p.word(word) || (word != "W" && word != "R") || !p.number(existed) || existed > 1 ||
+        !p.number(e.device) || !p.number(e.inode))
+        return false;
+    if (version == 2 && (!p.number(e.backupDevice) || !p.number(e.backupInode)))
+        return false;
+    if (!p.field(e.target) || !p.field(e.temporary) || !p.field(e.backup))
+        return false;
+    e.change = word == "W" ? Change::Write : Change::Remove;
+    e.existed = existed == 1;
+    // Plain names in this folder only, and only our own files moved onto
+    // the names beside them.
+    return detail::isPlainName(e.target) && (e.change == Change::Write) != e.temporary.empty() &&
+           isOursOf(e.temporary, e.target, ".tmp") && isOursOf(e.backup, e.target, ".bak");
+}
+
+bool parse(std::string_view text, Set& set) {
+    Parser p(text);
+    std::string pid;
+    std::string id;
     std::size_t count = 0;
-    if (!p.literal(Magic) || !p.literal("writer ") || !p.number(set.writer) || !p.word(word))
+    if (p.literal(MagicV2))
+        set.version = 2;
+    else if (p.literal(MagicV1))
+        set.version = 1;
+    else
         return false;
-    set.writerLine = std::to_string(set.writer) + " " + word;
-    if (!p.literal("folders ") || !p.number(count) || count > 1 << 20)
+    if (!p.literal("writer ") || !p.word(pid) || !p.word(id))
         return false;
-    set.folders.resize(count);
-    for (std::string& f : set.folders)
-        if (!p.field(f))
+    set.writerLine = pid + " " + id;
+    if (set.version == 1) {
+        // The other folders of the set: no longer acted on from here.
+        if (!p.literal("folders ") || !p.number(count) || count > 1 << 20)
             return false;
+        for (std::string folder; count > 0; --count)
+            if (!p.field(folder))
+                return false;
+    } else if (!p.literal("folder ") || !p.number(set.folder.first) ||
+               !p.number(set.folder.second)) {
+        return false;
+    }
     if (!p.literal("entries ") || !p.number(count) || count > 1 << 24)
         return false;
-    set.entries.resize(count);
-    for (Entry& e : set.entries) {
-        int existed = 0;
-        if (!p.word(word) || (word != "W" && word != "R") || !p.number(existed) || existed > 1 ||
-            !p.number(e.device) || !p.number(e.inode) || !p.field(e.target) ||
-            !p.field(e.temporary) || !p.field(e.backup))
+    set.entries.reserve(std::min(count, p.left() / LeastEntryBytes));
+    for (std::size_t i = 0; i < count; ++i)
+        if (!parseEntry(p, set.version, set.entries.emplace_back()))
             return false;
-        e.change = word == "W" ? Change::Write : Change::Remove;
-        e.existed = existed == 1;
-        e.target = resolved(folder, e.target);
-        e.temporary = resolved(folder, e.temporary);
-        e.backup = resolved(folder, e.backup);
-        // A journal only ever moves our own files onto the names beside them.
-        if (e.target.empty() || (e.change == Change::Write) == e.temporary.empty() ||
-            !isOursBeside(e.temporary, e.target) || !isOursBeside(e.backup, e.target))
-            return false;
-    }
     return p.literal("end\n") && p.atEnd();
 }
 
 // Where one step of the set stands.
 enum class Step { Pending, Done, Lost };
 
-bool is(const std::string& path, const Entry& e) {
+bool is(const Folder& folder, const std::string& name, dev_t device, ino_t inode) {
     struct stat st {};
-    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && st.st_dev == e.device &&
-           st.st_ino == e.inode;
+    return folder.statAt(name, st) && st.st_dev == device && st.st_ino == inode;
 }
 
-bool exists(const std::string& path) {
+// The temporary of a write step, still there: the very file the set
+// wrote, and the caller's.
+bool temporaryThere(const Folder& folder, const Entry& e) {
     struct stat st {};
-    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+    return folder.statAt(e.temporary, st) && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+           st.st_dev == e.device && st.st_ino == e.inode;
 }
 
-Step stepOf(const Entry& e) {
+// The backup of a step, still there and the very file the set kept; a
+// version-1 journal, which did not record it, trusts only a file of the
+// caller's.
+bool backupThere(const Folder& folder, const Set& set, const Entry& e) {
+    struct stat st {};
+    if (!folder.statAt(e.backup, st) || !S_ISREG(st.st_mode))
+        return false;
+    if (set.version == 1)
+        return st.st_uid == ::geteuid();
+    return st.st_dev == e.backupDevice && st.st_ino == e.backupInode;
+}
+
+Step stepOf(const Folder& folder, const Entry& e) {
     if (e.change == Change::Remove)
-        return is(e.target, e) ? Step::Pending : Step::Done;
-    if (is(e.temporary, e))
+        return is(folder, e.target, e.device, e.inode) ? Step::Pending : Step::Done;
+    if (temporaryThere(folder, e))
         return Step::Pending;
-    return is(e.target, e) ? Step::Done : Step::Lost;
+    return is(folder, e.target, e.device, e.inode) ? Step::Done : Step::Lost;
 }
 
 // Puts every pending step of `set` in place; empty or why not.
-std::string finishSet(const Set& set, Recovery& report) {
+std::string finishSet(const Folder& folder, const Set& set, Recovery& report) {
     for (const Entry& e : set.entries) {
-        if (stepOf(e) != Step::Pending)
+        if (stepOf(folder, e) != Step::Pending)
             continue;
-        const int done = e.change == Change::Remove
-                             ? ::unlink(e.target.c_str())
-                             : ::rename(e.temporary.c_str(), e.target.c_str());
-        if (done != 0)
-            return e.target + ": " + reasonOf(errno);
+        const int error = e.change == Change::Remove ? folder.unlinkAt(e.target)
+                                                     : folder.renameAt(e.temporary, e.target);
+        if (error != 0)
+            return e.target + ": " + reasonOf(error);
         ++report.finished;
     }
     return {};
@@ -324,150 +406,341 @@ std::string finishSet(const Set& set, Recovery& report) {
 
 // Puts the earlier file back wherever a step has happened and can be
 // undone; empty or why not. A backup that cannot be put back stays.
-std::string undoSet(const Set& set, Recovery& report) {
+std::string undoSet(const Folder& folder, const Set& set, Recovery& report) {
     for (const Entry& e : set.entries) {
-        const Step step = stepOf(e);
+        const Step step = stepOf(folder, e);
         if (e.change == Change::Write && step == Step::Done && !e.existed) {
-            if (::unlink(e.target.c_str()) != 0)
-                return e.target + ": " + reasonOf(errno);
+            if (const int error = folder.unlinkAt(e.target); error != 0)
+                return e.target + ": " + reasonOf(error);
             ++report.restored;
-        } else if (step == Step::Done || (step == Step::Lost && !exists(e.target))) {
-            if (!exists(e.backup))
+        } else if (step == Step::Done || (step == Step::Lost && !folder.exists(e.target))) {
+            if (!backupThere(folder, set, e))
                 continue;
-            if (::rename(e.backup.c_str(), e.target.c_str()) != 0)
-                return e.target + ": " + reasonOf(errno);
+            if (const int error = folder.renameAt(e.backup, e.target); error != 0)
+                return e.target + ": " + reasonOf(error);
             ++report.restored;
         }
-        if (exists(e.temporary) && ::unlink(e.temporary.c_str()) == 0)
+        if (e.change == Change::Write && temporaryThere(folder, e) &&
+            folder.unlinkAt(e.temporary) == 0)
             ++report.strays;
     }
     return {};
 }
 
-// The journals of one set in other folders, removed where they are still
-// this set's.
-void removeSiblings(const Set& set, const std::string& here) {
-    Identity ours{};
-    identityOf(here, ours);
-    std::vector<std::string> synced;
-    for (const std::string& folder : set.folders) {
-        Identity other{};
-        if (!identityOf(folder, other) || other == ours)
-            continue;
-        const std::string path = folder + "/" + JournalName;
-        Reading reading = openForReading(path);
-        if (reading.fd < 0)
-            continue;
-        char head[256] = {};
-        const ssize_t got = ::read(reading.fd, head, sizeof head - 1);
-        ::close(reading.fd);
-        const std::string expected = std::string(Magic) + "writer " + set.writerLine + "\n";
-        if (got > 0 &&
-            std::string_view(head, static_cast<std::size_t>(got)).starts_with(expected)) {
-            ::unlink(path.c_str());
-            synced.push_back(folder);
-        }
-    }
-    detail::syncFolders(synced);
-}
+// What a journal found in a folder is to this run.
+enum class Found { Nothing, Ours, LeftAlone, Damaged };
 
-// Reads the journal in `folder` into `set`; false when there is none.
-Outcome readJournal(const std::string& folder, const std::string& path, Set& set, bool& found) {
-    found = false;
+struct JournalFile {
+    Found found = Found::Nothing;
+    Recovery::Why why = Recovery::Why::NotOurs;
+    Set set;
+};
+
+// Reads the journal `name` in `folder` without following a link, and
+// only where it is the caller's.
+Outcome readJournal(const Folder& folder, const std::string& path, const std::string& name,
+                    JournalFile& journal) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    if (!folder.statAt(name, st))
         return errno == ENOENT ? Outcome{} : failure(path, reasonOf(errno));
-    found = true;
-    const std::string damaged =
-        TRANSLATABLE("fileio", "the journal of an interrupted write cannot be read: it is "
-                               "damaged; move it away to write here again");
-    if (!S_ISREG(st.st_mode) || st.st_size > MaxJournalBytes)
-        return failure(path, damaged);
-    Reading reading = openForReading(path);
-    if (reading.fd < 0)
-        return failure(path, reading.fault.reason);
+    const auto leftAlone = [&](Recovery::Why why) {
+        journal.found = Found::LeftAlone;
+        journal.why = why;
+        return Outcome{};
+    };
+    if (!S_ISREG(st.st_mode))
+        return leftAlone(Recovery::Why::NotAFile);
+    if (st.st_uid != ::geteuid())
+        return leftAlone(Recovery::Why::NotOurs);
+    journal.found = Found::Damaged;
+    if (st.st_size > MaxJournalBytes)
+        return {};
+    const int fd =
+        ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failure(path, reasonOf(errno));
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        ::close(fd);
+        return leftAlone(Recovery::Why::NotAFile);
+    }
+    // The file's size bounds what is read, whatever it claims inside.
     std::string text;
+    text.reserve(static_cast<std::size_t>(opened.st_size));
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(reading.fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0 || text.size() > static_cast<std::size_t>(MaxJournalBytes))
             break;
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(reading.fd);
-    if (!parse(text, folder, set))
-        return failure(path, damaged);
+    ::close(fd);
+    if (!parse(text, journal.set))
+        return {};
+    struct stat here {};
+    if (journal.set.version == 2 &&
+        (!folder.statAt(".", here) || journal.set.folder != Identity{here.st_dev, here.st_ino}))
+        return leftAlone(Recovery::Why::OtherFolder);
+    journal.found = Found::Ours;
     return {};
 }
 
-// Removes the temporaries and backups in `folder` whose writer is gone; how
-// many. A live writer's, this process's among them, stay.
-int removeStrays(const std::string& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return 0;
-    std::vector<std::string> strays;
+// A folder as a command line would name it in the advice.
+std::string shellWord(const std::string& text) {
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_./-+=:,@", c);
+    });
+    if (plain && text.front() != '-')
+        return text;
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+Outcome damagedJournal(const std::string& folder, const std::string& path) {
+    const strays::Count left = strays::ownStrays(folder);
+    const std::string command = shellWord(folder);
+    return failure(path,
+                   TRANSLATABLE("fileio",
+                                "the journal %1 of an interrupted write is damaged; its "
+                                "files are left as they were (%2 temporary and %3 backup "
+                                "files). To finish that write run 'dotsign recover %4', or to "
+                                "put the earlier files back 'dotsign recover --undo %4'"),
+                   FaultKind::Other,
+                   {path, std::to_string(left.temporaries), std::to_string(left.backups), command});
+}
+
+// Finishes the set, or undoes it where asked or where it cannot be
+// finished, then removes its backups.
+Outcome recoverSet(const Folder& folder, const std::string& path, const Set& set,
+                   std::optional<Asked> asked, Recovery& report) {
+    bool lost = false;
+    for (const Entry& e : set.entries)
+        lost = lost || stepOf(folder, e) == Step::Lost;
+    const bool undo = lost || asked == Asked::Undo;
+    const std::string why = undo ? undoSet(folder, set, report) : finishSet(folder, set, report);
+    if (why.empty())
+        for (const Entry& e : set.entries)
+            if (backupThere(folder, set, e) && folder.unlinkAt(e.backup) == 0)
+                ++report.strays;
+    folder.sync();
+    if (!why.empty())
+        return failure(path,
+                       TRANSLATABLE("fileio", "an interrupted write here could not be finished or "
+                                              "undone, and its files are kept: %1"),
+                       FaultKind::Other, {why});
+    report.interrupted = true;
+    return {};
+}
+
+// Says what `report` holds, naming each file left alone once a run.
+void tell(Recovery& report) {
+    static std::set<std::string> named;
+    std::erase_if(report.leftAlone,
+                  [](const Recovery::LeftAlone& l) { return !named.insert(l.path).second; });
+    if (report.worthSaying() && recoveryHandler())
+        recoveryHandler()(report);
+}
+
+// The caller's own strays of one interrupted write, found by their names.
+struct StraySet {
+    // Target name to the temporary or the backup of it.
+    std::map<std::string, std::string> temporaries;
+    std::map<std::string, std::string> backups;
+};
+
+Outcome refusedStrays(const std::string& folder, const char* reason, const std::string& argument) {
+    return failure(folder, reason, FaultKind::Other, {argument});
+}
+
+// Collects the caller's strays in `folder`, refusing what cannot be told
+// apart: strays of more than one writer, a name cut short, two of one kind
+// for one target.
+Outcome collectStrays(const std::string& folder, StraySet& found) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return failure(folder, reasonOf(errno));
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return failure(folder, reasonOf(errno));
+    }
+    std::set<pid_t> writers;
+    std::string refusal;
+    const char* why = nullptr;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         const pid_t writer = detail::writerOf(name);
-        if (writer == 0 || isAlive(writer))
-            continue;
-        const std::string path = folder + "/" + name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            strays.push_back(path);
+        if (writer == 0 || ::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        const std::string target = detail::targetOf(name);
+        // A journal's own temporary belongs to no target.
+        if (target.starts_with(JournalName))
+            continue;
+        writers.insert(writer);
+        auto& kind = name.ends_with(".bak") ? found.backups : found.temporaries;
+        if (!why && target.size() >= detail::TargetNameLimit) {
+            why = TRANSLATABLE("fileio", "the leftover file %1 names only the first part of "
+                                         "its file's name, so where it belongs cannot be "
+                                         "told; nothing was changed");
+            refusal = name;
+        } else if (!why && !kind.emplace(target, name).second) {
+            why = TRANSLATABLE("fileio", "there is more than one leftover file of the same "
+                                         "kind for %1, which cannot be told apart; nothing was "
+                                         "changed");
+            refusal = target;
+        }
     }
     ::closedir(dir);
-    int removed = 0;
-    for (const std::string& path : strays)
-        removed += ::unlink(path.c_str()) == 0 ? 1 : 0;
-    return removed;
+    if (writers.size() > 1) {
+        std::string ids;
+        for (const pid_t writer : writers)
+            ids += (ids.empty() ? "" : ", ") + std::to_string(writer);
+        return refusedStrays(folder,
+                             TRANSLATABLE("fileio", "it holds the leftover files of more than "
+                                                    "one interrupted write (processes %1), which "
+                                                    "cannot be told apart; nothing was changed"),
+                             ids);
+    }
+    if (why)
+        return refusedStrays(folder, why, refusal);
+    return {};
+}
+
+// Finishes or undoes a write whose journal is damaged or gone, from the
+// caller's own strays in `folder`: their names carry their targets'.
+Outcome recoverFromStrays(const std::string& folder, const Folder& at, Asked asked,
+                          Recovery& report) {
+    StraySet strays;
+    if (Outcome collected = collectStrays(folder, strays); !collected.ok())
+        return collected;
+    if (strays.temporaries.empty() && strays.backups.empty())
+        return {};
+    const auto fault = [&](const std::string& name, int error) {
+        return failure(inFolder(folder, name), reasonOf(error));
+    };
+    if (asked == Asked::Finish) {
+        for (const auto& [target, temporary] : strays.temporaries) {
+            if (const int error = at.renameAt(temporary, target); error != 0)
+                return fault(target, error);
+            ++report.finished;
+        }
+        for (const auto& [target, backup] : strays.backups)
+            if (at.unlinkAt(backup) == 0)
+                ++report.strays;
+    } else {
+        for (const auto& [target, backup] : strays.backups) {
+            struct stat kept {
+            }, now{};
+            const bool same = at.statAt(backup, kept) && at.statAt(target, now) &&
+                              kept.st_dev == now.st_dev && kept.st_ino == now.st_ino;
+            if (same) {
+                if (at.unlinkAt(backup) == 0)
+                    ++report.strays;
+                continue;
+            }
+            if (const int error = at.renameAt(backup, target); error != 0)
+                return fault(target, error);
+            ++report.restored;
+        }
+        for (const auto& [target, temporary] : strays.temporaries)
+            if (at.unlinkAt(temporary) == 0)
+                ++report.strays;
+    }
+    at.sync();
+    report.interrupted = true;
+    return {};
+}
+
+// Deals with the journals in `folder`, as a write finds them (`asked`
+// none) or as `dotsign recover` asks.
+Outcome recoverJournals(const std::string& folder, std::optional<Asked> asked, Recovery& report,
+                        bool& foundOne) {
+    foundOne = false;
+    const Folder at(folder);
+    if (at.fd() < 0)
+        return failure(folder, reasonOf(errno));
+    for (const std::string& name : {std::string(JournalName), ownJournalName()}) {
+        const std::string path = inFolder(folder, name);
+        JournalFile journal;
+        if (Outcome read = readJournal(at, path, name, journal); !read.ok())
+            return read;
+        switch (journal.found) {
+        case Found::Nothing:
+            continue;
+        case Found::LeftAlone:
+            report.leftAlone.push_back({path, journal.why});
+            continue;
+        case Found::Damaged:
+            if (!asked)
+                return damagedJournal(folder, path);
+            if (Outcome done = recoverFromStrays(folder, at, *asked, report); !done.ok())
+                return done;
+            report.damagedJournalRemoved = path;
+            break;
+        case Found::Ours:
+            if (Outcome done = recoverSet(at, path, journal.set, asked, report); !done.ok())
+                return done;
+            break;
+        }
+        foundOne = true;
+        at.unlinkAt(name);
+        at.sync();
+    }
+    return {};
 }
 
 } // namespace
+
+std::string ownJournalName() {
+    return std::string(JournalName) + "-" + std::to_string(::geteuid());
+}
 
 void setRecoveryHandler(std::function<void(const Recovery&)> handler) {
     recoveryHandler() = std::move(handler);
 }
 
+void noteLeftAlone(const std::string& folder, const std::string& path, Recovery::Why why) {
+    Recovery report{folder};
+    report.leftAlone.push_back({path, why});
+    tell(report);
+}
+
 Outcome recover(const std::string& folder) {
     Recovery report{folder};
-    const std::string path = folder + "/" + JournalName;
-    Set set;
     bool found = false;
-    if (Outcome read = readJournal(folder, path, set, found); !read.ok())
-        return read;
-    if (found && (set.writer == ::getpid() || !isAlive(set.writer))) {
-        bool lost = false;
-        for (const Entry& e : set.entries)
-            lost = lost || stepOf(e) == Step::Lost;
-        std::string why = lost ? undoSet(set, report) : finishSet(set, report);
-        std::vector<std::string> folders;
-        for (const Entry& e : set.entries) {
-            if (why.empty() && exists(e.backup) && ::unlink(e.backup.c_str()) == 0)
-                ++report.strays;
-            folders.push_back(folderOf(e.target));
-        }
-        std::sort(folders.begin(), folders.end());
-        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-        detail::syncFolders(folders);
-        if (!why.empty())
-            return {{path,
-                     TRANSLATABLE("fileio", "an interrupted write here could not be finished or "
-                                            "undone, and its files are kept: %1"),
-                     FaultKind::Other,
-                     {why}}};
-        removeSiblings(set, folder);
-        ::unlink(path.c_str());
-        detail::syncFolders({folder});
-        report.interrupted = true;
+    if (Outcome done = recoverJournals(folder, std::nullopt, report, found); !done.ok()) {
+        tell(report);
+        return done;
     }
-    report.strays += removeStrays(folder);
-    if (report.changedAnything() && recoveryHandler())
-        recoveryHandler()(report);
+    report.strays += strays::sweep(folder);
+    tell(report);
     return {};
+}
+
+Outcome recoverAsAsked(const std::string& folder, Asked asked, Recovery& report) {
+    report = Recovery{folder};
+    if (Outcome checked = checkFolders(folder); !checked.ok())
+        return checked;
+    FolderLocks locks;
+    if (Outcome locked = locks.lock({folder}); !locked.ok())
+        return locked;
+    bool found = false;
+    Outcome done = recoverJournals(folder, asked, report, found);
+    // Backups that no journal accounts for are put back only when asked.
+    if (done.ok() && !found && asked == Asked::Undo) {
+        const Folder at(folder);
+        done = recoverFromStrays(folder, at, asked, report);
+    }
+    if (done.ok())
+        report.strays += strays::sweep(folder);
+    tell(report);
+    return done;
 }
 
 Outcome Journal::write(std::size_t count, const EntryAt& entryAt) {
@@ -487,12 +760,6 @@ Outcome Journal::write(std::size_t count, const EntryAt& entryAt) {
         known.emplace(folder, entryFolders[i]);
         folders.emplace(entryFolders[i], folder);
     }
-    std::vector<std::string> absoluteFolders;
-    for (const auto& [identity, folder] : folders)
-        absoluteFolders.push_back(absolute(folder));
-    if (std::find(absoluteFolders.begin(), absoluteFolders.end(), std::string{}) !=
-        absoluteFolders.end())
-        return failure(folders.begin()->second, reasonOf(errno));
 
     thread_local std::mt19937 engine{std::random_device{}()};
     char id[17];
@@ -500,28 +767,44 @@ Outcome Journal::write(std::size_t count, const EntryAt& entryAt) {
                   static_cast<unsigned>(engine()));
     const std::string writer = std::to_string(::getpid()) + " " + id;
     for (const auto& [identity, folder] : folders) {
-        const std::string path = folder + "/" + JournalName;
+        const Folder at(folder);
+        struct stat st {};
+        int error = at.fd() < 0 ? errno : 0;
+        if (error == 0 && (!at.statAt(".", st) || Identity{st.st_dev, st.st_ino} != identity))
+            error = ENOENT;
         std::string temporary;
-        const int fd = detail::createBeside(path, ".tmp", 0600, temporary);
-        int error = fd < 0 ? errno : 0;
+        const int fd = error != 0 ? -1
+                                  : detail::createBeside(inFolder(folder, JournalName), ".tmp",
+                                                         0600, temporary);
+        if (error == 0 && fd < 0)
+            error = errno;
         if (fd >= 0) {
             JournalText text(fd);
-            render(text, writer, absoluteFolders, count, entryAt, entryFolders, identity);
+            render(text, writer, identity, count, entryAt, entryFolders);
             error = detail::finish(fd, {}, text.finish());
         }
+        // Under the lock and after recovery, a journal in the way is
+        // another user's (or of another folder): ours takes the other name.
+        std::string placed;
         if (error == 0)
-            error = placeJournal(temporary, path);
-        if (error != 0) {
+            for (const std::string& name : {std::string(JournalName), ownJournalName()}) {
+                error = placeJournal(temporary, at.fd(), name);
+                if (error == 0)
+                    placed = name;
+                if (error != EEXIST)
+                    break;
+            }
+        if (placed.empty()) {
             if (fd >= 0)
                 ::unlink(temporary.c_str());
             remove();
             if (error == EEXIST)
                 return failure(folder, TRANSLATABLE("fileio", "another dotsign is writing into it"),
                                FaultKind::Busy);
-            return failure(path, reasonOf(error));
+            return failure(inFolder(folder, JournalName), reasonOf(error));
         }
-        paths_.push_back(path);
-        detail::syncFolders({folder});
+        paths_.push_back(inFolder(folder, placed));
+        at.sync();
     }
     return {};
 }

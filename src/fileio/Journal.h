@@ -11,12 +11,20 @@
 // A set of files goes into place through many renames. A process killed
 // between two of them (SIGKILL, power loss) would leave old and new files
 // mixed, so before the first rename a journal of the set goes into every
-// folder it renames into, and it is removed after the last. Every writing
-// run first recovers what such a journal describes: the set's temporaries
-// were complete on disk before the journal existed, so the set is finished;
-// where that is no longer possible, the earlier files are put back from
-// their backups. Then the temporaries and backups of writers that no longer
-// run are removed.
+// folder it renames into, each listing that folder's steps only, and it is
+// removed after the last. Every writing run first recovers what such a
+// journal describes, under the folder's lock: a writer is alive exactly
+// while it holds that lock, so a journal found under it is always stale.
+// The set's temporaries were complete on disk before the journal existed,
+// so the set is finished; where that is no longer possible, the earlier
+// files are put back from their backups. Then the temporaries of writers
+// that no longer write here are removed (Strays.h says how that is known).
+//
+// Only what is the caller's own is acted on: a journal owned by the caller
+// (root's by root), a regular file, naming the folder it is in, whose
+// entries are plain names in that folder and whose temporaries and
+// backups are the very files the set made. Anything else is left alone,
+// named in the report, and never keeps a write from going on.
 namespace fileio::journal {
 
 // What the recovery of one folder did.
@@ -30,23 +38,55 @@ struct Recovery {
     int restored = 0;
     // Temporaries and backups of writers no longer running, removed.
     int strays = 0;
+    // A damaged journal that `dotsign recover` worked without and removed.
+    std::string damagedJournalRemoved{};
+
+    // Why a file that looks like one of ours was left alone.
+    enum class Why { NotOurs, NotAFile, OtherFolder, UnusableLock };
+    struct LeftAlone {
+        std::string path;
+        Why why = Why::NotOurs;
+    };
+    // Each named once in a run, however often it is met.
+    std::vector<LeftAlone> leftAlone{};
 
     bool changedAnything() const { return interrupted || strays > 0; }
+    bool worthSaying() const {
+        return changedAnything() || !leftAlone.empty() || !damagedJournalRemoved.empty();
+    }
 };
 
-// Called once for each recovery that changed anything; the programs say so
-// in their own words. None by default.
+// Called once for each recovery worth saying; the programs say so in
+// their own words. None by default.
 void setRecoveryHandler(std::function<void(const Recovery&)> handler);
 
 // Finishes or undoes an interrupted set whose journal is in `folder`, then
-// removes the strays of dead writers there. A journal of a writer that is
-// still running is left to it. A fault when the set can be neither finished
-// nor undone, or the journal cannot be read: then the journal and every
+// removes the strays of writers gone from there. The caller holds the
+// folder's lock. A fault when the set can be neither finished nor undone,
+// or when the caller's own journal is damaged: then the journal and every
 // file it names stay, and the caller writes nothing into the folder.
 Outcome recover(const std::string& folder);
 
-// The name a journal has in its folder.
+// Tells the recovery handler that `path` in `folder` was left alone, once
+// a run: for the writers of this library.
+void noteLeftAlone(const std::string& folder, const std::string& path, Recovery::Why why);
+
+// What `dotsign recover` asks for: the set finished as any write would
+// finish it, or undone, with every earlier file put back.
+enum class Asked { Finish, Undo };
+
+// Recovers `folder` as asked, taking its lock first. A damaged journal of
+// the caller's is worked around from the caller's own temporaries and
+// backups there, whose names carry their targets' names, then removed;
+// what cannot be told apart (two writers, a name cut short) is refused
+// and left as it is. `report` says what was done.
+Outcome recoverAsAsked(const std::string& folder, Asked asked, Recovery& report);
+
+// The name a journal has in its folder; where another user's file holds
+// that name (in a shared folder), the journal of the caller's set is
+// `.dotsign-journal-UID` instead, UID being the caller's user id.
 inline constexpr const char* JournalName = ".dotsign-journal";
+std::string ownJournalName();
 
 // One step of a set as the commit hands it to Journal::write: the names
 // stay where they are, as a set may have tens of thousands.
@@ -57,6 +97,9 @@ struct EntryView {
     // how a later run tells whether this step has happened.
     dev_t device = 0;
     ino_t inode = 0;
+    // The backup's, so that only that file is ever put back.
+    dev_t backupDevice = 0;
+    ino_t backupInode = 0;
     std::string_view target;
     std::string_view temporary;
     std::string_view backup;
@@ -72,9 +115,11 @@ public:
     Journal& operator=(const Journal&) = delete;
 
     // Writes a journal of `count` steps, each given by `entryAt`, into every
-    // folder they rename into, each synced with its folder. On a fault none
-    // is left; a journal of a writer still running is never replaced
-    // (FaultKind::Busy).
+    // folder they rename into, each synced with its folder and listing the
+    // steps in it. On a fault none is left. The caller holds the folders'
+    // locks and has recovered them, so a journal in the way is someone
+    // else's: the caller's goes under its second name (FaultKind::Busy
+    // where that is taken too).
     Outcome write(std::size_t count, const EntryAt& entryAt);
     // Removes the journals written and syncs their folders.
     void remove();
@@ -97,13 +142,22 @@ void killPoint(const char* point);
 namespace fileio::detail {
 
 // A new name beside `target` for a temporary or backup (`kind` ".tmp" or
-// ".bak"): ".dotsign-PID-RANDOM-NAME.tmp", with the writer's process id, so
-// a later run can tell whether its writer still runs.
+// ".bak"): ".dotsign-PID-RANDOM-NAME.tmp". The writer's process id serves
+// messages and `dotsign recover`, which groups strays by writer; whether
+// the writer still runs is told by the folder's locks, never by the id.
 std::string besideName(const std::string& target, const char* kind);
 
 // The process id in one of our temporaries' or backups' names, or 0 when
 // `name` (without a folder) is not one.
 pid_t writerOf(const std::string& name);
+
+// The target's name inside such a name (cut at TargetNameLimit bytes).
+std::string targetOf(const std::string& name);
+inline constexpr std::size_t TargetNameLimit = 200;
+
+// Whether `name` is a plain name of a file in a folder: not empty, no
+// '/', not "." or "..".
+bool isPlainName(std::string_view name);
 
 // Creates a new file under a besideName(), with O_EXCL; -1 and errno.
 int createBeside(const std::string& target, const char* kind, mode_t mode, std::string& name);

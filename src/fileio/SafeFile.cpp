@@ -5,6 +5,7 @@
 #include "fileio/Interruption.h"
 #include "fileio/Journal.h"
 #include "fileio/Metadata.h"
+#include "fileio/Strays.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
@@ -98,7 +99,20 @@ std::string besideName(const std::string& target, const char* kind) {
         c = Letters[engine() % (sizeof Letters - 1)];
     const std::string folder = folderOf(target);
     return (folder == "/" ? folder : folder + "/") + std::string(OurPrefix) +
-           std::to_string(::getpid()) + "-" + random + "-" + nameOf(target).substr(0, 200) + kind;
+           std::to_string(::getpid()) + "-" + random + "-" +
+           nameOf(target).substr(0, TargetNameLimit) + kind;
+}
+
+std::string targetOf(const std::string& name) {
+    if (writerOf(name) == 0)
+        return {};
+    const std::size_t start = name.find('-', name.find('-', OurPrefix.size()) + 1) + 1;
+    return name.substr(start, name.size() - start - 4);
+}
+
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
 pid_t writerOf(const std::string& name) {
@@ -231,6 +245,9 @@ struct Replacement {
     Change change = Change::Write;
     std::string temporary;
     std::string backup;
+    // Of the backup, so that a recovery puts back only that file.
+    dev_t backupDevice = 0;
+    ino_t backupInode = 0;
 
     KeptMetadata kept() const { return {oldMode, oldOwner, oldGroup}; }
 };
@@ -285,17 +302,110 @@ Fault refused(std::string reason, FaultKind kind = FaultKind::Other,
 // owners may delete from (sticky, as /tmp) only when the link belongs to
 // the folder's owner or to whoever follows it, where fs.protected_symlinks
 // is on. We apply that rule ourselves: otherwise another user can plant a
-// link there that makes us replace any file we may write.
+// link there that makes us replace any file we may write, or write into
+// any folder we may write. The rule holds for every folder of a path too.
+bool followable(uid_t linkOwner, const struct stat& folder) {
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkOwner == folder.st_uid || linkOwner == ::geteuid();
+}
+
+// The same rule for the last part of a path.
 std::string plantedLinkRefusal(const std::string& path, const struct stat& link) {
     struct stat folder {};
     if (::stat(folderOf(path).c_str(), &folder) != 0)
         return reasonOf(errno);
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    if (shared && link.st_uid != folder.st_uid && link.st_uid != ::geteuid())
+    if (!followable(link.st_uid, folder))
         return TRANSLATABLE("fileio",
                             "it is someone else's symbolic link in a shared sticky folder");
     return {};
 }
+
+// A walk through the folders of a path as the kernel makes it, one part at
+// a time, following each link as it comes.
+class FolderWalk {
+public:
+    enum class Step { On, Ended, Refused };
+
+    // Walks `path` from the folder `from` (an O_PATH descriptor, which the
+    // walk takes over); `shown` names the part refused.
+    Step walk(int& from, std::string_view path, bool outermost) {
+        while (!path.empty()) {
+            const std::size_t slash = path.find('/');
+            const std::string part(path.substr(0, slash));
+            path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+            if (outermost)
+                shown_ += (shown_.empty() || shown_ == "/" ? "" : "/") + part;
+            if (part.empty() || part == ".")
+                continue;
+            struct stat st {};
+            if (::fstatat(from, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return Step::Ended;
+            if (S_ISLNK(st.st_mode)) {
+                struct stat folder {};
+                if (::fstat(from, &folder) != 0)
+                    return Step::Ended;
+                if (!followable(st.st_uid, folder))
+                    return Step::Refused;
+                char target[PATH_MAX];
+                const ssize_t length = ::readlinkat(from, part.c_str(), target, sizeof target);
+                // The kernel gives up after 40 links; so does the walk, and
+                // the write then meets the kernel's own error.
+                if (length <= 0 || ++links_ > 40)
+                    return Step::Ended;
+                const std::string_view to(target, static_cast<std::size_t>(length));
+                int next = to.starts_with('/')
+                               ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                               : ::openat(from, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (next < 0)
+                    return Step::Ended;
+                const Step step = walk(next, to, false);
+                ::close(from);
+                from = next;
+                if (step != Step::On)
+                    return step;
+                continue;
+            }
+            if (!S_ISDIR(st.st_mode))
+                return Step::Ended;
+            const int next =
+                ::openat(from, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0)
+                return Step::Ended;
+            ::close(from);
+            from = next;
+        }
+        return Step::On;
+    }
+
+    const std::string& shown() const { return shown_; }
+    void startAtRoot() { shown_ = "/"; }
+
+private:
+    std::string shown_;
+    int links_ = 0;
+};
+
+} // namespace
+
+Outcome checkFolders(const std::string& folder) {
+    FolderWalk walk;
+    if (folder.starts_with('/'))
+        walk.startAtRoot();
+    int from = ::open(folder.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (from < 0)
+        return {};
+    const FolderWalk::Step step = walk.walk(from, folder, true);
+    ::close(from);
+    if (step != FolderWalk::Step::Refused)
+        return {};
+    return {{folder,
+             TRANSLATABLE("fileio", "%1 on the way is someone else's symbolic link in a "
+                                    "shared sticky folder"),
+             FaultKind::Other,
+             {walk.shown()}}};
+}
+
+namespace {
 
 // Renaming over a file needs only the right to write its folder, so a file
 // its mode keeps from being written would be replaced without a word.
@@ -319,6 +429,8 @@ Fault readOnlyRefusal(const std::string& target, mode_t mode) {
 Fault examine(Replacement& r, const WriteOptions& options, FileIdentity& identity) {
     const std::string& path = r.path;
     r.target = path;
+    if (Outcome folders = checkFolders(folderOf(path)); !folders.ok())
+        return folders.fault;
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0) {
         if (errno != ENOENT)
@@ -429,6 +541,11 @@ int copyToBackup(Replacement& r) {
     int error = writeAll(out, bytes);
     if (error == 0)
         keepMetadata(out, r.target, r.kept());
+    struct stat kept {};
+    if (error == 0 && ::fstat(out, &kept) == 0) {
+        r.backupDevice = kept.st_dev;
+        r.backupInode = kept.st_ino;
+    }
     error = finish(out, error);
     if (error != 0) {
         ::unlink(r.backup.c_str());
@@ -443,8 +560,14 @@ std::string keepBackup(Replacement& r) {
         r.backup = besideName(r.target, ".bak");
         if (linksRefused)
             break;
-        if (::link(r.target.c_str(), r.backup.c_str()) == 0)
+        if (::link(r.target.c_str(), r.backup.c_str()) == 0) {
+            struct stat kept {};
+            if (::lstat(r.backup.c_str(), &kept) == 0) {
+                r.backupDevice = kept.st_dev;
+                r.backupInode = kept.st_ino;
+            }
             return {};
+        }
         if (errno != EEXIST)
             break;
     }
@@ -496,8 +619,8 @@ void syncFolders(const Pending& pending) {
 journal::EntryAt entriesOf(const Pending& pending) {
     return [&pending](std::size_t i) {
         const Replacement& r = pending[i];
-        return journal::EntryView{r.change, r.existed,   r.device, r.inode,
-                                  r.target, r.temporary, r.backup};
+        return journal::EntryView{r.change,      r.existed, r.device,    r.inode, r.backupDevice,
+                                  r.backupInode, r.target,  r.temporary, r.backup};
     };
 }
 
@@ -598,16 +721,6 @@ bool stopsHere() {
     return interruption() != 0;
 }
 
-// Recovers `folder` as journal::recover does, holding its lock meanwhile.
-// Where another writer holds it now, recovery waits for this batch's
-// commit, which takes the lock in any case; the batch goes on meanwhile.
-Outcome recoverLocked(const std::string& folder) {
-    FolderLocks locks;
-    if (!locks.lock({folder}, FolderLocks::Wait::No).ok())
-        return {};
-    return journal::recover(folder);
-}
-
 } // namespace
 
 namespace {
@@ -620,6 +733,8 @@ Fault examine(Replacement& r, const Content& file, const WriteOptions& options,
     r.change = file.change;
     if (r.change == Change::Remove) {
         r.target = r.path;
+        if (Outcome folders = checkFolders(folderOf(r.path)); !folders.ok())
+            return folders.fault;
         struct stat old {};
         if (::lstat(r.path.c_str(), &old) != 0)
             return errno == ENOENT ? Fault{} : refused(reasonOf(errno));
@@ -661,6 +776,13 @@ Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) 
         if (!why.reason.empty())
             return cleanUp(pending), failure(files[i].path, std::move(why));
     }
+    // What an earlier run left in the folders goes first, before anything
+    // of ours joins it.
+    strays::Presence presence;
+    for (const Replacement& r : pending)
+        if (!isNoStep(r))
+            if (Outcome recovered = presence.enter(folderOf(r.target)); !recovered.ok())
+                return cleanUp(pending), recovered;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (stopsHere())
             return cleanUp(pending), interruptions::stopped(files[i].path);
@@ -673,7 +795,7 @@ Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) 
 
 BatchWrite::BatchWrite(const WriteOptions& options)
     : pending_(std::make_unique<Pending>()), targets_(std::make_unique<TargetSet>()),
-      options_(options) {
+      presence_(std::make_unique<strays::Presence>()), options_(options) {
     ignoreFileSizeSignal();
     interruptions::beginWrite();
 }
@@ -703,19 +825,19 @@ Outcome BatchWrite::add(const Content& file) {
             else
                 targets_->replace(identity, pending_->size() - 1);
         }
-    if (why.reason.empty())
-        why.reason = writeTemporary(r, file, Sync::Later);
     const std::string folderName = folderOf(r.target);
     // An interrupted set in this folder is recovered before anything of
     // ours joins it, and a dead writer's strays make room for ours.
-    if (why.reason.empty() && recoveredFolders_.insert(folderName).second)
-        if (Outcome recovered = recoverLocked(folderName); !recovered.ok()) {
+    if (why.reason.empty() && !isNoStep(r))
+        if (Outcome recovered = presence_->enter(folderName); !recovered.ok()) {
             outcome_ = recovered;
             cleanUp(*pending_);
             pending_->clear();
             targets_->clear();
             return outcome_;
         }
+    if (why.reason.empty())
+        why.reason = writeTemporary(r, file, Sync::Later);
     struct stat folder {};
     if (why.reason.empty() && ::stat(folderName.c_str(), &folder) != 0)
         why.reason = reasonOf(errno);

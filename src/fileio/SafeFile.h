@@ -102,6 +102,9 @@ Outcome writeFile(const std::string& path, std::string_view bytes,
 
 struct Replacement;
 class TargetSet;
+namespace strays {
+class Presence;
+}
 
 // Writes many files as writeFiles does, all or nothing, without holding
 // their contents: each add() writes its file's temporary at once and keeps
@@ -132,8 +135,9 @@ private:
     std::unique_ptr<TargetSet> targets_;
     // A folder on each file system written to.
     std::map<dev_t, std::string> fileSystems_;
-    // The folders whose interrupted sets were recovered at the first add.
-    std::set<std::string> recoveredFolders_;
+    // The folders this batch writes into, recovered at their first file
+    // and held as this writer's while it lives (fileio/Strays.h).
+    std::unique_ptr<strays::Presence> presence_;
     Outcome outcome_;
     WriteOptions options_;
     bool committed_ = false;
@@ -148,6 +152,15 @@ struct Reading {
     Fault fault;
 };
 Reading openForReading(const std::string& path);
+
+// Refuses a folder on the way to `folder`, or `folder` itself, that is a
+// symbolic link in a shared sticky folder (such as /tmp) owned by neither
+// that folder's owner nor us: someone else may have planted it there to
+// send our files into a folder of theirs choosing. The rule is the
+// kernel's fs.protected_symlinks, applied whether or not it is on. Every
+// write checks the folders of its targets; a program that makes folders
+// checks them before each mkdir.
+Outcome checkFolders(const std::string& folder);
 
 // True when `a` and `b` both exist and are one file (the same device and
 // inode), whatever names, links or hard links lead to it.

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,6 +182,129 @@ TEST_F(InterruptedRun, APairKilledBetweenItsRenamesIsFinished) {
     EXPECT_EQ(listing(path("out")), expected);
 }
 
+// A writer is alive exactly while it holds the folder's lock: a journal
+// found under the lock is stale whatever process id it names, even that
+// of a process that runs (pid 1, or a reused id).
+TEST_F(InterruptedRun, AJournalNamingARunningProcessIsFinished) {
+    ASSERT_TRUE(killedAt("rename:21", batchArgs(), dir.path()));
+    QByteArray journal = clitest::readFile(path("out/.dotsign-journal"));
+    const qsizetype line = journal.indexOf('\n') + 1;
+    journal.replace(line, journal.indexOf(' ', line + 7) - line, "writer 1");
+    clitest::writeFile(path("out/.dotsign-journal"), journal);
+    const auto next = batch("red", "out");
+    EXPECT_EQ(next.exitCode, 0) << next.errText();
+    EXPECT_NE(next.errText().find(Finished), std::string::npos) << next.errText();
+    EXPECT_EQ(listing(path("out")), newSet);
+}
+
+// A journal records the folder it was written into: moved into another
+// folder it is not acted on there, and back in its own it is.
+TEST_F(InterruptedRun, AJournalMovedIntoAnotherFolderIsLeftAloneThere) {
+    ASSERT_TRUE(killedAt("rename:21", batchArgs(), dir.path()));
+    ASSERT_EQ(batch("green", "other").exitCode, 0);
+    ASSERT_TRUE(QFile::rename(path("out/.dotsign-journal"), path("other/.dotsign-journal")));
+    const auto there = dotsign({"pattern", "corners", "-o", "other/x.dat"}, {}, dir.path());
+    EXPECT_EQ(there.exitCode, 0) << there.errText();
+    EXPECT_EQ(there.errText(),
+              "dotsign: left other/.dotsign-journal alone: it is the journal of another folder\n");
+    ASSERT_TRUE(QFile::remove(path("other/x.dat")));
+    Listing expected = oldSet;
+    expected[".dotsign-journal"] = clitest::readFile(path("other/.dotsign-journal"));
+    EXPECT_EQ(listing(path("other")), expected);
+    ASSERT_TRUE(QFile::rename(path("other/.dotsign-journal"), path("out/.dotsign-journal")));
+    EXPECT_NE(writeIntoTheFolder().errText().find(Finished), std::string::npos);
+    EXPECT_EQ(listing(path("out")), newSet);
+}
+
+// Killed at the third rename, with one byte of the journal changed: the
+// set is neither old nor new, and no write acts on the journal.
+class DamagedJournal : public InterruptedRun {
+protected:
+    void SetUp() override {
+        InterruptedRun::SetUp();
+        ASSERT_TRUE(killedAt("rename:3", batchArgs(), dir.path()));
+        QByteArray journal = clitest::readFile(path("out/.dotsign-journal"));
+        journal[journal.indexOf("entries ") + 8] = 'x';
+        clitest::writeFile(path("out/.dotsign-journal"), journal);
+    }
+};
+
+TEST_F(DamagedJournal, StopsTheWriteWithAdviceThatNamesItAndACommand) {
+    const auto next = dotsign({"pattern", "corners", "-o", "out/other.dat"}, {}, dir.path());
+    EXPECT_EQ(next.exitCode, 1);
+    EXPECT_EQ(next.errText(),
+              "dotsign pattern: cannot write out/other.dat: the journal out/.dotsign-journal of an "
+              "interrupted write is damaged; its files are left as they were (58 temporary and 59 "
+              "backup files). To finish that write run 'dotsign recover out', or to put the "
+              "earlier files back 'dotsign recover --undo out'\n");
+}
+
+struct Recovering {
+    const char* name;
+    QStringList args;
+    Expect left;
+    const char* said;
+};
+
+const Recovering recoverings[] = {
+    {"Finished",
+     {"recover", "out"},
+     Expect::NewSet,
+     "dotsign: finished an interrupted write in out: 58 file(s) put in place, 59 leftover "
+     "temporary file(s) removed\ndotsign: removed the damaged journal out/.dotsign-journal\n"},
+    {"Undone",
+     {"recover", "--undo", "out"},
+     Expect::OldSet,
+     "dotsign: undid an interrupted write in out: 2 earlier file(s) put back, 115 leftover "
+     "temporary file(s) removed\ndotsign: removed the damaged journal out/.dotsign-journal\n"},
+};
+
+class RecoverCommand : public DamagedJournal, public ::testing::WithParamInterface<Recovering> {};
+
+TEST_P(RecoverCommand, LeavesAWholeSetFromTheWritersOwnFiles) {
+    const Recovering& c = GetParam();
+    const auto recovered = dotsign(c.args, {}, dir.path());
+    EXPECT_EQ(recovered.exitCode, 0) << recovered.errText();
+    EXPECT_EQ(recovered.errText(), c.said);
+    EXPECT_EQ(listing(path("out")), c.left == Expect::OldSet ? oldSet : newSet);
+    const auto again = dotsign({"recover", "out"}, {}, dir.path());
+    EXPECT_EQ(again.errText(), "dotsign recover: nothing to recover in out\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, RecoverCommand, ::testing::ValuesIn(recoverings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The advice of before: moving the journal away and writing again took
+// the backups as leftovers, leaving r1's files new and the rest old. Now
+// the two backups of the files already replaced are kept (the others are
+// hard links of files still in place, which lose nothing when they go),
+// and the old set can be had back.
+TEST_F(DamagedJournal, MovedAwayItsBackupsStayAndTheOldSetCanBeHadBack) {
+    ASSERT_TRUE(QFile::rename(path("out/.dotsign-journal"), path("journal.moved")));
+    writeIntoTheFolder();
+    EXPECT_EQ(QDir(path("out")).entryList({".dotsign-*.bak"}, QDir::Files | QDir::Hidden),
+              QDir(path("out")).entryList({".dotsign-*-r1.*.bak"}, QDir::Files | QDir::Hidden));
+    EXPECT_EQ(QDir(path("out")).entryList({".dotsign-*.bak"}, QDir::Files | QDir::Hidden).size(),
+              2);
+    const auto undone = dotsign({"recover", "--undo", "out"}, {}, dir.path());
+    EXPECT_EQ(undone.exitCode, 0) << undone.errText();
+    EXPECT_EQ(listing(path("out")), oldSet);
+}
+
+// What cannot be told apart is not guessed at.
+TEST_F(DamagedJournal, RecoverRefusesTheFilesOfTwoWriters) {
+    clitest::writeFile(path("out/.dotsign-1-abcdefgh-r1.dat.tmp"), "another writer's");
+    // The lock file the killed run held goes with the lock recover takes.
+    Listing before = listing(path("out"));
+    before.erase(".dotsign-lock");
+    const auto refused = dotsign({"recover", "out"}, {}, dir.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errText().find("more than one interrupted write (processes 1, "),
+              std::string::npos)
+        << refused.errText();
+    EXPECT_EQ(listing(path("out")), before);
+}
+
 // A process id that was in use a moment ago and is no longer.
 pid_t deadProcess() {
     const pid_t child = ::fork();
@@ -190,18 +315,29 @@ pid_t deadProcess() {
     return child;
 }
 
-TEST_F(InterruptedRun, StraysOfADeadWriterGoAndThoseOfALiveOneStay) {
+// Whether a stray's writer still writes is told by the folder's shared
+// lock, which every writer holds from its first temporary: while one is
+// held (here by the test, as a writer would), nothing is swept, whatever
+// the process ids in the names say; then the strays go.
+TEST_F(InterruptedRun, StraysGoOnlyWhileNoWriterIsPresent) {
     const QString dead = QStringLiteral(".dotsign-%1-k3j4h5g6-r1.dat.tmp").arg(deadProcess());
-    const QString live = QStringLiteral(".dotsign-%1-k3j4h5g6-r2.dat.tmp").arg(::getpid());
+    const QString other = QStringLiteral(".dotsign-%1-k3j4h5g6-r2.dat.tmp").arg(::getpid());
     clitest::writeFile(path("out/" + dead), "cut off");
-    clitest::writeFile(path("out/" + live), "still being written");
+    clitest::writeFile(path("out/" + other), "still being written");
+    const int writer =
+        ::open(QFile::encodeName(path("out")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_SH | LOCK_NB), 0);
+    EXPECT_EQ(writeIntoTheFolder().errText(), "");
+    Listing expected = oldSet;
+    expected[dead] = "cut off";
+    expected[other] = "still being written";
+    EXPECT_EQ(listing(path("out")), expected);
+    ::close(writer);
     const auto next = writeIntoTheFolder();
-    EXPECT_NE(next.errText().find(std::string(Cleared) + "1 leftover temporary file(s) removed"),
+    EXPECT_NE(next.errText().find(std::string(Cleared) + "2 leftover temporary file(s) removed"),
               std::string::npos)
         << next.errText();
-    Listing expected = oldSet;
-    expected[live] = "still being written";
-    EXPECT_EQ(listing(path("out")), expected);
+    EXPECT_EQ(listing(path("out")), oldSet);
 }
 
 // A layout of `pages` pages, each showing green.dat for a second.

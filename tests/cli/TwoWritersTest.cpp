@@ -130,8 +130,9 @@ TEST(HeldFolder, ComposeGivesUpAndSaysAnotherIsWriting) {
     clitest::writeFile(dir.filePath("red.toml"), RedLayout);
     ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
     clitest::writeFile(dir.filePath("out/sign.txt"), "the earlier table");
-    const int fd = ::open(QFile::encodeName(dir.filePath("out")).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // As another writer holds it: its lock file, locked.
+    const int fd = ::open(QFile::encodeName(dir.filePath("out/.dotsign-lock")).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     const auto run =
@@ -140,7 +141,8 @@ TEST(HeldFolder, ComposeGivesUpAndSaysAnotherIsWriting) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errText(), "dotsign compose: another dotsign is writing into out\n");
     EXPECT_EQ(clitest::snapshot(dir.filePath("out")),
-              (std::map<std::string, QByteArray>{{"sign.txt", "the earlier table"}}));
+              (std::map<std::string, QByteArray>{{".dotsign-lock", ""},
+                                                 {"sign.txt", "the earlier table"}}));
 }
 
 } // namespace

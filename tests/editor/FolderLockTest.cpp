@@ -19,11 +19,13 @@ QByteArray contents(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// The lock another writer would hold, for the life of this object.
+// The lock another writer would hold, its lock file in the folder, for the
+// life of this object.
 class HeldFolder {
 public:
     explicit HeldFolder(const QString& folder)
-        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        : fd_(::open(QFile::encodeName(folder + QStringLiteral("/.dotsign-lock")).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         EXPECT_GE(fd_, 0);
         EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
     }
@@ -62,7 +64,7 @@ TEST_F(EditorTest, SaveIntoAFolderAnotherWriterHoldsFailsAndKeepsTheFiles) {
               QStringLiteral("Cannot save: another dotsign is writing into ") + dir.path());
     EXPECT_EQ(contents(base + ".txt"), QByteArray("old table"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("route.txt")});
+              (QStringList{QStringLiteral(".dotsign-lock"), QStringLiteral("route.txt")}));
 }
 
 TEST_F(EditorTest, SaveGoesThroughOnceTheOtherWriterIsDone) {

@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,11 +104,17 @@ protected:
     Folder folder;
 };
 
-TEST_F(Recovery, RemovesTheStraysOfDeadWritersOnly) {
+// No write is present in the folder (none holds its shared lock), so what
+// the caller's earlier runs left goes: temporaries, and a backup that is a
+// hard link of its target; a backup no journal accounts for is kept. This
+// process's own names stay whatever holds the folder.
+TEST_F(Recovery, RemovesTheCallersStraysOnlyWhereNothingIsLost) {
     const std::string dead = ".dotsign-" + std::to_string(deadProcess()) + "-abcd1234-";
     const std::string live = ".dotsign-" + std::to_string(::getpid()) + "-abcd1234-";
     folder.put(dead + "a.dat.tmp", "cut off");
     folder.put(dead + "b.dat.bak", "old b");
+    folder.put("c.dat", "c");
+    ASSERT_EQ(::link(folder.file("c.dat").c_str(), folder.file(dead + "c.dat.bak").c_str()), 0);
     folder.put(live + "a.dat.tmp", "being written");
     // Not names we give: a user's own files stay whatever they look like.
     folder.put(".dotsign-notes.tmp", "mine");
@@ -115,6 +123,8 @@ TEST_F(Recovery, RemovesTheStraysOfDeadWritersOnly) {
 
     ASSERT_TRUE(fileio::writeFile(folder.file("p.dat"), "picture").ok());
     EXPECT_EQ(folder.contents(), (Contents{{live + "a.dat.tmp", "being written"},
+                                           {dead + "b.dat.bak", "old b"},
+                                           {"c.dat", "c"},
                                            {".dotsign-notes.tmp", "mine"},
                                            {".dotsign-1-short-a.tmp", "mine"},
                                            {dead + "c.tmp", "<folder>"},
@@ -123,6 +133,20 @@ TEST_F(Recovery, RemovesTheStraysOfDeadWritersOnly) {
     EXPECT_EQ(reports[0].folder, folder.file("").substr(0, folder.file("").size() - 1));
     EXPECT_FALSE(reports[0].interrupted);
     EXPECT_EQ(reports[0].strays, 2);
+}
+
+// A writer holds its folder shared from its first temporary on: while it
+// does, no other run sweeps there, whatever its process id.
+TEST_F(Recovery, KeepsEveryStrayWhileAWriteIsPresentInTheFolder) {
+    const std::string dead = ".dotsign-" + std::to_string(deadProcess()) + "-abcd1234-";
+    folder.put(dead + "a.dat.tmp", "being written");
+    const int writer = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_SH | LOCK_NB), 0);
+    ASSERT_TRUE(fileio::writeFile(folder.file("p.dat"), "picture").ok());
+    EXPECT_EQ(folder.contents().count(dead + "a.dat.tmp"), 1u);
+    ::close(writer);
+    ASSERT_TRUE(fileio::writeFile(folder.file("p.dat"), "picture").ok());
+    EXPECT_EQ(folder.contents(), (Contents{{"p.dat", "picture"}}));
 }
 
 TEST_F(Recovery, SaysNothingWhenThereIsNothingToDo) {
@@ -148,6 +172,26 @@ TEST_F(Recovery, ADamagedJournalStopsTheWriteAndIsKept) {
     fileio::BatchWrite batch;
     EXPECT_FALSE(batch.add({folder.file("b.dat"), "b"}).ok());
     EXPECT_EQ(folder.contents(), before);
+}
+
+// A journal of the caller's own in the old format is read under the rule
+// of plain names: one that names a file elsewhere is damaged, and the file
+// stays.
+TEST_F(Recovery, AnOldJournalNamingAFileElsewhereIsDamagedAndTheFileStays) {
+    Folder elsewhere;
+    elsewhere.put("precious.txt", "precious");
+    struct stat st {};
+    ASSERT_EQ(::stat(elsewhere.file("precious.txt").c_str(), &st), 0);
+    const std::string target = elsewhere.file("precious.txt");
+    folder.put(".dotsign-journal", "dotsign-journal 1\nwriter 99999 abc\nfolders 0\nentries 1\n"
+                                   "R 1 " +
+                                       std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) +
+                                       " " + std::to_string(target.size()) + ":" + target +
+                                       " 0: 0:\nend\n");
+    const fileio::Outcome written = fileio::writeFile(folder.file("a.dat"), "a");
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.fault.reason.find("is damaged"), std::string::npos) << written.fault.reason;
+    EXPECT_EQ(elsewhere.contents(), (Contents{{"precious.txt", "precious"}}));
 }
 
 } // namespace

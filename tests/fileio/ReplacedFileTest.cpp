@@ -478,6 +478,46 @@ TEST_P(LinkInASharedFolder, IsFollowedOnlyWhenItsOwnerIsTheFoldersOrOurs) {
     EXPECT_EQ(elsewhere.names(), std::set<std::string>{"secret"});
 }
 
+// The same rule for every folder of a path: a pair (as the editor's Save
+// writes it) and a batch into `shared/out/`, where `out` is the link, and
+// through a link of our own elsewhere that leads to it.
+TEST_P(LinkInASharedFolder, AsAFolderOfThePathFollowsTheSameRule) {
+    const PlantedLink& c = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test needs root to give the link another owner";
+    Folder shared, elsewhere, ours;
+    ASSERT_EQ(::chown(shared.path().c_str(), c.folderOwner, 0), 0);
+    ASSERT_EQ(::chmod(shared.path().c_str(), c.folderMode), 0);
+    const std::string link = shared.file("out");
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, 0), 0);
+    ASSERT_EQ(::symlink((shared.path() + "/./out").c_str(), ours.file("via").c_str()), 0);
+
+    for (const std::string& folder : {link, ours.file("via")}) {
+        const fileio::Content pair[] = {{folder + "/a.dat", "dat"}, {folder + "/a.txt", "txt"}};
+        const fileio::Outcome saved = fileio::writeFiles(pair);
+        fileio::BatchWrite batch;
+        const fileio::Outcome added = batch.add({folder + "/b.dat", "b"});
+        const fileio::Outcome committed = added.ok() ? batch.commit() : added;
+        if (c.followed) {
+            EXPECT_TRUE(saved.ok()) << fileio::reasonText(saved.fault);
+            EXPECT_TRUE(committed.ok()) << fileio::reasonText(committed.fault);
+            EXPECT_EQ(elsewhere.names(), (std::set<std::string>{"a.dat", "a.txt", "b.dat"}));
+        } else {
+            ASSERT_FALSE(saved.ok());
+            EXPECT_EQ(fileio::reasonText(saved.fault),
+                      folder.substr(0, folder.rfind('/')) == shared.path()
+                          ? link + " on the way is someone else's symbolic link in a shared "
+                                   "sticky folder"
+                          : ours.file("via") +
+                                " on the way is someone else's symbolic link in a shared sticky "
+                                "folder");
+            EXPECT_FALSE(committed.ok());
+            EXPECT_TRUE(elsewhere.names().empty()) << "a file went through the planted link";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, LinkInASharedFolder, testing::ValuesIn(plantedLinks),
                          [](const auto& info) { return std::string(info.param.name); });
 
