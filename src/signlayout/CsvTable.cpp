@@ -66,24 +66,29 @@ bool CsvReader::next(CsvRow& row) {
     while (record(row.fields, row.line)) {
         if (row.fields.size() == 1 && row.fields[0].empty())
             continue;
-        if (row.fields.size() < columns_.size() && reading_ == CsvReading::Lenient) {
-            if (!shortRowNoted_ && note_)
-                note_(row.line,
-                      I18N_TEXT("signlayout",
-                                "a row has %1 of the %2 fields; the missing ones are read as empty")
-                          .arg(static_cast<long long>(row.fields.size()))
-                          .arg(static_cast<long long>(columns_.size())));
-            shortRowNoted_ = true;
-            row.fields.resize(columns_.size());
-        }
         if (row.fields.size() != columns_.size())
-            throw CsvError(row.line, I18N_TEXT("signlayout",
-                                               "the row has %1 fields; the header names %2 columns")
-                                         .arg(static_cast<long long>(row.fields.size()))
-                                         .arg(static_cast<long long>(columns_.size())));
+            fitToHeader(row);
         return true;
     }
     return false;
+}
+
+void CsvReader::fitToHeader(CsvRow& row) {
+    if (row.fields.size() < columns_.size() && reading_ == CsvReading::Lenient) {
+        if (!shortRowNoted_ && note_)
+            note_(row.line,
+                  I18N_TEXT("signlayout",
+                            "a row has %1 of the %2 fields; the missing ones are read as empty")
+                      .arg(static_cast<long long>(row.fields.size()))
+                      .arg(static_cast<long long>(columns_.size())));
+        shortRowNoted_ = true;
+        row.fields.resize(columns_.size());
+        return;
+    }
+    throw CsvError(row.line,
+                   I18N_TEXT("signlayout", "the row has %1 fields; the header names %2 columns")
+                       .arg(static_cast<long long>(row.fields.size()))
+                       .arg(static_cast<long long>(columns_.size())));
 }
 
 int CsvReader::peek() {

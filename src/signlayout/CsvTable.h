@@ -75,6 +75,9 @@ private:
     int peek();
     // One record, fields into `fields`; false at the end of the input.
     bool record(std::vector<std::string>& fields, int& start);
+    // A row of another width than the header's: padded when read
+    // leniently and short, else refused (CsvError).
+    void fitToHeader(CsvRow& row);
 
     Source source_;
     std::size_t maxRowBytes_;
