@@ -1070,6 +1070,10 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <translation>dotsign: 壊れたジャーナル %1 を削除しました
 </translation>
     </message>
+    <message>
+        <source>dotsign feed: note: %1: %2:%3: %4</source>
+        <translation>dotsign feed: 備考：%1: %2:%3: %4</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>
@@ -1713,6 +1717,14 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>%1… (%2 characters)</source>
         <translation>%1…（%2 文字）</translation>
+    </message>
+    <message>
+        <source>the column names have spaces around them; read without them</source>
+        <translation>列の名前の前後に空白があります。空白を除いた名前で読み込みます</translation>
+    </message>
+    <message>
+        <source>a row has %1 of the %2 fields; the missing ones are read as empty</source>
+        <translation>項目が %2 個のうち %1 個しかない行があります。足りない項目は空として読み込みます</translation>
     </message>
 </context>
 <context>

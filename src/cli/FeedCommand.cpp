@@ -391,6 +391,14 @@ transit::Feed readFeedAt(const QString& path, const std::string& language, Progr
         options.reading = [&](const std::string& file) {
             progress.say(reading.arg(QString::fromStdString(file)));
         };
+        // At once, so that a feed refused later still shows what it was
+        // read in spite of until then.
+        options.notes = [&](const transit::FeedNote& note) {
+            progress.interject(Message::tr("dotsign feed: note: %1: %2:%3: %4")
+                                   .arg(shownPath(path), QString::fromStdString(note.file))
+                                   .arg(note.line)
+                                   .arg(i18n::Translated(note.reason)));
+        };
         return transit::readFeed(*files, options);
     } catch (const transit::FeedError& error) {
         throw Failure(feedMessage(error, path));
@@ -501,15 +509,11 @@ int runFeed(const QStringList& args) {
     Progress progress(QStringLiteral("feed"), 0);
     const transit::Feed feed = readFeedAt(feedPath, pathBytes(language), progress);
     if (feed.translationsSkipped)
-        std::fputs(
-            (Message::tr("dotsign feed: warning: %1: translations.txt has neither the columns "
-                         "trans_id, lang and translation nor table_name, field_name, language "
-                         "and translation; it is left out")
-                 .arg(shownPath(feedPath)) +
-             QLatin1Char('\n'))
-                .toLocal8Bit()
-                .constData(),
-            stderr);
+        progress.interject(
+            Message::tr("dotsign feed: warning: %1: translations.txt has neither the columns "
+                        "trans_id, lang and translation nor table_name, field_name, language "
+                        "and translation; it is left out")
+                .arg(shownPath(feedPath)));
     if (feed.destinations.empty())
         throw Failure(Message::tr("%1 has no destinations: no trip shows a headsign or has stops")
                           .arg(shownPath(feedPath)));

@@ -37,10 +37,23 @@ void Progress::say(const QString& doing) {
         draw(QStringLiteral("\rdotsign %1: %2\x1b[K").arg(command_, doing));
 }
 
+void Progress::interject(const QString& line) {
+    const bool over = shown_ && drawn_;
+    std::fputs(((over ? QStringLiteral("\r\x1b[K") : QString()) + line + QLatin1Char('\n'))
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
+    if (over)
+        draw(last_);
+    else
+        std::fflush(stderr);
+}
+
 void Progress::draw(const QString& line) {
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     drawn_ = true;
+    last_ = line;
 }
 
 Placeholders rowValues(const std::vector<std::string>& columns,

@@ -33,6 +33,9 @@ public:
     void show(const QString& doing, std::size_t done);
     // `doing` in full, at once.
     void say(const QString& doing);
+    // `line` on standard error on a line of its own, terminal or not,
+    // with the progress line drawn again under it.
+    void interject(const QString& line);
 
 private:
     void draw(const QString& line);
@@ -41,6 +44,7 @@ private:
     std::size_t total_;
     bool shown_;
     bool drawn_ = false;
+    QString last_;
 };
 
 // The placeholders of a row: each column's name for its field.

@@ -12,10 +12,26 @@ namespace {
 constexpr std::size_t BufferBytes = 64 << 10;
 constexpr int End = -1;
 
+// Drops the spaces and tabs at either end of `name`; whether there were any.
+bool trimSpaces(std::string& name) {
+    const std::size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        const bool changed = !name.empty();
+        name.clear();
+        return changed;
+    }
+    const std::size_t last = name.find_last_not_of(" \t");
+    if (first == 0 && last + 1 == name.size())
+        return false;
+    name = name.substr(first, last + 1 - first);
+    return true;
+}
+
 } // namespace
 
-CsvReader::CsvReader(Source source, std::size_t maxRowBytes)
-    : source_(std::move(source)), maxRowBytes_(maxRowBytes), buffer_(BufferBytes) {
+CsvReader::CsvReader(Source source, std::size_t maxRowBytes, CsvReading reading, CsvNote note)
+    : source_(std::move(source)), maxRowBytes_(maxRowBytes), reading_(reading),
+      note_(std::move(note)), buffer_(BufferBytes) {
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (peek() != End && filled_ >= ByteOrderMark.size() &&
         std::string_view(buffer_.data(), ByteOrderMark.size()) == ByteOrderMark)
@@ -24,6 +40,14 @@ CsvReader::CsvReader(Source source, std::size_t maxRowBytes)
     while (record(columns_, start)) {
         if (columns_.size() == 1 && columns_[0].empty())
             continue;
+        if (reading_ == CsvReading::Lenient) {
+            bool changed = false;
+            for (std::string& column : columns_)
+                changed = trimSpaces(column) || changed;
+            if (changed && note_)
+                note_(start, I18N_TEXT("signlayout", "the column names have spaces around them; "
+                                                     "read without them"));
+        }
         // By hash, so that a header of any width is checked in time that
         // grows with it; the first name seen again is the one told.
         std::unordered_set<std::string_view> names;
@@ -43,13 +67,28 @@ bool CsvReader::next(CsvRow& row) {
         if (row.fields.size() == 1 && row.fields[0].empty())
             continue;
         if (row.fields.size() != columns_.size())
-            throw CsvError(row.line, I18N_TEXT("signlayout",
-                                               "the row has %1 fields; the header names %2 columns")
-                                         .arg(static_cast<long long>(row.fields.size()))
-                                         .arg(static_cast<long long>(columns_.size())));
+            fitToHeader(row);
         return true;
     }
     return false;
+}
+
+void CsvReader::fitToHeader(CsvRow& row) {
+    if (row.fields.size() < columns_.size() && reading_ == CsvReading::Lenient) {
+        if (!shortRowNoted_ && note_)
+            note_(row.line,
+                  I18N_TEXT("signlayout",
+                            "a row has %1 of the %2 fields; the missing ones are read as empty")
+                      .arg(static_cast<long long>(row.fields.size()))
+                      .arg(static_cast<long long>(columns_.size())));
+        shortRowNoted_ = true;
+        row.fields.resize(columns_.size());
+        return;
+    }
+    throw CsvError(row.line,
+                   I18N_TEXT("signlayout", "the row has %1 fields; the header names %2 columns")
+                       .arg(static_cast<long long>(row.fields.size()))
+                       .arg(static_cast<long long>(columns_.size())));
 }
 
 int CsvReader::peek() {
@@ -117,7 +156,7 @@ bool CsvReader::record(std::vector<std::string>& fields, int& start) {
     return true;
 }
 
-CsvTable parseCsv(std::string_view text) {
+CsvTable parseCsv(std::string_view text, CsvReading reading, const CsvNote& note) {
     CsvReader reader(
         [&text](char* buffer, std::size_t size) {
             const std::size_t n = std::min(size, text.size());
@@ -125,7 +164,7 @@ CsvTable parseCsv(std::string_view text) {
             text.remove_prefix(n);
             return n;
         },
-        text.size());
+        text.size(), reading, note);
     CsvTable table{reader.columns(), {}};
     for (CsvRow row; reader.next(row);)
         table.rows.push_back(row);

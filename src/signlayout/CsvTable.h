@@ -32,11 +32,26 @@ struct CsvTable {
     std::vector<CsvRow> rows;
 };
 
+// How strictly a table is read. A list the user writes is read strictly:
+// a row of too few fields there is a mistake to show at its line. Tables
+// that other programs write, such as a transit feed's, often leave off a
+// row's trailing empty fields or put a space after the header's commas;
+// read leniently, such a row's missing fields are empty and the column
+// names lose the spaces and tabs around them. A row of more fields than
+// the header is refused either way.
+enum class CsvReading { Strict, Lenient };
+
+// Told, when a table is read leniently, the first time each of those
+// happens in the table: the line, and what was read in its place.
+using CsvNote = std::function<void(int line, const i18n::Text& note)>;
+
 // Fields are separated by commas and rows by LF or CR LF; a field in double
 // quotes may hold commas, line breaks and doubled quotes. Empty lines are
 // skipped and a UTF-8 byte order mark at the start is dropped. Every row
-// must have as many fields as the header; throws CsvError otherwise.
-CsvTable parseCsv(std::string_view text);
+// must have as many fields as the header (or, read leniently, at most as
+// many); throws CsvError otherwise.
+CsvTable parseCsv(std::string_view text, CsvReading reading = CsvReading::Strict,
+                  const CsvNote& note = {});
 
 // The same table read a row at a time from `source`, so that a table of
 // any length takes the memory of one row. The source fills as much of a
@@ -47,7 +62,8 @@ public:
     using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
 
     // Reads the header; throws CsvError when there is none.
-    CsvReader(Source source, std::size_t maxRowBytes);
+    CsvReader(Source source, std::size_t maxRowBytes, CsvReading reading = CsvReading::Strict,
+              CsvNote note = {});
 
     const std::vector<std::string>& columns() const { return columns_; }
 
@@ -59,9 +75,15 @@ private:
     int peek();
     // One record, fields into `fields`; false at the end of the input.
     bool record(std::vector<std::string>& fields, int& start);
+    // A row of another width than the header's: padded when read
+    // leniently and short, else refused (CsvError).
+    void fitToHeader(CsvRow& row);
 
     Source source_;
     std::size_t maxRowBytes_;
+    CsvReading reading_;
+    CsvNote note_;
+    bool shortRowNoted_ = false;
     std::vector<char> buffer_;
     std::size_t at_ = 0;
     std::size_t filled_ = 0;

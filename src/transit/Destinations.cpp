@@ -161,7 +161,7 @@ void readTranslations(const FeedFiles& files, const FeedOptions& options,
         return;
     if (options.reading)
         options.reading(name);
-    Table table(files, name, {});
+    Table table(files, name, {}, options.notes);
     const auto& want = options.language;
     if (table.hasColumn("trans_id") && table.hasColumn("lang") && table.hasColumn("translation")) {
         const int id = table.column("trans_id");
@@ -440,7 +440,7 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
     std::vector<RouteName> routeNames;
     {
         reading("routes.txt");
-        Table routes(files, "routes.txt", {"route_id"});
+        Table routes(files, "routes.txt", {"route_id"}, options.notes);
         const int id = routes.column("route_id");
         const int number = routes.column("route_short_name");
         while (routes.next()) {
@@ -458,7 +458,7 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
     std::unordered_map<std::string, std::string> tripHeadsigns;
     {
         reading("trips.txt");
-        Table table(files, "trips.txt", {"route_id", "trip_id"});
+        Table table(files, "trips.txt", {"route_id", "trip_id"}, options.notes);
         const int route = table.column("route_id");
         const int id = table.column("trip_id");
         const int headsign = table.column("trip_headsign");
@@ -483,7 +483,8 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
 
     {
         reading("stop_times.txt");
-        Table table(files, "stop_times.txt", {"trip_id", "stop_id", "stop_sequence"});
+        Table table(files, "stop_times.txt", {"trip_id", "stop_id", "stop_sequence"},
+                    options.notes);
         const int tripColumn = table.column("trip_id");
         const int stop = table.column("stop_id");
         const int sequenceColumn = table.column("stop_sequence");
@@ -521,7 +522,7 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
     std::unordered_map<std::string, std::string> stopNames;
     {
         reading("stops.txt");
-        Table table(files, "stops.txt", {"stop_id", "stop_name"});
+        Table table(files, "stops.txt", {"stop_id", "stop_name"}, options.notes);
         const int id = table.column("stop_id");
         const int name = table.column("stop_name");
         while (table.next())

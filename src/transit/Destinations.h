@@ -48,6 +48,9 @@ struct FeedOptions {
     std::string language = "en";
     // Told which file is being read, for a progress line.
     std::function<void(const std::string& file)> reading;
+    // Told, once a table, what it was read in spite of (a row that leaves
+    // off its trailing empty fields, spaces around the column names).
+    FeedNotes notes;
     // The feed is refused (FeedError TooManyDestinations) at the first
     // destination past this many, found while the tables are read, so
     // that its memory stays that of the limit.

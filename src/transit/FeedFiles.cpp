@@ -314,7 +314,7 @@ std::unique_ptr<FeedFiles> openFeed(const std::string& path) {
 }
 
 struct Table::Reader {
-    Reader(const FeedFiles& files, const std::string& name)
+    Reader(const FeedFiles& files, const std::string& name, const FeedNotes& notes)
         : stream(files.open(name)), check(name),
           csv(
               [this](char* buffer, std::size_t size) {
@@ -325,7 +325,11 @@ struct Table::Reader {
                       check.check(buffer, got);
                   return got;
               },
-              MaxRowBytes) {}
+              MaxRowBytes, signlayout::CsvReading::Lenient,
+              [notes, name](int line, const i18n::Text& reason) {
+                  if (notes)
+                      notes({name, line, reason});
+              }) {}
 
     std::unique_ptr<ByteStream> stream;
     Utf8Check check;
@@ -334,10 +338,10 @@ struct Table::Reader {
 };
 
 Table::Table(const FeedFiles& files, const std::string& name,
-             const std::vector<std::string>& required)
+             const std::vector<std::string>& required, const FeedNotes& notes)
     : name_(name) {
     try {
-        reader_ = std::make_unique<Reader>(files, name);
+        reader_ = std::make_unique<Reader>(files, name, notes);
     } catch (const signlayout::CsvError& error) {
         throw FeedError(FeedFault::BadTable, name, error.line, error.reason);
     }

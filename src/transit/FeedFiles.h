@@ -3,6 +3,7 @@
 #include "i18n/Translatable.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -90,17 +91,30 @@ public:
 // which has a zip's start but not its end).
 std::unique_ptr<FeedFiles> openFeed(const std::string& path);
 
+// What a table of a feed was read in spite of, for the user to hear of:
+// `reason` at `line` of `file`.
+struct FeedNote {
+    std::string file;
+    std::int64_t line = 0;
+    i18n::Text reason;
+};
+
+using FeedNotes = std::function<void(const FeedNote& note)>;
+
 // One table of a feed read a row at a time: columns found by the header's
 // names in any order, fields as GTFS writes them (a UTF-8 byte order mark,
 // quoted fields, CR LF). Every byte is checked to be UTF-8, and a byte
 // order mark anywhere but at the file's start is refused: it is no text of
 // the table but the start of another file joined to it, and would make an
-// id or a value that matches nothing.
+// id or a value that matches nothing. Read as the feed readers in wide use
+// read it: a row that leaves off trailing empty fields has them empty, and
+// the column names lose the spaces around them; `notes` hears of each once
+// in the table, at its first line.
 class Table {
 public:
     // Throws FeedError: MissingFile, MissingColumn for one of `required`.
-    Table(const FeedFiles& files, const std::string& name,
-          const std::vector<std::string>& required);
+    Table(const FeedFiles& files, const std::string& name, const std::vector<std::string>& required,
+          const FeedNotes& notes = {});
     ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;

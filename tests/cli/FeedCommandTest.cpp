@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <functional>
+#include <locale.h>
 #include <map>
 #include <sys/stat.h>
 #include <toml++/toml.h>
@@ -828,3 +829,32 @@ TEST_F(FeedCommand, NeedsAFeedAndAFolder) {
 }
 
 } // namespace
+
+// A note is told when the table is read, so that a feed refused later
+// still shows what it was read in spite of before the refusal; in the
+// user's language, with the file and the line apart from the words.
+TEST_F(FeedCommand, ALenientReadIsNotedBeforeALaterRefusal) {
+    putFeed();
+    put("two.toml", TwoPages);
+    put("feed/trips.txt", "route_id,trip_id,trip_headsign,service_id\r\n"
+                          "R1,T1,坂下駅前（田瀬橋 経由）,平日\r\nR2,T2\r\n");
+    put("feed/stops.txt", "id,stop_name\r\nS1,坂下駅前\r\n");
+    const Outcome run =
+        dotsign({"feed", "feed", "-d", "out", "--layout", "two.toml"}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText(),
+              "dotsign feed: note: feed: trips.txt:3: a row has 2 of the 4 fields; the missing "
+              "ones are read as empty\n"
+              "dotsign feed: feed: stops.txt has no column 'stop_id'\n");
+    EXPECT_FALSE(QFileInfo::exists(path("out")));
+
+    locale_t japanese = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", nullptr);
+    if (!japanese)
+        GTEST_SKIP() << "the locale ja_JP.UTF-8 is not installed";
+    freelocale(japanese);
+    const Outcome inJapanese = dotsign({"feed", "feed", "-d", "out", "--layout", "two.toml"}, {},
+                                       dir.path(), {}, QStringLiteral("ja_JP.UTF-8"));
+    EXPECT_EQ(inJapanese.errText().substr(0, inJapanese.errText().find('\n')),
+              "dotsign feed: 備考：feed: trips.txt:3: 項目が 4 個のうち 2 個しかない行があります。"
+              "足りない項目は空として読み込みます");
+}

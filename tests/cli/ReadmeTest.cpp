@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include <zip.h>
 
 namespace {
 
@@ -64,32 +63,17 @@ QString layoutAfter(const QString& text, const QString& heading) {
     return end < 0 ? QString() : text.mid(start + fence.size(), end - start - fence.size());
 }
 
-// A small bus feed in a zip, standing in for the one a user downloads.
-void writeFeed(const QString& path) {
-    const std::vector<std::pair<std::string, std::string>> files = {
-        {"routes.txt", "route_id,route_short_name\r\nR1,12\r\nR2,\r\n"},
-        {"trips.txt", "route_id,trip_id,trip_headsign\r\n"
-                      "R1,T1,坂下駅前（田瀬橋 経由）\r\nR2,T2,佐賀駅バスセンター\r\n"},
-        {"stop_times.txt", "trip_id,stop_id,stop_sequence,stop_headsign\r\n"
-                           "T1,S1,1,\r\nT1,S2,2,\r\nT2,S2,1,\r\nT2,S1,2,\r\n"},
-        {"stops.txt", "stop_id,stop_name\r\nS1,坂下駅前\r\nS2,田瀬橋\r\n"},
-        {"translations.txt", "trans_id,lang,translation\r\n"
-                             "坂下駅前,en,Sakashita Sta.\r\n田瀬橋,en,Tasebashi\r\n"},
-    };
-    int error = 0;
-    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, bytes] : files) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
-}
-
+// With its folders: the example feed is one.
 void copyFolder(const QString& from, const QString& to) {
     ASSERT_TRUE(QDir().mkpath(to));
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(entry.filePath(), to + QLatin1Char('/') + entry.fileName()));
+    for (const QFileInfo& entry :
+         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir())
+            copyFolder(entry.filePath(), target);
+        else
+            ASSERT_TRUE(QFile::copy(entry.filePath(), target));
+    }
 }
 
 TEST(Readme, EveryCommandOfTheCommandLineAndRouteSectionsRuns) {
@@ -103,10 +87,9 @@ TEST(Readme, EveryCommandOfTheCommandLineAndRouteSectionsRuns) {
     ASSERT_TRUE(commands.first().startsWith(QLatin1String("export PATH=")))
         << commands.first().toStdString();
 
-    // The checkout a user has after `bash scripts/start.sh`: the examples,
-    // a git repository, and dotsign where the build puts it; the layout the
-    // README shows, saved as it says; and a small feed standing in for the
-    // one a user downloads.
+    // The checkout a user has after `bash scripts/start.sh`: the examples
+    // (the example feed among them), a git repository, and dotsign where
+    // the build puts it; and the layout the README shows, saved as it says.
     QTemporaryDir checkout;
     ASSERT_TRUE(checkout.isValid());
     const QString root = checkout.path();
@@ -114,7 +97,6 @@ TEST(Readme, EveryCommandOfTheCommandLineAndRouteSectionsRuns) {
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/build/default/src/cli")));
     ASSERT_TRUE(QFile::link(QStringLiteral(DOTSIGN_CLI_PATH),
                             root + QStringLiteral("/build/default/src/cli/dotsign")));
-    writeFeed(root + QStringLiteral("/saga_city_bus.zip"));
     const QString layout = layoutAfter(text, QStringLiteral("## A whole route"));
     ASSERT_FALSE(layout.isEmpty()) << "the README's route section shows no layout";
     QFile saved(root + QStringLiteral("/route.toml"));

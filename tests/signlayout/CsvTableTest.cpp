@@ -116,4 +116,146 @@ TEST(CsvTable, ARefusalCarriesItsValuesApart) {
 INSTANTIATE_TEST_SUITE_P(CsvTable, CsvRefusal, ::testing::ValuesIn(badCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct Note {
+    int line;
+    std::string text;
+};
+
+struct LenientCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> columns;
+    Rows rows;
+    std::vector<Note> notes; // in the order given
+};
+
+const char* const ShortRow = "a row has %1 of the %2 fields; the missing ones are read as empty";
+const char* const SpacedNames = "the column names have spaces around them; read without them";
+
+const LenientCase lenientCases[] = {
+    // Told once, at the first short row, however many follow.
+    {"ShortRowsReadAsEmptyTrailingFields",
+     "route_id,agency_id,route_short_name,route_long_name,route_desc,route_type\n"
+     "AB,DTA,,Airport - Bullfrog,,3\n"
+     "BFC,DTA,,Bullfrog - Furnace Creek Resort\n"
+     "X\n",
+     {"route_id", "agency_id", "route_short_name", "route_long_name", "route_desc", "route_type"},
+     {{"AB", "DTA", "", "Airport - Bullfrog", "", "3"},
+      {"BFC", "DTA", "", "Bullfrog - Furnace Creek Resort", "", ""},
+      {"X", "", "", "", "", ""}},
+     {{3, "a row has 4 of the 6 fields; the missing ones are read as empty"}}},
+    {"SpaceAfterTheHeadersCommas",
+     "route_id, trip_id, trip_headsign\nR1,T1,前橋駅\n",
+     {"route_id", "trip_id", "trip_headsign"},
+     {{"R1", "T1", "前橋駅"}},
+     {{1, SpacedNames}}},
+    // Spaces and tabs on either side, in quotes or not; told at the
+    // header's own line after the empty lines before it.
+    {"SpacesAndTabsAroundNames",
+     "\n\n a\t,\tb ,\" c \"\n1,2,3\n",
+     {"a", "b", "c"},
+     {{"1", "2", "3"}},
+     {{3, SpacedNames}}},
+    {"BothInOneTable",
+     "stop_id, stop_name\r\nS1\r\nS2,高崎駅\r\n",
+     {"stop_id", "stop_name"},
+     {{"S1", ""}, {"S2", "高崎駅"}},
+     {{1, SpacedNames}, {2, "a row has 1 of the 2 fields; the missing ones are read as empty"}}},
+    // Only names are trimmed: a field's spaces are its text, in quotes or
+    // not, and a quoted field may hold commas and line breaks as ever.
+    {"FieldsKeepTheirSpaces",
+     "name,ja,en\n\" x \", 新宿 ,\"Shinjuku, \nWest \"\n",
+     {"name", "ja", "en"},
+     {{" x ", " 新宿 ", "Shinjuku, \nWest "}},
+     {}},
+    // The short field is the quoted one that ends the row.
+    {"ShortRowEndingInAQuotedField",
+     "a,b,c\n\"1, 2\"\n",
+     {"a", "b", "c"},
+     {{"1, 2", "", ""}},
+     {{2, "a row has 1 of the 3 fields; the missing ones are read as empty"}}},
+    {"AWholeTableIsToldNothing", "a,b\n1,2\n,\n", {"a", "b"}, {{"1", "2"}, {"", ""}}, {}},
+};
+
+class LenientCsv : public ::testing::TestWithParam<LenientCase> {};
+
+TEST_P(LenientCsv, ReadsWithOneNoteOfEach) {
+    const LenientCase& c = GetParam();
+    std::vector<Note> notes;
+    const signlayout::CsvTable table = signlayout::parseCsv(
+        c.text, signlayout::CsvReading::Lenient, [&notes](int line, const i18n::Text& note) {
+            EXPECT_EQ(note.context, "signlayout");
+            notes.push_back({line, note.english()});
+        });
+    EXPECT_EQ(table.columns, c.columns);
+    ASSERT_EQ(table.rows.size(), c.rows.size());
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+        EXPECT_EQ(table.rows[i].fields, c.rows[i]) << "row " << i;
+    ASSERT_EQ(notes.size(), c.notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i].line, c.notes[i].line) << "note " << i;
+        EXPECT_EQ(notes[i].text, c.notes[i].text) << "note " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CsvTable, LenientCsv, ::testing::ValuesIn(lenientCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Read strictly, the same tables are what they were: a short row is
+// refused at its line and names keep their spaces, with nothing told.
+TEST(CsvTable, StrictReadingIsLenientInNothing) {
+    bool told = false;
+    const auto note = [&told](int, const i18n::Text&) { told = true; };
+    const signlayout::CsvTable table =
+        signlayout::parseCsv("a, b\n1,2\n", signlayout::CsvReading::Strict, note);
+    EXPECT_EQ(table.columns, (std::vector<std::string>{"a", " b"}));
+    try {
+        signlayout::parseCsv("a,b\n1,2\n3\n", signlayout::CsvReading::Strict, note);
+        ADD_FAILURE() << "a short row was read";
+    } catch (const signlayout::CsvError& error) {
+        EXPECT_EQ(error.line, 3);
+    }
+    EXPECT_FALSE(told);
+}
+
+// What leniency does not mend: more fields than the header, or two names
+// that are one without their spaces.
+const BadCsv lenientBadCases[] = {
+    {"MoreFieldsThanTheHeader", "a,b\n1\n1,2,3\n", 3,
+     "the row has 3 fields; the header names 2 columns"},
+    {"ATrailingCommaIsAField", "a,b\n1,2,\n", 2,
+     "the row has 3 fields; the header names 2 columns"},
+    {"NamesThatAreOneWithoutSpaces", "a, b,b \n", 1, "the column 'b' is named twice"},
+    {"UnclosedQuoteInAShortRow", "a,b\n\"open\n", 2, "no closing"},
+};
+
+class LenientCsvRefusal : public ::testing::TestWithParam<BadCsv> {};
+
+TEST_P(LenientCsvRefusal, NamesTheLine) {
+    const BadCsv& c = GetParam();
+    try {
+        signlayout::parseCsv(c.text, signlayout::CsvReading::Lenient, {});
+        FAIL() << "accepted";
+    } catch (const signlayout::CsvError& error) {
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CsvTable, LenientCsvRefusal, ::testing::ValuesIn(lenientBadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The note's numbers stand apart from its words, for a program to
+// translate.
+TEST(CsvTable, ANoteCarriesItsValuesApart) {
+    std::vector<i18n::Text> notes;
+    signlayout::parseCsv("a,b,c\n1\n", signlayout::CsvReading::Lenient,
+                         [&notes](int, const i18n::Text& note) { notes.push_back(note); });
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].source, ShortRow);
+    ASSERT_EQ(notes[0].arguments.size(), 2u);
+    EXPECT_EQ(notes[0].arguments[0].source, "1");
+    EXPECT_EQ(notes[0].arguments[1].source, "3");
+}
+
 } // namespace

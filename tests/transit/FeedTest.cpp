@@ -654,18 +654,97 @@ TEST(Refused, ADamagedZipInOurWords) {
 TEST(Refused, AMalformedRowCarriesTheTablesReason) {
     FeedFixture feed;
     feed.putMinimal();
-    feed.put("trips.txt", "route_id,trip_id,trip_headsign\nR1,T1\n");
+    feed.put("trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,前橋駅,平日\n");
     try {
         read(feed.folder());
-        ADD_FAILURE() << "a short row was read";
+        ADD_FAILURE() << "a long row was read";
     } catch (const FeedError& error) {
         EXPECT_EQ(error.fault, FeedFault::BadTable);
         EXPECT_EQ(error.line, 2);
         EXPECT_EQ(error.reason.context, "signlayout");
         EXPECT_EQ(error.reason.source, "the row has %1 fields; the header names %2 columns");
-        EXPECT_EQ(error.reason.english(), "the row has 2 fields; the header names 3 columns");
+        EXPECT_EQ(error.reason.english(), "the row has 4 fields; the header names 3 columns");
     }
 }
+
+struct ToldNote {
+    std::string file;
+    std::int64_t line;
+    std::string text;
+};
+
+struct LenientTable {
+    const char* what;
+    const char* file;
+    const char* bytes;
+    std::vector<ToldNote> notes;
+    // A destination that shows the table was read for what it holds.
+    const char* route;
+    const char* headsign;
+    const char* en;
+};
+
+const char* const Spaced = "the column names have spaces around them; read without them";
+
+// Each of the feed's tables as other programs write them, read on top of
+// the minimal feed.
+const LenientTable LenientTables[] = {
+    {"a space after the header's commas", "routes.txt",
+     "route_id, route_short_name\nR1,12\nR2,\n", {{"routes.txt", 1, Spaced}}, "12",
+     "前橋駅行き", ""},
+    {"a trip without its trailing empty fields", "trips.txt",
+     "route_id,trip_id,trip_headsign,service_id\nR1,T1,前橋駅行き,平日\nR2,T2\nR2,T3\n",
+     {{"trips.txt", 3, "a row has 2 of the 4 fields; the missing ones are read as empty"}}, "",
+     "前橋駅", ""},
+    {"stop times without an empty stop headsign", "stop_times.txt",
+     "trip_id,stop_id,stop_sequence,stop_headsign\nT1,S1,1\nT1,S2,2,高崎駅\nT2,S2,1\nT2,S1,2\n",
+     {{"stop_times.txt", 2, "a row has 3 of the 4 fields; the missing ones are read as empty"}},
+     "12", "高崎駅", ""},
+    {"both in one table", "stops.txt", "stop_id , stop_name\r\nS1,前橋駅\r\nS2\r\n",
+     {{"stops.txt", 1, Spaced},
+      {"stops.txt", 3, "a row has 1 of the 2 fields; the missing ones are read as empty"}},
+     "", "前橋駅", ""},
+    {"translations by text, spaced", "translations.txt",
+     "trans_id, lang, translation\n前橋駅,en,Maebashi Sta.\n", {{"translations.txt", 1, Spaced}},
+     "12", "前橋駅行き", "Maebashi Sta."},
+    {"translations by table, short", "translations.txt",
+     "table_name,field_name,language,translation,field_value,record_id,record_sub_id\n"
+     "stops,stop_name,en,Maebashi Sta.,前橋駅\n",
+     {{"translations.txt", 2, "a row has 5 of the 7 fields; the missing ones are read as empty"}},
+     "12", "前橋駅行き", "Maebashi Sta."},
+};
+
+class Lenient : public ::testing::TestWithParam<LenientTable> {};
+
+TEST_P(Lenient, ReadWithANoteAtTheFirstLine) {
+    const LenientTable& c = GetParam();
+    for (const bool zipped : {false, true}) {
+        SCOPED_TRACE(zipped ? "zip" : "folder");
+        FeedFixture feed;
+        feed.putMinimal();
+        feed.put(c.file, c.bytes);
+        std::vector<ToldNote> told;
+        transit::FeedOptions options;
+        options.notes = [&told](const transit::FeedNote& note) {
+            EXPECT_EQ(note.reason.context, "signlayout");
+            told.push_back({note.file, note.line, note.reason.english()});
+        };
+        const Feed result =
+            transit::readFeed(*transit::openFeed(zipped ? feed.zip() : feed.folder()), options);
+        ASSERT_EQ(told.size(), c.notes.size());
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].file, c.notes[i].file);
+            EXPECT_EQ(told[i].line, c.notes[i].line);
+            EXPECT_EQ(told[i].text, c.notes[i].text);
+        }
+        const Destination* shown = find(result, c.route, c.headsign);
+        ASSERT_NE(shown, nullptr) << c.what;
+        EXPECT_EQ(shown->en, c.en);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, Lenient, ::testing::ValuesIn(LenientTables),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 namespace {
 
