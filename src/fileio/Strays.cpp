@@ -3,11 +3,15 @@
 #include "fileio/FolderLock.h"
 #include "fileio/Journal.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +32,26 @@ int openFolder(const std::string& folder) {
 
 bool tryShared(int fd) {
     return fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+}
+
+// The shared lock, waited for a little: a sweep holds the folder
+// exclusively only while it lists the folder and removes what it found, a
+// matter of milliseconds, and a write that went on without its lock then
+// could have its first temporaries taken by that very sweep. Someone who
+// holds the folder for longer is no sweep of ours, and is not waited for.
+bool sharedSoon(int fd) {
+    if (fd < 0)
+        return false;
+    auto pause = std::chrono::milliseconds(1);
+    for (auto waited = std::chrono::milliseconds(0); waited < std::chrono::seconds(1);
+         waited += pause, pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        if (tryShared(fd))
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        std::this_thread::sleep_for(pause);
+    }
+    return tryShared(fd);
 }
 
 // One of the caller's own strays, as a sweep or a count sees it.
@@ -100,7 +124,7 @@ Outcome Presence::enter(const std::string& folder) {
                 return recovered;
         if (held_.size() < MostFoldersHeld) {
             held.fd = openFolder(folder);
-            held.locked = tryShared(held.fd);
+            held.locked = sharedSoon(held.fd);
         }
     }
     held_.emplace(folder, held);
