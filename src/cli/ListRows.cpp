@@ -81,8 +81,10 @@ drawRow(const Layout& layout, const Placeholders& values, const QString& folder,
     if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         return std::move(*faults);
     const auto& pages = std::get<std::vector<DrawnPage>>(drawn);
-    for (const DrawnPage& page : pages)
+    for (const DrawnPage& page : pages) {
+        row.pages.push_back(page.page);
         row.pictures.push_back(page.still);
+    }
     row.files = pageFiles({QDir(folder).filePath(name)}, pages);
     return row;
 }

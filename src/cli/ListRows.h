@@ -66,6 +66,7 @@ QString rowNameFault(const QString& name, std::size_t row, RowNames& seen);
 // One row drawn: each page as one picture (a scrolling text still), the
 // files its pages and frames become, and what each text needed to fit.
 struct DrawnRow {
+    std::vector<int> pages; // of the layout, 1-based, each drawn
     std::vector<signfile::Picture> pictures;
     std::vector<OutputFile> files;
     std::vector<signlayout::FitOutcome> fits;

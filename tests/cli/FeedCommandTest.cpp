@@ -94,8 +94,8 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
         dotsign({"feed", "feed", "-d", "out", "--layout", "two.toml"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(run.errText(),
-              "dotsign feed: 4 destinations, 4 trips, 3 with pages in en, 0 condensed, 0 "
-              "scrolling\n");
+              "dotsign feed: 4 destinations, 4 trips, 3 with pages in en; with a page condensed "
+              "0, on two lines 0, abbreviated 0, shortened 0, scrolling 0\n");
     const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
     ASSERT_EQ(lines.size(), 6); // the header, four rows and the end of the last line
     EXPECT_EQ(lines[0], "name,route,headsign,note,main,suffix,via,platform,en,en_via,kana,trips,"
@@ -103,14 +103,16 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
     const QList<QByteArray> via = lines[1].split(',');
     ASSERT_EQ(via.size(), 13) << lines[1].toStdString();
     EXPECT_TRUE(via[0].startsWith("12-sakashita-sta-")) << via[0].toStdString();
-    EXPECT_EQ(via.mid(1, 12).join(','),
-              "12,坂下駅前（田瀬橋 経由）,,坂下駅前,,田瀬橋,,Sakashita Sta.,Tasebashi,,1,fits");
+    EXPECT_EQ(
+        via.mid(1, 12).join(','),
+        "12,坂下駅前（田瀬橋 経由）,,坂下駅前,,田瀬橋,,Sakashita Sta.,Tasebashi,,1,fits; fits");
     EXPECT_EQ(lines[2].split(',').mid(1, 12).join(','),
-              "1,1　前橋駅行き,,前橋駅,行き,,,Maebashi Sta.,,,1,fits");
+              "1,1　前橋駅行き,,前橋駅,行き,,,Maebashi Sta.,,,1,fits; fits");
     EXPECT_EQ(lines[3].split(',').mid(1, 12).join(','),
-              ",中庄駅 【５番のりば】,,中庄駅,,,５番のりば,,,,1,fits");
+              ",中庄駅 【５番のりば】,,中庄駅,,,５番のりば,,,,1,fits; fits");
     // A trip with neither headsign shows its last stop.
-    EXPECT_EQ(lines[4].split(',').mid(1, 12).join(','), ",田瀬橋,,田瀬橋,,,,Tasebashi,,,1,fits");
+    EXPECT_EQ(lines[4].split(',').mid(1, 12).join(','),
+              ",田瀬橋,,田瀬橋,,,,Tasebashi,,,1,fits; fits");
     const QString name = QString::fromUtf8(via[0]);
     const std::map<QString, QByteArray> written = files("out");
     EXPECT_EQ(written.size(), 1u + 4 * 5);
@@ -228,8 +230,14 @@ TEST_F(FeedCommand, ItsFitColumnSaysWhatTheTextNeeded) {
         const char* fit;
         const char* summary;
     };
-    for (const Case& c : {Case{"0.5", "condensed 0.78", "1 condensed, 0 scrolling"},
-                          Case{"0.9", "scrolls", "0 condensed, 1 scrolling"}}) {
+    // 坂下駅前 scrolls through the 50 dots of its box and on until its 64
+    // have left: 114 dots at 40 a second.
+    for (const Case& c : {Case{"0.5", "condensed 0.78",
+                               "condensed 1, on two lines 0, "
+                               "abbreviated 0, shortened 0, scrolling 0"},
+                          Case{"0.9", "scrolls 2.8 s",
+                               "condensed 0, on two lines 0, "
+                               "abbreviated 0, shortened 0, scrolling 1"}}) {
         SCOPED_TRACE(c.minCondense);
         putFeed();
         put("narrow.toml", QByteArray("[[element]]\ntype = \"text\"\nrect = [0, 0, 50, 16]\n"
