@@ -84,6 +84,11 @@ bool breaksAt(const std::u32string& text, std::size_t at, bool wordBoundary) {
         !((before == U'-' || before == U'/') && isAsciiLetter(after)) &&
         !(cannotEndLine(after) && isAsciiLetter(before)))
         return false;
+    // ICU cuts a run of hiragana it has no word for at a guess ("ふ" /
+    // "れあい"): a run of hiragana stays whole.
+    const auto hiragana = [](char32_t c) { return c >= U'\u3041' && c <= U'\u309F'; };
+    if (hiragana(before) && hiragana(after))
+        return false;
     return !cannotStartLine(after) && !cannotEndLine(before);
 }
 

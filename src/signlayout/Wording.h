@@ -20,13 +20,14 @@ struct TwoLines {
 // the break's place. Japanese words are found by ICU's dictionary-based word
 // break iterator; a run of Latin letters and digits breaks only at a space,
 // after a hyphen or a slash ("Kami-" / "shihoro") or before an opening
-// bracket, so no word is cut. A line never
-// starts with a closing bracket, a small kana or a prolonged sound mark, nor
-// ends with an opening bracket.
+// bracket, so no word is cut; nor is a run of hiragana, which ICU cuts at
+// a guess where its dictionary has no word. A line never starts with a
+// closing bracket, a small kana or a prolonged sound mark, nor ends with an
+// opening bracket.
 std::vector<TwoLines> twoLineBreaks(const std::u32string& text);
 
 // Shorter forms of words, each word's forms from the longest to the
-// shortest: "バスターミナル" -> {"BT"}, "Station" -> {"Sta.", "St."}.
+// shortest: "バスターミナル" -> {"BT"}, "高等学校" -> {"高校", "高"}.
 using Abbreviations = std::map<std::u32string, std::vector<std::u32string>>;
 
 // The forms signs commonly use, which a layout's own table extends.

@@ -320,6 +320,122 @@ TEST_F(FeedCommand, TheDefaultLayoutGivesEnglishItsPageWhereThereIsSome) {
     EXPECT_EQ(plain.at(0, 0), signfile::Dot::Off);
 }
 
+// The rows of destinations.csv after its header, each split at its commas
+// (the tests' fields hold none), by the destination's main text.
+std::map<QString, QStringList> rowsByMain(const QByteArray& list) {
+    std::map<QString, QStringList> rows;
+    const QStringList lines = QString::fromUtf8(list).split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        QStringList fields;
+        // The fit column is quoted when it lists several needs.
+        const qsizetype quote = lines[i].indexOf(QLatin1Char('"'));
+        fields = (quote < 0 ? lines[i] : lines[i].left(quote)).split(QLatin1Char(','));
+        if (quote >= 0)
+            fields.back() = lines[i].mid(quote + 1).chopped(1);
+        rows[fields[4]] = fields;
+    }
+    return rows;
+}
+
+bool dotsIn(const signfile::Picture& picture, int x0, int x1, int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (picture.at(x, y) != signfile::Dot::Off)
+                return true;
+    return false;
+}
+
+// The built-in layout's route box: whatever the route number, its digits
+// stay clear of the box's sides, which stay lit from top to bottom.
+TEST_F(FeedCommand, TheDefaultLayoutNeverCutsTheRouteNumberAtItsBox) {
+    const std::vector<const char*> routes = {"8",    "82",   "123",    "D80",
+                                             "渋11", "53-2", "11・27", "国道線"};
+    QByteArray routesTxt = "route_id,route_short_name\n";
+    QByteArray trips = "route_id,trip_id,trip_headsign\n";
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        const QByteArray id = QByteArray::number(static_cast<int>(i));
+        routesTxt += "R" + id + "," + routes[i] + "\n";
+        trips += "R" + id + ",T" + id + ",前橋駅" + id + "\n";
+    }
+    put("feed/routes.txt", routesTxt);
+    put("feed/trips.txt", trips);
+    put("feed/stop_times.txt", "trip_id,stop_id,stop_sequence\n");
+    put("feed/stops.txt", "stop_id,stop_name\n");
+    const Outcome run = dotsign({"feed", "feed", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const std::map<QString, QStringList> rows =
+        rowsByMain(clitest::readFile(path("out/destinations.csv")));
+    ASSERT_EQ(rows.size(), routes.size());
+    for (const auto& [main, row] : rows) {
+        SCOPED_TRACE(row[1].toStdString());
+        const signfile::Picture page =
+            clitest::pictureOf(clitest::readFile(path("out/" + row[0] + ".dat")));
+        for (int y = 0; y < signfile::Rows; ++y) {
+            EXPECT_EQ(page.at(0, y), signfile::Dot::Orange) << y;
+            EXPECT_EQ(page.at(30, y), signfile::Dot::Orange) << y;
+        }
+        bool dark = false;
+        for (int y = 0; y < signfile::Rows; ++y)
+            for (int x = 1; x < 30; ++x)
+                dark = dark || page.at(x, y) == signfile::Dot::Off;
+        EXPECT_TRUE(dark);
+    }
+}
+
+// Destinations that need each thing the built-in layout does: a name for
+// two lines, one for a shorter form, a via list too long for its line, and
+// an English name too long for anything but a scroll.
+TEST_F(FeedCommand, ItsFitColumnAndSummaryDescribeEveryPage) {
+    put("feed/routes.txt", "route_id,route_short_name\nR1,\n");
+    put("feed/trips.txt", "route_id,trip_id,trip_headsign\n"
+                          "R1,T1,宇奈月市民サービスセンター前\n"
+                          "R1,T2,新潟駅前バスターミナル\n"
+                          "R1,T3,前橋駅（大崎・西古賀・光法・片田江・中央大通り・県庁前 経由）\n"
+                          "R1,T4,大詫間\n");
+    put("feed/stop_times.txt", "trip_id,stop_id,stop_sequence\n");
+    put("feed/stops.txt", "stop_id,stop_name\n");
+    put("feed/translations.txt", "trans_id,lang,translation\n"
+                                 "大詫間,en,Odakumaodakumaodakumaodakumaodakumaodakuma\n"
+                                 "宇奈月市民サービスセンター前,en,Unazukishimin Service Center\n");
+    const Outcome run = dotsign({"feed", "feed", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const std::map<QString, QStringList> rows =
+        rowsByMain(clitest::readFile(path("out/destinations.csv")));
+    ASSERT_EQ(rows.size(), 4u);
+    // One description a page, the English one after the Japanese.
+    EXPECT_EQ(rows.at("宇奈月市民サービスセンター前").back().toStdString(),
+              "smaller font, two lines, condensed 0.88; two lines");
+    EXPECT_EQ(rows.at("新潟駅前バスターミナル").back().toStdString(), "abbreviated");
+    EXPECT_EQ(rows.at("前橋駅").back().toStdString(), "shortened, condensed 0.79");
+    const QString scrolled = rows.at("大詫間").back();
+    EXPECT_TRUE(scrolled.startsWith("fits; scrolls ")) << scrolled.toStdString();
+    // The summary counts what the fit column says.
+    std::map<std::string, int> counted;
+    for (const auto& [main, row] : rows)
+        for (const char* word : {"condensed", "two lines", "abbreviated", "shortened", "scrolls"})
+            counted[word] += row.back().contains(QLatin1String(word)) ? 1 : 0;
+    EXPECT_EQ(run.errText(),
+              "dotsign feed: 4 destinations, 4 trips, 2 with pages in en; with a page condensed " +
+                  std::to_string(counted["condensed"]) + ", on two lines " +
+                  std::to_string(counted["two lines"]) + ", abbreviated " +
+                  std::to_string(counted["abbreviated"]) + ", shortened " +
+                  std::to_string(counted["shortened"]) + ", scrolling " +
+                  std::to_string(counted["scrolls"]) + "\n");
+    EXPECT_EQ(counted["scrolls"], 1);
+    EXPECT_EQ(counted["two lines"], 1);
+    // The scrolling English page starts with its head in view, and its
+    // two lines fill both halves of the Japanese page.
+    const QString odakuma = rows.at("大詫間").front();
+    EXPECT_TRUE(dotsIn(clitest::pictureOf(clitest::readFile(path("out/" + odakuma + "-2-1.dat"))),
+                       0, 128, 0, 32));
+    const signfile::Picture twoLines = clitest::pictureOf(clitest::readFile(
+        path("out/" + rows.at("宇奈月市民サービスセンター前").front() + "-1.dat")));
+    EXPECT_TRUE(dotsIn(twoLines, 0, 128, 0, 16));
+    EXPECT_TRUE(dotsIn(twoLines, 0, 128, 16, 32));
+}
+
 TEST_F(FeedCommand, PrintsItsLayout) {
     const Outcome run = dotsign({"feed", "--print-layout"});
     ASSERT_EQ(run.exitCode, 0) << run.errText();
