@@ -1587,10 +1587,6 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <translation>一覧の先頭の項目だけを試行</translation>
     </message>
     <message>
-        <source>fit takes condense, font, scroll, wrap, abbreviate and shorten, not &apos;%1&apos;</source>
-        <translation>fit に指定できるのは condense、font、scroll、wrap、abbreviate、shorten です。「%1」は指定できません</translation>
-    </message>
-    <message>
         <source>abbreviations must be a table of words, each with its shorter forms: &quot;駅前&quot; = [&quot;駅&quot;]</source>
         <translation>abbreviations は、語ごとにその略称を並べた表にしてください：&quot;駅前&quot; = [&quot;駅&quot;]</translation>
     </message>
@@ -1601,6 +1597,14 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>abbreviations has an empty word</source>
         <translation>abbreviations に空の語があります</translation>
+    </message>
+    <message>
+        <source>leaving it out tried</source>
+        <translation>省くことを試行</translation>
+    </message>
+    <message>
+        <source>fit takes condense, font, scroll, wrap, abbreviate, shorten and omit, not &apos;%1&apos;</source>
+        <translation>fit に指定できるのは condense、font、scroll、wrap、abbreviate、shorten、omit です。「%1」は指定できません</translation>
     </message>
 </context>
 <context>

@@ -48,8 +48,9 @@ constexpr const char* DefaultLayout =
 # (two lines broken between words), abbreviate (shorter forms of its words,
 # from [abbreviations] below and the standard ones), condense (never below
 # min_condense, or min_condense_latin for Latin letters and digits), font
-# (the next font of its list), shorten (the first stops of its list), and
-# scroll last, its head still for hold_ms before it moves.
+# (the next font of its list), shorten (the first stops of its list),
+# scroll, its head still for hold_ms before it moves, and omit (leave it
+# out: a route box too narrow for a line name, a note beside via stops).
 
 # Shorter forms of your own, longest first, over the standard ones:
 # [abbreviations]
@@ -69,7 +70,7 @@ padding = 1
 min_condense = 0.75
 min_condense_latin = 0.85
 hold_ms = 1500
-fit = ["wrap", "font", "condense", "scroll"]
+fit = ["wrap", "font", "condense", "omit"]
 
 [[page.element]]            # beside the route number, alone
 type = "text"
@@ -130,7 +131,7 @@ colour = "red"
 min_condense = 0.75
 min_condense_latin = 0.85
 hold_ms = 1500
-fit = ["condense", "font", "scroll"]
+fit = ["condense", "font", "omit"]
 
 [[page.element]]
 type = "text"
@@ -218,7 +219,7 @@ colour = "red"
 min_condense = 0.75
 min_condense_latin = 0.85
 hold_ms = 1500
-fit = ["condense", "font", "scroll"]
+fit = ["condense", "font", "omit"]
 
 [[page.element]]
 type = "text"
@@ -262,7 +263,7 @@ padding = 1
 min_condense = 0.75
 min_condense_latin = 0.85
 hold_ms = 1500
-fit = ["wrap", "font", "condense", "scroll"]
+fit = ["wrap", "font", "condense", "omit"]
 
 [[page.element]]            # beside the route number, alone
 type = "text"
@@ -348,9 +349,11 @@ std::string pageFit(const std::vector<signlayout::FitOutcome>& fits, int page) {
     bool twoLines = false;
     double condensed = 1.0;
     int passMs = -1;
+    bool leftOut = false;
     for (const signlayout::FitOutcome& fit : fits) {
         if (fit.page != page)
             continue;
+        leftOut = leftOut || fit.omitted;
         abbreviated = abbreviated || fit.abbreviated;
         shortened = shortened || fit.shortened;
         smaller = smaller || fit.font > 0;
@@ -368,6 +371,8 @@ std::string pageFit(const std::vector<signlayout::FitOutcome>& fits, int page) {
     std::string text = merged.describe();
     if (passMs >= 0)
         text = (text == "fits" ? "" : text + ", ") + "scrolls " + secondsText(passMs);
+    if (leftOut)
+        text = (text == "fits" ? "" : text + ", ") + "left out";
     return text;
 }
 

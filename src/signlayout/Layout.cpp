@@ -340,7 +340,8 @@ i18n::Text rulesTried(const TextElement& element, const std::vector<FitRule>& ru
                             ? I18N_TEXT("signlayout", "shorter forms of its words tried")
                         : rule == FitRule::Shorten
                             ? I18N_TEXT("signlayout", "the first items of its list tried")
-                            : I18N_TEXT("signlayout", "scrolling tried"));
+                        : rule == FitRule::Omit ? I18N_TEXT("signlayout", "leaving it out tried")
+                                                : I18N_TEXT("signlayout", "scrolling tried"));
     }
     i18n::Text text = tried.front();
     for (std::size_t i = 1; i < tried.size(); ++i)
@@ -633,6 +634,12 @@ private:
             place(picture, element, set.lines, *set.glyphs);
         };
         for (FitRule rule : rules) {
+            // A text that nothing before fitted is not drawn at all.
+            if (rule == FitRule::Omit) {
+                fits.push_back({page_, index_, 0, 1.0, false});
+                fits.back().omitted = true;
+                return true;
+            }
             // Scrolling solves only width: the text runs through its box in
             // the first font of its list, at its own width, with its whole
             // list and its words as short as the rules before made them.
@@ -699,6 +706,7 @@ private:
         // Padding keeps the box's left and right columns lit (or dark): the
         // text is set in the columns between them.
         TextElement element = given;
+        const Picture before = picture;
         if (given.padding > 0) {
             if (given.inverse)
                 fillBox(picture, given.box, given.colour);
@@ -733,8 +741,12 @@ private:
             place(picture, element, lines, glyphs);
             return;
         }
-        if (fitByRules(picture, *text, characters, *names, element, *rules))
+        if (fitByRules(picture, *text, characters, *names, element, *rules)) {
+            // Nothing of a text left out stays, its lit box neither.
+            if (fits.back().omitted)
+                picture = before;
             return;
+        }
         // With the rules tried, when there are any.
         const auto withRules = [&](i18n::Text reason) {
             if (rules->empty())
@@ -1061,10 +1073,11 @@ std::optional<std::vector<FitRule>> fitRules(std::string_view list, i18n::Text& 
                                             : part == "wrap"       ? FitRule::Wrap
                                             : part == "abbreviate" ? FitRule::Abbreviate
                                             : part == "shorten"    ? FitRule::Shorten
+                                            : part == "omit"       ? FitRule::Omit
                                                                    : std::optional<FitRule>();
         if (!rule) {
-            fault = I18N_TEXT("signlayout", "fit takes condense, font, scroll, wrap, abbreviate "
-                                            "and shorten, not '%1'")
+            fault = I18N_TEXT("signlayout", "fit takes condense, font, scroll, wrap, abbreviate, "
+                                            "shorten and omit, not '%1'")
                         .arg(quotedText(part));
             return std::nullopt;
         }
@@ -1100,6 +1113,8 @@ std::optional<Dot> colourNamed(std::string_view name) {
 std::string FitOutcome::describe() const {
     std::string words;
     const auto add = [&](const std::string& word) { words += (words.empty() ? "" : ", ") + word; };
+    if (omitted)
+        return "left out";
     if (abbreviated)
         add("abbreviated");
     if (shortened)

@@ -41,9 +41,10 @@ enum class VAlign { Top, Middle, Bottom };
 // Condense narrows its glyphs (spacing first) down to a share of their
 // natural width, Font takes the next font of the list that fits, Scroll
 // runs the text through its box. Wrap sets it on two lines broken between
-// words, Abbreviate writes its words in their shorter forms, and Shorten
-// keeps the first items of the element's list.
-enum class FitRule { Condense, Font, Scroll, Wrap, Abbreviate, Shorten };
+// words, Abbreviate writes its words in their shorter forms, Shorten
+// keeps the first items of the element's list, and Omit leaves the element
+// out of the page, for a text the sign can do without.
+enum class FitRule { Condense, Font, Scroll, Wrap, Abbreviate, Shorten, Omit };
 
 // The rules of a comma-separated list such as "condense, font"; empty parts
 // are left out. Nothing when a part is no rule or a rule comes twice, with
@@ -233,6 +234,7 @@ struct FitOutcome {
     int lines = 1;
     bool abbreviated = false;
     bool shortened = false; // its list cut to its first items
+    bool omitted = false;   // left out, as the omit rule lets it
     int passMs = 0;         // of a scrolling text: one pass through its box
 
     // "fits", "condensed 0.72", "smaller font", "smaller font, condensed

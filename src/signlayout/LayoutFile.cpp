@@ -160,7 +160,7 @@ void fit(const toml::node& node, TextElement& text) {
             const std::string rule = string(item, "fit");
             if (rule.empty())
                 refuse(item, I18N_TEXT("signlayout", "fit takes condense, font, scroll, wrap, "
-                                                     "abbreviate and shorten, not '%1'")
+                                                     "abbreviate, shorten and omit, not '%1'")
                                  .arg(""));
             list += (list.empty() ? "" : ",") + rule;
         }

@@ -304,6 +304,21 @@ TEST(FitRules, PaddingKeepsAnInverseBoxsSidesLit) {
     }
 }
 
+// A line name too long for a route box is left out with its lit box, not
+// squeezed or scrolled through it.
+TEST(FitRules, OmitLeavesNothingOfTheElement) {
+    const std::string box = "[[element]]\ntype = \"text\"\nrect = [0, 0, 31, 32]\ntext = \"";
+    const std::string keys = "\"\nfont = [\"shinonome-16\", \"shinonome-12\"]\ninverse = true\n"
+                             "padding = 1\nfit = [\"wrap\", \"font\", \"condense\", \"omit\"]\n";
+    const Drawn long_ = drawn(box + "山陽団地循環線" + keys);
+    ASSERT_TRUE(long_.faults.empty()) << long_.faults.front().message.english();
+    EXPECT_FALSE(anyInk(long_.pictures.front(), 0, 128));
+    EXPECT_EQ(long_.fits.front().describe(), "left out");
+    const Drawn number = drawn(box + "82" + keys);
+    EXPECT_TRUE(anyInk(number.pictures.front(), 0, 31));
+    EXPECT_EQ(number.fits.front().describe(), "fits");
+}
+
 struct KeyFault {
     const char* name;
     const char* toml;
