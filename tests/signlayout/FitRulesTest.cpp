@@ -308,8 +308,9 @@ TEST(FitRules, PaddingKeepsAnInverseBoxsSidesLit) {
 // squeezed or scrolled through it.
 TEST(FitRules, OmitLeavesNothingOfTheElement) {
     const std::string box = "[[element]]\ntype = \"text\"\nrect = [0, 0, 31, 32]\ntext = \"";
-    const std::string keys = "\"\nfont = [\"shinonome-16\", \"shinonome-12\"]\ninverse = true\n"
-                             "padding = 1\nfit = [\"wrap\", \"font\", \"condense\", \"omit\"]\n";
+    const std::string keys =
+        "\"\nfont = [\"shinonome-16\", \"shinonome-12\"]\ninverse = true\n"
+        "padding = 1\nmin_condense = 0.75\nfit = [\"wrap\", \"font\", \"condense\", \"omit\"]\n";
     const Drawn long_ = drawn(box + "山陽団地循環線" + keys);
     ASSERT_TRUE(long_.faults.empty()) << long_.faults.front().message.english();
     EXPECT_FALSE(anyInk(long_.pictures.front(), 0, 128));
