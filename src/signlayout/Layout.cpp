@@ -706,10 +706,12 @@ private:
         // Padding keeps the box's left and right columns lit (or dark): the
         // text is set in the columns between them.
         TextElement element = given;
-        const Picture before = picture;
+        std::optional<Picture> before;
         if (given.padding > 0) {
-            if (given.inverse)
+            if (given.inverse) {
+                before = picture;
                 fillBox(picture, given.box, given.colour);
+            }
             element.box.x += given.padding;
             element.box.width = std::max(1, given.box.width - 2 * given.padding);
         }
@@ -743,8 +745,8 @@ private:
         }
         if (fitByRules(picture, *text, characters, *names, element, *rules)) {
             // Nothing of a text left out stays, its lit box neither.
-            if (fits.back().omitted)
-                picture = before;
+            if (fits.back().omitted && before)
+                picture = *before;
             return;
         }
         // With the rules tried, when there are any.
