@@ -238,7 +238,9 @@ struct FitOutcome {
     int passMs = 0;         // of a scrolling text: one pass through its box
 
     // "fits", "condensed 0.72", "smaller font", "smaller font, condensed
-    // 0.9" or "scrolls"; the share is cut, not rounded, to two places.
+    // 0.9" or "scrolls"; the share is cut, not rounded, to two places. The
+    // wording rules add "abbreviated", "shortened" and "two lines" in front
+    // of those, in that order, and an element left out is "left out".
     std::string describe() const;
 };
 
