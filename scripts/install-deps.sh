@@ -13,8 +13,8 @@ packages=(
   libx11-dev libxtst-dev libxcb1-dev
   locales
   libfreetype-dev xfonts-shinonome
-  xfonts-efont-unicode xfonts-intl-japanese xfonts-kappa20 xfonts-mplus xfonts-unifont
-  libtomlplusplus-dev libgif-dev zlib1g-dev libzip-dev
+  xfonts-efont-unicode xfonts-intl-japanese xfonts-kappa20 xfonts-mplus xfonts-unifont xfonts-base
+  libtomlplusplus-dev libgif-dev zlib1g-dev libzip-dev libicu-dev
   libpng-dev
   librsvg2-bin dpkg-dev desktop-file-utils appstream groff-base x11-utils
   debhelper lintian file man-db

@@ -874,7 +874,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>dotsign feed: %1 destinations, %2 trips, %3 with pages in %6, %4 condensed, %5 scrolling</source>
-        <translation>dotsign feed: 行先 %1 件、便 %2 本、%6 のページ付き %3 件、長体 %4 件、スクロール %5 件</translation>
+        <translation type="vanished">dotsign feed: 行先 %1 件、便 %2 本、%6 のページ付き %3 件、長体 %4 件、スクロール %5 件</translation>
     </message>
     <message>
         <source>its pages would make %1 frames in one manifest: a manifest lists at most %2, as many as one GIF plays (a higher speed makes fewer)</source>
@@ -1073,6 +1073,10 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>dotsign feed: note: %1: %2:%3: %4</source>
         <translation>dotsign feed: 備考：%1: %2:%3: %4</translation>
+    </message>
+    <message>
+        <source>dotsign feed: %1 destinations, %2 trips, %3 with pages in %4; with a page condensed %5, on two lines %6, abbreviated %7, shortened %8, scrolling %9</source>
+        <translation>dotsign feed: 行先 %1 件、便 %2 本、%4 のページ付き %3 件。ページに長体 %5 件、2 行 %6 件、略称 %7 件、経由地の省略 %8 件、スクロール %9 件</translation>
     </message>
 </context>
 <context>
@@ -1472,7 +1476,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>fit takes condense, font and scroll, not &apos;%1&apos;</source>
-        <translation>fit に指定できるのは condense、font、scroll です。「%1」は指定できません</translation>
+        <translation type="vanished">fit に指定できるのは condense、font、scroll です。「%1」は指定できません</translation>
     </message>
     <message>
         <source>fit names %1 twice</source>
@@ -1725,6 +1729,38 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>a row has %1 of the %2 fields; the missing ones are read as empty</source>
         <translation>項目が %2 個のうち %1 個しかない行があります。足りない項目は空として読み込みます</translation>
+    </message>
+    <message>
+        <source>two lines tried</source>
+        <translation>2 行を試行</translation>
+    </message>
+    <message>
+        <source>shorter forms of its words tried</source>
+        <translation>語の略称を試行</translation>
+    </message>
+    <message>
+        <source>the first items of its list tried</source>
+        <translation>一覧の先頭の項目だけを試行</translation>
+    </message>
+    <message>
+        <source>abbreviations must be a table of words, each with its shorter forms: &quot;駅前&quot; = [&quot;駅&quot;]</source>
+        <translation>abbreviations は、語ごとにその略称を並べた表にしてください：&quot;駅前&quot; = [&quot;駅&quot;]</translation>
+    </message>
+    <message>
+        <source>a word of abbreviations takes its shorter form or a list of them</source>
+        <translation>abbreviations の語には、略称を 1 つか、略称の一覧を指定してください</translation>
+    </message>
+    <message>
+        <source>abbreviations has an empty word</source>
+        <translation>abbreviations に空の語があります</translation>
+    </message>
+    <message>
+        <source>leaving it out tried</source>
+        <translation>省くことを試行</translation>
+    </message>
+    <message>
+        <source>fit takes condense, font, scroll, wrap, abbreviate, shorten and omit, not &apos;%1&apos;</source>
+        <translation>fit に指定できるのは condense、font、scroll、wrap、abbreviate、shorten、omit です。「%1」は指定できません</translation>
     </message>
 </context>
 <context>

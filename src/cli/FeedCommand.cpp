@@ -32,14 +32,31 @@ const QString PrintLayoutOption = QStringLiteral("print-layout");
 
 // The layout a feed's destinations are drawn through unless the user
 // gives one: as the signs on the buses show them. The route number in a
-// lit box at the left; the destination as large as it fits, 24 dots high,
-// or 16 with the via stops under it in 12; each text condensed, then in a
-// smaller font, then scrolling when it is still too wide. Then the same in
-// English, for the destinations that have it.
+// lit box at the left, its digits 24 dots high and clear of the box's
+// sides; the destination as large as it fits, 24 dots high, or on two
+// 16-dot lines broken between words, or 16 with the via stops (and a note
+// in red) under it in 14. Words take their shorter forms before any text
+// is condensed, Japanese to 0.75 at most and Latin to 0.85; a via list
+// that is still too wide keeps its first stops; and a text scrolls only
+// when nothing else fits, its head still in view first. Then the same in
+// English, for the destinations that have it, in the narrow misc-fixed
+// face where the Japanese font's letters would have to be squeezed.
 constexpr const char* DefaultLayout =
     R"(# The layout of dotsign feed: each {column} is one of destinations.csv.
 # Print it with dotsign feed --print-layout, change it, and give it back
 # with --layout.
+#
+# A text too wide for its box tries its fit rules in their order: wrap
+# (two lines broken between words), abbreviate (shorter forms of its words,
+# from [abbreviations] below and the standard ones), condense (never below
+# min_condense, or min_condense_latin for Latin letters and digits), font
+# (the next font of its list), shorten (the first stops of its list),
+# scroll, its head still for hold_ms before it moves, and omit (leave it
+# out: a route box too narrow for a line name, a note beside via stops).
+
+# Shorter forms of your own, longest first, over the standard ones:
+# [abbreviations]
+# "ショッピングモール" = ["SM"]
 
 [[page]]                    # Japanese
 duration_ms = 3000
@@ -47,12 +64,15 @@ duration_ms = 3000
 [[page.element]]            # the route number, dark in a lit box
 type = "text"
 when = "route"
-rect = [0, 0, 30, 32]
+rect = [0, 0, 31, 32]
 text = "{route}"
-font = ["efont-24", "shinonome-16", "shinonome-12", "efont-10"]
+font = ["fixed-24", "shinonome-16", "shinonome-12"]
 inverse = true
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+padding = 1
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["wrap", "font", "condense", "omit"]
 
 [[page.element]]            # beside the route number, alone
 type = "text"
@@ -60,48 +80,85 @@ when = "route"
 unless = ["via", "note"]
 rect = [32, 0, 96, 32]
 text = "{main}"
-font = ["efont-24", "shinonome-16", "shinonome-14", "shinonome-12"]
-min_condense = 0.7
-fit = ["condense", "font", "scroll"]
+font = ["efont-24", "shinonome-16", "shinonome-14"]
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["wrap", "abbreviate", "condense", "font", "scroll"]
 
-[[page.element]]            # beside the route number, over its via stops
+[[page.element]]            # beside the route number, over its via stops or note
 type = "text"
 when = ["route", "via"]
-rect = [32, 0, 96, 17]
+rect = [32, 0, 96, 16]
 text = "{main}"
 font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "condense", "font", "scroll"]
 
 [[page.element]]
 type = "text"
+when = ["route", "note"]
+unless = "via"
+rect = [32, 0, 96, 16]
+text = "{main}"
+font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "condense", "font", "scroll"]
+
+[[page.element]]            # the via stops
+type = "text"
 when = ["route", "via"]
-rect = [32, 19, 96, 13]
+unless = "note"
+rect = [32, 16, 96, 16]
 text = "{via} 経由"
-font = ["shinonome-12", "efont-10"]
+font = ["shinonome-14", "shinonome-12"]
 colour = "green"
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+list = "via"
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "condense", "font", "shorten", "scroll"]
 
-[[page.element]]            # beside the route number, over its note
+[[page.element]]            # a note in red beside the via stops
 type = "text"
-when = ["route", "note"]
-unless = "via"
-rect = [32, 0, 96, 17]
-text = "{main}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+when = ["route", "via", "note"]
+rect = [32, 16, 36, 16]
+text = "{note}"
+font = ["shinonome-14", "shinonome-12"]
+colour = "red"
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["condense", "font", "omit"]
 
 [[page.element]]
 type = "text"
+when = ["route", "via", "note"]
+rect = [69, 16, 59, 16]
+text = "{via} 経由"
+font = ["shinonome-14", "shinonome-12"]
+colour = "green"
+list = "via"
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "condense", "font", "shorten", "scroll"]
+
+[[page.element]]            # a note in red under the destination
+type = "text"
 when = ["route", "note"]
 unless = "via"
-rect = [32, 19, 96, 13]
+rect = [32, 16, 96, 16]
 text = "{note}"
-font = ["shinonome-12", "efont-10"]
+font = ["shinonome-14", "shinonome-12"]
 colour = "red"
-min_condense = 0.6
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
 fit = ["condense", "font", "scroll"]
 
 [[page.element]]            # the whole width, alone
@@ -109,50 +166,88 @@ type = "text"
 unless = ["route", "via", "note"]
 rect = [0, 0, 128, 32]
 text = "{main}"
-font = ["efont-24", "shinonome-16", "shinonome-14", "shinonome-12"]
-min_condense = 0.7
-fit = ["condense", "font", "scroll"]
+font = ["efont-24", "shinonome-16", "shinonome-14"]
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["wrap", "abbreviate", "condense", "font", "scroll"]
 
-[[page.element]]            # the whole width, over its via stops
+[[page.element]]            # the whole width, over its via stops or note
 type = "text"
 when = "via"
 unless = "route"
-rect = [0, 0, 128, 17]
+rect = [0, 0, 128, 16]
 text = "{main}"
 font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "condense", "font", "scroll"]
+
+[[page.element]]
+type = "text"
+when = "note"
+unless = ["route", "via"]
+rect = [0, 0, 128, 16]
+text = "{main}"
+font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "condense", "font", "scroll"]
 
 [[page.element]]
 type = "text"
 when = "via"
-unless = "route"
-rect = [0, 19, 128, 13]
+unless = ["route", "note"]
+rect = [0, 16, 128, 16]
 text = "{via} 経由"
-font = ["shinonome-12", "efont-10"]
+font = ["shinonome-14", "shinonome-12"]
 colour = "green"
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+list = "via"
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "condense", "font", "shorten", "scroll"]
 
-[[page.element]]            # the whole width, over its note
+[[page.element]]
 type = "text"
-when = "note"
-unless = ["route", "via"]
-rect = [0, 0, 128, 17]
-text = "{main}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+when = ["via", "note"]
+unless = "route"
+rect = [0, 16, 36, 16]
+text = "{note}"
+font = ["shinonome-14", "shinonome-12"]
+colour = "red"
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["condense", "font", "omit"]
+
+[[page.element]]
+type = "text"
+when = ["via", "note"]
+unless = "route"
+rect = [37, 16, 91, 16]
+text = "{via} 経由"
+font = ["shinonome-14", "shinonome-12"]
+colour = "green"
+list = "via"
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "condense", "font", "shorten", "scroll"]
 
 [[page.element]]
 type = "text"
 when = "note"
 unless = ["route", "via"]
-rect = [0, 19, 128, 13]
+rect = [0, 16, 128, 16]
 text = "{note}"
-font = ["shinonome-12", "efont-10"]
+font = ["shinonome-14", "shinonome-12"]
 colour = "red"
-min_condense = 0.6
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
 fit = ["condense", "font", "scroll"]
 
 [[page]]                    # English, for the destinations that have it
@@ -162,12 +257,15 @@ duration_ms = 2000
 [[page.element]]            # the route number, dark in a lit box
 type = "text"
 when = "route"
-rect = [0, 0, 30, 32]
+rect = [0, 0, 31, 32]
 text = "{route}"
-font = ["efont-24", "shinonome-16", "shinonome-12", "efont-10"]
+font = ["fixed-24", "shinonome-16", "shinonome-12"]
 inverse = true
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+padding = 1
+min_condense = 0.75
+min_condense_latin = 0.85
+hold_ms = 1500
+fit = ["wrap", "font", "condense", "omit"]
 
 [[page.element]]            # beside the route number, alone
 type = "text"
@@ -175,72 +273,138 @@ when = "route"
 unless = "en_via"
 rect = [32, 0, 96, 32]
 text = "{en}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12", "efont-10"]
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+font = ["shinonome-16", "fixed-13", "efont-10"]
+min_condense = 0.85
+hold_ms = 1500
+fit = ["wrap", "font", "abbreviate", "condense", "scroll"]
 
 [[page.element]]            # beside the route number, over its via stops
 type = "text"
 when = ["route", "en_via"]
-rect = [32, 0, 96, 17]
+rect = [32, 0, 96, 16]
 text = "{en}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+font = ["shinonome-16", "fixed-13", "efont-10"]
+min_condense = 0.85
+hold_ms = 1500
+fit = ["font", "abbreviate", "condense", "scroll"]
 
 [[page.element]]
 type = "text"
 when = ["route", "en_via"]
-rect = [32, 19, 96, 13]
+rect = [32, 16, 96, 16]
 text = "via {en_via}"
-font = ["shinonome-12", "efont-10"]
+font = ["fixed-13", "efont-10"]
 colour = "green"
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+list = "en_via"
+min_condense = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "font", "shorten", "scroll"]
 
 [[page.element]]            # the whole width, alone
 type = "text"
 unless = ["route", "en_via"]
 rect = [0, 0, 128, 32]
 text = "{en}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12", "efont-10"]
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+font = ["shinonome-16", "fixed-13", "efont-10"]
+min_condense = 0.85
+hold_ms = 1500
+fit = ["wrap", "font", "abbreviate", "condense", "scroll"]
 
 [[page.element]]            # the whole width, over its via stops
 type = "text"
 when = "en_via"
 unless = "route"
-rect = [0, 0, 128, 17]
+rect = [0, 0, 128, 16]
 text = "{en}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+font = ["shinonome-16", "fixed-13", "efont-10"]
+min_condense = 0.85
+hold_ms = 1500
+fit = ["font", "abbreviate", "condense", "scroll"]
 
 [[page.element]]
 type = "text"
 when = "en_via"
 unless = "route"
-rect = [0, 19, 128, 13]
+rect = [0, 16, 128, 16]
 text = "via {en_via}"
-font = ["shinonome-12", "efont-10"]
+font = ["fixed-13", "efont-10"]
 colour = "green"
-min_condense = 0.6
-fit = ["condense", "font", "scroll"]
+list = "en_via"
+min_condense = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "font", "shorten", "scroll"]
 )";
 
-// What the destination's first page needed to fit its texts: the most
-// any of them needed, a scroll before a smaller font or a condensed text.
-std::string mainTextFit(const std::vector<signlayout::FitOutcome>& fits) {
-    const auto need = [](const signlayout::FitOutcome& fit) {
-        return fit.scrolls ? 3.0 : (fit.font > 0 ? 1.0 : 0.0) + (1.0 - fit.condensed);
-    };
-    const signlayout::FitOutcome* most = nullptr;
-    for (const signlayout::FitOutcome& fit : fits)
-        if (fit.page == fits.front().page && (!most || need(fit) > need(*most)))
-            most = &fit;
-    return most ? most->describe() : "fits";
+// Seconds to a tenth, with a point whatever the locale.
+std::string secondsText(int ms) {
+    return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
 }
+
+// What one page needed to fit its texts, every need of any of them in a
+// fixed order: "fits", or such as "abbreviated, two lines, condensed 0.80"
+// or "scrolls 6.2 s" (one pass of its scroll, its first still frame
+// included).
+std::string pageFit(const std::vector<signlayout::FitOutcome>& fits, int page) {
+    bool abbreviated = false;
+    bool shortened = false;
+    bool smaller = false;
+    bool twoLines = false;
+    double condensed = 1.0;
+    int passMs = -1;
+    bool leftOut = false;
+    for (const signlayout::FitOutcome& fit : fits) {
+        if (fit.page != page)
+            continue;
+        leftOut = leftOut || fit.omitted;
+        abbreviated = abbreviated || fit.abbreviated;
+        shortened = shortened || fit.shortened;
+        smaller = smaller || fit.font > 0;
+        twoLines = twoLines || fit.lines > 1;
+        condensed = std::min(condensed, fit.condensed);
+        if (fit.scrolls)
+            passMs = std::max(passMs, fit.passMs);
+    }
+    signlayout::FitOutcome merged;
+    merged.abbreviated = abbreviated;
+    merged.shortened = shortened;
+    merged.font = smaller ? 1 : 0;
+    merged.lines = twoLines ? 2 : 1;
+    merged.condensed = condensed;
+    std::string text = merged.describe();
+    if (passMs >= 0)
+        text = (text == "fits" ? "" : text + ", ") + "scrolls " + secondsText(passMs);
+    if (leftOut)
+        text = (text == "fits" ? "" : text + ", ") + "left out";
+    return text;
+}
+
+// What each of `pages` (of the layout, 1-based, in the order drawn)
+// needed, "; " between them.
+std::string rowFit(const std::vector<signlayout::FitOutcome>& fits, const std::vector<int>& pages) {
+    std::string text;
+    for (const int page : pages)
+        text += (text.empty() ? "" : "; ") + pageFit(fits, page);
+    return text;
+}
+
+// How many rows of the list needed a thing on some page: the summary
+// counts the fit column itself, so the two always agree.
+struct FitCounts {
+    std::int64_t condensed = 0;
+    std::int64_t twoLines = 0;
+    std::int64_t abbreviated = 0;
+    std::int64_t shortened = 0;
+    std::int64_t scrolling = 0;
+
+    void add(const std::string& fit) {
+        const auto has = [&](const char* word) { return fit.find(word) != std::string::npos; };
+        condensed += has("condensed") ? 1 : 0;
+        twoLines += has("two lines") ? 1 : 0;
+        abbreviated += has("abbreviated") ? 1 : 0;
+        shortened += has("shortened") ? 1 : 0;
+        scrolling += has("scrolls") ? 1 : 0;
+    }
+};
 
 // The columns of destinations.csv, in order. Columns added later go at the
 // end, so that a script that reads them by place keeps working.
@@ -591,7 +755,10 @@ int runFeed(const QStringList& args) {
                     onlyFit = false;
                 }
                 files += filesOfPlans(*plans);
-                fields.back() = mainTextFit(fits);
+                std::vector<int> pages;
+                for (const PagePlan& plan : *plans)
+                    pages.push_back(plan.page);
+                fields[FitColumn] = rowFit(fits, pages);
             }
             QByteArray row;
             appendRow(row, fields);
@@ -640,8 +807,7 @@ int runFeed(const QStringList& args) {
     if (!sheetPath.isEmpty())
         sheet.reserve(static_cast<std::size_t>(count) * layout.pages.size());
     std::int64_t withLanguage = 0;
-    std::int64_t condensed = 0;
-    std::int64_t scrolling = 0;
+    FitCounts counts;
     MadeFolders made;
     made.make(folder);
     try {
@@ -670,7 +836,7 @@ int runFeed(const QStringList& args) {
                 ++failing;
             } else if (faults.isEmpty()) {
                 const DrawnRow& row = std::get<DrawnRow>(drawn);
-                fit = mainTextFit(row.fits);
+                fit = rowFit(row.fits, row.pages);
                 fields[FitColumn] = fit;
                 for (const OutputFile& file : row.files)
                     inputs.refuseOver(file.path, intoFolder);
@@ -686,8 +852,7 @@ int runFeed(const QStringList& args) {
             }
             appendRow(list, fields);
             withLanguage += destination.en.empty() ? 0 : 1;
-            condensed += fit.rfind("condensed", 0) == 0 ? 1 : 0;
-            scrolling += fit == "scrolls" ? 1 : 0;
+            counts.add(fit);
             drawing.show(drew, i + 1);
         }
         if (!faults.isEmpty())
@@ -711,14 +876,18 @@ int runFeed(const QStringList& args) {
         throw;
     }
     std::int64_t trips = feed.trips;
-    std::fputs((Message::tr("dotsign feed: %1 destinations, %2 trips, %3 with pages in %6, "
-                            "%4 condensed, %5 scrolling")
+    std::fputs((Message::tr("dotsign feed: %1 destinations, %2 trips, %3 with pages in %4; "
+                            "with a page condensed %5, on two lines %6, abbreviated %7, "
+                            "shortened %8, scrolling %9")
                     .arg(count)
                     .arg(trips)
                     .arg(withLanguage)
-                    .arg(condensed)
-                    .arg(scrolling)
-                    .arg(language) +
+                    .arg(language)
+                    .arg(counts.condensed)
+                    .arg(counts.twoLines)
+                    .arg(counts.abbreviated)
+                    .arg(counts.shortened)
+                    .arg(counts.scrolling) +
                 QLatin1Char('\n'))
                    .toLocal8Bit()
                    .constData(),

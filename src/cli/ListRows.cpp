@@ -187,6 +187,7 @@ drawRow(const Layout& layout, const Placeholders& values, const QString& folder,
         return std::move(*faults);
     const auto& pages = std::get<std::vector<DrawnPage>>(drawn);
     for (const DrawnPage& page : pages) {
+        row.pages.push_back(page.page);
         row.pictures.push_back(page.still);
         row.scrolling.push_back(page.scrolls);
     }

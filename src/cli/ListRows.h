@@ -111,6 +111,7 @@ std::string batchField(std::string field);
 // One row drawn: each page as one picture (a scrolling text still), the
 // files its pages and frames become, and what each text needed to fit.
 struct DrawnRow {
+    std::vector<int> pages; // of the layout, 1-based, each drawn
     std::vector<signfile::Picture> pictures;
     // Whether each of `pictures` is a page whose text scrolls.
     std::vector<bool> scrolling;

@@ -36,6 +36,13 @@ const std::vector<CatalogueFont>& catalogue() {
         {"kappa-20", 20, "xfonts-kappa20", {"10x20m", "10x20rkm", "k20m"}},
         {"kappa-20-bold", 20, "xfonts-kappa20", {"10x20b", "10x20rkb", "k20b"}},
         {"unifont-16", 16, "xfonts-unifont", {"unifont"}},
+        // The misc-fixed faces: Latin only, narrower than the Japanese
+        // fonts' half-width letters, and 12x24 with tall digits.
+        {"fixed-8", 8, "xfonts-base", {"5x8"}},
+        {"fixed-10", 10, "xfonts-base", {"6x10"}},
+        {"fixed-12", 12, "xfonts-base", {"6x12"}},
+        {"fixed-13", 13, "xfonts-base", {"6x13"}},
+        {"fixed-24", 24, "xfonts-base", {"12x24"}},
     };
     return fonts;
 }

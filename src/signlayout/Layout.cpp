@@ -9,6 +9,7 @@
 #include "signlayout/Scroll.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -220,10 +221,10 @@ int lowestLevel(std::string_view path) {
 // glyph with most left (the leftmost of equals): all but one of a glyph's
 // own, so letters stay apart, and half of a space. Then the glyphs are cut
 // a column at a time from the one least condensed so far, each to about
-// the same share of its width, none below its share `minimum` or one
+// the same share of its width, none below its share `minima[i]` or one
 // column. Nothing when they cannot get there.
 std::optional<std::vector<int>> condensedWidths(const std::vector<Glyph>& glyphs, int total,
-                                                double minimum) {
+                                                const std::vector<double>& minima) {
     const std::size_t count = glyphs.size();
     std::vector<int> natural(count);
     std::vector<int> least(count);
@@ -234,7 +235,7 @@ std::optional<std::vector<int>> condensedWidths(const std::vector<Glyph>& glyphs
         const int n = cellWidth(glyphs[i]);
         const int empty = emptyColumns(glyphs[i]);
         natural[i] = n;
-        least[i] = n == 0 ? 0 : std::max(1, static_cast<int>(std::ceil(minimum * n - 1e-9)));
+        least[i] = n == 0 ? 0 : std::max(1, static_cast<int>(std::ceil(minima[i] * n - 1e-9)));
         spare[i] = std::min(n - least[i], empty == n ? n / 2 : std::max(0, empty - 1));
         sum += n;
         floor += least[i];
@@ -267,6 +268,12 @@ std::optional<std::vector<int>> condensedWidths(const std::vector<Glyph>& glyphs
     return widths;
 }
 
+// Latin letters, digits and signs, half-width or full-width: what
+// min_condense_latin holds to its own floor.
+bool isLatinSign(char32_t c) {
+    return (c > U' ' && c < 0x2E80) || (c >= U'\uFF01' && c <= U'\uFF5E');
+}
+
 // `natural` narrowed to at most `room` dots: the letter spacing shrinks
 // first, a dot at a time; then, with no spacing left, every glyph is
 // condensed to about the same share of its width, so the line takes the
@@ -283,13 +290,17 @@ std::optional<MeasuredText> condensedLine(const std::u32string& characters,
             return line;
     }
     std::vector<Glyph> glyphsOfLine;
+    std::vector<double> minima;
     int sum = 0;
-    for (const PlacedGlyph& placed : natural.glyphs) {
-        glyphsOfLine.push_back(placed.glyph);
-        sum += cellWidth(placed.glyph);
+    for (std::size_t i = 0; i < natural.glyphs.size(); ++i) {
+        glyphsOfLine.push_back(natural.glyphs[i].glyph);
+        sum += cellWidth(natural.glyphs[i].glyph);
+        minima.push_back(element.minCondenseLatin && isLatinSign(characters[i])
+                             ? *element.minCondenseLatin
+                             : element.minCondense);
     }
     const std::optional<std::vector<int>> widths =
-        condensedWidths(glyphsOfLine, std::min(sum, room / element.scale), element.minCondense);
+        condensedWidths(glyphsOfLine, std::min(sum, room / element.scale), minima);
     if (!widths)
         return std::nullopt;
     MeasuredText line;
@@ -324,7 +335,13 @@ i18n::Text rulesTried(const TextElement& element, const std::vector<FitRule>& ru
                         : rule == FitRule::Font
                             ? (fonts > 1 ? I18N_TEXT("signlayout", "every font of the list tried")
                                          : I18N_TEXT("signlayout", "the list has no other font"))
-                            : I18N_TEXT("signlayout", "scrolling tried"));
+                        : rule == FitRule::Wrap ? I18N_TEXT("signlayout", "two lines tried")
+                        : rule == FitRule::Abbreviate
+                            ? I18N_TEXT("signlayout", "shorter forms of its words tried")
+                        : rule == FitRule::Shorten
+                            ? I18N_TEXT("signlayout", "the first items of its list tried")
+                        : rule == FitRule::Omit ? I18N_TEXT("signlayout", "leaving it out tried")
+                                                : I18N_TEXT("signlayout", "scrolling tried"));
     }
     i18n::Text text = tried.front();
     for (std::size_t i = 1; i < tried.size(); ++i)
@@ -344,13 +361,15 @@ struct PageScroll {
     int travel = 0; // dots; 0 when no text of the page scrolls
     int speed = 0;
     int firstElement = 0;
+    int holdMs = 0; // the first frame's extra time, its texts' heads in view
 };
 
 class PageDrawer {
 public:
     PageDrawer(const Placeholders& values, LayoutResources& resources, int page,
-               ValuePaths valuePaths)
-        : values_(values), resources_(resources), page_(page), valuePaths_(valuePaths) {}
+               ValuePaths valuePaths, const Abbreviations& abbreviations)
+        : values_(values), resources_(resources), page_(page), valuePaths_(valuePaths),
+          abbreviations_(abbreviations) {}
 
     // Draws scrolling texts `travelled` dots from where their scroll starts,
     // instead of still at the start of their boxes.
@@ -452,81 +471,250 @@ private:
         return names;
     }
 
-    // A way of drawing the text: the fonts of the list from `font` on, at
-    // natural width or condensed.
+    // A way of drawing the text: its words at an abbreviation level, its
+    // list less `shorten` of its items, in the fonts of the list from
+    // `font` on, on one line or two, at natural width or condensed.
     struct Attempt {
+        std::size_t abbrev = 0;
+        std::size_t shorten = 0;
         std::size_t font = 0;
+        int lines = 1;
         bool condensed = false;
         auto operator<=>(const Attempt&) const = default;
     };
 
+    // A text set in the box: its lines, the glyphs they were measured in,
+    // and the least share of its natural width a line was condensed to.
+    struct SetText {
+        std::vector<MeasuredText> lines;
+        GlyphSource* glyphs = nullptr;
+        double share = 1.0;
+    };
+
+    // The texts the wording rules may draw instead of the element's own:
+    // texts[s][a] with `s` items of its list left out and its words at
+    // abbreviation level `a`; texts[0][0] is the text as the values make it.
+    struct Wordings {
+        std::vector<std::vector<std::u32string>> texts;
+
+        std::size_t abbreviations() const { return texts.front().size() - 1; }
+        std::size_t shortenings() const { return texts.size() - 1; }
+        const std::u32string& text(std::size_t abbrev, std::size_t shorten) const {
+            const std::vector<std::u32string>& levels = texts[shorten];
+            return levels[std::min(abbrev, levels.size() - 1)];
+        }
+    };
+
+    std::vector<std::u32string> abbreviationsOf(std::u32string text, bool abbreviate) {
+        std::vector<std::u32string> levels = {std::move(text)};
+        if (!abbreviate)
+            return levels;
+        Abbreviations table = standardAbbreviations();
+        for (const auto& [word, forms] : abbreviations_)
+            table[word] = forms;
+        for (std::u32string& shorter : abbreviated(levels.front(), table))
+            levels.push_back(std::move(shorter));
+        return levels;
+    }
+
+    Wordings wordings(const TextElement& element, const std::u32string& characters,
+                      const std::vector<FitRule>& rules) {
+        const auto uses = [&](FitRule rule) {
+            return std::find(rules.begin(), rules.end(), rule) != rules.end();
+        };
+        const bool abbreviate = uses(FitRule::Abbreviate);
+        Wordings result;
+        result.texts.push_back(abbreviationsOf(characters, abbreviate));
+        const auto list = values_.find(element.list);
+        if (!uses(FitRule::Shorten) || element.list.empty() || list == values_.end())
+            return result;
+        const std::size_t items = listItems(list->second).size();
+        for (std::size_t keep = items; keep-- > 1;) {
+            Placeholders fewer = values_;
+            fewer[element.list] = firstItems(list->second, keep);
+            std::string unknown;
+            const std::optional<std::string> text = fillPlaceholders(element.text, fewer, unknown);
+            if (!text)
+                break;
+            result.texts.push_back(
+                abbreviationsOf(decodeUtf8(resources_.drawnText(*text)), abbreviate));
+        }
+        return result;
+    }
+
+    // The break of `characters` over two lines whose longer line is the
+    // shortest, the later of equals so the first line is the longer; both
+    // measured, or nothing when the text has no break.
+    std::optional<std::array<std::pair<std::u32string, MeasuredText>, 2>>
+    balancedBreak(const std::u32string& characters, GlyphSource& glyphs,
+                  const TextElement& element) {
+        std::optional<std::array<std::pair<std::u32string, MeasuredText>, 2>> best;
+        int bestWidth = 0;
+        for (TwoLines& split : twoLineBreaks(characters)) {
+            MeasuredText first = measure(split.first, glyphs, element.scale, element.spacing);
+            MeasuredText second = measure(split.second, glyphs, element.scale, element.spacing);
+            const int width = std::max(first.width(), second.width());
+            if (!first.missing.empty() || !second.missing.empty() || (best && width > bestWidth))
+                continue;
+            bestWidth = width;
+            best = {{{std::move(split.first), std::move(first)},
+                     {std::move(split.second), std::move(second)}}};
+        }
+        return best;
+    }
+
     // The text in the attempt's way, when that fits the box.
-    std::optional<MeasuredText> attempt(const std::u32string& characters,
-                                        const std::vector<std::string>& names,
-                                        const TextElement& element, Attempt how,
-                                        GlyphSource*& glyphs) {
-        glyphs = &resources_.fonts(std::vector<std::string>(
+    std::optional<SetText> attempt(const std::u32string& characters,
+                                   const std::vector<std::string>& names,
+                                   const TextElement& element, const Attempt& how) {
+        GlyphSource& glyphs = resources_.fonts(std::vector<std::string>(
             names.begin() + static_cast<std::ptrdiff_t>(how.font), names.end()));
-        MeasuredText line = measure(characters, *glyphs, element.scale, element.spacing);
-        if (!line.missing.empty() || element.scale * glyphs->height() > element.box.height)
+        const DotRect& box = element.box;
+        if (element.scale * glyphs.height() * how.lines > box.height)
             return std::nullopt;
-        if (line.width() <= element.box.width)
-            return how.condensed ? std::nullopt : std::optional<MeasuredText>(std::move(line));
-        if (!how.condensed)
+        std::vector<std::pair<std::u32string, MeasuredText>> lines;
+        if (how.lines == 1) {
+            lines.emplace_back(characters,
+                               measure(characters, glyphs, element.scale, element.spacing));
+            if (!lines.front().second.missing.empty())
+                return std::nullopt;
+        } else if (auto split = balancedBreak(characters, glyphs, element)) {
+            lines.assign(std::make_move_iterator(split->begin()),
+                         std::make_move_iterator(split->end()));
+        } else {
             return std::nullopt;
-        std::optional<MeasuredText> condensed =
-            condensedLine(characters, line, *glyphs, element, element.box.width);
-        if (condensed)
-            naturalWidth_ = line.width();
-        return condensed;
+        }
+        const bool natural = std::all_of(lines.begin(), lines.end(), [&](const auto& line) {
+            return line.second.width() <= box.width;
+        });
+        if (natural != !how.condensed)
+            return std::nullopt;
+        SetText set{{}, &glyphs, 1.0};
+        for (auto& [text, line] : lines) {
+            if (line.width() <= box.width) {
+                set.lines.push_back(std::move(line));
+                continue;
+            }
+            std::optional<MeasuredText> condensed =
+                condensedLine(text, line, glyphs, element, box.width);
+            if (!condensed)
+                return std::nullopt;
+            set.share = std::min(set.share, double(condensed->width()) / line.width());
+            set.lines.push_back(std::move(*condensed));
+        }
+        return set;
     }
 
     // Tries the rules in their order, each added to those before it: with
     // "condense" then "font", the first font condensed, then the second at
     // natural width, then condensed, and so on; with "font" then
     // "condense", every font at natural width before any is condensed.
+    // Within a font, one line comes before two, and condensed the one that
+    // needs less of it. Abbreviate and shorten try each of their levels
+    // with the rules before them; the rules after them take their last.
     bool fitByRules(Picture& picture, const std::string& text, const std::u32string& characters,
                     const std::vector<std::string>& names, const TextElement& element,
                     const std::vector<FitRule>& rules) {
+        const Wordings words = wordings(element, characters, rules);
         bool condense = false;
         bool fonts = false;
-        std::vector<Attempt> tried = {{0, false}};
+        bool wrap = false;
+        bool abbreviate = false;
+        bool shorten = false;
+        std::vector<Attempt> tried = {{}};
+        const auto fresh = [&](const Attempt& how) {
+            if (std::find(tried.begin(), tried.end(), how) != tried.end())
+                return false;
+            tried.push_back(how);
+            return true;
+        };
+        const auto accept = [&](const Attempt& how, SetText& set) {
+            fits.push_back({page_, index_, static_cast<int>(how.font), set.share, false,
+                            static_cast<int>(set.lines.size()), how.abbrev > 0, how.shorten > 0});
+            place(picture, element, set.lines, *set.glyphs);
+        };
         for (FitRule rule : rules) {
+            // A text that nothing before fitted is not drawn at all.
+            if (rule == FitRule::Omit) {
+                fits.push_back({page_, index_, 0, 1.0, false});
+                fits.back().omitted = true;
+                return true;
+            }
             // Scrolling solves only width: the text runs through its box in
-            // the first font of its list, at its own width.
+            // the first font of its list, at its own width, with its whole
+            // list and its words as short as the rules before made them.
             if (rule == FitRule::Scroll) {
                 GlyphSource& glyphs = resources_.fonts(names);
                 if (element.scale * glyphs.height() <= element.box.height) {
-                    fits.push_back({page_, index_, 0, 1.0, true});
-                    drawScrolling(picture, element, text, characters, glyphs);
+                    const std::size_t abbrev = abbreviate ? words.abbreviations() : 0;
+                    fits.push_back({page_, index_, 0, 1.0, true, 1, abbrev > 0, false});
+                    drawScrolling(picture, element, text, words.text(abbrev, 0), glyphs);
                     return true;
                 }
                 continue;
             }
-            (rule == FitRule::Condense ? condense : fonts) = true;
-            for (std::size_t font = 0; font < (fonts ? names.size() : 1); ++font)
-                for (bool condensed : {false, true}) {
-                    const Attempt how{font, condensed};
-                    if ((condensed && !condense) ||
-                        std::find(tried.begin(), tried.end(), how) != tried.end())
-                        continue;
-                    tried.push_back(how);
-                    GlyphSource* glyphs = nullptr;
-                    naturalWidth_ = 0;
-                    if (std::optional<MeasuredText> line =
-                            attempt(characters, names, element, how, glyphs)) {
-                        const double share =
-                            naturalWidth_ > 0 ? double(line->width()) / naturalWidth_ : 1.0;
-                        fits.push_back({page_, index_, static_cast<int>(font), share, false});
-                        place(picture, element, *line, *glyphs);
-                        return true;
+            (rule == FitRule::Condense     ? condense
+             : rule == FitRule::Font       ? fonts
+             : rule == FitRule::Wrap       ? wrap
+             : rule == FitRule::Abbreviate ? abbreviate
+                                           : shorten) = true;
+            const auto levels = [&](FitRule own, bool on, std::size_t last) {
+                return rule == own
+                           ? std::pair<std::size_t, std::size_t>{0, last}
+                           : std::pair<std::size_t, std::size_t>{on ? last : 0, on ? last : 0};
+            };
+            const auto [firstAbbrev, lastAbbrev] =
+                levels(FitRule::Abbreviate, abbreviate, words.abbreviations());
+            const auto [firstShorten, lastShorten] =
+                levels(FitRule::Shorten, shorten, words.shortenings());
+            for (std::size_t a = firstAbbrev; a <= lastAbbrev; ++a)
+                for (std::size_t s = firstShorten; s <= lastShorten; ++s) {
+                    const std::u32string& wording = words.text(a, s);
+                    for (std::size_t font = 0; font < (fonts ? names.size() : 1); ++font) {
+                        for (int lines = 1; lines <= (wrap ? 2 : 1); ++lines) {
+                            const Attempt how{a, s, font, lines, false};
+                            if (!fresh(how))
+                                continue;
+                            if (std::optional<SetText> set =
+                                    attempt(wording, names, element, how)) {
+                                accept(how, *set);
+                                return true;
+                            }
+                        }
+                        if (!condense)
+                            continue;
+                        std::optional<std::pair<Attempt, SetText>> best;
+                        for (int lines = 1; lines <= (wrap ? 2 : 1); ++lines) {
+                            const Attempt how{a, s, font, lines, true};
+                            if (!fresh(how))
+                                continue;
+                            std::optional<SetText> set = attempt(wording, names, element, how);
+                            if (set && (!best || set->share > best->second.share))
+                                best.emplace(how, std::move(*set));
+                        }
+                        if (best) {
+                            accept(best->first, best->second);
+                            return true;
+                        }
                     }
                 }
         }
         return false;
     }
 
-    void drawShape(Picture& picture, const TextElement& element) {
+    void drawShape(Picture& picture, const TextElement& given) {
+        // Padding keeps the box's left and right columns lit (or dark): the
+        // text is set in the columns between them.
+        TextElement element = given;
+        std::optional<Picture> before;
+        if (given.padding > 0) {
+            if (given.inverse) {
+                before = picture;
+                fillBox(picture, given.box, given.colour);
+            }
+            element.box.x += given.padding;
+            element.box.width = std::max(1, given.box.width - 2 * given.padding);
+        }
         std::optional<std::string> text = filled(element.text);
         if (!text)
             return;
@@ -539,7 +727,7 @@ private:
             return;
         GlyphSource& glyphs = resources_.fonts(*names);
         const std::u32string characters = decodeUtf8(*text);
-        const MeasuredText line = measure(characters, glyphs, element.scale, element.spacing);
+        MeasuredText line = measure(characters, glyphs, element.scale, element.spacing);
         if (!line.missing.empty()) {
             fault(I18N_TEXT("signlayout", "text \"%1\": the fonts have no glyph for %2")
                       .arg(quotedText(*text))
@@ -550,11 +738,17 @@ private:
         const int lineHeight = element.scale * glyphs.height();
         if (line.width() <= box.width && lineHeight <= box.height) {
             fits.push_back({page_, index_, 0, 1.0, false});
-            place(picture, element, line, glyphs);
+            std::vector<MeasuredText> lines;
+            lines.push_back(std::move(line));
+            place(picture, element, lines, glyphs);
             return;
         }
-        if (fitByRules(picture, *text, characters, *names, element, *rules))
+        if (fitByRules(picture, *text, characters, *names, element, *rules)) {
+            // Nothing of a text left out stays, its lit box neither.
+            if (fits.back().omitted && before)
+                picture = *before;
             return;
+        }
         // With the rules tried, when there are any.
         const auto withRules = [&](i18n::Text reason) {
             if (rules->empty())
@@ -595,23 +789,36 @@ private:
         return top + element.scale * glyphs.ascent();
     }
 
-    void place(Picture& picture, const TextElement& element, const MeasuredText& line,
-               GlyphSource& glyphs) {
+    // One line as valign puts it; two each in the middle of its half of the
+    // box, the upper half the smaller of an odd height.
+    static void place(Picture& picture, const TextElement& element,
+                      const std::vector<MeasuredText>& lines, GlyphSource& glyphs) {
         const DotRect& box = element.box;
-        const int slack = box.width - line.width();
-        const int first = element.align == Align::Left    ? box.x
-                          : element.align == Align::Right ? box.x + slack
-                                                          : box.x + slack / 2;
-        drawInk(picture, element, line, first - line.left, baselineIn(element, glyphs));
+        const int lineHeight = element.scale * glyphs.height();
+        const int upper = box.height / 2;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const MeasuredText& line = lines[i];
+            const int slack = box.width - line.width();
+            const int first = element.align == Align::Left    ? box.x
+                              : element.align == Align::Right ? box.x + slack
+                                                              : box.x + slack / 2;
+            const int baseline =
+                lines.size() == 1
+                    ? baselineIn(element, glyphs)
+                    : (i == 0 ? box.y + (upper - lineHeight) / 2
+                              : box.y + upper + (box.height - upper - lineHeight) / 2) +
+                          element.scale * glyphs.ascent();
+            drawInk(picture, element, line, first - line.left, baseline, i == 0);
+        }
     }
 
     // The text's ink with its first pen position at column `origin`, cut
-    // to its box; an inverse box lit around it.
+    // to its box; an inverse box lit around it (once, for the first line).
     static void drawInk(Picture& picture, const TextElement& element, const MeasuredText& line,
-                        int origin, int baseline) {
+                        int origin, int baseline, bool fill = true) {
         const DotRect& box = element.box;
         const Dot ink = element.inverse ? Dot::Off : element.colour;
-        if (element.inverse)
+        if (element.inverse && fill)
             fillBox(picture, box, element.colour);
         forEachInkedDot(line, element.scale, [&](int column, int row) {
             const int x = origin + column;
@@ -624,7 +831,9 @@ private:
     // A text too wide for its box runs through it from right to left: it
     // enters at the box's right edge and moves on until it has left at the
     // left edge, as a sign's scrolling line does, so every character passes
-    // the whole box. Still, it stands at the box's start.
+    // the whole box. Still, it stands at the box's start. With hold_ms it
+    // starts there instead, still for that long, so the first frame shows
+    // its head, and runs until its end has left.
     void drawScrolling(Picture& picture, const TextElement& element, const std::string& text,
                        const std::u32string& characters, GlyphSource& glyphs) {
         const MeasuredText line =
@@ -651,8 +860,14 @@ private:
             scroll.speed = element.speed;
             scroll.firstElement = index_;
         }
-        scroll.travel = std::max(scroll.travel, box.width + line.width());
-        const int start = travelled_ ? box.x + box.width - *travelled_ : box.x;
+        const int travel = element.holdMs ? line.width() : box.width + line.width();
+        scroll.travel = std::max(scroll.travel, travel);
+        scroll.holdMs = std::max(scroll.holdMs, element.holdMs.value_or(0));
+        fits.back().passMs = element.holdMs.value_or(0) +
+                             static_cast<int>(std::int64_t{travel} * 1000 / element.speed);
+        const int start = !travelled_      ? box.x
+                          : element.holdMs ? box.x - *travelled_
+                                           : box.x + box.width - *travelled_;
         drawInk(picture, element, line, start - line.left, baselineIn(element, glyphs));
     }
 
@@ -731,7 +946,7 @@ private:
     ValuePaths valuePaths_;
     int index_ = 0;
     SourcePlace where_;
-    int naturalWidth_ = 0; // of the last attempt condensed
+    const Abbreviations& abbreviations_;
     std::optional<int> travelled_;
 };
 
@@ -758,7 +973,7 @@ drawStill(const Layout& layout, const Placeholders& values, LayoutResources& res
             faults.push_back({number, 0, source.where, noValue(unknown)});
         if (!shown.value_or(false))
             continue;
-        PageDrawer drawer(values, resources, number, valuePaths);
+        PageDrawer drawer(values, resources, number, valuePaths, layout.abbreviations);
         StillPage page;
         page.number = number;
         for (std::size_t e = 0; e < source.elements.size(); ++e)
@@ -785,16 +1000,19 @@ drawStill(const Layout& layout, const Placeholders& values, LayoutResources& res
 // scrolling text still cover it. A frame can fail where the still picture
 // did not only when a picture file changed in between: its faults then
 // end the page.
-std::vector<Frame> scrollingFrames(const Page& page, const PageScroll& scroll, int pageNumber,
-                                   const Placeholders& values, LayoutResources& resources,
-                                   ValuePaths valuePaths, std::vector<LayoutFault>& faults) {
-    const std::vector<int> durations =
+std::vector<Frame> scrollingFrames(const Layout& layout, const Page& page, const PageScroll& scroll,
+                                   int pageNumber, const Placeholders& values,
+                                   LayoutResources& resources, ValuePaths valuePaths,
+                                   std::vector<LayoutFault>& faults) {
+    std::vector<int> durations =
         scrollDurations(scrollFrameCount(scroll.travel, scroll.speed), scroll.speed);
+    if (!durations.empty())
+        durations.front() += scroll.holdMs;
     const int step = scrollStep(scroll.speed);
     std::vector<Frame> frames;
     frames.reserve(durations.size());
     for (std::size_t k = 0; k < durations.size(); ++k) {
-        PageDrawer drawer(values, resources, pageNumber, valuePaths);
+        PageDrawer drawer(values, resources, pageNumber, valuePaths, layout.abbreviations);
         drawer.drawFrameAt(static_cast<int>(k) * step);
         Frame frame{{}, durations[k]};
         for (std::size_t e = 0; e < page.elements.size(); ++e)
@@ -851,12 +1069,17 @@ std::optional<std::vector<FitRule>> fitRules(std::string_view list, i18n::Text& 
             part.remove_suffix(1);
         if (part.empty())
             continue;
-        const std::optional<FitRule> rule = part == "condense" ? FitRule::Condense
-                                            : part == "font"   ? FitRule::Font
-                                            : part == "scroll" ? FitRule::Scroll
-                                                               : std::optional<FitRule>();
+        const std::optional<FitRule> rule = part == "condense"     ? FitRule::Condense
+                                            : part == "font"       ? FitRule::Font
+                                            : part == "scroll"     ? FitRule::Scroll
+                                            : part == "wrap"       ? FitRule::Wrap
+                                            : part == "abbreviate" ? FitRule::Abbreviate
+                                            : part == "shorten"    ? FitRule::Shorten
+                                            : part == "omit"       ? FitRule::Omit
+                                                                   : std::optional<FitRule>();
         if (!rule) {
-            fault = I18N_TEXT("signlayout", "fit takes condense, font and scroll, not '%1'")
+            fault = I18N_TEXT("signlayout", "fit takes condense, font, scroll, wrap, abbreviate, "
+                                            "shorten and omit, not '%1'")
                         .arg(quotedText(part));
             return std::nullopt;
         }
@@ -890,12 +1113,25 @@ std::optional<Dot> colourNamed(std::string_view name) {
 }
 
 std::string FitOutcome::describe() const {
-    if (scrolls)
-        return "scrolls";
-    const std::string condensedText = "condensed " + shareText(condensed);
+    std::string words;
+    const auto add = [&](const std::string& word) { words += (words.empty() ? "" : ", ") + word; };
+    if (omitted)
+        return "left out";
+    if (abbreviated)
+        add("abbreviated");
+    if (shortened)
+        add("shortened");
+    if (scrolls) {
+        add("scrolls");
+        return words;
+    }
     if (font > 0)
-        return condensed < 1.0 ? "smaller font, " + condensedText : "smaller font";
-    return condensed < 1.0 ? condensedText : "fits";
+        add("smaller font");
+    if (lines > 1)
+        add("two lines");
+    if (condensed < 1.0)
+        add("condensed " + shareText(condensed));
+    return words.empty() ? "fits" : words;
 }
 
 std::optional<std::string> fillPlaceholders(const std::string& text, const Placeholders& values,
@@ -985,8 +1221,8 @@ drawPages(const Layout& layout, const Placeholders& values, LayoutResources& res
             pages.push_back({still.number, false, {{still.picture, durationMs}}, still.picture});
         else
             pages.push_back({still.number, true,
-                             scrollingFrames(page, still.scroll, still.number, values, resources,
-                                             valuePaths, faults),
+                             scrollingFrames(layout, page, still.scroll, still.number, values,
+                                             resources, valuePaths, faults),
                              still.picture});
     }
     if (!faults.empty())

@@ -3,6 +3,7 @@
 #include "i18n/Translatable.h"
 #include "signfile/Picture.h"
 #include "signlayout/TextLayout.h"
+#include "signlayout/Wording.h"
 
 #include <cstdint>
 #include <exception>
@@ -39,8 +40,11 @@ enum class VAlign { Top, Middle, Bottom };
 // What a text too wide for its box may do, tried in the order given:
 // Condense narrows its glyphs (spacing first) down to a share of their
 // natural width, Font takes the next font of the list that fits, Scroll
-// runs the text through its box.
-enum class FitRule { Condense, Font, Scroll };
+// runs the text through its box. Wrap sets it on two lines broken between
+// words, Abbreviate writes its words in their shorter forms, Shorten
+// keeps the first items of the element's list, and Omit leaves the element
+// out of the page, for a text the sign can do without.
+enum class FitRule { Condense, Font, Scroll, Wrap, Abbreviate, Shorten, Omit };
 
 // The rules of a comma-separated list such as "condense, font"; empty parts
 // are left out. Nothing when a part is no rule or a rule comes twice, with
@@ -69,8 +73,21 @@ struct TextElement {
     // When set, the rules come from this comma-separated list with
     // {column} placeholders, and `fit` is not used.
     std::optional<std::string> fitFrom;
-    // Condensing stops at this share of each glyph's natural width.
+    // Condensing stops at this share of each glyph's natural width; at
+    // minCondenseLatin for Latin letters, digits and signs, when set,
+    // since those merge into blobs sooner than kanji do.
     double minCondense = 0.5;
+    std::optional<double> minCondenseLatin;
+    // Columns kept free inside the box at its left and at its right: an
+    // inverse box stays lit there, so no glyph touches its side.
+    int padding = 0;
+    // The placeholder holding a list (such as the via stops) that the
+    // shorten rule cuts to its first items.
+    std::string list;
+    // When set, a scrolling text starts still at the start of its box for
+    // this long, its head in view, and then runs left until it has left;
+    // otherwise it enters from the box's right edge.
+    std::optional<int> holdMs;
     // Dots a second at which a text that the rules let scroll runs
     // through its box.
     int speed = 40;
@@ -164,6 +181,9 @@ struct DrawnPage {
 
 struct Layout {
     std::vector<Page> pages;
+    // The layout's own shorter forms for the abbreviate rule, over the
+    // standard ones.
+    Abbreviations abbreviations;
 };
 
 // A grid of dots of any size, such as a small picture file.
@@ -211,9 +231,16 @@ struct FitOutcome {
     int font = 0;
     double condensed = 1.0;
     bool scrolls = false;
+    int lines = 1;
+    bool abbreviated = false;
+    bool shortened = false; // its list cut to its first items
+    bool omitted = false;   // left out, as the omit rule lets it
+    int passMs = 0;         // of a scrolling text: one pass through its box
 
     // "fits", "condensed 0.72", "smaller font", "smaller font, condensed
-    // 0.9" or "scrolls"; the share is cut, not rounded, to two places.
+    // 0.9" or "scrolls"; the share is cut, not rounded, to two places. The
+    // wording rules add "abbreviated", "shortened" and "two lines" in front
+    // of those, in that order, and an element left out is "left out".
     std::string describe() const;
 };
 

@@ -159,9 +159,9 @@ void fit(const toml::node& node, TextElement& text) {
         for (const toml::node& item : *array) {
             const std::string rule = string(item, "fit");
             if (rule.empty())
-                refuse(item,
-                       I18N_TEXT("signlayout", "fit takes condense, font and scroll, not '%1'")
-                           .arg(""));
+                refuse(item, I18N_TEXT("signlayout", "fit takes condense, font, scroll, wrap, "
+                                                     "abbreviate, shorten and omit, not '%1'")
+                                 .arg(""));
             list += (list.empty() ? "" : ",") + rule;
         }
     } else {
@@ -273,8 +273,11 @@ public:
 
     Layout layout(const toml::table& root) {
         Layout result;
+        if (const toml::node* table = root.get("abbreviations"))
+            take([&] { result.abbreviations = abbreviations(*table); });
         if (const toml::node* pages = root.get("page")) {
-            unknownKeys(root, {"page"}, I18N_TEXT("signlayout", "a layout of pages"));
+            unknownKeys(root, {"page", "abbreviations"},
+                        I18N_TEXT("signlayout", "a layout of pages"));
             const toml::array* array = pages->as_array();
             if (!array || !array->is_array_of_tables()) {
                 add(placeOf(*pages),
@@ -290,7 +293,7 @@ public:
             }
         } else {
             page_ = 1;
-            unknownKeys(root, {"duration_ms", "when", "unless", "element"},
+            unknownKeys(root, {"duration_ms", "when", "unless", "element", "abbreviations"},
                         I18N_TEXT("signlayout", "a layout"));
             result.pages.push_back(page(root, ""));
         }
@@ -309,6 +312,31 @@ public:
     }
 
 private:
+    // [abbreviations]: each word with its shorter forms, longest first,
+    // one form as a string or several as a list.
+    static Abbreviations abbreviations(const toml::node& node) {
+        const toml::table* table = node.as_table();
+        if (!table)
+            refuse(node, I18N_TEXT("signlayout", "abbreviations must be a table of words, each "
+                                                 "with its shorter forms: \"駅前\" = [\"駅\"]"));
+        Abbreviations result;
+        for (const auto& [word, forms] : *table) {
+            std::vector<std::u32string> shorter;
+            if (forms.is_string())
+                shorter.push_back(decodeUtf8(string(forms, "abbreviations")));
+            else if (const toml::array* list = forms.as_array(); list && !list->empty())
+                for (const toml::node& form : *list)
+                    shorter.push_back(decodeUtf8(string(form, "abbreviations")));
+            else
+                refuse(forms, I18N_TEXT("signlayout", "a word of abbreviations takes its shorter "
+                                                      "form or a list of them"));
+            if (word.str().empty())
+                refuse(forms, I18N_TEXT("signlayout", "abbreviations has an empty word"));
+            result[decodeUtf8(std::string(word.str()))] = std::move(shorter);
+        }
+        return result;
+    }
+
     void add(SourcePlace where, Text reason) {
         faults.push_back({page_, element_, where, std::move(reason)});
     }
@@ -372,10 +400,16 @@ private:
 
     TextElement textElement(const toml::table& table) {
         const Text what = I18N_TEXT("signlayout", "a text element");
-        unknownKeys(table,
-                    {"type", "rect", "text", "font", "colour", "color", "align", "valign",
-                     "spacing", "scale", "inverse", "fit", "min_condense", "speed", "when",
-                     "unless"},
+        unknownKeys(table, {"type",         "rect",
+                            "text",         "font",
+                            "colour",       "color",
+                            "align",        "valign",
+                            "spacing",      "scale",
+                            "inverse",      "fit",
+                            "min_condense", "min_condense_latin",
+                            "padding",      "list",
+                            "hold_ms",      "speed",
+                            "when",         "unless"},
                     what);
         TextElement text;
         if (const toml::node* node = required(table, "rect", what))
@@ -400,6 +434,14 @@ private:
         option(table, "fit", [&](const toml::node& n) { fit(n, text); });
         option(table, "min_condense",
                [&](const toml::node& n) { text.minCondense = share(n, "min_condense", 0.3, 1.0); });
+        option(table, "min_condense_latin", [&](const toml::node& n) {
+            text.minCondenseLatin = share(n, "min_condense_latin", 0.3, 1.0);
+        });
+        option(table, "padding",
+               [&](const toml::node& n) { text.padding = integer(n, "padding", 0, 8); });
+        option(table, "list", [&](const toml::node& n) { text.list = placeholderName(n, "list"); });
+        option(table, "hold_ms",
+               [&](const toml::node& n) { text.holdMs = integer(n, "hold_ms", 0, MaxDurationMs); });
         option(table, "speed", [&](const toml::node& n) {
             text.speed = integer(n, "speed", MinScrollSpeed, MaxScrollSpeed);
         });

@@ -100,8 +100,8 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
         dotsign({"feed", "feed", "-d", "out", "--layout", "two.toml"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(run.errText(),
-              "dotsign feed: 4 destinations, 4 trips, 3 with pages in en, 0 condensed, 0 "
-              "scrolling\n");
+              "dotsign feed: 4 destinations, 4 trips, 3 with pages in en; with a page condensed "
+              "0, on two lines 0, abbreviated 0, shortened 0, scrolling 0\n");
     const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
     ASSERT_EQ(lines.size(), 6); // the header, four rows and the end of the last line
     EXPECT_EQ(lines[0], "name,route,headsign,note,main,suffix,via,platform,en,en_via,kana,trips,"
@@ -109,14 +109,16 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
     const QList<QByteArray> via = lines[1].split(',');
     ASSERT_EQ(via.size(), 15) << lines[1].toStdString();
     EXPECT_TRUE(via[0].startsWith("12-sakashita-sta-")) << via[0].toStdString();
-    EXPECT_EQ(via.mid(1, 12).join(','),
-              "12,坂下駅前（田瀬橋 経由）,,坂下駅前,,田瀬橋,,Sakashita Sta.,Tasebashi,,1,fits");
+    EXPECT_EQ(
+        via.mid(1, 12).join(','),
+        "12,坂下駅前（田瀬橋 経由）,,坂下駅前,,田瀬橋,,Sakashita Sta.,Tasebashi,,1,fits; fits");
     EXPECT_EQ(lines[2].split(',').mid(1, 12).join(','),
-              "1,1　前橋駅行き,,前橋駅,行き,,,Maebashi Sta.,,,1,fits");
+              "1,1　前橋駅行き,,前橋駅,行き,,,Maebashi Sta.,,,1,fits; fits");
     EXPECT_EQ(lines[3].split(',').mid(1, 14).join(','),
-              ",中庄駅 【５番のりば】,,中庄駅,,,５番のりば,,,,1,fits,,【５番のりば】");
+              ",中庄駅 【５番のりば】,,中庄駅,,,５番のりば,,,,1,fits; fits,,【５番のりば】");
     // A trip with neither headsign shows its last stop.
-    EXPECT_EQ(lines[4].split(',').mid(1, 12).join(','), ",田瀬橋,,田瀬橋,,,,Tasebashi,,,1,fits");
+    EXPECT_EQ(lines[4].split(',').mid(1, 12).join(','),
+              ",田瀬橋,,田瀬橋,,,,Tasebashi,,,1,fits; fits");
     const QString name = QString::fromUtf8(via[0]);
     const std::map<QString, QByteArray> written = files("out");
     EXPECT_EQ(written.size(), 1u + 4 * 5);
@@ -380,12 +382,13 @@ struct FeedLimit {
 };
 
 const FeedLimit FeedLimitCases[] = {
-    // Nine destinations of 128 + 8880 frames each: 9 x 18017 files and the
-    // list, from a feed of a few kilobytes.
+    // Nine destinations of 8880 frames each, two files a frame and the
+    // manifest: 9 x 17761 files and the list, from a feed of a few
+    // kilobytes.
     {"FilesOfScrollingFrames",
      kanaHeadsigns(9, 370),
      {},
-     "dotsign feed: feed would make 162154 files, with the frames of its scrolling texts: one "
+     "dotsign feed: feed would make 159850 files, with the frames of its scrolling texts: one "
      "run writes at most 150000 (a layout given with --layout whose texts scroll faster makes "
      "fewer)\n"},
     // 16 + 416 x 24 = 10000 frames in a box of 16 dots, and one more in a
@@ -663,8 +666,14 @@ TEST_F(FeedCommand, ItsFitColumnSaysWhatTheTextNeeded) {
         const char* fit;
         const char* summary;
     };
-    for (const Case& c : {Case{"0.5", "condensed 0.78", "1 condensed, 0 scrolling"},
-                          Case{"0.9", "scrolls", "0 condensed, 1 scrolling"}}) {
+    // 坂下駅前 scrolls through the 50 dots of its box and on until its 64
+    // have left: 114 dots at 40 a second.
+    for (const Case& c : {Case{"0.5", "condensed 0.78",
+                               "condensed 1, on two lines 0, "
+                               "abbreviated 0, shortened 0, scrolling 0"},
+                          Case{"0.9", "scrolls 2.8 s",
+                               "condensed 0, on two lines 0, "
+                               "abbreviated 0, shortened 0, scrolling 1"}}) {
         SCOPED_TRACE(c.minCondense);
         putFeed();
         put("narrow.toml", QByteArray("[[element]]\ntype = \"text\"\nrect = [0, 0, 50, 16]\n"
@@ -732,6 +741,27 @@ font = "shinonome-16"
 fit = ["scroll"]
 )";
 
+// The fields of one line of destinations.csv: a quoted field may hold
+// commas (a fit of several needs) and doubled quotes.
+QStringList csvFields(const QString& line) {
+    QStringList fields(1);
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+            fields.back() += c;
+            ++i;
+        } else if (c == u'"') {
+            quoted = !quoted;
+        } else if (c == u',' && !quoted) {
+            fields.append(QString());
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
 // The sheet marks the page that scrolls, and only that one: a frame round
 // it (here its corner and left side) in a colour no dot has.
 TEST_F(FeedCommand, SheetMarksThePagesThatScroll) {
@@ -745,11 +775,13 @@ TEST_F(FeedCommand, SheetMarksThePagesThatScroll) {
     ASSERT_EQ(lines.size(), 6);
     const QImage sheet(path("sheet.png"));
     ASSERT_FALSE(sheet.isNull());
-    const qsizetype fit = lines[0].split(',').indexOf("fit");
+    const qsizetype fit = csvFields(QString::fromUtf8(lines[0])).indexOf(QStringLiteral("fit"));
     ASSERT_GE(fit, 0);
     int scrolling = 0;
     for (int i = 0; i < 4; ++i) {
-        const bool scrolls = lines[i + 1].split(',').value(fit) == "scrolls";
+        const bool scrolls = csvFields(QString::fromUtf8(lines[i + 1]))
+                                 .value(fit)
+                                 .startsWith(QLatin1String("scrolls"));
         SCOPED_TRACE(lines[i + 1].toStdString());
         scrolling += scrolls ? 1 : 0;
         const int left = 8 + i * (128 * 3 + 8);
@@ -807,6 +839,126 @@ TEST_F(FeedCommand, TheDefaultLayoutGivesEnglishItsPageWhereThereIsSome) {
     EXPECT_NE(boxed.at(0, 0), signfile::Dot::Off);
     EXPECT_NE(boxed.at(29, 31), signfile::Dot::Off);
     EXPECT_EQ(plain.at(0, 0), signfile::Dot::Off);
+}
+
+// The rows of destinations.csv after its header, by the destination's
+// main text, and where its fit column stands.
+struct ListRowsByMain {
+    std::map<QString, QStringList> rows;
+    qsizetype fit = -1;
+
+    const QStringList& at(const QString& main) const { return rows.at(main); }
+    QString fitOf(const QString& main) const { return rows.at(main).value(fit); }
+};
+
+ListRowsByMain rowsByMain(const QByteArray& list) {
+    ListRowsByMain byMain;
+    const QStringList lines = QString::fromUtf8(list).split(QLatin1Char('\n'));
+    byMain.fit = csvFields(lines.value(0)).indexOf(QStringLiteral("fit"));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        const QStringList fields = csvFields(lines[i]);
+        byMain.rows[fields[4]] = fields;
+    }
+    return byMain;
+}
+
+bool dotsIn(const signfile::Picture& picture, int x0, int x1, int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (picture.at(x, y) != signfile::Dot::Off)
+                return true;
+    return false;
+}
+
+// The built-in layout's route box: whatever the route number, its digits
+// stay clear of the box's sides, which stay lit from top to bottom.
+TEST_F(FeedCommand, TheDefaultLayoutNeverCutsTheRouteNumberAtItsBox) {
+    const std::vector<const char*> routes = {"8",    "82",   "123",   "D80",
+                                             "渋11", "53-2", "11・27"};
+    QByteArray routesTxt = "route_id,route_short_name\n";
+    QByteArray trips = "route_id,trip_id,trip_headsign\n";
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        const QByteArray id = QByteArray::number(static_cast<int>(i));
+        routesTxt += "R" + id + "," + routes[i] + "\n";
+        trips += "R" + id + ",T" + id + ",前橋駅" + id + "\n";
+    }
+    put("feed/routes.txt", routesTxt);
+    put("feed/trips.txt", trips);
+    put("feed/stop_times.txt", "trip_id,stop_id,stop_sequence\n");
+    put("feed/stops.txt", "stop_id,stop_name\n");
+    const Outcome run = dotsign({"feed", "feed", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const std::map<QString, QStringList> rows =
+        rowsByMain(clitest::readFile(path("out/destinations.csv"))).rows;
+    ASSERT_EQ(rows.size(), routes.size());
+    for (const auto& [main, row] : rows) {
+        SCOPED_TRACE(row[1].toStdString());
+        const signfile::Picture page =
+            clitest::pictureOf(clitest::readFile(path("out/" + row[0] + ".dat")));
+        for (int y = 0; y < signfile::Rows; ++y) {
+            EXPECT_EQ(page.at(0, y), signfile::Dot::Orange) << y;
+            EXPECT_EQ(page.at(30, y), signfile::Dot::Orange) << y;
+        }
+        bool dark = false;
+        for (int y = 0; y < signfile::Rows; ++y)
+            for (int x = 1; x < 30; ++x)
+                dark = dark || page.at(x, y) == signfile::Dot::Off;
+        EXPECT_TRUE(dark);
+    }
+}
+
+// Destinations that need each thing the built-in layout does: a name for
+// two lines, one for a shorter form, a via list too long for its line, and
+// an English name too long for anything but a scroll.
+TEST_F(FeedCommand, ItsFitColumnAndSummaryDescribeEveryPage) {
+    put("feed/routes.txt", "route_id,route_short_name\nR1,\n");
+    put("feed/trips.txt", "route_id,trip_id,trip_headsign\n"
+                          "R1,T1,宇奈月市民サービスセンター前\n"
+                          "R1,T2,新潟駅前バスターミナル\n"
+                          "R1,T3,前橋駅（大崎・西古賀・光法・片田江・中央大通り・県庁前 経由）\n"
+                          "R1,T4,大詫間\n");
+    put("feed/stop_times.txt", "trip_id,stop_id,stop_sequence\n");
+    put("feed/stops.txt", "stop_id,stop_name\n");
+    put("feed/translations.txt", "trans_id,lang,translation\n"
+                                 "大詫間,en,Odakumaodakumaodakumaodakumaodakumaodakuma\n"
+                                 "宇奈月市民サービスセンター前,en,Unazukishimin Service Center\n");
+    const Outcome run = dotsign({"feed", "feed", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const ListRowsByMain rows = rowsByMain(clitest::readFile(path("out/destinations.csv")));
+    ASSERT_EQ(rows.rows.size(), 4u);
+    ASSERT_GE(rows.fit, 0);
+    // One description a page, the English one after the Japanese.
+    EXPECT_EQ(rows.fitOf("宇奈月市民サービスセンター前").toStdString(),
+              "smaller font, two lines, condensed 0.88; two lines");
+    EXPECT_EQ(rows.fitOf("新潟駅前バスターミナル").toStdString(), "abbreviated");
+    EXPECT_EQ(rows.fitOf("前橋駅").toStdString(), "shortened, condensed 0.79");
+    const QString scrolled = rows.fitOf("大詫間");
+    EXPECT_TRUE(scrolled.startsWith("fits; scrolls ")) << scrolled.toStdString();
+    // The summary counts what the fit column says.
+    std::map<std::string, int> counted;
+    for (const auto& [main, row] : rows.rows)
+        for (const char* word : {"condensed", "two lines", "abbreviated", "shortened", "scrolls"})
+            counted[word] += row.value(rows.fit).contains(QLatin1String(word)) ? 1 : 0;
+    EXPECT_EQ(run.errText(),
+              "dotsign feed: 4 destinations, 4 trips, 2 with pages in en; with a page condensed " +
+                  std::to_string(counted["condensed"]) + ", on two lines " +
+                  std::to_string(counted["two lines"]) + ", abbreviated " +
+                  std::to_string(counted["abbreviated"]) + ", shortened " +
+                  std::to_string(counted["shortened"]) + ", scrolling " +
+                  std::to_string(counted["scrolls"]) + "\n");
+    EXPECT_EQ(counted["scrolls"], 1);
+    EXPECT_EQ(counted["two lines"], 1);
+    // The scrolling English page starts with its head in view, and its
+    // two lines fill both halves of the Japanese page.
+    const QString odakuma = rows.at("大詫間").front();
+    EXPECT_TRUE(dotsIn(clitest::pictureOf(clitest::readFile(path("out/" + odakuma + "-2-1.dat"))),
+                       0, 128, 0, 32));
+    const signfile::Picture twoLines = clitest::pictureOf(clitest::readFile(
+        path("out/" + rows.at("宇奈月市民サービスセンター前").front() + "-1.dat")));
+    EXPECT_TRUE(dotsIn(twoLines, 0, 128, 0, 16));
+    EXPECT_TRUE(dotsIn(twoLines, 0, 128, 16, 32));
 }
 
 TEST_F(FeedCommand, PrintsItsLayout) {

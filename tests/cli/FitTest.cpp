@@ -156,8 +156,8 @@ TEST_F(Fit, ARowsValueThatIsNoColourOrRuleIsRefused) {
               std::string::npos)
         << run.errText();
     EXPECT_NE(run.errText().find("row 2 (line 3, b): page 1, element 1 (line 1, column 1): the "
-                                 "fit 'shrink' that the values make: fit takes condense, font "
-                                 "and scroll, not 'shrink'"),
+                                 "fit 'shrink' that the values make: fit takes condense, font, "
+                                 "scroll, wrap, abbreviate, shorten and omit, not 'shrink'"),
               std::string::npos)
         << run.errText();
     EXPECT_FALSE(QFileInfo::exists(path("out")));

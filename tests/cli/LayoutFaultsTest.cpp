@@ -54,7 +54,8 @@ const char* const FaultLines[] = {
     "  page 1, element 3 (line 19, column 1): a rect element has no key 'colr'; it takes type, "
     "rect, colour, color, fill, when, unless",
     "  page 2, element 1 (line 28, column 9): scale must be a whole number from 1 to 2",
-    "  page 2, element 1 (line 29, column 7): fit takes condense, font and scroll, not 'squeeze'",
+    "  page 2, element 1 (line 29, column 7): fit takes condense, font, scroll, wrap, abbreviate, "
+    "shorten and omit, not 'squeeze'",
 };
 
 class LayoutFaults : public ::testing::Test {

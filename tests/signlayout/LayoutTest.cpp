@@ -594,7 +594,8 @@ const ValueCase valueCases[] = {
      Fit + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = \"{fit}\"",
      {{"fit", "font, squash"}},
      std::nullopt,
-     "the fit 'font, squash' that the values make: fit takes condense, font and scroll, not "
+     "the fit 'font, squash' that the values make: fit takes condense, font, scroll, wrap, "
+     "abbreviate, shorten and omit, not "
      "'squash'"},
     {"FitWithoutItsValue",
      Fit + "rect = [0, 0, 4, 5]\ntext = \"LL\"\nfit = \"{fit}\"",
@@ -673,7 +674,7 @@ const ParseCase parseCases[] = {
     {"PagesWithoutDuration", "[[page]]\n[[page]]\nduration_ms = 5", 1, 1,
      "the page needs duration_ms"},
     {"UnknownFitRule", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nfit = [\"squeeze\"]", 6, 7,
-     "fit takes condense, font and scroll, not 'squeeze'"},
+     "fit takes condense, font, scroll, wrap, abbreviate, shorten and omit, not 'squeeze'"},
     {"FitRuleTwice", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nfit = \"font, scroll, font\"", 6, 7,
      "fit names font twice"},
     {"FitNotAList", Text + "rect = [0, 0, 9, 9]\ntext = \"I\"\nfit = 2", 6, 7,

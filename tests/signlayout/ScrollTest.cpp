@@ -292,7 +292,7 @@ const LayoutRefusal refusals[] = {
     {"SpeedNotWhole", "speed = 2.5\n", "speed must be a whole number from 1 to 1000"},
     {"FitNotAList", "fit = 3\n", "fit must be a list of rules, such as [\"condense\", \"font\"]"},
     {"UnknownRule", "fit = [\"scroll\", \"shrink\"]\n",
-     "fit takes condense, font and scroll, not 'shrink'"},
+     "fit takes condense, font, scroll, wrap, abbreviate, shorten and omit, not 'shrink'"},
 };
 
 class ScrollKeys : public ::testing::TestWithParam<LayoutRefusal> {};
