@@ -946,6 +946,10 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>%1 dots differ</source>
         <translation>異なるドット：%1 個</translation>
     </message>
+    <message>
+        <source>Unpack the fonts for this run only, without reading or writing the font cache.</source>
+        <translation>フォントのキャッシュを読みも書きもせず、この実行のためだけにフォントを展開します。</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>
