@@ -12,16 +12,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <array>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -436,6 +439,34 @@ TEST_F(FontCache, ALinkedCacheFolderIsNotFollowed) {
                   QStringList());
         EXPECT_TRUE(QFileInfo(link).isSymLink());
     }
+}
+
+TEST_F(FontCache, RunsThatFillAnEmptyCacheAtOnceLeaveWholeEntries) {
+    const ScopedVariable fontDir("DOTSIGN_FONT_DIR", fonts_);
+    const ScopedVariable cache("XDG_CACHE_HOME", cacheHome_);
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 8; ++i) {
+        auto& process = runs.emplace_back(std::make_unique<QProcess>());
+        process->setWorkingDirectory(dir_.path());
+        process->start(QStringLiteral(DOTSIGN_CLI_PATH),
+                       {QStringLiteral("text"), QStringLiteral("-o"),
+                        QStringLiteral("at-once-%1.dat").arg(i), Text});
+    }
+    for (int i = 0; i < 8; ++i) {
+        QProcess& process = *runs[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(clitest::readFile(dir_.filePath(QStringLiteral("at-once-%1.dat").arg(i))),
+                  reference_);
+    }
+    EXPECT_EQ(QDir(cacheHome_ + QStringLiteral("/dotsign/fonts"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .size(),
+              static_cast<qsizetype>(FontFiles.size()));
+    // What is left draws on its own.
+    for (const char* file : FontFiles)
+        scrambleKeepingTimes(font(file));
+    expectReferenceDrawn(cacheHome_);
 }
 
 // Every file of a layout of many fonts, byte for byte, without the cache,
