@@ -1078,6 +1078,10 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>dotsign feed: %1 destinations, %2 trips, %3 with pages in %4; with a page condensed %5, on two lines %6, abbreviated %7, shortened %8, scrolling %9</source>
         <translation>dotsign feed: 行先 %1 件、便 %2 本、%4 のページ付き %3 件。ページに長体 %5 件、2 行 %6 件、略称 %7 件、経由地の省略 %8 件、スクロール %9 件</translation>
     </message>
+    <message>
+        <source>Unpack the fonts for this run only, without reading or writing the font cache.</source>
+        <translation>フォントのキャッシュを読みも書きもせず、この実行のためだけにフォントを展開します。</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>

@@ -227,6 +227,7 @@ int runAnimate(const QStringList& args) {
                                    "centred on the whole sign (default)."),
                        QStringLiteral("upper|lower|whole"), QStringLiteral("whole")});
     command.addForceOption();
+    command.addFontCacheOption();
     if (!command.parse(args, 0, 1 << 20))
         return 0;
     if (!command.isSet(OutputOption))

@@ -349,6 +349,7 @@ int runBatch(const QStringList& args) {
                      "is read as CP932, and dotsign says so."),
          QStringLiteral("ENCODING")});
     command.addForceOption();
+    command.addFontCacheOption();
     if (!command.parse(args, 2, 2))
         return 0;
     if (!command.isSet(FolderOption))

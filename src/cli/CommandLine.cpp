@@ -4,6 +4,7 @@
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
+#include "signlayout/FontCache.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -245,6 +246,8 @@ bool CommandLine::parse(const QStringList& args, int minPositional, int maxPosit
         return false;
     }
     refuseFolderAsOutput();
+    if (fontCacheOption_ && parser_.isSet(NoFontCacheOption))
+        signlayout::fontcache::setEnabled(false);
     const auto count = parser_.positionalArguments().size();
     if (count < minPositional)
         throw UsageError(Message::tr("missing %1").arg(arguments_));
@@ -563,6 +566,13 @@ void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
 
 void CommandLine::addForceOption() {
     addOption({ForceOption, Message::tr("Replace read-only files too.")});
+}
+
+void CommandLine::addFontCacheOption() {
+    addOption({NoFontCacheOption,
+               Message::tr("Unpack the fonts for this run only, without reading or writing the "
+                           "font cache.")});
+    fontCacheOption_ = true;
 }
 
 fileio::WriteOptions CommandLine::writeOptions() const {

@@ -63,6 +63,9 @@ inline const QString FolderOption = QStringLiteral("d");
 // --force: replace read-only files too; every command that writes files
 // takes it.
 inline const QString ForceOption = QStringLiteral("force");
+// --no-font-cache: unpack the fonts in memory for this run, reading and
+// writing nothing in the font cache; every command that draws text takes it.
+inline const QString NoFontCacheOption = QStringLiteral("no-font-cache");
 
 class CommandLine {
 public:
@@ -113,6 +116,10 @@ public:
     void addForceOption();
     fileio::WriteOptions writeOptions() const;
 
+    // For commands that draw text: --no-font-cache, which parse() then
+    // applies to the whole run.
+    void addFontCacheOption();
+
     QString helpText() const;
 
 private:
@@ -131,6 +138,7 @@ private:
     QStringList valueOptions_; // the names of the options that take a value
     QCommandLineParser parser_;
     std::vector<QCommandLineOption> options_; // in the order the help lists them
+    bool fontCacheOption_ = false;
 };
 
 // `text` with each line broken at spaces, and between Japanese characters,

@@ -30,6 +30,7 @@ int runCompose(const QStringList& args) {
                                    "the pages). Required."),
                        QStringLiteral("OUT.dat")});
     command.addForceOption();
+    command.addFontCacheOption();
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))

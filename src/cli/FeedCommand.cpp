@@ -625,6 +625,7 @@ int runFeed(const QStringList& args) {
     command.addOption(
         {PrintLayoutOption, Message::tr("Print the built-in layout, to start one of your own.")});
     command.addForceOption();
+    command.addFontCacheOption();
     if (!command.parse(args, 0, 1))
         return 0;
     if (command.isSet(PrintLayoutOption)) {

@@ -29,6 +29,7 @@ int runFonts(const QStringList& args) {
             "each covers. A font that is not installed names the Debian package that brings "
             "it. A layout may name several fonts: each character then comes from the first "
             "that has it."));
+    command.addFontCacheOption();
     if (!command.parse(args, 0, 0))
         return 0;
     QString text = QStringLiteral("%1 %2 %3 %4 %5 %6  %7\n")

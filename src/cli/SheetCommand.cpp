@@ -104,6 +104,7 @@ int runSheet(const QStringList& args) {
     command.addOption({ScaleOption, Message::tr("Pixels per dot, 1 to 16 (default 3)."),
                        QStringLiteral("N"), QStringLiteral("3")});
     command.addForceOption();
+    command.addFontCacheOption();
     if (!command.parse(args, 1, 1 << 20))
         return 0;
     if (!command.isSet(OutputOption))

@@ -144,6 +144,7 @@ int runText(const QStringList& args) {
                                    "per line for a colour each."),
                        QStringLiteral("green|red|orange")});
     command.addForceOption();
+    command.addFontCacheOption();
     if (!command.parse(args, 1, 2))
         return 0;
     if (!command.isSet(OutputOption))

@@ -1,5 +1,6 @@
 #include "signlayout/FontStack.h"
 
+#include "signlayout/FontCache.h"
 #include "signlayout/QuotedText.h"
 
 #include "fileio/SafeFile.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <zlib.h>
@@ -196,7 +198,7 @@ struct FontStack::Face {
     int descent = 0;
     // The font file, unpacked, for as long as FreeType reads from it;
     // shared by every face of the file.
-    std::shared_ptr<const std::vector<unsigned char>> bytes;
+    std::shared_ptr<const fontcache::FontBytes> bytes;
 
     ~Face() {
         if (face)
@@ -213,17 +215,26 @@ constexpr std::size_t MaxFontBytes = std::size_t{64} << 20;
 // seeks backwards, which it does for nearly every glyph: a glyph then costs
 // a hundred microseconds instead of one.
 // Only a regular file is read: a FIFO would block the open, and a device
-// such as /dev/zero never ends.
-std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) {
+// such as /dev/zero never ends. Inflating takes most of a short run, so the
+// unpacked file is kept in the font cache for the next, and taken from it
+// when it is there.
+std::shared_ptr<const fontcache::FontBytes> readFontFile(const std::string& path) {
     const fileio::Reading reading = fileio::openForReading(path);
     if (reading.fd < 0) {
         std::error_code ignored;
         if (!std::filesystem::exists(path, ignored))
-            return std::nullopt;
+            return nullptr;
         throw FontError(I18N_TEXT("signlayout", "%1: %2")
                             .arg(escapedText(path))
                             .arg(fileio::reasonMessage(reading.fault)));
     }
+    struct stat status {};
+    const bool known = ::fstat(reading.fd, &status) == 0;
+    if (known)
+        if (auto cached = fontcache::cached(path, status)) {
+            ::close(reading.fd);
+            return cached;
+        }
     std::vector<unsigned char> packed;
     std::array<unsigned char, 1 << 16> chunk{};
     for (;;) {
@@ -241,10 +252,10 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
     }
     ::close(reading.fd);
     if (packed.size() < 2 || packed[0] != 0x1F || packed[1] != 0x8B)
-        return packed;
+        return std::make_shared<const fontcache::FontBytes>(std::move(packed));
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return std::nullopt;
+        return nullptr;
     std::vector<unsigned char> unpacked(packed.size() * 4);
     stream.next_in = packed.data();
     stream.avail_in = static_cast<uInt>(packed.size());
@@ -262,8 +273,10 @@ std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) 
     unpacked.resize(stream.total_out);
     inflateEnd(&stream);
     if (result != Z_STREAM_END)
-        return std::nullopt;
-    return unpacked;
+        return nullptr;
+    if (!known)
+        return std::make_shared<const fontcache::FontBytes>(std::move(unpacked));
+    return fontcache::keep(path, status, std::move(unpacked));
 }
 
 // A size counts by its nominal pixels: some 12-pixel fonts have a line of
@@ -463,17 +476,15 @@ LineRows lineRows(FT_Face face, int size) {
 // of a list that fit rules try), and each would otherwise keep its own
 // unpacked copy of the same large files. Nothing when readFontFile gives
 // nothing.
-std::shared_ptr<const std::vector<unsigned char>> sharedFontFile(const std::string& path) {
-    static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> open;
+std::shared_ptr<const fontcache::FontBytes> sharedFontFile(const std::string& path) {
+    static std::map<std::string, std::weak_ptr<const fontcache::FontBytes>> open;
     if (const auto found = open.find(path); found != open.end())
         if (auto bytes = found->second.lock())
             return bytes;
-    std::optional<std::vector<unsigned char>> bytes = readFontFile(path);
-    if (!bytes)
-        return nullptr;
-    auto shared = std::make_shared<const std::vector<unsigned char>>(std::move(*bytes));
-    open[path] = shared;
-    return shared;
+    std::shared_ptr<const fontcache::FontBytes> bytes = readFontFile(path);
+    if (bytes)
+        open[path] = bytes;
+    return bytes;
 }
 
 } // namespace
