@@ -40,7 +40,7 @@ int runRecover(const QStringList& args) {
                           .arg(shownPath(pathText(done.fault.path)),
                                i18n::Translated(fileio::reasonMessage(done.fault))));
     }
-    if (!report.changedAnything())
+    if (!report.changedAnything() && report.damagedJournalRemoved.empty())
         printError(
             Message::tr("dotsign recover: nothing to recover in %1\n").arg(shownPath(folder)));
     return 0;

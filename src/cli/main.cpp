@@ -124,25 +124,27 @@ void tellRecovery(const fileio::journal::Recovery& recovery) {
     for (const auto& left : recovery.leftAlone)
         printError(Message::tr("dotsign: left %1 alone: %2\n")
                        .arg(cli::shownPath(cli::pathText(left.path)), leftAloneReason(left.why)));
-    if (!recovery.changedAnything())
-        return;
-    const QString folder = cli::shownPath(cli::pathText(recovery.folder));
-    const QString leftovers =
-        Message::tr("%n leftover temporary file(s) removed", nullptr, recovery.strays);
-    QString line;
-    if (!recovery.interrupted)
-        line = Message::tr("dotsign: removed what an interrupted run left in %1: %2")
-                   .arg(folder, leftovers);
-    else if (recovery.restored > 0)
-        line =
-            Message::tr("dotsign: undid an interrupted write in %1: %2, %3")
-                .arg(folder, Message::tr("%n earlier file(s) put back", nullptr, recovery.restored),
-                     leftovers);
-    else
-        line = Message::tr("dotsign: finished an interrupted write in %1: %2, %3")
-                   .arg(folder, Message::tr("%n file(s) put in place", nullptr, recovery.finished),
-                        leftovers);
-    printError(line + QLatin1Char('\n'));
+    if (recovery.changedAnything()) {
+        const QString folder = cli::shownPath(cli::pathText(recovery.folder));
+        const QString leftovers =
+            Message::tr("%n leftover temporary file(s) removed", nullptr, recovery.strays);
+        QString line;
+        if (!recovery.interrupted)
+            line = Message::tr("dotsign: removed what an interrupted run left in %1: %2")
+                       .arg(folder, leftovers);
+        else if (recovery.restored > 0)
+            line = Message::tr("dotsign: undid an interrupted write in %1: %2, %3")
+                       .arg(folder,
+                            Message::tr("%n earlier file(s) put back", nullptr, recovery.restored),
+                            leftovers);
+        else
+            line =
+                Message::tr("dotsign: finished an interrupted write in %1: %2, %3")
+                    .arg(folder, Message::tr("%n file(s) put in place", nullptr, recovery.finished),
+                         leftovers);
+        printError(line + QLatin1Char('\n'));
+    }
+    // Also where nothing of its write was left: the folder takes writes again.
     if (!recovery.damagedJournalRemoved.empty())
         printError(Message::tr("dotsign: removed the damaged journal %1\n")
                        .arg(cli::shownPath(cli::pathText(recovery.damagedJournalRemoved))));

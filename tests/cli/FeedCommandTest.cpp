@@ -875,8 +875,7 @@ bool dotsIn(const signfile::Picture& picture, int x0, int x1, int y0, int y1) {
 // The built-in layout's route box: whatever the route number, its digits
 // stay clear of the box's sides, which stay lit from top to bottom.
 TEST_F(FeedCommand, TheDefaultLayoutNeverCutsTheRouteNumberAtItsBox) {
-    const std::vector<const char*> routes = {"8",    "82",   "123",   "D80",
-                                             "渋11", "53-2", "11・27"};
+    const std::vector<const char*> routes = {"8", "82", "123", "D80", "渋11", "53-2", "11・27"};
     QByteArray routesTxt = "route_id,route_short_name\n";
     QByteArray trips = "route_id,trip_id,trip_headsign\n";
     for (std::size_t i = 0; i < routes.size(); ++i) {

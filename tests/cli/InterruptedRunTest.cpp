@@ -274,6 +274,19 @@ TEST_P(RecoverCommand, LeavesAWholeSetFromTheWritersOwnFiles) {
 INSTANTIATE_TEST_SUITE_P(Cli, RecoverCommand, ::testing::ValuesIn(recoverings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A damaged journal with nothing of its write left beside it: recover
+// removes it and says so, rather than that there was nothing to recover,
+// and the folder takes writes again.
+TEST_F(InterruptedRun, RecoverSaysItRemovedADamagedJournalWithNothingLeft) {
+    ASSERT_TRUE(QDir().mkpath(path("out")));
+    clitest::writeFile(path("out/.dotsign-journal"), "garbage\n");
+    const auto recovered = dotsign({"recover", "out"}, {}, dir.path());
+    EXPECT_EQ(recovered.exitCode, 0) << recovered.errText();
+    EXPECT_EQ(recovered.errText(), "dotsign: removed the damaged journal out/.dotsign-journal\n");
+    EXPECT_FALSE(QFileInfo::exists(path("out/.dotsign-journal")));
+    EXPECT_EQ(dotsign({"pattern", "corners", "-o", "out/a.dat"}, {}, dir.path()).exitCode, 0);
+}
+
 // The advice of before: moving the journal away and writing again took
 // the backups as leftovers, leaving r1's files new and the rest old. Now
 // the two backups of the files already replaced are kept (the others are
