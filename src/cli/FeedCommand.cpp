@@ -53,6 +53,11 @@ constexpr const char* DefaultLayout =
 # (the next font of its list), shorten (the first stops of its list),
 # scroll, its head still for hold_ms before it moves, and omit (leave it
 # out: a route box too narrow for a line name, a note beside via stops).
+# A page that would still scroll is drawn again without the placeholders
+# of its before_scrolling_leave_out (its via stops: the destination takes
+# their room), and scrolls only when that does not help either. A suffix
+# (行き, 方面) is small print after the destination, left out where the
+# destination does not fit beside it.
 
 # Shorter forms of your own, longest first, over the standard ones:
 # [abbreviations]
@@ -60,6 +65,7 @@ constexpr const char* DefaultLayout =
 
 [[page]]                    # Japanese
 duration_ms = 3000
+before_scrolling_leave_out = ["via"]
 
 [[page.element]]            # the route number, dark in a lit box
 type = "text"
@@ -81,6 +87,8 @@ unless = ["via", "note"]
 rect = [32, 0, 96, 32]
 text = "{main}"
 font = ["efont-24", "shinonome-16", "shinonome-14"]
+suffix = "{suffix}"
+suffix_font = "shinonome-12"
 min_condense = 0.75
 min_condense_latin = 0.85
 hold_ms = 1500
@@ -92,6 +100,8 @@ when = ["route", "via"]
 rect = [32, 0, 96, 16]
 text = "{main}"
 font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+suffix = "{suffix}"
+suffix_font = "shinonome-12"
 min_condense = 0.75
 min_condense_latin = 0.85
 hold_ms = 1500
@@ -104,6 +114,8 @@ unless = "via"
 rect = [32, 0, 96, 16]
 text = "{main}"
 font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+suffix = "{suffix}"
+suffix_font = "shinonome-12"
 min_condense = 0.75
 min_condense_latin = 0.85
 hold_ms = 1500
@@ -167,6 +179,8 @@ unless = ["route", "via", "note"]
 rect = [0, 0, 128, 32]
 text = "{main}"
 font = ["efont-24", "shinonome-16", "shinonome-14"]
+suffix = "{suffix}"
+suffix_font = "shinonome-12"
 min_condense = 0.75
 min_condense_latin = 0.85
 hold_ms = 1500
@@ -179,6 +193,8 @@ unless = "route"
 rect = [0, 0, 128, 16]
 text = "{main}"
 font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+suffix = "{suffix}"
+suffix_font = "shinonome-12"
 min_condense = 0.75
 min_condense_latin = 0.85
 hold_ms = 1500
@@ -191,6 +207,8 @@ unless = ["route", "via"]
 rect = [0, 0, 128, 16]
 text = "{main}"
 font = ["shinonome-16", "shinonome-14", "shinonome-12"]
+suffix = "{suffix}"
+suffix_font = "shinonome-12"
 min_condense = 0.75
 min_condense_latin = 0.85
 hold_ms = 1500
@@ -253,6 +271,7 @@ fit = ["condense", "font", "scroll"]
 [[page]]                    # English, for the destinations that have it
 when = "en"
 duration_ms = 2000
+before_scrolling_leave_out = ["en_via"]
 
 [[page.element]]            # the route number, dark in a lit box
 type = "text"
@@ -270,7 +289,7 @@ fit = ["wrap", "font", "condense", "omit"]
 [[page.element]]            # beside the route number, alone
 type = "text"
 when = "route"
-unless = "en_via"
+unless = ["en_via", "en_note"]
 rect = [32, 0, 96, 32]
 text = "{en}"
 font = ["shinonome-16", "fixed-13", "efont-10"]
@@ -278,7 +297,7 @@ min_condense = 0.85
 hold_ms = 1500
 fit = ["wrap", "font", "abbreviate", "condense", "scroll"]
 
-[[page.element]]            # beside the route number, over its via stops
+[[page.element]]            # beside the route number, over its via stops or note
 type = "text"
 when = ["route", "en_via"]
 rect = [32, 0, 96, 16]
@@ -290,7 +309,19 @@ fit = ["font", "abbreviate", "condense", "scroll"]
 
 [[page.element]]
 type = "text"
+when = ["route", "en_note"]
+unless = "en_via"
+rect = [32, 0, 96, 16]
+text = "{en}"
+font = ["shinonome-16", "fixed-13", "efont-10"]
+min_condense = 0.85
+hold_ms = 1500
+fit = ["font", "abbreviate", "condense", "scroll"]
+
+[[page.element]]            # the via stops
+type = "text"
 when = ["route", "en_via"]
+unless = "en_note"
 rect = [32, 16, 96, 16]
 text = "via {en_via}"
 font = ["fixed-13", "efont-10"]
@@ -300,9 +331,44 @@ min_condense = 0.85
 hold_ms = 1500
 fit = ["abbreviate", "font", "shorten", "scroll"]
 
+[[page.element]]            # a note in red beside the via stops
+type = "text"
+when = ["route", "en_via", "en_note"]
+rect = [32, 16, 42, 16]
+text = "{en_note}"
+font = ["fixed-13", "efont-10"]
+colour = "red"
+min_condense = 0.85
+hold_ms = 1500
+fit = ["font", "condense", "omit"]
+
+[[page.element]]
+type = "text"
+when = ["route", "en_via", "en_note"]
+rect = [75, 16, 53, 16]
+text = "via {en_via}"
+font = ["fixed-13", "efont-10"]
+colour = "green"
+list = "en_via"
+min_condense = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "font", "shorten", "scroll"]
+
+[[page.element]]            # a note in red under the destination
+type = "text"
+when = ["route", "en_note"]
+unless = "en_via"
+rect = [32, 16, 96, 16]
+text = "{en_note}"
+font = ["fixed-13", "efont-10"]
+colour = "red"
+min_condense = 0.85
+hold_ms = 1500
+fit = ["font", "condense", "scroll"]
+
 [[page.element]]            # the whole width, alone
 type = "text"
-unless = ["route", "en_via"]
+unless = ["route", "en_via", "en_note"]
 rect = [0, 0, 128, 32]
 text = "{en}"
 font = ["shinonome-16", "fixed-13", "efont-10"]
@@ -310,7 +376,7 @@ min_condense = 0.85
 hold_ms = 1500
 fit = ["wrap", "font", "abbreviate", "condense", "scroll"]
 
-[[page.element]]            # the whole width, over its via stops
+[[page.element]]            # the whole width, over its via stops or note
 type = "text"
 when = "en_via"
 unless = "route"
@@ -323,8 +389,19 @@ fit = ["font", "abbreviate", "condense", "scroll"]
 
 [[page.element]]
 type = "text"
+when = "en_note"
+unless = ["route", "en_via"]
+rect = [0, 0, 128, 16]
+text = "{en}"
+font = ["shinonome-16", "fixed-13", "efont-10"]
+min_condense = 0.85
+hold_ms = 1500
+fit = ["font", "abbreviate", "condense", "scroll"]
+
+[[page.element]]
+type = "text"
 when = "en_via"
-unless = "route"
+unless = ["route", "en_note"]
 rect = [0, 16, 128, 16]
 text = "via {en_via}"
 font = ["fixed-13", "efont-10"]
@@ -333,6 +410,43 @@ list = "en_via"
 min_condense = 0.85
 hold_ms = 1500
 fit = ["abbreviate", "font", "shorten", "scroll"]
+
+[[page.element]]
+type = "text"
+when = ["en_via", "en_note"]
+unless = "route"
+rect = [0, 16, 42, 16]
+text = "{en_note}"
+font = ["fixed-13", "efont-10"]
+colour = "red"
+min_condense = 0.85
+hold_ms = 1500
+fit = ["font", "condense", "omit"]
+
+[[page.element]]
+type = "text"
+when = ["en_via", "en_note"]
+unless = "route"
+rect = [43, 16, 85, 16]
+text = "via {en_via}"
+font = ["fixed-13", "efont-10"]
+colour = "green"
+list = "en_via"
+min_condense = 0.85
+hold_ms = 1500
+fit = ["abbreviate", "font", "shorten", "scroll"]
+
+[[page.element]]
+type = "text"
+when = "en_note"
+unless = ["route", "en_via"]
+rect = [0, 16, 128, 16]
+text = "{en_note}"
+font = ["fixed-13", "efont-10"]
+colour = "red"
+min_condense = 0.85
+hold_ms = 1500
+fit = ["font", "condense", "scroll"]
 )";
 
 // Seconds to a tenth, with a point whatever the locale.
@@ -408,9 +522,9 @@ struct FitCounts {
 
 // The columns of destinations.csv, in order. Columns added later go at the
 // end, so that a script that reads them by place keeps working.
-const std::vector<std::string> Columns = {"name",   "route", "headsign", "note", "main",
-                                          "suffix", "via",   "platform", "en",   "en_via",
-                                          "kana",   "trips", "fit",      "line", "dropped"};
+const std::vector<std::string> Columns = {
+    "name", "route",  "headsign", "note",  "main", "suffix", "via",     "platform",
+    "en",   "en_via", "kana",     "trips", "fit",  "line",   "dropped", "en_note"};
 // Where `fit` stands in Columns: drawing the row fills it in.
 const std::size_t FitColumn = 12;
 const std::string ListName = "destinations.csv";
@@ -444,7 +558,8 @@ std::vector<std::string> fieldsOf(const transit::Destination& destination, const
             std::to_string(destination.trips),
             fit,
             destination.line,
-            joined(dropped, " | ")};
+            joined(dropped, " | "),
+            destination.enNote};
 }
 
 // A field as the list reader takes it back: in quotes when it holds a

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -553,7 +554,7 @@ private:
         for (TwoLines& split : twoLineBreaks(characters)) {
             MeasuredText first = measure(split.first, glyphs, element.scale, element.spacing);
             MeasuredText second = measure(split.second, glyphs, element.scale, element.spacing);
-            const int width = std::max(first.width(), second.width());
+            const int width = std::max(first.width(), second.width() + suffixRoom_);
             if (!first.missing.empty() || !second.missing.empty() || (best && width > bestWidth))
                 continue;
             bestWidth = width;
@@ -584,19 +585,23 @@ private:
         } else {
             return std::nullopt;
         }
-        const bool natural = std::all_of(lines.begin(), lines.end(), [&](const auto& line) {
-            return line.second.width() <= box.width;
-        });
+        bool natural = true;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            natural = natural && lines[i].second.width() <= roomOf(box, i, lines.size());
         if (natural != !how.condensed)
             return std::nullopt;
         SetText set{{}, &glyphs, 1.0};
-        for (auto& [text, line] : lines) {
-            if (line.width() <= box.width) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            auto& [text, line] = lines[i];
+            const int room = roomOf(box, i, lines.size());
+            if (room <= 0)
+                return std::nullopt;
+            if (line.width() <= room) {
                 set.lines.push_back(std::move(line));
                 continue;
             }
             std::optional<MeasuredText> condensed =
-                condensedLine(text, line, glyphs, element, box.width);
+                condensedLine(text, line, glyphs, element, room);
             if (!condensed)
                 return std::nullopt;
             set.share = std::min(set.share, double(condensed->width()) / line.width());
@@ -734,6 +739,9 @@ private:
                       .arg(namesOf(line.missing)));
             return;
         }
+        if (!element.suffix.empty() &&
+            drawWithSuffix(picture, element, *text, characters, line, *names, *rules))
+            return;
         const DotRect& box = element.box;
         const int lineHeight = element.scale * glyphs.height();
         if (line.width() <= box.width && lineHeight <= box.height) {
@@ -779,6 +787,52 @@ private:
               lineHeight, box.height);
     }
 
+    // The text fitted into its box, its last line leaving room for the
+    // suffix, by the rules other than scroll and omit, and the suffix after
+    // that line on its baseline; false, with nothing drawn, when the suffix
+    // is empty for these values or the text does not fit beside it.
+    bool drawWithSuffix(Picture& picture, const TextElement& element, const std::string& text,
+                        const std::u32string& characters, MeasuredText& line,
+                        const std::vector<std::string>& names, const std::vector<FitRule>& rules) {
+        std::optional<std::string> filledSuffix = filled(element.suffix);
+        if (!filledSuffix || filledSuffix->empty())
+            return false;
+        std::vector<std::string> suffixNames;
+        for (const std::string& font : element.suffixFonts) {
+            std::optional<std::string> name = filled(font);
+            if (!name)
+                return false;
+            suffixNames.push_back(std::move(*name));
+        }
+        GlyphSource& suffixGlyphs = resources_.fonts(suffixNames);
+        const MeasuredText suffix = measure(decodeUtf8(resources_.drawnText(*filledSuffix)),
+                                            suffixGlyphs, element.scale, element.spacing);
+        GlyphSource& glyphs = resources_.fonts(names);
+        if (!suffix.missing.empty() || !suffix.whole || suffix.width() >= element.box.width ||
+            element.scale * suffixGlyphs.height() > element.box.height)
+            return false;
+        suffixRoom_ = suffix.width();
+        if (line.width() + suffixRoom_ <= element.box.width &&
+            element.scale * glyphs.height() <= element.box.height) {
+            fits.push_back({page_, index_, 0, 1.0, false});
+            std::vector<MeasuredText> lines;
+            lines.push_back(std::move(line));
+            place(picture, element, lines, glyphs);
+        } else {
+            std::vector<FitRule> kept;
+            std::copy_if(rules.begin(), rules.end(), std::back_inserter(kept), [](FitRule rule) {
+                return rule != FitRule::Scroll && rule != FitRule::Omit;
+            });
+            if (!fitByRules(picture, text, characters, names, element, kept)) {
+                suffixRoom_ = 0;
+                return false;
+            }
+        }
+        suffixRoom_ = 0;
+        drawInk(picture, element, suffix, lineEnd_.first - suffix.left, lineEnd_.second, false);
+        return true;
+    }
+
     // The row of the line's baseline in its box, as valign puts it.
     static int baselineIn(const TextElement& element, GlyphSource& glyphs) {
         const DotRect& box = element.box;
@@ -791,14 +845,14 @@ private:
 
     // One line as valign puts it; two each in the middle of its half of the
     // box, the upper half the smaller of an odd height.
-    static void place(Picture& picture, const TextElement& element,
-                      const std::vector<MeasuredText>& lines, GlyphSource& glyphs) {
+    void place(Picture& picture, const TextElement& element, const std::vector<MeasuredText>& lines,
+               GlyphSource& glyphs) {
         const DotRect& box = element.box;
         const int lineHeight = element.scale * glyphs.height();
         const int upper = box.height / 2;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const MeasuredText& line = lines[i];
-            const int slack = box.width - line.width();
+            const int slack = roomOf(box, i, lines.size()) - line.width();
             const int first = element.align == Align::Left    ? box.x
                               : element.align == Align::Right ? box.x + slack
                                                               : box.x + slack / 2;
@@ -809,6 +863,7 @@ private:
                               : box.y + upper + (box.height - upper - lineHeight) / 2) +
                           element.scale * glyphs.ascent();
             drawInk(picture, element, line, first - line.left, baseline, i == 0);
+            lineEnd_ = {first + line.width(), baseline};
         }
     }
 
@@ -948,6 +1003,18 @@ private:
     SourcePlace where_;
     const Abbreviations& abbreviations_;
     std::optional<int> travelled_;
+    // The column after the last line placed and its baseline's row: where
+    // a suffix goes.
+    std::pair<int, int> lineEnd_;
+    // While a text is fitted beside its suffix, the dots its last line
+    // leaves for it.
+    int suffixRoom_ = 0;
+
+    // The columns of `box` that line `i` of `count` may take: the last
+    // leaves room for a suffix.
+    int roomOf(const DotRect& box, std::size_t i, std::size_t count) const {
+        return box.width - (i + 1 == count ? suffixRoom_ : 0);
+    }
 };
 
 // A page as a still picture, with what its scrolling texts need.
@@ -956,6 +1023,36 @@ struct StillPage {
     Picture picture;
     PageScroll scroll;
 };
+
+// A page that would scroll drawn again with its before_scrolling_leave_out
+// placeholders emptied one more at a time, in place of `drawer` and
+// `picture` when one of those drawings has no fault and nothing that
+// scrolls. A placeholder already empty is passed over, as emptying it
+// changes nothing. The kept drawing's fits end with one of element 0 left
+// out, so that what the page needed says something was let go.
+template <class DrawnWith>
+void drawWithout(const Page& source, int number, const Placeholders& values,
+                 const DrawnWith& drawnWith, PageDrawer& drawer, Picture& picture) {
+    Placeholders fewer = values;
+    for (const std::string& name : source.beforeScrollingLeaveOut) {
+        const auto value = fewer.find(name);
+        if (value == fewer.end() || value->second.empty())
+            continue;
+        value->second.clear();
+        Picture again;
+        PageDrawer without = drawnWith(fewer, again);
+        if (!without.faults.empty() || without.scroll.travel > 0)
+            continue;
+        FitOutcome leftOut;
+        leftOut.page = number;
+        leftOut.omitted = true;
+        without.fits.push_back(leftOut);
+        drawer.fits = std::move(without.fits);
+        drawer.scroll = without.scroll;
+        picture = again;
+        return;
+    }
+}
 
 // Each page still, or every fault of every page.
 // With `fits`, what each text element needed to fit, in the order drawn.
@@ -973,11 +1070,17 @@ drawStill(const Layout& layout, const Placeholders& values, LayoutResources& res
             faults.push_back({number, 0, source.where, noValue(unknown)});
         if (!shown.value_or(false))
             continue;
-        PageDrawer drawer(values, resources, number, valuePaths, layout.abbreviations);
+        const auto drawnWith = [&](const Placeholders& these, Picture& picture) {
+            PageDrawer drawer(these, resources, number, valuePaths, layout.abbreviations);
+            for (std::size_t e = 0; e < source.elements.size(); ++e)
+                drawer.draw(picture, source.elements[e], static_cast<int>(e + 1));
+            return drawer;
+        };
         StillPage page;
         page.number = number;
-        for (std::size_t e = 0; e < source.elements.size(); ++e)
-            drawer.draw(page.picture, source.elements[e], static_cast<int>(e + 1));
+        PageDrawer drawer = drawnWith(values, page.picture);
+        if (drawer.faults.empty() && drawer.scroll.travel > 0)
+            drawWithout(source, number, values, drawnWith, drawer, page.picture);
         faults.insert(faults.end(), drawer.faults.begin(), drawer.faults.end());
         if (fits)
             fits->insert(fits->end(), drawer.fits.begin(), drawer.fits.end());

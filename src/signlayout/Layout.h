@@ -91,6 +91,13 @@ struct TextElement {
     // Dots a second at which a text that the rules let scroll runs
     // through its box.
     int speed = 40;
+    // Small print after the text on its last line's baseline, such as 方面
+    // after a destination, in its own fonts (the first that has its
+    // glyphs). It keeps its natural width and the text fits beside it by
+    // the rules other than scroll and omit; where it cannot, the suffix
+    // gives way and the text takes the whole box by all its rules.
+    std::string suffix; // UTF-8, with {column} placeholders; empty: none
+    std::vector<std::string> suffixFonts;
 };
 
 // Both ends are drawn.
@@ -148,6 +155,12 @@ struct Element {
 struct Page {
     int durationMs = 0; // 0: not given, which only a layout of one page may leave
     Condition condition;
+    // Placeholders the page may do without rather than scroll: a page
+    // whose text would scroll is drawn again with the first of them empty,
+    // then the first two, and so on, and the first drawing in which
+    // nothing scrolls is kept, as if the row had no such values. When each
+    // still scrolls, or cannot be drawn, the page scrolls as first drawn.
+    std::vector<std::string> beforeScrollingLeaveOut;
     SourcePlace where;
     std::vector<Element> elements; // later ones draw over earlier ones
 };

@@ -287,13 +287,17 @@ public:
             for (const toml::node& node : *array) {
                 page_ = static_cast<int>(result.pages.size() + 1);
                 const toml::table& table = *node.as_table();
-                unknownKeys(table, {"duration_ms", "when", "unless", "element"},
-                            I18N_TEXT("signlayout", "a page"));
+                unknownKeys(
+                    table,
+                    {"duration_ms", "when", "unless", "element", "before_scrolling_leave_out"},
+                    I18N_TEXT("signlayout", "a page"));
                 result.pages.push_back(page(table, "page."));
             }
         } else {
             page_ = 1;
-            unknownKeys(root, {"duration_ms", "when", "unless", "element", "abbreviations"},
+            unknownKeys(root,
+                        {"duration_ms", "when", "unless", "element", "abbreviations",
+                         "before_scrolling_leave_out"},
                         I18N_TEXT("signlayout", "a layout"));
             result.pages.push_back(page(root, ""));
         }
@@ -409,6 +413,7 @@ private:
                             "min_condense", "min_condense_latin",
                             "padding",      "list",
                             "hold_ms",      "speed",
+                            "suffix",       "suffix_font",
                             "when",         "unless"},
                     what);
         TextElement text;
@@ -445,6 +450,9 @@ private:
         option(table, "speed", [&](const toml::node& n) {
             text.speed = integer(n, "speed", MinScrollSpeed, MaxScrollSpeed);
         });
+        option(table, "suffix", [&](const toml::node& n) { text.suffix = string(n, "suffix"); });
+        text.suffixFonts = text.fonts;
+        option(table, "suffix_font", [&](const toml::node& n) { text.suffixFonts = fonts(n); });
         return text;
     }
 
@@ -548,6 +556,9 @@ private:
             result.durationMs = integer(n, "duration_ms", 1, MaxDurationMs);
         });
         durationRefused_.push_back(durationRefused && result.durationMs == 0);
+        option(table, "before_scrolling_leave_out", [&](const toml::node& n) {
+            result.beforeScrollingLeaveOut = placeholderNames(n, "before_scrolling_leave_out");
+        });
         if (const toml::node* node = table.get("element")) {
             const toml::array* elements = node->as_array();
             if (!elements) {
@@ -615,13 +626,18 @@ std::vector<LayoutFault> fontFaults(Layout& layout, LayoutResources& resources) 
             // An element that is no text element of the file (not a table,
             // of no known type) has no fonts at all.
             const auto* text = std::get_if<TextElement>(&elements[e].shape);
-            if (!text || text->fonts.empty() ||
-                std::any_of(text->fonts.begin(), text->fonts.end(), [](const std::string& name) {
+            const auto hasPlaceholder = [](const std::vector<std::string>& names) {
+                return std::any_of(names.begin(), names.end(), [](const std::string& name) {
                     return name.find('{') != std::string::npos;
-                }))
+                });
+            };
+            if (!text || text->fonts.empty() || hasPlaceholder(text->fonts))
                 continue;
             try {
                 resources.fonts(text->fonts);
+                if (!text->suffix.empty() && !text->suffixFonts.empty() &&
+                    !hasPlaceholder(text->suffixFonts))
+                    resources.fonts(text->suffixFonts);
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (const std::exception& error) {

@@ -145,6 +145,9 @@ void wantedTexts(const Destination& destination, std::unordered_set<std::string>
         wanted.insert(name);
     for (const std::string& stop : parts.via)
         wanted.insert(stop);
+    wanted.insert(parts.note);
+    for (const std::string& note : splitNames(parts.note))
+        wanted.insert(note);
 }
 
 } // namespace
@@ -287,7 +290,7 @@ void splitVia(const std::string& whole, bool hasVia, std::string& text, std::str
     text = withoutGlosses(text, dropped);
 }
 
-void translate(Destination& destination, const Translations& translations) {
+void translateMain(Destination& destination, const Translations& translations) {
     const HeadsignParts& parts = destination.parts;
     if (const auto found = translations.kana.find(destination.headsign);
         found != translations.kana.end())
@@ -331,6 +334,31 @@ void translate(Destination& destination, const Translations& translations) {
         return;
     destination.en = (parts.suffix == "方面" ? "for " : "") + main;
     destination.enVia = composedVia();
+}
+
+// The note's English for a destination that has an English page: the
+// whole note's translation, else each of its parts' (joined by ・ in the
+// note), or nothing when one part has none.
+std::string noteInEnglish(const Destination& destination, const Translations& translations) {
+    const std::string& note = destination.parts.note;
+    if (note.empty() || destination.en.empty())
+        return {};
+    std::vector<std::string> unused;
+    if (const std::string* whole = translations.of(note))
+        return withoutGlosses(*whole, unused);
+    std::string english;
+    for (const std::string& part : splitNames(note)) {
+        const std::string* found = translations.of(part);
+        if (!found)
+            return {};
+        english += (english.empty() ? "" : ", ") + withoutGlosses(*found, unused);
+    }
+    return english;
+}
+
+void translate(Destination& destination, const Translations& translations) {
+    translateMain(destination, translations);
+    destination.enNote = noteInEnglish(destination, translations);
 }
 
 std::uint64_t fnv1a(const std::string& text) {

@@ -29,7 +29,10 @@ struct Destination {
     HeadsignParts parts;
     std::string en;    // the destination in the translation's language, or empty
     std::string enVia; // its via stops there, ", " between them
-    std::string kana;  // the reading (ja-Hrkt) of the headsign or its main text
+    // The note there, where the translations give it (each of several
+    // notes, ", " between them), so that an English page keeps it too.
+    std::string enNote;
+    std::string kana; // the reading (ja-Hrkt) of the headsign or its main text
     // Besides parts.dropped, what the sign leaves out: a route description
     // in route_short_name, the translation's glosses ("(Ishizekicho South)").
     std::vector<std::string> dropped;

@@ -105,9 +105,9 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
     const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
     ASSERT_EQ(lines.size(), 6); // the header, four rows and the end of the last line
     EXPECT_EQ(lines[0], "name,route,headsign,note,main,suffix,via,platform,en,en_via,kana,trips,"
-                        "fit,line,dropped");
+                        "fit,line,dropped,en_note");
     const QList<QByteArray> via = lines[1].split(',');
-    ASSERT_EQ(via.size(), 15) << lines[1].toStdString();
+    ASSERT_EQ(via.size(), 16) << lines[1].toStdString();
     EXPECT_TRUE(via[0].startsWith("12-sakashita-sta-")) << via[0].toStdString();
     EXPECT_EQ(
         via.mid(1, 12).join(','),
@@ -161,6 +161,55 @@ TEST_F(FeedCommand, ListsTheLineAndWhatTheSignLeavesOut) {
     EXPECT_EQ(field(2, "en_via"), "Furukawa");
     EXPECT_EQ(field(2, "dropped"), "〔1〕 | (Aomori)");
 }
+
+// A note keeps its place on the English page where the translations give
+// it English: whole, or each of several notes; not when one of them has
+// none, nor for a destination without an English page.
+TEST_F(FeedCommand, ListsTheNotesEnglishWhereTheFeedTranslatesIt) {
+    put("feed/routes.txt", "route_id,route_short_name\nR1,12\n");
+    put("feed/trips.txt", "route_id,trip_id,trip_headsign\n"
+                          "R1,T1,東駅（循環）\n"
+                          "R1,T2,直行・西駅（急行）\n"
+                          "R1,T3,直行・北駅（深夜）\n"
+                          "R1,T4,南駅（循環）\n"
+                          "R1,T5,東駅\n");
+    put("feed/stop_times.txt",
+        "trip_id,stop_id,stop_sequence\nT1,S1,1\nT2,S1,1\nT3,S1,1\nT4,S1,1\nT5,S1,1\n");
+    put("feed/stops.txt", "stop_id,stop_name\nS1,東駅\n");
+    put("feed/translations.txt", "trans_id,lang,translation\n"
+                                 "東駅,en,East Sta.\n西駅,en,West Sta.\n北駅,en,North Sta.\n"
+                                 "循環,en,Loop\n直行,en,Direct\n急行,en,Express\n");
+    const Outcome run = dotsign({"feed", "feed", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    const QList<QByteArray> header = lines[0].split(',');
+    EXPECT_EQ(header.indexOf("en_note"), header.size() - 1);
+    const auto field = [&](int row, const char* column) {
+        return QString::fromUtf8(lines[row].split(',').value(header.indexOf(column)));
+    };
+    // note, and en_note as the list writes it: last, in quotes with its comma
+    const std::vector<std::pair<QString, QByteArray>> expected = {
+        {"循環", ",Loop"},
+        {"急行・直行", ",\"Express, Direct\""},
+        {"深夜・直行", ","},
+        {"循環", ","},
+        {"", ","}};
+    for (int row = 1; row <= 5; ++row) {
+        SCOPED_TRACE(lines[row].toStdString());
+        EXPECT_EQ(field(row, "note"), expected[row - 1].first);
+        EXPECT_TRUE(lines[row].endsWith(expected[row - 1].second));
+    }
+    // The note is on the English page in red, under the destination.
+    const signfile::Picture english =
+        clitest::pictureOf(clitest::readFile(path("out/" + field(1, "name") + "-2.dat")));
+    int red = 0;
+    for (int y = 16; y < 32; ++y)
+        for (int x = 32; x < 128; ++x)
+            red += english.at(x, y) == signfile::Dot::Red ? 1 : 0;
+    EXPECT_GT(red, 0);
+}
+
 // Headsigns that a spreadsheet would take for formulas, and texts that
 // start as the guard against that does.
 const std::vector<std::pair<QByteArray, QByteArray>> FormulaHeadsigns = {

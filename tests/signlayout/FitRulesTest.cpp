@@ -3,6 +3,7 @@
 
 #include "TestPictures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <string>
@@ -356,5 +357,159 @@ TEST(FitRules, AbbreviationsMustBeWordsWithTheirForms) {
         EXPECT_EQ(reading.faults.size(), 1u);
     }
 }
+
+// A main text over a via line, and the same text alone in the whole
+// height where there is no via; `page` adds keys to the page.
+std::string overVia(const std::string& page, const std::string& mainFit) {
+    return "[[page]]\n" + page +
+           "[[page.element]]\ntype = \"text\"\nwhen = \"via\"\nrect = [0, 0, 128, 16]\n"
+           "text = \"{main}\"\nfont = \"shinonome-16\"\nhold_ms = 1500\nfit = [\"scroll\"]\n"
+           "[[page.element]]\ntype = \"text\"\nwhen = \"via\"\nrect = [0, 16, 128, 16]\n"
+           "text = \"{via}\"\nfont = \"shinonome-14\"\nfit = [\"scroll\"]\n"
+           "[[page.element]]\ntype = \"text\"\nunless = \"via\"\nrect = [0, 0, 128, 32]\n"
+           "text = \"{main}\"\nfont = \"shinonome-16\"\nhold_ms = 1500\nfit = " +
+           mainFit + "\n";
+}
+
+Drawn drawnPage(const std::string& toml, const std::string& main, const std::string& via) {
+    return drawn(toml, {{"main", main}, {"via", via}});
+}
+
+struct LeaveOutCase {
+    const char* name;
+    const char* main;
+    const char* via;
+    const char* mainFit; // of the text alone in the whole height
+    bool viaLeftOut;     // the page is the one of an empty via
+    bool scrolls;
+};
+
+// 20 Latin letters of shinonome-16 are 160 dots, two lines of 10 are 80.
+const LeaveOutCase leaveOutCases[] = {
+    {"ViaGoesWhenTheNameWouldScroll", "Abcdefghij Klmnopqrst", "Via", "[\"wrap\", \"scroll\"]",
+     true, false},
+    {"ViaStaysWhenTheNameFitsOverIt", "Abcdefghij", "Via", "[\"wrap\", \"scroll\"]", false, false},
+    {"ScrollsWhenLeavingOutDoesNotHelp", "Abcdefghij Klmnopqrst", "Via", "[\"scroll\"]", false,
+     true},
+    {"AnEmptyPlaceholderIsPassedOver", "Abcdefghijklmnopqrstu", "", "[\"scroll\"]", false, true},
+};
+
+class BeforeScrolling : public ::testing::TestWithParam<LeaveOutCase> {};
+
+// The page either is the one the row would make with no via at all, or is
+// just what it is without the key.
+TEST_P(BeforeScrolling, LeavesThePlaceholderOutOnlyWhenThatEndsTheScroll) {
+    const LeaveOutCase& c = GetParam();
+    const Drawn with =
+        drawnPage(overVia("before_scrolling_leave_out = [\"via\"]\n", c.mainFit), c.main, c.via);
+    ASSERT_TRUE(with.faults.empty()) << with.faults.front().message.english();
+    const Drawn expected = drawnPage(overVia("", c.mainFit), c.main, c.viaLeftOut ? "" : c.via);
+    ASSERT_TRUE(expected.faults.empty()) << expected.faults.front().message.english();
+    EXPECT_EQ(differences(expected.pictures.front(), with.pictures.front()), "");
+    // What the page needed says that something was let go.
+    ASSERT_FALSE(with.fits.empty());
+    EXPECT_EQ(with.fits.back().describe() == "left out", c.viaLeftOut);
+    const bool scrolls = std::any_of(with.fits.begin(), with.fits.end(),
+                                     [](const FitOutcome& fit) { return fit.scrolls; });
+    EXPECT_EQ(scrolls, c.scrolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(FitRules, BeforeScrolling, ::testing::ValuesIn(leaveOutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The scroll's frames are of the page as first drawn: a page left as it
+// was by the key plays as it did without it.
+TEST(FitRules, APageThatStillScrollsPlaysAsWithoutTheKey) {
+    const signlayout::Placeholders values = {{"main", "Abcdefghij Klmnopqrst"}, {"via", "Via"}};
+    const auto framesOf = [&](const std::string& toml) {
+        auto pages =
+            signlayout::drawPages(signlayout::parseLayout(toml, "test.toml"), values, resources());
+        EXPECT_TRUE(std::holds_alternative<std::vector<signlayout::DrawnPage>>(pages));
+        std::vector<Picture> frames;
+        for (const auto& page : std::get<std::vector<signlayout::DrawnPage>>(pages))
+            for (const auto& frame : page.frames)
+                frames.push_back(frame.picture);
+        return frames;
+    };
+    const std::vector<Picture> with =
+        framesOf(overVia("before_scrolling_leave_out = [\"via\"]\n", "[\"scroll\"]"));
+    const std::vector<Picture> without = framesOf(overVia("", "[\"scroll\"]"));
+    ASSERT_GT(without.size(), 1u);
+    ASSERT_EQ(with.size(), without.size());
+    for (std::size_t i = 0; i < with.size(); ++i)
+        EXPECT_EQ(differences(without[i], with[i]), "") << i;
+}
+
+TEST(FitRules, BeforeScrollingLeaveOutNamesPlaceholders) {
+    for (const char* keys :
+         {"before_scrolling_leave_out = []\n", "before_scrolling_leave_out = \"{via}\"\n",
+          "before_scrolling_leave_out = 3\n"}) {
+        SCOPED_TRACE(keys);
+        EXPECT_EQ(signlayout::readLayout(overVia(keys, "[\"scroll\"]"), "test.toml").faults.size(),
+                  1u);
+    }
+}
+
+// Where a suffix stands: on its text's baseline right after the text's
+// last line, the two aligned together; and when it gives way.
+struct SuffixCase {
+    const char* name;
+    const char* text;
+    const char* keys;     // of the element with a suffix, after its text and font
+    const char* suffix;   // the value of {suffix}
+    const char* expected; // the same picture drawn without a suffix
+};
+
+std::string plainText(const std::string& text, const std::string& rect, const char* font,
+                      const std::string& more = "") {
+    return "[[element]]\ntype = \"text\"\nrect = " + rect + "\ntext = \"" + text + "\"\nfont = \"" +
+           font + "\"\n" + more;
+}
+
+// shinonome-16 has its baseline 14 rows down and shinonome-12 its 10, so
+// the 12-dot suffix starts 4 rows below a 16-dot line's top. 沖 is 16 dots,
+// 方面 24 and each Latin letter 8.
+const std::string okiHomen = plainText("沖", "[44, 0, 16, 16]", "shinonome-16") +
+                             plainText("方面", "[60, 4, 24, 12]", "shinonome-12");
+// Two lines of 80 dots: the first in the middle of the whole width, the
+// second with its suffix at (128 - 104) / 2 = 12 and the suffix at 92.
+const std::string twoLines = plainText("沖縄県庁前", "[24, 0, 80, 16]", "shinonome-16") +
+                             plainText("沖縄県庁前", "[12, 16, 80, 16]", "shinonome-16") +
+                             plainText("方面", "[92, 20, 24, 12]", "shinonome-12");
+// Only the last line leaves room for the suffix: a first line of the
+// whole width stays as it is.
+const std::string fullFirstLine = plainText("ABCDEFGHIJKLMNOP", "[0, 0, 128, 16]", "shinonome-16") +
+                                  plainText("QR", "[44, 16, 16, 16]", "shinonome-16") +
+                                  plainText("方面", "[60, 20, 24, 12]", "shinonome-12");
+const std::string scrolled =
+    plainText("沖縄県庁前", "[0, 0, 32, 16]", "shinonome-16", "fit = [\"scroll\"]\n");
+const std::string okiAlone = plainText("沖", "[0, 0, 128, 16]", "shinonome-16");
+
+const SuffixCase suffixCases[] = {
+    {"SmallAfterTheText", "沖", "rect = [0, 0, 128, 16]\n", "方面", okiHomen.c_str()},
+    {"AfterTheSecondOfTwoLines", "沖縄県庁前 沖縄県庁前",
+     "rect = [0, 0, 128, 32]\nfit = [\"wrap\"]\n", "方面", twoLines.c_str()},
+    {"BesideTheLastLineOnly", "ABCDEFGHIJKLMNOP QR", "rect = [0, 0, 128, 32]\nfit = [\"wrap\"]\n",
+     "方面", fullFirstLine.c_str()},
+    {"GivesWayToAScroll", "沖縄県庁前", "rect = [0, 0, 32, 16]\nfit = [\"scroll\"]\n", "方面",
+     scrolled.c_str()},
+    {"NothingForAnEmptyValue", "沖", "rect = [0, 0, 128, 16]\n", "", okiAlone.c_str()},
+};
+
+class Suffix : public ::testing::TestWithParam<SuffixCase> {};
+
+TEST_P(Suffix, StandsAfterTheTextOnItsBaseline) {
+    const SuffixCase& c = GetParam();
+    const Drawn with = drawn("[[element]]\ntype = \"text\"\ntext = \"" + std::string(c.text) +
+                                 "\"\nfont = \"shinonome-16\"\nsuffix = \"{suffix}\"\n"
+                                 "suffix_font = \"shinonome-12\"\n" +
+                                 c.keys,
+                             {{"suffix", c.suffix}});
+    ASSERT_TRUE(with.faults.empty()) << with.faults.front().message.english();
+    EXPECT_EQ(differences(pictureOf(c.expected), with.pictures.front()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FitRules, Suffix, ::testing::ValuesIn(suffixCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
