@@ -68,7 +68,9 @@ const ErrorCase errorCases[] = {
     {"UnknownOption", {"txt", "--frob", "a.dat"}, 2, "dotsign txt: unknown option '--frob'\n"},
     {"UnknownOptionWithValue", {"txt", "--frob=1", "a.dat"}, 2, "unknown option '--frob'\n"},
     {"UnknownShortOption", {"txt", "-x", "a.dat"}, 2, "dotsign txt: unknown option '-x'\n"},
-    {"UnknownOneDashWord", {"txt", "-frob", "a.dat"}, 2, "unknown option '-frob'\n"},
+    {"UnknownLettersTogether", {"txt", "-qz", "a.dat"}, 2, "unknown option '-qz'\n"},
+    // "-frob" holds -o, whose value "b" is: only its first letter is unknown.
+    {"UnknownLetterBeforeAValue", {"txt", "-frob", "a.dat"}, 2, "unknown option '-f'\n"},
     {"UnknownLetterAmongKnownOnes", {"txt", "-hx", "a.dat"}, 2, "unknown option '-x'\n"},
     // What follows a short option that takes a value is that value.
     {"UnknownAfterAValue",
