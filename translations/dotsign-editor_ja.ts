@@ -2,6 +2,23 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <comment>All other platforms</comment>
+        <translation>フォルダー</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <comment>All other platforms</comment>
+        <translation>ショートカット</translation>
+    </message>
+    <message>
+        <source>Drive</source>
+        <translation>ドライブ</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Cannot open &quot;%1&quot;: %2</source>
@@ -163,6 +180,12 @@ FILE.dat を指定すると、起動時に File &gt; open と同じように開�
         <source>dotsign-editor: one file at most, not %1
 </source>
         <translation>dotsign-editor: 指定できるファイルは 1 個までです（%1 個指定されました）
+</translation>
+    </message>
+    <message>
+        <source>dotsign-editor needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)
+</source>
+        <translation>dotsign-editor にはグラフィカルなディスプレイが必要です（DISPLAY も WAYLAND_DISPLAY も設定されていません）
 </translation>
     </message>
 </context>

@@ -514,7 +514,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Shows a dot data file in a terminal: two rows of dots per line in half blocks of the dots&apos; true colours. With --ascii, one character per dot instead: &apos;.&apos; off, &apos;G&apos; green, &apos;R&apos; red, &apos;O&apos; orange; for logs, and for git diff as the text conversion of dot data files.</source>
-        <translation>ドットデータファイルを端末に表示します。上下半分のブロック文字をドットのトゥルーカラーで塗り分け、1 行に 2 行分のドットを表示します。--ascii では代わりに 1 ドットを 1 文字（&apos;.&apos; は消灯、&apos;G&apos; は緑、&apos;R&apos; は赤、&apos;O&apos; は橙）で表示します。ログ用や、git diff でドットデータファイルをテキストに変換するためのものです。</translation>
+        <translation type="vanished">ドットデータファイルを端末に表示します。上下半分のブロック文字をドットのトゥルーカラーで塗り分け、1 行に 2 行分のドットを表示します。--ascii では代わりに 1 ドットを 1 文字（&apos;.&apos; は消灯、&apos;G&apos; は緑、&apos;R&apos; は赤、&apos;O&apos; は橙）で表示します。ログ用や、git diff でドットデータファイルをテキストに変換するためのものです。</translation>
     </message>
     <message>
         <source>One character per dot, 32 lines of 128.</source>
@@ -1081,6 +1081,14 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>Unpack the fonts for this run only, without reading or writing the font cache.</source>
         <translation>フォントのキャッシュを読みも書きもせず、この実行のためだけにフォントを展開します。</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>「%1」というオプションはありません</translation>
+    </message>
+    <message>
+        <source>Shows a dot data file in a terminal: two rows of dots per line in half blocks of the dots&apos; true colours. Into a pipe or a file, and with --ascii, one character per dot instead: &apos;.&apos; off, &apos;G&apos; green, &apos;R&apos; red, &apos;O&apos; orange; for logs, and for git diff as the text conversion of dot data files.</source>
+        <translation>ドットデータファイルを端末に表示します。上下半分のブロック文字をドットのトゥルーカラーで塗り分け、1 行に 2 行分のドットを表示します。パイプやファイルへの出力と --ascii では、代わりに 1 ドットを 1 文字（&apos;.&apos; は消灯、&apos;G&apos; は緑、&apos;R&apos; は赤、&apos;O&apos; は橙）で表示します。ログ用や、git diff でドットデータファイルをテキストに変換するためのものです。</translation>
     </message>
 </context>
 <context>

@@ -237,10 +237,54 @@ bool CommandLine::takesValueFromNextArgument(const QString& arg) const {
     return false;
 }
 
+QString CommandLine::typedUnknownOption(const QStringList& args) const {
+    const QStringList unknown = parser_.unknownOptionNames();
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (arg == QLatin1String("--"))
+            break;
+        if (!arg.startsWith(QLatin1Char('-')) || arg.size() == 1 || looksLikeNumber(arg))
+            continue;
+        if (arg.startsWith(QLatin1String("--"))) {
+            const QString name = arg.mid(2).section(QLatin1Char('='), 0, 0);
+            if (unknown.contains(name))
+                return QStringLiteral("--") + name;
+        } else {
+            // A group of short options: all of it when none of its letters
+            // is an option ("-bogus" for "--bogus"), else the first letter
+            // that is none. The rest after a letter that takes a value is
+            // that value.
+            QString first;
+            bool allUnknown = true;
+            for (qsizetype k = 1; k < arg.size(); ++k) {
+                const QString letter(arg[k]);
+                if (unknown.contains(letter)) {
+                    if (first.isEmpty())
+                        first = QLatin1Char('-') + letter;
+                } else {
+                    allUnknown = false;
+                }
+                if (valueOptions_.contains(letter))
+                    break;
+            }
+            if (!first.isEmpty())
+                return allUnknown ? arg : first;
+        }
+        if (takesValueFromNextArgument(arg))
+            ++i;
+    }
+    return {};
+}
+
 bool CommandLine::parse(const QStringList& args, int minPositional, int maxPositional) {
     // The parser takes the first element as the program's name.
-    if (!parser_.parse(QStringList{QStringLiteral("dotsign")} + withNumbersAsArguments(args)))
+    if (!parser_.parse(QStringList{QStringLiteral("dotsign")} + withNumbersAsArguments(args))) {
+        // The parser names an unknown option without the dashes it was
+        // typed with; the user looks for what they typed.
+        if (const QString typed = typedUnknownOption(args); !typed.isEmpty())
+            throw UsageError(Message::tr("unknown option '%1'").arg(quotedValue(typed)));
         throw UsageError(parser_.errorText());
+    }
     if (parser_.isSet(HelpOption)) {
         printText(helpText());
         return false;

@@ -127,6 +127,9 @@ private:
     // negative numbers included, after it, in their order.
     QStringList withNumbersAsArguments(const QStringList& args) const;
     bool takesValueFromNextArgument(const QString& arg) const;
+    // After a failed parse, the first unknown option as `args` spell it
+    // ("--bogus", "-x"); empty when the fault is another.
+    QString typedUnknownOption(const QStringList& args) const;
     // UsageError for an empty -o or -d, and an -o that names a folder.
     void refuseFolderAsOutput() const;
     // The options with their descriptions, as the help lists them.

@@ -1,8 +1,13 @@
 #include "toolkit/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QAbstractFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
 
 namespace toolkit {
 
@@ -15,6 +20,46 @@ QStringList toNameFilters(const QString& filter) {
 }
 
 } // namespace toolkit
+
+namespace {
+
+// Texts of Qt's file dialog that Qt's own Japanese catalogue lacks: the
+// type column's word for a folder comes from a context that it does not
+// translate. Named here, under Qt's context and disambiguation, they come
+// into our catalogue, and Qt finds them there as it asks for them.
+[[maybe_unused]] const char* const QtDialogTexts[][2] = {
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Folder", "All other platforms"),
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Shortcut", "All other platforms"),
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Drive", ""),
+};
+
+// The side bar of places starts narrower than some of its names in other
+// languages ("コンピュータ"), and Qt cuts them: it is made as wide as its
+// widest entry.
+void fitSideBar(QFileDialog& dialog) {
+    auto* sideBar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!sideBar)
+        return;
+    const int entries = sideBar->sizeHintForColumn(0);
+    if (entries > 0)
+        sideBar->setMinimumWidth(entries + 2 * sideBar->frameWidth());
+}
+
+// The type column starts as wide as its English heading, which cuts the
+// word for a folder in other languages ("フォルダー").
+void fitTypeColumn(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list || !dialog.iconProvider())
+        return;
+    const QString folder = dialog.iconProvider()->type(QFileInfo(QDir::tempPath()));
+    const int wanted = list->fontMetrics().horizontalAdvance(folder) +
+                       4 * list->fontMetrics().averageCharWidth();
+    const int column = 2;
+    if (list->header()->sectionSize(column) < wanted)
+        list->header()->resizeSection(column, wanted);
+}
+
+} // namespace
 
 TFileDialog::TFileDialog(QWidget* owner, bool save)
     : QObject(owner), owner_(owner), save_(save) {}
@@ -39,6 +84,8 @@ bool TFileDialog::Execute() {
             dialog.setDirectory(info.absolutePath());
         dialog.selectFile(info.fileName());
     }
+    fitSideBar(dialog);
+    fitTypeColumn(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     // A name typed as "../x.dat" comes back as "FOLDER/../x.dat". The

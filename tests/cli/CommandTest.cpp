@@ -64,7 +64,20 @@ const ErrorCase errorCases[] = {
     {"NoCommand", {}, 2, "Usage: dotsign COMMAND"},
     {"UnknownCommand", {"paint"}, 2, "there is no command 'paint'"},
     {"HelpForAnUnknownCommand", {"help", "paint"}, 2, "there is no command 'paint'"},
-    {"UnknownOption", {"txt", "--frob", "a.dat"}, 2, "dotsign txt: Unknown option 'frob'"},
+    // An unknown option is named as it was typed, dashes and all.
+    {"UnknownOption", {"txt", "--frob", "a.dat"}, 2, "dotsign txt: unknown option '--frob'\n"},
+    {"UnknownOptionWithValue", {"txt", "--frob=1", "a.dat"}, 2, "unknown option '--frob'\n"},
+    {"UnknownShortOption", {"txt", "-x", "a.dat"}, 2, "dotsign txt: unknown option '-x'\n"},
+    {"UnknownLettersTogether", {"txt", "-qz", "a.dat"}, 2, "unknown option '-qz'\n"},
+    // "-frob" holds -o, whose value "b" is: only its first letter is unknown.
+    {"UnknownLetterBeforeAValue", {"txt", "-frob", "a.dat"}, 2, "unknown option '-f'\n"},
+    {"UnknownLetterAmongKnownOnes", {"txt", "-hx", "a.dat"}, 2, "unknown option '-x'\n"},
+    // What follows a short option that takes a value is that value.
+    {"UnknownAfterAValue",
+     {"render", "a.dat", "-o-x", "--frob"},
+     2,
+     "unknown option '--frob'\n"},
+    {"UnknownAfterANumber", {"where", "-1", "-q", "0"}, 2, "unknown option '-q'\n"},
     {"OptionWithoutValue", {"txt", "a.dat", "-o"}, 2, "Missing value after '-o'"},
     {"TxtWithoutInput", {"txt"}, 2, "dotsign txt: missing IN.dat"},
     {"TxtWithTwoInputs", {"txt", "a.dat", "b.dat"}, 2, "too many arguments: txt takes IN.dat"},

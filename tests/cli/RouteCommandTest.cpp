@@ -8,6 +8,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,12 +95,80 @@ TEST_F(RouteCommand, ShowAsciiPrintsOneLetterPerDot) {
     EXPECT_EQ(lines[31], QByteArray(64, '.') + "G" + QByteArray(63, '.'));
 }
 
-TEST_F(RouteCommand, ShowDrawsTwoRowsPerLine) {
+// Runs dotsign with its standard output on a terminal: the slave side of a
+// new pseudo-terminal, whose master this reads while the program runs, so
+// that a long output cannot fill the terminal and stall it.
+clitest::Outcome dotsignOnTerminal(const QStringList& args) {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return {};
+    }
+    QProcess process;
+    process.setChildProcessModifier([slave] {
+        dup2(slave, STDOUT_FILENO);
+        close(slave);
+    });
+    process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
+    close(slave);
+    clitest::Outcome run;
+    // The master reads EIO once the program has ended and the last copy of
+    // the slave is closed.
+    for (int idle = 0; idle < 600;) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 100) == 0) {
+            ++idle;
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        run.out.append(buffer, got);
+    }
+    close(master);
+    EXPECT_TRUE(process.waitForFinished(30000)) << "dotsign did not finish";
+    run.exitCode = process.exitCode();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// Half blocks in colour on a terminal, where they draw the sign.
+TEST_F(RouteCommand, ShowDrawsTwoRowsPerLineOnATerminal) {
     writePicture("a.dat", clitest::singleDot(3, 1, signfile::Dot::Green));
-    const auto run = dotsign({"show", path("a.dat")});
+    const auto run = dotsignOnTerminal({"show", path("a.dat")});
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(run.out.count('\n'), 16);
+    EXPECT_EQ(run.out.count("\u2580"), 16 * 128);
     EXPECT_TRUE(run.out.contains("\x1b[48;2;0;238;0m")) << "the lower dot of line 1 is green";
+}
+
+// Into a pipe or a file, no colour sequence: one letter per dot, as
+// --ascii gives it, which --ascii still gives on a terminal too.
+TEST_F(RouteCommand, ShowWritesLettersWhereNoTerminalIs) {
+    writePicture("a.dat", clitest::singleDot(3, 1, signfile::Dot::Green));
+    const auto ascii = dotsign({"show", "--ascii", path("a.dat")});
+    ASSERT_EQ(ascii.exitCode, 0) << ascii.errText();
+
+    const auto piped = dotsign({"show", path("a.dat")});
+    ASSERT_EQ(piped.exitCode, 0) << piped.errText();
+    EXPECT_FALSE(piped.out.contains('\x1b'));
+    EXPECT_EQ(piped.out, ascii.out);
+    EXPECT_EQ(piped.out.split('\n').at(1), "...G" + QByteArray(124, '.'));
+
+    QProcess toFile;
+    toFile.setStandardOutputFile(path("shown.txt"));
+    toFile.start(QStringLiteral(DOTSIGN_CLI_PATH), {"show", path("a.dat")});
+    ASSERT_TRUE(toFile.waitForFinished(30000));
+    EXPECT_EQ(toFile.exitCode(), 0);
+    EXPECT_EQ(clitest::readFile(path("shown.txt")), ascii.out);
+
+    const auto terminal = dotsignOnTerminal({"show", "--ascii", path("a.dat")});
+    ASSERT_EQ(terminal.exitCode, 0) << terminal.errText();
+    EXPECT_FALSE(terminal.out.contains('\x1b'));
+    // The terminal ends its lines in "\r\n".
+    EXPECT_EQ(terminal.out, QByteArray(ascii.out).replace("\n", "\r\n"));
 }
 
 // Only a file of exactly a picture's bytes is judged: a longer one (a

@@ -8,7 +8,13 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QAbstractFileIconProvider>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <locale.h>
 #include <map>
@@ -135,6 +141,7 @@ const DialogCase dialogCases[] = {
       {"lookInLabel", {"Look in:", "アドレス:"}},
       {"fileNameLabel", {"File &name:", "ファイル名(&N):"}},
       {"fileTypeLabel", {"Files of type:", "ファイルの種類:"}},
+      {"folderType", {"Folder", "フォルダー"}},
       {"accept", {"&Open", "開く(&O)"}},
       {"cancel", {"Cancel", "キャンセル"}}}},
     {"SaveAs",
@@ -142,6 +149,7 @@ const DialogCase dialogCases[] = {
      "SaveDialog1",
      {{"title", {"Save As", "名前を付けて保存"}},
       {"fileNameLabel", {"File &name:", "ファイル名(&N):"}},
+      {"folderType", {"Folder", "フォルダー"}},
       {"accept", {"&Save", "保存(&S)"}},
       {"cancel", {"Cancel", "キャンセル"}}}},
 };
@@ -214,6 +222,21 @@ protected:
                     return;
                 }
                 texts[QStringLiteral("title")] = dialog->windowTitle();
+                // The type column's word for a folder, from Qt's texts.
+                if (QAbstractFileIconProvider* icons = dialog->iconProvider()) {
+                    const QString folder = icons->type(QFileInfo(QDir::tempPath()));
+                    texts[QStringLiteral("folderType")] = folder;
+                    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                        EXPECT_GT(list->header()->sectionSize(2),
+                                  list->fontMetrics().horizontalAdvance(folder))
+                            << "the type column cuts the word for a folder";
+                    }
+                }
+                // No name in the side bar of places is cut.
+                if (auto* sideBar = dialog->findChild<QListView*>(QStringLiteral("sidebar"))) {
+                    EXPECT_GE(sideBar->viewport()->width(), sideBar->sizeHintForColumn(0))
+                        << "the side bar cuts its names";
+                }
                 for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
                     if (auto* l = dialog->findChild<QLabel*>(QLatin1String(label)))
                         texts[QLatin1String(label)] = l->text();

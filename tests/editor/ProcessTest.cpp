@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -557,39 +558,76 @@ struct CommandLineCase {
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(CommandLine, AnswersAndEnds) {
-    const CommandLineCase& c = GetParam();
-    QProcess editor;
+struct Answer {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the real editor with no display at all, as in a terminal on a
+// machine without one: neither DISPLAY nor WAYLAND_DISPLAY, and no
+// platform chosen, unless `platform` names one.
+Answer runWithoutDisplay(const QString& program, const QStringList& args,
+                         const QString& locale = QStringLiteral("C"),
+                         const QString& platform = {}) {
+    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // No display at all: help and version need none, and a refused command
-    // line ends before any window would open.
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-               c.status == 2 ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    env.insert(QStringLiteral("LANG"), locale);
+    env.insert(QStringLiteral("LC_ALL"), locale);
     env.remove(QStringLiteral("LANGUAGE"));
-    editor.setProcessEnvironment(env);
-    editor.start(QStringLiteral(DOTSIGN_EDITOR_PATH), c.args);
-    ASSERT_TRUE(editor.waitForFinished(15000));
-    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(editor.exitCode(), c.status);
-    const QString out = QString::fromUtf8(editor.readAllStandardOutput());
-    QString err = QString::fromUtf8(editor.readAllStandardError());
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    Answer answer;
+    if (!process.waitForFinished(15000)) {
+        ADD_FAILURE() << "did not end";
+        process.kill();
+        process.waitForFinished();
+        return answer;
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "it crashed or aborted";
+    answer.status = process.exitCode();
+    answer.out = QString::fromUtf8(process.readAllStandardOutput());
     // Qt's own notes about the environment are not ours to pin.
     QStringList ours;
-    for (const QString& line : err.split(QLatin1Char('\n')))
+    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split('\n'))
         if (!line.startsWith(QLatin1String("QStandardPaths:")))
             ours.append(line);
-    err = ours.join(QLatin1Char('\n'));
-    if (*c.out == '\0') {
-        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
-    } else {
-        EXPECT_TRUE(out.startsWith(QString::fromUtf8(c.out))) << out.toStdString();
-    }
-    EXPECT_EQ(err, QString::fromUtf8(c.err)) << err.toStdString();
+    answer.err = ours.join(QLatin1Char('\n'));
+    return answer;
 }
+
+void expectAnswer(const Answer& got, const CommandLineCase& c) {
+    EXPECT_EQ(got.status, c.status);
+    if (*c.out == '\0') {
+        EXPECT_TRUE(got.out.isEmpty()) << got.out.toStdString();
+    } else {
+        EXPECT_TRUE(got.out.startsWith(QString::fromUtf8(c.out))) << got.out.toStdString();
+    }
+    EXPECT_EQ(got.err, QString::fromUtf8(c.err)) << got.err.toStdString();
+}
+
+// Help, version and a refused command line need no display; a good one
+// without a display ends with the reason rather than Qt's abort. Where
+// there is a platform to start on, a refused command line ends alike,
+// before any window opens.
+TEST_P(CommandLine, AnswersAndEnds) {
+    const CommandLineCase& c = GetParam();
+    expectAnswer(runWithoutDisplay(QStringLiteral(DOTSIGN_EDITOR_PATH), c.args), c);
+    if (c.status == 2)
+        expectAnswer(runWithoutDisplay(QStringLiteral(DOTSIGN_EDITOR_PATH), c.args,
+                                       QStringLiteral("C"), QStringLiteral("offscreen")),
+                     c);
+}
+
+const char* const NoDisplay =
+    "dotsign-editor needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)\n";
+const char* const NoDisplayJapanese = "dotsign-editor にはグラフィカルなディスプレイが必要です"
+                                      "（DISPLAY も WAYLAND_DISPLAY も設定されていません）\n";
 
 const char* const Help = "Usage: dotsign-editor [FILE.dat]\n"
                          "Paints the dot picture of a 128 x 32 two-colour LED destination sign.\n";
@@ -605,8 +643,61 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::Values(
     CommandLineCase{"TwoFiles",      {"a.dat", "b.dat"},          2, "",
         "dotsign-editor: one file at most, not 2\nUsage: dotsign-editor [FILE.dat]\n"},
     CommandLineCase{"TwoAfterDashes", {"--", "--a.dat", "b.dat"}, 2, "",
-        "dotsign-editor: one file at most, not 2\nUsage: dotsign-editor [FILE.dat]\n"}),
+        "dotsign-editor: one file at most, not 2\nUsage: dotsign-editor [FILE.dat]\n"},
+    // Qt's own options are Qt's, with a display or without.
+    CommandLineCase{"UnknownAfterQtOption", {"-style", "fusion", "--bogus"}, 2, "",
+        "dotsign-editor: unknown option '--bogus'\nUsage: dotsign-editor [FILE.dat]\n"},
+    CommandLineCase{"TwoFilesAmongQtOptions", {"-reverse", "a.dat", "--style=fusion", "b.dat"}, 2, "",
+        "dotsign-editor: one file at most, not 2\nUsage: dotsign-editor [FILE.dat]\n"},
+    CommandLineCase{"NoDisplay",     {},                          1, "", NoDisplay},
+    CommandLineCase{"NoDisplayForAFile", {"a.dat"},               1, "", NoDisplay},
+    CommandLineCase{"NoDisplayWithQtOptions", {"-style", "fusion", "a.dat"}, 1, "", NoDisplay}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 // clang-format on
+
+bool japaneseInstalled() {
+    locale_t japanese = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", nullptr);
+    if (japanese)
+        freelocale(japanese);
+    return japanese != nullptr;
+}
+
+// The same answers in Japanese.
+TEST(CommandLineInJapanese, AnswersInTheUsersLanguage) {
+    if (!japaneseInstalled())
+        GTEST_SKIP() << "the locale ja_JP.UTF-8 is not installed (scripts/install-deps.sh "
+                        "makes it when run as root)";
+    const QString ja = QStringLiteral("ja_JP.UTF-8");
+    const Answer none = runWithoutDisplay(QStringLiteral(DOTSIGN_EDITOR_PATH), {"a.dat"}, ja);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, QString::fromUtf8(NoDisplayJapanese));
+    const Answer bogus = runWithoutDisplay(QStringLiteral(DOTSIGN_EDITOR_PATH), {"--bogus"}, ja);
+    EXPECT_EQ(bogus.status, 2);
+    EXPECT_EQ(bogus.err, QString::fromUtf8("dotsign-editor: 不明なオプション「--bogus」\n"
+                                           "使い方: dotsign-editor [FILE.dat]\n"));
+}
+
+// scripts/start.sh says what the editor would, in the same words, before
+// it installs or builds anything.
+TEST(StartScript, WithoutADisplaySaysSoBeforeBuilding) {
+    const QString script = QStringLiteral(DOTSIGN_SOURCE_DIR "/scripts/start.sh");
+    struct Run {
+        const char* locale;
+        const char* message;
+    };
+    std::vector<Run> runs = {{"C", NoDisplay}, {"C.UTF-8", NoDisplay}};
+    if (japaneseInstalled())
+        runs.push_back({"ja_JP.UTF-8", NoDisplayJapanese});
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.locale);
+        const QString locale = QString::fromLatin1(run.locale);
+        const Answer got = runWithoutDisplay(QStringLiteral("bash"), {script}, locale);
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.out, QString());
+        EXPECT_EQ(got.err, QString::fromUtf8(run.message));
+        const Answer editor = runWithoutDisplay(QStringLiteral(DOTSIGN_EDITOR_PATH), {}, locale);
+        EXPECT_EQ(got.err, editor.err) << "start.sh and the editor say it differently";
+    }
+}
 
 } // namespace
