@@ -356,7 +356,7 @@ Commands:
     </message>
     <message>
         <source>%1:%2: expected &quot;FILE.dat DURATION_MS&quot;</source>
-        <translation>%1:%2: &quot;FILE.dat DURATION_MS&quot; の形式で書いてください</translation>
+        <translation type="vanished">%1:%2: &quot;FILE.dat DURATION_MS&quot; の形式で書いてください</translation>
     </message>
     <message>
         <source>%1 lists no pages</source>
@@ -1081,6 +1081,26 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>Unpack the fonts for this run only, without reading or writing the font cache.</source>
         <translation>フォントのキャッシュを読みも書きもせず、この実行のためだけにフォントを展開します。</translation>
+    </message>
+    <message>
+        <source>Write a scrolling page as one dot data file a frame, NAME-P-1.dat, NAME-P-2.dat, ..., for a sign that plays only frames, instead of its still picture and its strips.</source>
+        <translation>文字がスクロールするページを、静止画像と帯画像ではなく、フレームごとに 1 つのドットデータファイル NAME-P-1.dat、NAME-P-2.dat などとして書き込みます。フレームしか再生できない表示器のためのオプションです。</translation>
+    </message>
+    <message>
+        <source>%1:%2: expected %3</source>
+        <translation>%1:%2: %3 の形式で書いてください</translation>
+    </message>
+    <message>
+        <source>%1: the scroll of %2 has no box</source>
+        <translation>%1: %2 のスクロールに枠（box）がありません</translation>
+    </message>
+    <message>
+        <source>%1: the scroll of %2 needs %3 strip files for its box at [%4, %5], not %6</source>
+        <translation>%1: %2 のスクロールの [%4, %5] の枠には帯画像ファイルが %3 個必要ですが、%6 個です</translation>
+    </message>
+    <message>
+        <source>%1: the scroll of %2 lasts %3 ms, not the %4 ms of its line</source>
+        <translation>%1: %2 のスクロールの長さは %3 ms で、その行の %4 ms と合いません</translation>
     </message>
 </context>
 <context>

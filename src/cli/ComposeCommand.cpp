@@ -31,6 +31,7 @@ int runCompose(const QStringList& args) {
                        QStringLiteral("OUT.dat")});
     command.addForceOption();
     command.addFontCacheOption();
+    command.addScrollFramesOption();
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))
@@ -72,8 +73,9 @@ int runCompose(const QStringList& args) {
     // A scrolling page's frames are counted before any is drawn.
     const std::vector<PagePlan>& plans = std::get<std::vector<PagePlan>>(planned);
     limits::checkManifest(shownPath(layoutPath), manifestLines(plans));
-    limits::checkFiles(layoutPath, filesOfPlans(plans));
-    const auto drawn = drawPages(layout, {}, resources);
+    limits::checkFiles(layoutPath, filesOfPlans(plans, command.scrollOutput()));
+    const auto drawn = drawPages(layout, {}, resources, ValuePaths::StayInside, nullptr,
+                                 command.scrollOutput());
     if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         refuseLayoutFaults(layoutPath, *faults);
     const std::vector<OutputFile> files = pageFiles(names, std::get<std::vector<DrawnPage>>(drawn));

@@ -29,15 +29,16 @@ const QString ScaleOption = QStringLiteral("scale");
 // The labels' font: small, with kana and kanji for Japanese file names.
 constexpr const char* LabelFont = "shinonome-12";
 
-// Which dot data files are frames of a page whose text scrolls: those named
-// STEM-P-K.dat that the manifest STEM.pages beside them lists, as compose,
-// batch and feed write a scrolling page. A frame alone looks like a still
-// page; its manifest is what says it moves. Each manifest is read once.
+// Which dot data files are frames or strips of a page whose text scrolls:
+// those named STEM-P-K.dat or STEM-P-strip-N.dat that the manifest
+// STEM.pages beside them lists, as compose, batch and feed write a
+// scrolling page. A frame alone looks like a still page; its manifest is
+// what says it moves. Each manifest is read once.
 class ScrollFrames {
 public:
     bool isScrollFrame(const QString& path) {
         static const QRegularExpression frameName(
-            QStringLiteral("^(.+)-[1-9][0-9]*-[1-9][0-9]*(\\.dat)$"),
+            QStringLiteral("^(.+)-[1-9][0-9]*-(strip-)?[1-9][0-9]*(\\.dat)$"),
             QRegularExpression::CaseInsensitiveOption);
         const QFileInfo file(path);
         const QRegularExpressionMatch match = frameName.match(file.fileName());
@@ -46,7 +47,7 @@ public:
         const QString manifest =
             QDir(file.path())
                 .filePath(match.captured(1) +
-                          extensionLike(QStringLiteral(".pages"), match.captured(2)));
+                          extensionLike(QStringLiteral(".pages"), match.captured(3)));
         auto listed = listed_.find(manifest);
         if (listed == listed_.end())
             listed = listed_.emplace(manifest, namesIn(manifest)).first;
@@ -70,12 +71,8 @@ private:
         } catch (const Failure&) {
             return names;
         }
-        for (const QByteArray& line : bytes.split('\n')) {
-            const QString text = pathText(line.toStdString()).trimmed();
-            const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
-            if (space > 0)
-                names.insert(text.left(space).trimmed());
-        }
+        for (const QString& name : manifestFiles(bytes))
+            names.insert(name);
         return names;
     }
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 // Pages whose text scrolls through its box, as compose and batch write them
-// and animate plays them.
+// with --scroll-frames, one dot data file a frame, and animate plays them.
 namespace {
 
 using clitest::dotsign;
@@ -60,7 +60,7 @@ QStringList sorted(QStringList names) {
 
 TEST_F(Scroll, ComposeWritesTheFramesOfAOnePageLayoutAndTheirManifest) {
     clitest::writeFile(path("s.toml"), scrollingElements());
-    const auto run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
+    const auto run = dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files(), sorted(frameFiles("s", 1, 60) << "s.pages"
                                                      << "s.toml"));
@@ -104,7 +104,7 @@ TEST_F(Scroll, StillPagesKeepTheirNamesBesideTheFramesOfAScrollingOne) {
                            scrollingElements().replace("[[element]]", "[[page.element]]") +
                            "[[page]]\nduration_ms = 500\n[[page.element]]\ntype = \"text\"\n"
                            "rect = [0, 0, 128, 16]\ntext = \"II\"\nfit = [\"scroll\"]\n");
-    const auto run = dotsign({"compose", "r.toml", "-o", "r.dat"}, {}, dir.path());
+    const auto run = dotsign({"compose", "r.toml", "-o", "r.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files(), sorted(frameFiles("r", 2, 60) << "r-1.dat"
                                                      << "r-1.txt"
@@ -118,7 +118,7 @@ TEST_F(Scroll, StillPagesKeepTheirNamesBesideTheFramesOfAScrollingOne) {
 
 TEST_F(Scroll, AnimatePlaysEveryFrameForItsDuration) {
     clitest::writeFile(path("s.toml"), scrollingElements());
-    ASSERT_EQ(dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path()).exitCode, 0);
+    ASSERT_EQ(dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path()).exitCode, 0);
     const auto run = dotsign({"animate", "s.pages", "--scale", "2", "-o", "s.gif"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     const QByteArray bytes = clitest::readFile(path("s.gif"));
@@ -147,7 +147,7 @@ TEST_F(Scroll, AnimatePlaysEveryFrameForItsDuration) {
 TEST_F(Scroll, BatchScrollsTheRowThatDoesNotFitAndKeepsTheOneThatDoes) {
     clitest::writeFile(path("row.toml"), scrollingElements("{dest}"));
     clitest::writeFile(path("list.csv"), "name,dest\nshort,II\nlong,IIIII\n");
-    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files("out"), sorted(frameFiles("long", 1, 60) << "long.pages"
                                                              << "short.dat"
@@ -158,19 +158,19 @@ TEST_F(Scroll, BatchScrollsTheRowThatDoesNotFitAndKeepsTheOneThatDoes) {
 
 TEST_F(Scroll, AShorterScrollOrAFittingTextRemovesTheFramesTheManifestListed) {
     clitest::writeFile(path("s.toml"), scrollingElements());
-    ASSERT_EQ(dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path()).exitCode, 0);
+    ASSERT_EQ(dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path()).exitCode, 0);
     // Not in the manifest: not compose's to remove.
     clitest::writeFile(path("s-1-99.dat"), clitest::dotFileBytes(signfile::Picture{}));
     // 32 dots of text: 52 frames.
     clitest::writeFile(path("s.toml"), scrollingElements("IIII"));
-    auto run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
+    auto run = dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files(), sorted(frameFiles("s", 1, 52) << "s-1-99.dat"
                                                      << "s.pages"
                                                      << "s.toml"));
     EXPECT_EQ(clitest::readFile(path("s.pages")), manifestLines("s", 1, 52, 25));
     clitest::writeFile(path("s.toml"), scrollingElements("II"));
-    run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
+    run = dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files(), (QStringList{"s-1-99.dat", "s.dat", "s.pages", "s.toml", "s.txt"}));
     EXPECT_EQ(clitest::readFile(path("s.pages")), "s.dat 2000\n");

@@ -250,7 +250,7 @@ TEST_F(SheetFiles, FramesOfAScrollingPageAreMarked) {
                                          "[[page]]\nduration_ms = 2000\n[[page.element]]\n"
                                          "type = \"text\"\nrect = [0, 0, 128, 16]\n"
                                          "text = \"II\"\nfont = \"shinonome-16\"\n");
-    const auto composed = dotsign({"compose", "two.toml", "-o", "route.dat"}, {}, dir.path());
+    const auto composed = dotsign({"compose", "two.toml", "-o", "route.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(composed.exitCode, 0) << composed.errText();
     ASSERT_TRUE(QFile::exists(path("route-1-2.dat")));
     ASSERT_TRUE(QFile::exists(path("route-2.dat")));
