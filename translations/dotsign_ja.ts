@@ -1091,16 +1091,16 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <translation>%1:%2: %3 の形式で書いてください</translation>
     </message>
     <message>
-        <source>%1: the scroll of %2 has no box</source>
-        <translation>%1: %2 のスクロールに枠（box）がありません</translation>
+        <source>%1: the scroll of &apos;%2&apos; has no box</source>
+        <translation>%1: &apos;%2&apos; のスクロールに枠（box）がありません</translation>
     </message>
     <message>
-        <source>%1: the scroll of %2 needs %3 strip files for its box at [%4, %5], not %6</source>
-        <translation>%1: %2 のスクロールの [%4, %5] の枠には帯画像ファイルが %3 個必要ですが、%6 個です</translation>
+        <source>%1: the scroll of &apos;%2&apos; needs %3 strip files for its box at [%4, %5], not %6</source>
+        <translation>%1: &apos;%2&apos; のスクロールの [%4, %5] の枠には帯画像ファイルが %3 個必要ですが、%6 個です</translation>
     </message>
     <message>
-        <source>%1: the scroll of %2 lasts %3 ms, not the %4 ms of its line</source>
-        <translation>%1: %2 のスクロールの長さは %3 ms で、その行の %4 ms と合いません</translation>
+        <source>%1: the scroll of &apos;%2&apos; lasts %3 ms, not the %4 ms of its line</source>
+        <translation>%1: &apos;%2&apos; のスクロールの長さは %3 ms で、その行の %4 ms と合いません</translation>
     </message>
 </context>
 <context>

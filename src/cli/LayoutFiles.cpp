@@ -406,14 +406,14 @@ std::vector<ManifestPage> readManifest(const QByteArray& bytes, const QString& s
         const QString where = QStringLiteral("%1:%2").arg(shown).arg(page.line);
         const QString file = quotedValue(page.file);
         if (page.boxes.empty())
-            throw Failure(Message::tr("%1: the scroll of %2 has no box").arg(where, file));
+            throw Failure(Message::tr("%1: the scroll of '%2' has no box").arg(where, file));
         for (const ManifestPage::Box& box : page.boxes) {
             const std::int64_t width =
                 box.rect.width + static_cast<std::int64_t>(page.scroll->frames - 1) *
                                      page.scroll->step;
             const std::int64_t files = (width + signfile::Columns - 1) / signfile::Columns;
             if (static_cast<std::int64_t>(box.files.size()) != files)
-                throw Failure(Message::tr("%1: the scroll of %2 needs %3 strip files for its box "
+                throw Failure(Message::tr("%1: the scroll of '%2' needs %3 strip files for its box "
                                           "at [%4, %5], not %6")
                                   .arg(where, file)
                                   .arg(files)
@@ -422,7 +422,8 @@ std::vector<ManifestPage> readManifest(const QByteArray& bytes, const QString& s
                                   .arg(box.files.size()));
         }
         if (scrollMs(*page.scroll) != page.durationMs)
-            throw Failure(Message::tr("%1: the scroll of %2 lasts %3 ms, not the %4 ms of its line")
+            throw Failure(Message::tr("%1: the scroll of '%2' lasts %3 ms, not the %4 ms of its "
+                                      "line")
                               .arg(where, file)
                               .arg(scrollMs(*page.scroll))
                               .arg(page.durationMs));
