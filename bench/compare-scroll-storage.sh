@@ -4,7 +4,9 @@
 # them as strips, and prints for each feed the files, bytes, time and peak
 # memory of both; then checks that every scrolling destination plays the
 # same frames, byte for byte and for the same durations, when animate
-# plays this build's strips as when it plays the earlier build's frames.
+# plays this build's strips as when it plays the earlier build's frames,
+# and that this build with --scroll-frames writes the very files the
+# earlier build writes.
 #   bench/compare-scroll-storage.sh FEEDS_FOLDER BEFORE_DOTSIGN [AFTER_DOTSIGN]
 # The files go to TMPDIR (else /tmp); each feed's output is removed once
 # it is checked.
@@ -36,8 +38,8 @@ run_feed() {
   echo "$files $bytes $seconds $peak"
 }
 
-printf '%-20s %9s %12s %7s %8s | %7s %10s %7s %8s | %s\n' feed files bytes s peak_kb \
-  files bytes s peak_kb "scrolling destinations, frames equal"
+printf '%-20s %9s %12s %7s %8s | %7s %10s %7s %8s | %-22s | %s\n' feed files bytes s peak_kb \
+  files bytes s peak_kb "frames equal" "--scroll-frames"
 status=0
 for zip in "$feeds"/*.zip; do
   name=$(basename "$zip" .zip)
@@ -48,8 +50,17 @@ for zip in "$feeds"/*.zip; do
   # manifest of the same name and the frame files it lists.
   python3 "$here/same-frames.py" "$after" "$scratch/before-$name" "$scratch/after-$name" \
     "$scratch/frames-$name" >"$scratch/same-$name" || status=1
-  printf '%-20s %9s %12s %7s %8s | %7s %10s %7s %8s | %s\n' "$name" "$bf" "$bb" "$bs" "$bm" \
-    "$af" "$ab" "$as" "$am" "$(tail -1 "$scratch/same-$name")"
-  rm -rf "$scratch/before-$name" "$scratch/after-$name" "$scratch/frames-$name"
+  "$after" feed "$zip" -d "$scratch/frames-out-$name" --scroll-frames >/dev/null 2>&1
+  if diff -r "$scratch/before-$name" "$scratch/frames-out-$name" >/dev/null; then
+    framesSame="same files"
+  else
+    framesSame="DIFFERENT files"
+    status=1
+  fi
+  printf '%-20s %9s %12s %7s %8s | %7s %10s %7s %8s | %-22s | %s\n' "$name" "$bf" "$bb" "$bs" \
+    "$bm" "$af" "$ab" "$as" "$am" "$(tail -1 "$scratch/same-$name")" "$framesSame"
+  head -n -1 "$scratch/same-$name" >&2
+  rm -rf "$scratch/before-$name" "$scratch/after-$name" "$scratch/frames-$name" \
+    "$scratch/frames-out-$name"
 done
 exit $status
