@@ -936,7 +936,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line &quot;NAME.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
-        <translation>レイアウトファイルを描きます。文字の枠・線・四角・画像をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などに書き込み、どちらでもページ一覧ファイル OUT.pages（1 ページ 1 行の &quot;NAME.dat DURATION_MS&quot;）を書き込みます。文字がスクロールするページは、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで名前を挙げた画像は、レイアウトの隣で探します。</translation>
+        <translation type="vanished">レイアウトファイルを描きます。文字の枠・線・四角・画像をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などに書き込み、どちらでもページ一覧ファイル OUT.pages（1 ページ 1 行の &quot;NAME.dat DURATION_MS&quot;）を書き込みます。文字がスクロールするページは、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで名前を挙げた画像は、レイアウトの隣で探します。</translation>
     </message>
     <message>
         <source>1 dot differs</source>
@@ -1101,6 +1101,10 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>%1: the scroll of &apos;%2&apos; lasts %3 ms, not the %4 ms of its line</source>
         <translation>%1: &apos;%2&apos; のスクロールの長さは %3 ms で、その行の %4 ms と合いません</translation>
+    </message>
+    <message>
+        <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line &quot;NAME.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its still picture OUT-P.dat and the strips of its moving text, OUT-P-strip-1.dat, ..., with the scroll on the lines under the page&apos;s in the manifest; with --scroll-frames, as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
+        <translation>レイアウトファイルを描きます。文字の枠・線・四角・画像をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などに書き込み、どちらでもページ一覧ファイル OUT.pages（1 ページ 1 行の &quot;NAME.dat DURATION_MS&quot;）を書き込みます。文字がスクロールするページは、静止画像 OUT-P.dat と動く文字の帯画像 OUT-P-strip-1.dat などとして書き込み、ページ一覧ファイルのそのページの行の下にスクロールを書きます。--scroll-frames を指定すると、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで名前を挙げた画像は、レイアウトの隣で探します。</translation>
     </message>
 </context>
 <context>

@@ -365,9 +365,9 @@ std::vector<ManifestPage> readManifest(const QByteArray& bytes, const QString& s
                 if (!page || page->scroll || !speed || !step || !hold || !frames)
                     refuse(i, QStringLiteral("\"\tscroll SPEED STEP HOLD_MS FRAMES\" after a "
                                              "page"));
-                page->scroll = ScrollTiming{static_cast<int>(*speed), static_cast<int>(*step),
-                                            static_cast<int>(*hold),
-                                            static_cast<std::size_t>(*frames)};
+                page->scroll =
+                    ScrollTiming{static_cast<int>(*speed), static_cast<int>(*step),
+                                 static_cast<int>(*hold), static_cast<std::size_t>(*frames)};
             } else if (word == QLatin1String("box")) {
                 std::optional<std::int64_t> x, y, width, height;
                 if (numbers.size() == 4) {
@@ -409,8 +409,8 @@ std::vector<ManifestPage> readManifest(const QByteArray& bytes, const QString& s
             throw Failure(Message::tr("%1: the scroll of '%2' has no box").arg(where, file));
         for (const ManifestPage::Box& box : page.boxes) {
             const std::int64_t width =
-                box.rect.width + static_cast<std::int64_t>(page.scroll->frames - 1) *
-                                     page.scroll->step;
+                box.rect.width +
+                static_cast<std::int64_t>(page.scroll->frames - 1) * page.scroll->step;
             const std::int64_t files = (width + signfile::Columns - 1) / signfile::Columns;
             if (static_cast<std::int64_t>(box.files.size()) != files)
                 throw Failure(Message::tr("%1: the scroll of '%2' needs %3 strip files for its box "
@@ -434,8 +434,8 @@ std::vector<ManifestPage> readManifest(const QByteArray& bytes, const QString& s
 QStringList manifestFiles(const QByteArray& bytes) {
     QStringList names;
     for (const QByteArray& bytesOfLine : bytes.split('\n')) {
-        const QString raw = pathText(
-            std::string_view(bytesOfLine.constData(), static_cast<std::size_t>(bytesOfLine.size())));
+        const QString raw = pathText(std::string_view(
+            bytesOfLine.constData(), static_cast<std::size_t>(bytesOfLine.size())));
         const QString text = raw.trimmed();
         if (text.isEmpty())
             continue;

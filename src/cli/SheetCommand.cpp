@@ -50,9 +50,9 @@ public:
                 .parts.contains(file.fileName()))
             return true;
         const QRegularExpressionMatch still = stillName.match(file.fileName());
-        return still.hasMatch() && listed(QDir(file.path()).filePath(still.captured(1)),
-                                          still.captured(2))
-                                       .stills.contains(file.fileName());
+        return still.hasMatch() &&
+               listed(QDir(file.path()).filePath(still.captured(1)), still.captured(2))
+                   .stills.contains(file.fileName());
     }
 
 private:

@@ -92,8 +92,8 @@ TEST(ExampleFeed, EveryTextHasItsPagesAndTheLenientReadsAreNoted) {
             // pictures.
             if (line.isEmpty() || (line.startsWith('\t') && !line.startsWith("\tstrip ")))
                 continue;
-            const QString picture = QDir(out).filePath(QString::fromUtf8(
-                line.startsWith('\t') ? line.mid(7) : line.split(' ').first()));
+            const QString picture = QDir(out).filePath(
+                QString::fromUtf8(line.startsWith('\t') ? line.mid(7) : line.split(' ').first()));
             EXPECT_EQ(QFileInfo(picture).size(), static_cast<qint64>(signfile::DotFileSize))
                 << picture.toStdString();
             ++pictures;

@@ -404,7 +404,8 @@ const FeedLimit FeedLimitCases[] = {
     {"AManifestOfAllItsFrames", kanaHeadsigns(1, 416), scrollingBox(16), "", true},
     {"ADestinationPastTheLimit", shortHeadsigns(50001), OneLine,
      "dotsign feed: feed has more than 50000 destinations, the next one on line 50002 of "
-     "trips.txt: a feed makes at most 50000\n", false},
+     "trips.txt: a feed makes at most 50000\n",
+     false},
     // Read whole, and then the files of three a destination are one too
     // many with the list.
     {"DestinationsAtTheLimit", shortHeadsigns(50000), OneLine,
@@ -959,8 +960,8 @@ TEST_F(FeedCommand, ItsFitColumnAndSummaryDescribeEveryPage) {
     // The scrolling English page starts with its head in view, and its
     // two lines fill both halves of the Japanese page.
     const QString odakuma = rows.at("大詫間").front();
-    EXPECT_TRUE(dotsIn(clitest::pictureOf(clitest::readFile(path("out/" + odakuma + "-2.dat"))),
-                       0, 128, 0, 32));
+    EXPECT_TRUE(dotsIn(clitest::pictureOf(clitest::readFile(path("out/" + odakuma + "-2.dat"))), 0,
+                       128, 0, 32));
     const signfile::Picture twoLines = clitest::pictureOf(clitest::readFile(
         path("out/" + rows.at("宇奈月市民サービスセンター前").front() + "-1.dat")));
     EXPECT_TRUE(dotsIn(twoLines, 0, 128, 0, 16));

@@ -60,7 +60,8 @@ QStringList sorted(QStringList names) {
 
 TEST_F(Scroll, ComposeWritesTheFramesOfAOnePageLayoutAndTheirManifest) {
     clitest::writeFile(path("s.toml"), scrollingElements());
-    const auto run = dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path());
+    const auto run =
+        dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files(), sorted(frameFiles("s", 1, 60) << "s.pages"
                                                      << "s.toml"));
@@ -104,7 +105,8 @@ TEST_F(Scroll, StillPagesKeepTheirNamesBesideTheFramesOfAScrollingOne) {
                            scrollingElements().replace("[[element]]", "[[page.element]]") +
                            "[[page]]\nduration_ms = 500\n[[page.element]]\ntype = \"text\"\n"
                            "rect = [0, 0, 128, 16]\ntext = \"II\"\nfit = [\"scroll\"]\n");
-    const auto run = dotsign({"compose", "r.toml", "-o", "r.dat", "--scroll-frames"}, {}, dir.path());
+    const auto run =
+        dotsign({"compose", "r.toml", "-o", "r.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files(), sorted(frameFiles("r", 2, 60) << "r-1.dat"
                                                      << "r-1.txt"
@@ -118,7 +120,9 @@ TEST_F(Scroll, StillPagesKeepTheirNamesBesideTheFramesOfAScrollingOne) {
 
 TEST_F(Scroll, AnimatePlaysEveryFrameForItsDuration) {
     clitest::writeFile(path("s.toml"), scrollingElements());
-    ASSERT_EQ(dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path()).exitCode, 0);
+    ASSERT_EQ(
+        dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path()).exitCode,
+        0);
     const auto run = dotsign({"animate", "s.pages", "--scale", "2", "-o", "s.gif"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     const QByteArray bytes = clitest::readFile(path("s.gif"));
@@ -147,7 +151,8 @@ TEST_F(Scroll, AnimatePlaysEveryFrameForItsDuration) {
 TEST_F(Scroll, BatchScrollsTheRowThatDoesNotFitAndKeepsTheOneThatDoes) {
     clitest::writeFile(path("row.toml"), scrollingElements("{dest}"));
     clitest::writeFile(path("list.csv"), "name,dest\nshort,II\nlong,IIIII\n");
-    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--scroll-frames"}, {}, dir.path());
+    const auto run =
+        dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files("out"), sorted(frameFiles("long", 1, 60) << "long.pages"
                                                              << "short.dat"
@@ -158,7 +163,9 @@ TEST_F(Scroll, BatchScrollsTheRowThatDoesNotFitAndKeepsTheOneThatDoes) {
 
 TEST_F(Scroll, AShorterScrollOrAFittingTextRemovesTheFramesTheManifestListed) {
     clitest::writeFile(path("s.toml"), scrollingElements());
-    ASSERT_EQ(dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path()).exitCode, 0);
+    ASSERT_EQ(
+        dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path()).exitCode,
+        0);
     // Not in the manifest: not compose's to remove.
     clitest::writeFile(path("s-1-99.dat"), clitest::dotFileBytes(signfile::Picture{}));
     // 32 dots of text: 52 frames.
@@ -307,9 +314,9 @@ INSTANTIATE_TEST_SUITE_P(Cli, StripFiles, ::testing::ValuesIn(stripLayouts),
 // a file it did not list stays.
 TEST_F(Scroll, FramesBecomeStripsAndStripsFramesWithoutStaleFiles) {
     clitest::writeFile(path("s.toml"), scrollingElements());
-    ASSERT_EQ(dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path())
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path()).exitCode,
+        0);
     clitest::writeFile(path("s-1-99.dat"), clitest::dotFileBytes(signfile::Picture{}));
     clitest::writeFile(path("s-1-strip-9.dat"), clitest::dotFileBytes(signfile::Picture{}));
     auto run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
@@ -330,14 +337,16 @@ TEST_F(Scroll, FramesBecomeStripsAndStripsFramesWithoutStaleFiles) {
 TEST_F(Scroll, BatchReplacesARowsFramesByItsStrips) {
     clitest::writeFile(path("row.toml"), scrollingElements("{dest}"));
     clitest::writeFile(path("list.csv"), "name,dest\nshort,II\nlong,IIIII\n");
-    ASSERT_EQ(dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--scroll-frames"}, {},
-                      dir.path())
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--scroll-frames"}, {}, dir.path())
+            .exitCode,
+        0);
     const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    EXPECT_EQ(files("out"), sorted(withTables(stripStems("long-1", 1))
-                                   << "long.pages" << "short.dat" << "short.pages" << "short.txt"));
+    EXPECT_EQ(files("out"), sorted(withTables(stripStems("long-1", 1)) << "long.pages"
+                                                                       << "short.dat"
+                                                                       << "short.pages"
+                                                                       << "short.txt"));
 }
 
 // Manifests that animate refuses, each before it reads a picture: none of

@@ -266,9 +266,8 @@ TEST_F(SheetFiles, FramesOfAScrollingPageAreMarked) {
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.pages.front().toStdString());
-        const auto composed = dotsign(QStringList{"compose", "two.toml", "-o", "route.dat"} +
-                                          form.options,
-                                      {}, dir.path());
+        const auto composed = dotsign(
+            QStringList{"compose", "two.toml", "-o", "route.dat"} + form.options, {}, dir.path());
         ASSERT_EQ(composed.exitCode, 0) << composed.errText();
         for (const QString& page : form.pages.mid(0, 3))
             ASSERT_TRUE(QFile::exists(path(page))) << page.toStdString();

@@ -347,8 +347,8 @@ const StripCase stripCases[] = {
     {"OverAFilledBackground", Rect + "[0, 0, 128, 32]\n" + TenDotBox, true, 1},
     // Boxes of the whole sign's width: 128 + 400 dots of travel in steps of
     // two make a tape of 128 + 526 columns, six files.
-    {"ATextOfManyStripFiles", box("[0, 0, 128, 8]", std::string(200, 'I'), "speed = 80\n"),
-     true, 6},
+    {"ATextOfManyStripFiles", box("[0, 0, 128, 8]", std::string(200, 'I'), "speed = 80\n"), true,
+     6},
     // Two texts of one page at one speed; the shorter one's box stays
     // empty once it has passed. The longer sets 30 + 80 dots of travel for
     // both: tapes of 20 + 109 and 30 + 109 columns, two files each.
@@ -379,8 +379,7 @@ void expectSameFrames(const std::vector<signlayout::Frame>& got,
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k].durationMs, want[k].durationMs) << what << ", frame " << k + 1;
-        EXPECT_EQ(differences(want[k].picture, got[k].picture), "")
-            << what << ", frame " << k + 1;
+        EXPECT_EQ(differences(want[k].picture, got[k].picture), "") << what << ", frame " << k + 1;
     }
 }
 
@@ -411,10 +410,10 @@ TEST_P(StripPage, PlaysTheFramesOfTheStepByStepDrawing) {
     ASSERT_FALSE(strips[0].strips.empty());
     std::size_t files = 0;
     for (const signlayout::ScrollStrip& strip : strips[0].strips) {
-        EXPECT_EQ(strip.tape.width, strip.box.width + static_cast<int>(
-                                                          (strips[0].timing.frames - 1) *
-                                                          static_cast<std::size_t>(
-                                                              strips[0].timing.step)));
+        EXPECT_EQ(strip.tape.width,
+                  strip.box.width +
+                      static_cast<int>((strips[0].timing.frames - 1) *
+                                       static_cast<std::size_t>(strips[0].timing.step)));
         files += signlayout::stripFileCount(strip.tape.width);
     }
     EXPECT_EQ(files, c.stripFiles);
