@@ -116,41 +116,54 @@ font = "efont-24"
 fit = ["scroll"]
 )";
 
-// Drawing every frame of one scrolling row in process, without writing;
-// time per row.
+// One scrolling row drawn in process, without writing, as each frame drawn
+// again from the layout (0), as frames cut from one layout (1), and as
+// strips (2); time per row.
 void Route_DrawScrollingRow(benchmark::State& state) {
     const signlayout::Layout layout = signlayout::parseLayout(ScrollingLine, "bench.toml");
     signlayout::LayoutResources resources(cli::pictureReader(QStringLiteral(".")));
+    const signlayout::ScrollOutput output =
+        state.range(0) == 0   ? signlayout::ScrollOutput::FramesStepByStep
+        : state.range(0) == 1 ? signlayout::ScrollOutput::Frames
+                              : signlayout::ScrollOutput::Strips;
     int i = 0;
     std::size_t frames = 0;
     for (auto _ : state) {
-        auto drawn = signlayout::drawPages(layout, {{"ja", Names[i++ % 8]}}, resources);
+        auto drawn = signlayout::drawPages(layout, {{"ja", Names[i++ % 8]}}, resources,
+                                           signlayout::ValuePaths::StayInside, nullptr, output);
         if (const auto* pages = std::get_if<std::vector<signlayout::DrawnPage>>(&drawn))
-            frames += pages->front().frames.size();
+            frames += pages->front().timing.frames;
         benchmark::DoNotOptimize(drawn);
     }
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(Route_DrawScrollingRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(Route_DrawScrollingRow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The files of one scrolling row as batch makes them: each frame's dot data
-// and hex table, and the manifest; time per row.
+// and hex table (0), or the still picture's and the strips' (1), and the
+// manifest; time per row.
 void Route_ScrollingRowFiles(benchmark::State& state) {
     const signlayout::Layout layout = signlayout::parseLayout(ScrollingLine, "bench.toml");
     signlayout::LayoutResources resources(cli::pictureReader(QStringLiteral(".")));
-    auto drawn = signlayout::drawPages(layout, {{"ja", Names[0]}}, resources);
+    auto drawn = signlayout::drawPages(
+        layout, {{"ja", Names[0]}}, resources, signlayout::ValuePaths::StayInside, nullptr,
+        state.range(0) == 0 ? signlayout::ScrollOutput::Frames : signlayout::ScrollOutput::Strips);
     const auto* pages = std::get_if<std::vector<signlayout::DrawnPage>>(&drawn);
     if (!pages) {
         state.SkipWithError("the row does not draw");
         return;
     }
+    std::size_t files = 0;
     for (auto _ : state) {
-        auto files = cli::pageFiles({QStringLiteral("row")}, *pages);
-        benchmark::DoNotOptimize(files);
+        auto written = cli::pageFiles({QStringLiteral("row")}, *pages);
+        files += written.size();
+        benchmark::DoNotOptimize(written);
     }
+    state.counters["files"] =
+        benchmark::Counter(static_cast<double>(files), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(Route_ScrollingRowFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(Route_ScrollingRowFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The limit: only writing one row's two files the safe way.
 void Limit_WriteRowFiles(benchmark::State& state) {

@@ -356,7 +356,7 @@ Commands:
     </message>
     <message>
         <source>%1:%2: expected &quot;FILE.dat DURATION_MS&quot;</source>
-        <translation>%1:%2: &quot;FILE.dat DURATION_MS&quot; の形式で書いてください</translation>
+        <translation type="vanished">%1:%2: &quot;FILE.dat DURATION_MS&quot; の形式で書いてください</translation>
     </message>
     <message>
         <source>%1 lists no pages</source>
@@ -936,7 +936,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line &quot;NAME.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
-        <translation>レイアウトファイルを描きます。文字の枠・線・四角・画像をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などに書き込み、どちらでもページ一覧ファイル OUT.pages（1 ページ 1 行の &quot;NAME.dat DURATION_MS&quot;）を書き込みます。文字がスクロールするページは、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで名前を挙げた画像は、レイアウトの隣で探します。</translation>
+        <translation type="vanished">レイアウトファイルを描きます。文字の枠・線・四角・画像をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などに書き込み、どちらでもページ一覧ファイル OUT.pages（1 ページ 1 行の &quot;NAME.dat DURATION_MS&quot;）を書き込みます。文字がスクロールするページは、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで名前を挙げた画像は、レイアウトの隣で探します。</translation>
     </message>
     <message>
         <source>1 dot differs</source>
@@ -1089,6 +1089,30 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>Shows a dot data file in a terminal: two rows of dots per line in half blocks of the dots&apos; true colours. Into a pipe or a file, and with --ascii, one character per dot instead: &apos;.&apos; off, &apos;G&apos; green, &apos;R&apos; red, &apos;O&apos; orange; for logs, and for git diff as the text conversion of dot data files.</source>
         <translation>ドットデータファイルを端末に表示します。上下半分のブロック文字をドットのトゥルーカラーで塗り分け、1 行に 2 行分のドットを表示します。パイプやファイルへの出力と --ascii では、代わりに 1 ドットを 1 文字（&apos;.&apos; は消灯、&apos;G&apos; は緑、&apos;R&apos; は赤、&apos;O&apos; は橙）で表示します。ログ用や、git diff でドットデータファイルをテキストに変換するためのものです。</translation>
+    </message>
+    <message>
+        <source>Write a scrolling page as one dot data file a frame, NAME-P-1.dat, NAME-P-2.dat, ..., for a sign that plays only frames, instead of its still picture and its strips.</source>
+        <translation>文字がスクロールするページを、静止画像と帯画像ではなく、フレームごとに 1 つのドットデータファイル NAME-P-1.dat、NAME-P-2.dat などとして書き込みます。フレームしか再生できない表示器のためのオプションです。</translation>
+    </message>
+    <message>
+        <source>%1:%2: expected %3</source>
+        <translation>%1:%2: %3 の形式で書いてください</translation>
+    </message>
+    <message>
+        <source>%1: the scroll of &apos;%2&apos; has no box</source>
+        <translation>%1: &apos;%2&apos; のスクロールに枠（box）がありません</translation>
+    </message>
+    <message>
+        <source>%1: the scroll of &apos;%2&apos; needs %3 strip files for its box at [%4, %5], not %6</source>
+        <translation>%1: &apos;%2&apos; のスクロールの [%4, %5] の枠には帯画像ファイルが %3 個必要ですが、%6 個です</translation>
+    </message>
+    <message>
+        <source>%1: the scroll of &apos;%2&apos; lasts %3 ms, not the %4 ms of its line</source>
+        <translation>%1: &apos;%2&apos; のスクロールの長さは %3 ms で、その行の %4 ms と合いません</translation>
+    </message>
+    <message>
+        <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line &quot;NAME.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its still picture OUT-P.dat and the strips of its moving text, OUT-P-strip-1.dat, ..., with the scroll on the lines under the page&apos;s in the manifest; with --scroll-frames, as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
+        <translation>レイアウトファイルを描きます。文字の枠・線・四角・画像をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などに書き込み、どちらでもページ一覧ファイル OUT.pages（1 ページ 1 行の &quot;NAME.dat DURATION_MS&quot;）を書き込みます。文字がスクロールするページは、静止画像 OUT-P.dat と動く文字の帯画像 OUT-P-strip-1.dat などとして書き込み、ページ一覧ファイルのそのページの行の下にスクロールを書きます。--scroll-frames を指定すると、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで名前を挙げた画像は、レイアウトの隣で探します。</translation>
     </message>
 </context>
 <context>

@@ -269,7 +269,7 @@ QStringList surplusOfRow(const QString& folder, const QString& name,
 // frames no row has any more go in the same step.
 void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QString& folder,
                std::size_t nameAt, LayoutResources& resources, ValuePaths valuePaths,
-               const Inputs& inputs, const fileio::WriteOptions& options) {
+               ScrollOutput output, const Inputs& inputs, const fileio::WriteOptions& options) {
     fileio::BatchWrite batch(options);
     const QString remedy = Message::tr("write into another folder with -d, or rename the row");
     {
@@ -293,7 +293,7 @@ void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QSt
         for (std::size_t r = 0; list.next(rows, row); ++r) {
             const QString name = rowName(row.fields[nameAt]);
             const auto drawn = drawRow(layout, rowValues(columns, row.fields), folder, name,
-                                       resources, valuePaths);
+                                       resources, valuePaths, output);
             const auto* drawnRow = std::get_if<DrawnRow>(&drawn);
             // The first pass drew every row of these bytes.
             if (!drawnRow || r >= rowCount)
@@ -350,6 +350,7 @@ int runBatch(const QStringList& args) {
          QStringLiteral("ENCODING")});
     command.addForceOption();
     command.addFontCacheOption();
+    command.addScrollFramesOption();
     if (!command.parse(args, 2, 2))
         return 0;
     if (!command.isSet(FolderOption))
@@ -428,7 +429,7 @@ int runBatch(const QStringList& args) {
                     faults.add(which + QStringLiteral(": ") + fault);
                     onlyFit = false;
                 }
-                files += filesOfPlans(*plans);
+                files += filesOfPlans(*plans, command.scrollOutput());
             }
             failingRows += faults.count() > before ? 1 : 0;
             progress.show(checked, r + 1);
@@ -446,8 +447,8 @@ int runBatch(const QStringList& args) {
     MadeFolders made;
     made.make(folder);
     try {
-        writeRows(list, rowCount, layout, folder, nameAt, resources, valuePaths, inputs,
-                  command.writeOptions());
+        writeRows(list, rowCount, layout, folder, nameAt, resources, valuePaths,
+                  command.scrollOutput(), inputs, command.writeOptions());
     } catch (...) {
         // Nothing was written: the folders made for it go again.
         made.removeEmpty();

@@ -619,6 +619,18 @@ void CommandLine::addFontCacheOption() {
     fontCacheOption_ = true;
 }
 
+void CommandLine::addScrollFramesOption() {
+    addOption({ScrollFramesOption,
+               Message::tr("Write a scrolling page as one dot data file a frame, NAME-P-1.dat, "
+                           "NAME-P-2.dat, ..., for a sign that plays only frames, instead of "
+                           "its still picture and its strips.")});
+}
+
+signlayout::ScrollOutput CommandLine::scrollOutput() const {
+    return isSet(ScrollFramesOption) ? signlayout::ScrollOutput::Frames
+                                     : signlayout::ScrollOutput::Strips;
+}
+
 fileio::WriteOptions CommandLine::writeOptions() const {
     return {isSet(ForceOption) ? fileio::ReadOnlyTargets::Replace
                                : fileio::ReadOnlyTargets::Refuse};

@@ -2,6 +2,7 @@
 
 #include "fileio/SafeFile.h"
 #include "signfile/Picture.h"
+#include "signlayout/Layout.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
@@ -66,6 +67,9 @@ inline const QString ForceOption = QStringLiteral("force");
 // --no-font-cache: unpack the fonts in memory for this run, reading and
 // writing nothing in the font cache; every command that draws text takes it.
 inline const QString NoFontCacheOption = QStringLiteral("no-font-cache");
+// --scroll-frames: a scrolling page as frames, for firmware that plays
+// nothing else, instead of its still picture and strips.
+inline const QString ScrollFramesOption = QStringLiteral("scroll-frames");
 
 class CommandLine {
 public:
@@ -119,6 +123,11 @@ public:
     // For commands that draw text: --no-font-cache, which parse() then
     // applies to the whole run.
     void addFontCacheOption();
+
+    // For commands that write a layout's pages: --scroll-frames, and what
+    // a scrolling page becomes with or without it.
+    void addScrollFramesOption();
+    signlayout::ScrollOutput scrollOutput() const;
 
     QString helpText() const;
 

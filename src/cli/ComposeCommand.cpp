@@ -23,14 +23,17 @@ int runCompose(const QStringList& args) {
             "it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages "
             "as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line "
             "\"NAME.dat DURATION_MS\" per page. A page whose text scrolls is written as its "
-            "frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named "
-            "in the layout are found beside it."));
+            "still picture OUT-P.dat and the strips of its moving text, OUT-P-strip-1.dat, ..., "
+            "with the scroll on the lines under the page's in the manifest; with "
+            "--scroll-frames, as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the "
+            "manifest. Pictures named in the layout are found beside it."));
     command.addOption({{OutputOption, QStringLiteral("output")},
                        Message::tr("The dot data file to write (its name without .dat names "
                                    "the pages). Required."),
                        QStringLiteral("OUT.dat")});
     command.addForceOption();
     command.addFontCacheOption();
+    command.addScrollFramesOption();
     if (!command.parse(args, 1, 1))
         return 0;
     if (!command.isSet(OutputOption))
@@ -72,8 +75,9 @@ int runCompose(const QStringList& args) {
     // A scrolling page's frames are counted before any is drawn.
     const std::vector<PagePlan>& plans = std::get<std::vector<PagePlan>>(planned);
     limits::checkManifest(shownPath(layoutPath), manifestLines(plans));
-    limits::checkFiles(layoutPath, filesOfPlans(plans));
-    const auto drawn = drawPages(layout, {}, resources);
+    limits::checkFiles(layoutPath, filesOfPlans(plans, command.scrollOutput()));
+    const auto drawn =
+        drawPages(layout, {}, resources, ValuePaths::StayInside, nullptr, command.scrollOutput());
     if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         refuseLayoutFaults(layoutPath, *faults);
     const std::vector<OutputFile> files = pageFiles(names, std::get<std::vector<DrawnPage>>(drawn));

@@ -741,6 +741,7 @@ int runFeed(const QStringList& args) {
         {PrintLayoutOption, Message::tr("Print the built-in layout, to start one of your own.")});
     command.addForceOption();
     command.addFontCacheOption();
+    command.addScrollFramesOption();
     if (!command.parse(args, 0, 1))
         return 0;
     if (command.isSet(PrintLayoutOption)) {
@@ -870,7 +871,7 @@ int runFeed(const QStringList& args) {
                                    .arg(limits::MaxFrames));
                     onlyFit = false;
                 }
-                files += filesOfPlans(*plans);
+                files += filesOfPlans(*plans, command.scrollOutput());
                 std::vector<int> pages;
                 for (const PagePlan& plan : *plans)
                     pages.push_back(plan.page);
@@ -898,6 +899,8 @@ int runFeed(const QStringList& args) {
                     .arg(failing)
                     .arg(feed.destinations.size())
                     .arg(faults.text(QStringLiteral("\n  "))));
+        if (command.scrollOutput() == ScrollOutput::Strips)
+            limits::checkFiles(feedPath, files);
         if (files > limits::MaxFiles)
             throw Failure(Message::tr("%1 would make %2 files, with the frames of its scrolling "
                                       "texts: one run writes at most %3 (a layout given with "
@@ -944,7 +947,7 @@ int runFeed(const QStringList& args) {
             if (const QString fault = rowNameFault(name, i + 1, names); !fault.isEmpty())
                 faults.add(which + QStringLiteral(": ") + fault);
             const auto drawn = drawRow(layout, rowValues(Columns, fields), folder, name, resources,
-                                       ValuePaths::StayInside);
+                                       ValuePaths::StayInside, command.scrollOutput());
             if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&drawn))
                 for (const LayoutFault& fault : *rowFaults)
                     faults.add(which + QStringLiteral(": ") + describeFault(fault));

@@ -10,6 +10,7 @@
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
 #include "signlayout/LayoutFile.h"
+#include "signlayout/Scroll.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -231,17 +232,61 @@ std::vector<OutputFile> pageFiles(const PageNames& names, const std::vector<Draw
     const auto numbered = [](const QString& name, std::size_t number) {
         return name + QLatin1Char('-') + QString::number(number);
     };
+    const auto line = [&](const QString& text) {
+        manifest += QByteArray::fromStdString(pathBytes(text + QLatin1Char('\n')));
+    };
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const QString page = numbered(stem, p + 1);
-        const std::vector<Frame>& frames = pages[p].frames;
-        if (!pages[p].scrolls)
+        const DrawnPage& drawn = pages[p];
+        const std::vector<Frame>& frames = drawn.frames;
+        if (!drawn.scrolls) {
             add(page, frames.front());
-        else
+        } else if (drawn.strips.empty()) {
             for (std::size_t k = 0; k < frames.size(); ++k)
                 add(numbered(page, k + 1), frames[k]);
+        } else {
+            const ScrollTiming& timing = drawn.timing;
+            add(page, {drawn.still, scrollMs(timing)});
+            line(QStringLiteral("\tscroll %1 %2 %3 %4")
+                     .arg(timing.speed)
+                     .arg(timing.step)
+                     .arg(timing.holdMs)
+                     .arg(static_cast<qulonglong>(timing.frames)));
+            std::size_t file = 0;
+            for (const ScrollStrip& strip : drawn.strips) {
+                const DotRect& box = strip.box;
+                line(QStringLiteral("\tbox %1 %2 %3 %4")
+                         .arg(box.x)
+                         .arg(box.y)
+                         .arg(box.width)
+                         .arg(box.height));
+                for (const signfile::Picture& part : stripPictures(strip)) {
+                    const QString name = page + QStringLiteral("-strip-") + QString::number(++file);
+                    files.push_back({name + dat, dotFileBytes(part)});
+                    files.push_back({name + txt, bytesOf(signfile::hexTable(part))});
+                    line(QStringLiteral("\tstrip ") + name.mid(folderLength) + dat);
+                }
+            }
+        }
     }
     files.push_back({manifestName, manifest});
     return files;
+}
+
+int scrollMs(const ScrollTiming& timing) {
+    std::int64_t total = timing.holdMs;
+    for (const int ms : scrollDurations(timing.frames, timing.speed, timing.step))
+        total += ms;
+    return static_cast<int>(total);
+}
+
+std::vector<signfile::Picture> stripPictures(const ScrollStrip& strip) {
+    std::vector<signfile::Picture> parts(stripFileCount(strip.tape.width));
+    for (int y = 0; y < strip.tape.height; ++y)
+        for (int x = 0; x < strip.tape.width; ++x)
+            parts[static_cast<std::size_t>(x / signfile::Columns)].set(
+                x % signfile::Columns, strip.box.y + y, strip.tape.at(x, y));
+    return parts;
 }
 
 std::int64_t manifestLines(const std::vector<PagePlan>& plans) {
@@ -251,22 +296,165 @@ std::int64_t manifestLines(const std::vector<PagePlan>& plans) {
     return lines;
 }
 
-std::int64_t filesOfPlans(const std::vector<PagePlan>& plans) {
-    return 2 * manifestLines(plans) + 1;
+std::int64_t filesOfPlans(const std::vector<PagePlan>& plans, ScrollOutput output) {
+    std::int64_t files = 1;
+    for (const PagePlan& plan : plans) {
+        const bool strips = plan.scrolls && plan.stripFiles > 0 && output == ScrollOutput::Strips;
+        files += 2 * static_cast<std::int64_t>(strips ? 1 + plan.stripFiles : plan.frames);
+    }
+    return files;
 }
 
 QRegularExpression pageFileName(const PageNames& names) {
     const QString base = names.stem.mid(names.stem.lastIndexOf(QLatin1Char('/')) + 1);
     return QRegularExpression(
-        QStringLiteral("^%1-[1-9][0-9]*(-[1-9][0-9]*)?%2$")
+        QStringLiteral("^%1-[1-9][0-9]*(-(strip-)?[1-9][0-9]*)?%2$")
             .arg(QRegularExpression::escape(base), QRegularExpression::escape(names.datExtension)));
 }
 
 QRegularExpression anyPageFileName(const PageNames& names) {
     const QString base = names.stem.mid(names.stem.lastIndexOf(QLatin1Char('/')) + 1);
     return QRegularExpression(
-        QStringLiteral("^%1(-[1-9][0-9]*(-[1-9][0-9]*)?)?%2$")
+        QStringLiteral("^%1(-[1-9][0-9]*(-(strip-)?[1-9][0-9]*)?)?%2$")
             .arg(QRegularExpression::escape(base), QRegularExpression::escape(names.datExtension)));
+}
+
+namespace {
+
+constexpr int MaxManifestDurationMs = 24 * 60 * 60 * 1000;
+
+// A whole number of the manifest, within [low, high].
+std::optional<std::int64_t> manifestNumber(const QString& text, std::int64_t low,
+                                           std::int64_t high) {
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::vector<ManifestPage> readManifest(const QByteArray& bytes, const QString& shown) {
+    std::vector<ManifestPage> pages;
+    const QList<QByteArray> lines = bytes.split('\n');
+    const auto refuse = [&](qsizetype line, const QString& expected) {
+        throw Failure(Message::tr("%1:%2: expected %3").arg(shown).arg(line + 1).arg(expected));
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // The names are file names: their bytes are kept, UTF-8 or not.
+        const QString raw = pathText(lines[i].toStdString());
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (raw.front() == QLatin1Char('\t')) {
+            // A line of the scroll of the page above it.
+            const qsizetype space = line.indexOf(QLatin1Char(' '));
+            const QString word = space > 0 ? line.left(space) : line;
+            const QString rest = space > 0 ? line.mid(space + 1).trimmed() : QString();
+            const QStringList numbers = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            ManifestPage* page = pages.empty() ? nullptr : &pages.back();
+            if (word == QLatin1String("scroll")) {
+                std::optional<std::int64_t> speed, step, hold, frames;
+                if (numbers.size() == 4) {
+                    speed = manifestNumber(numbers[0], MinScrollSpeed, MaxScrollSpeed);
+                    step = manifestNumber(numbers[1], 1, signfile::Columns);
+                    hold = manifestNumber(numbers[2], 0, MaxManifestDurationMs);
+                    frames = manifestNumber(numbers[3], 1, std::int64_t{1} << 30);
+                }
+                if (!page || page->scroll || !speed || !step || !hold || !frames)
+                    refuse(i, QStringLiteral("\"\tscroll SPEED STEP HOLD_MS FRAMES\" after a "
+                                             "page"));
+                page->scroll =
+                    ScrollTiming{static_cast<int>(*speed), static_cast<int>(*step),
+                                 static_cast<int>(*hold), static_cast<std::size_t>(*frames)};
+            } else if (word == QLatin1String("box")) {
+                std::optional<std::int64_t> x, y, width, height;
+                if (numbers.size() == 4) {
+                    x = manifestNumber(numbers[0], 0, signfile::Columns - 1);
+                    y = manifestNumber(numbers[1], 0, signfile::Rows - 1);
+                    width = manifestNumber(numbers[2], 1, signfile::Columns);
+                    height = manifestNumber(numbers[3], 1, signfile::Rows);
+                }
+                if (!page || !page->scroll || !x || !y || !width || !height ||
+                    *x + *width > signfile::Columns || *y + *height > signfile::Rows)
+                    refuse(i, QStringLiteral("\"\tbox X Y WIDTH HEIGHT\" within the sign, after "
+                                             "\"\tscroll\""));
+                page->boxes.push_back({{static_cast<int>(*x), static_cast<int>(*y),
+                                        static_cast<int>(*width), static_cast<int>(*height)},
+                                       {}});
+            } else if (word == QLatin1String("strip")) {
+                if (!page || page->boxes.empty() || rest.isEmpty())
+                    refuse(i, QStringLiteral("\"\tstrip FILE.dat\" after \"\tbox\""));
+                page->boxes.back().files.push_back(rest);
+            } else {
+                refuse(i, QStringLiteral("\"\tscroll\", \"\tbox\" or \"\tstrip\""));
+            }
+            continue;
+        }
+        const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+        bool ok = false;
+        const int duration = space > 0 ? line.mid(space + 1).toInt(&ok) : 0;
+        if (!ok || duration < 1 || duration > MaxManifestDurationMs)
+            refuse(i, QStringLiteral("\"FILE.dat DURATION_MS\""));
+        pages.push_back({line.left(space).trimmed(), duration, static_cast<int>(i + 1), {}, {}});
+    }
+    // Each scroll whole: its boxes, and strips enough for its frames.
+    for (const ManifestPage& page : pages) {
+        if (!page.scroll)
+            continue;
+        const QString where = QStringLiteral("%1:%2").arg(shown).arg(page.line);
+        const QString file = quotedValue(page.file);
+        if (page.boxes.empty())
+            throw Failure(Message::tr("%1: the scroll of '%2' has no box").arg(where, file));
+        for (const ManifestPage::Box& box : page.boxes) {
+            const std::int64_t width =
+                box.rect.width +
+                static_cast<std::int64_t>(page.scroll->frames - 1) * page.scroll->step;
+            const std::int64_t files = (width + signfile::Columns - 1) / signfile::Columns;
+            if (static_cast<std::int64_t>(box.files.size()) != files)
+                throw Failure(Message::tr("%1: the scroll of '%2' needs %3 strip files for its box "
+                                          "at [%4, %5], not %6")
+                                  .arg(where, file)
+                                  .arg(files)
+                                  .arg(box.rect.x)
+                                  .arg(box.rect.y)
+                                  .arg(box.files.size()));
+        }
+        if (scrollMs(*page.scroll) != page.durationMs)
+            throw Failure(Message::tr("%1: the scroll of '%2' lasts %3 ms, not the %4 ms of its "
+                                      "line")
+                              .arg(where, file)
+                              .arg(scrollMs(*page.scroll))
+                              .arg(page.durationMs));
+    }
+    return pages;
+}
+
+QStringList manifestFiles(const QByteArray& bytes) {
+    QStringList names;
+    for (const QByteArray& bytesOfLine : bytes.split('\n')) {
+        const QString raw = pathText(std::string_view(
+            bytesOfLine.constData(), static_cast<std::size_t>(bytesOfLine.size())));
+        const QString text = raw.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (raw.front() == QLatin1Char('\t')) {
+            if (text.startsWith(QLatin1String("strip ")))
+                names << text.mid(6).trimmed();
+            continue;
+        }
+        const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
+        names << (space > 0 ? text.left(space).trimmed() : text);
+    }
+    return names;
+}
+
+std::int64_t manifestFrames(const std::vector<ManifestPage>& pages) {
+    std::int64_t frames = 0;
+    for (const ManifestPage& page : pages)
+        frames += page.scroll ? static_cast<std::int64_t>(page.scroll->frames) : 1;
+    return frames;
 }
 
 PageNames pageNames(const QString& output) {
@@ -345,12 +533,7 @@ QStringList surplusPages(const QString& manifest, const QRegularExpression& page
                 return;
         surplus << path;
     };
-    for (const QByteArray& line : old.readAll().split('\n')) {
-        const QString text =
-            pathText(std::string_view(line.constData(), static_cast<std::size_t>(line.size())))
-                .trimmed();
-        const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
-        const QString name = space > 0 ? text.left(space).trimmed() : text;
+    for (const QString& name : manifestFiles(old.readAll())) {
         // Only a page this command itself names: a manifest edited by hand
         // to list another file does not make it go.
         if (!pageName.match(name).hasMatch())

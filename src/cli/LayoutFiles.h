@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QRegularExpression;
@@ -73,17 +74,51 @@ PageNames pageNames(const QString& output);
 
 // The files of a layout's pages: STEM.dat and STEM.txt for one still page;
 // otherwise a .dat and a .txt for each page, STEM-P.dat for a still page P
-// and STEM-P-K.dat for frame K (from 1) of a page whose text scrolls. With
+// and STEM-P-K.dat for frame K (from 1) of a page whose text scrolls, or
+// for a scrolling page given as strips STEM-P.dat, its still picture, and
+// STEM-P-strip-N.dat (from 1, across its boxes) for its strips. With
 // them, always, the manifest STEM.pages, one line "NAME.dat DURATION_MS"
 // per page or frame in the order they show. The .txt and .pages are upper
 // case when the .dat is.
 std::vector<OutputFile> pageFiles(const PageNames& names,
                                   const std::vector<signlayout::DrawnPage>& pages);
 
-// The files pageFiles makes of pages shown as `plans`, and the lines of
-// their manifest.
-std::int64_t filesOfPlans(const std::vector<signlayout::PagePlan>& plans);
+// The files pageFiles makes of pages shown as `plans` with their scrolls
+// as `output` says, and the frames their manifest plays.
+std::int64_t filesOfPlans(const std::vector<signlayout::PagePlan>& plans,
+                          signlayout::ScrollOutput output);
 std::int64_t manifestLines(const std::vector<signlayout::PagePlan>& plans);
+
+// How long a scroll lasts, in ms: its frames' durations and its hold.
+int scrollMs(const signlayout::ScrollTiming& timing);
+
+// The strip's tape cut into dot data pictures of 128 columns each, its
+// rows at the box's rows, dots beyond the tape's end off.
+std::vector<signfile::Picture> stripPictures(const signlayout::ScrollStrip& strip);
+
+// A page of a manifest: its dot data file, its duration, and for a page
+// stored as strips its scroll's timing and boxes, each with the names of
+// its strip files in order (as the manifest spells them, beside it).
+struct ManifestPage {
+    QString file;
+    int durationMs = 0;
+    int line = 0;
+    struct Box {
+        signlayout::DotRect rect;
+        QStringList files;
+    };
+    std::optional<signlayout::ScrollTiming> scroll;
+    std::vector<Box> boxes;
+};
+
+// The pages of a manifest (see the README for its lines); Failure naming
+// `shown` and the line when one is not as written there.
+std::vector<ManifestPage> readManifest(const QByteArray& bytes, const QString& shown);
+// The frames the pages play: one a still page, a scroll's all.
+std::int64_t manifestFrames(const std::vector<ManifestPage>& pages);
+// Every file name a manifest lists, pages and strips, read leniently:
+// what the stale files of a set are found from.
+QStringList manifestFiles(const QByteArray& bytes);
 
 // A whole name ("route-4.dat", "route-2-17.dat") of a page file that
 // pageFiles names for `names`, for surplusPages.

@@ -120,10 +120,11 @@ struct DrawnRow {
 };
 
 // One row drawn through `layout` into `folder`, its files named from
-// `name` as batch names them, or the row's faults.
+// `name` as batch names them, its scrolling pages as `output` says, or the
+// row's faults.
 std::variant<DrawnRow, std::vector<signlayout::LayoutFault>>
 drawRow(const signlayout::Layout& layout, const signlayout::Placeholders& values,
         const QString& folder, const QString& name, signlayout::LayoutResources& resources,
-        signlayout::ValuePaths valuePaths);
+        signlayout::ValuePaths valuePaths, signlayout::ScrollOutput output);
 
 } // namespace cli

@@ -29,37 +29,54 @@ const QString ScaleOption = QStringLiteral("scale");
 // The labels' font: small, with kana and kanji for Japanese file names.
 constexpr const char* LabelFont = "shinonome-12";
 
-// Which dot data files are frames of a page whose text scrolls: those named
-// STEM-P-K.dat that the manifest STEM.pages beside them lists, as compose,
-// batch and feed write a scrolling page. A frame alone looks like a still
-// page; its manifest is what says it moves. Each manifest is read once.
+// Which dot data files are parts of a page whose text scrolls: frames
+// and strips, named STEM-P-K.dat or STEM-P-strip-N.dat, that the manifest
+// STEM.pages beside them lists, and the still picture STEM-P.dat that it
+// lists with a scroll, as compose, batch and feed write a scrolling page.
+// A frame alone looks like a still page; its manifest is what says it
+// moves. Each manifest is read once.
 class ScrollFrames {
 public:
     bool isScrollFrame(const QString& path) {
-        static const QRegularExpression frameName(
-            QStringLiteral("^(.+)-[1-9][0-9]*-[1-9][0-9]*(\\.dat)$"),
+        static const QRegularExpression partName(
+            QStringLiteral("^(.+)-[1-9][0-9]*-(strip-)?[1-9][0-9]*(\\.dat)$"),
             QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression stillName(QStringLiteral("^(.+)-[1-9][0-9]*(\\.dat)$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
         const QFileInfo file(path);
-        const QRegularExpressionMatch match = frameName.match(file.fileName());
-        if (!match.hasMatch())
-            return false;
-        const QString manifest =
-            QDir(file.path())
-                .filePath(match.captured(1) +
-                          extensionLike(QStringLiteral(".pages"), match.captured(2)));
-        auto listed = listed_.find(manifest);
-        if (listed == listed_.end())
-            listed = listed_.emplace(manifest, namesIn(manifest)).first;
-        return listed->second.contains(file.fileName());
+        if (const QRegularExpressionMatch part = partName.match(file.fileName());
+            part.hasMatch() &&
+            listed(QDir(file.path()).filePath(part.captured(1)), part.captured(3))
+                .parts.contains(file.fileName()))
+            return true;
+        const QRegularExpressionMatch still = stillName.match(file.fileName());
+        return still.hasMatch() &&
+               listed(QDir(file.path()).filePath(still.captured(1)), still.captured(2))
+                   .stills.contains(file.fileName());
     }
 
 private:
     static constexpr qint64 MaxManifestBytes = 1 << 20;
 
-    // The page names a manifest lists; none when there is no manifest to
-    // read, which is no fault of the sheet's.
-    static std::set<QString> namesIn(const QString& manifest) {
-        std::set<QString> names;
+    // The names a manifest lists, and those of its pages that scroll.
+    struct Names {
+        std::set<QString> parts;
+        std::set<QString> stills;
+    };
+
+    const Names& listed(const QString& stem, const QString& dat) {
+        const QString manifest = stem + extensionLike(QStringLiteral(".pages"), dat);
+        auto found = listed_.find(manifest);
+        if (found == listed_.end())
+            found = listed_.emplace(manifest, namesIn(manifest)).first;
+        return found->second;
+    }
+
+    // None when there is no manifest to read, which is no fault of the
+    // sheet's; a manifest that is not as compose writes one marks no
+    // still picture.
+    static Names namesIn(const QString& manifest) {
+        Names names;
         struct stat st {};
         if (::stat(pathBytes(manifest).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
             st.st_size > MaxManifestBytes)
@@ -70,16 +87,18 @@ private:
         } catch (const Failure&) {
             return names;
         }
-        for (const QByteArray& line : bytes.split('\n')) {
-            const QString text = pathText(line.toStdString()).trimmed();
-            const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
-            if (space > 0)
-                names.insert(text.left(space).trimmed());
+        for (const QString& name : manifestFiles(bytes))
+            names.parts.insert(name);
+        try {
+            for (const ManifestPage& page : readManifest(bytes, shownPath(manifest)))
+                if (page.scroll)
+                    names.stills.insert(page.file);
+        } catch (const Failure&) {
         }
         return names;
     }
 
-    std::map<QString, std::set<QString>> listed_;
+    std::map<QString, Names> listed_;
 };
 
 } // namespace

@@ -358,11 +358,31 @@ constexpr int MaxScrollDots = 1 << 14;
 
 // What the scrolling texts of a page share: they start together and move
 // at one speed, and the longest sets how far they all travel.
+// One scrolling text as its one layout leaves it, for its strip: its box,
+// the box's background row by row (as the elements under it left it, or
+// as an inverse box lights it), and its ink at tape columns: the tape
+// column of a dot is its box column plus the dots travelled.
+struct ScrollInk {
+    DotRect box;
+    std::vector<Dot> background; // a dot a row of the box
+    Dot ink = Dot::Orange;
+    std::vector<std::pair<int, int>> dots; // tape column, row in the box
+    // The tape column at the still picture's place: 0 for a text that
+    // starts at the box's start, the box's width for one that enters.
+    int stillAt = 0;
+};
+
 struct PageScroll {
     int travel = 0; // dots; 0 when no text of the page scrolls
     int speed = 0;
     int firstElement = 0;
     int holdMs = 0; // the first frame's extra time, its texts' heads in view
+    std::vector<ScrollInk> inks;
+    // Whether the frames are the still picture with each box showing its
+    // tape: not when something under a text varies along its row, or
+    // something drawn later covers the box, or boxes overlap, or a box is
+    // not wholly on the sign; those pages are drawn frame by frame.
+    bool strips = true;
 };
 
 class PageDrawer {
@@ -923,7 +943,46 @@ private:
         const int start = !travelled_      ? box.x
                           : element.holdMs ? box.x - *travelled_
                                            : box.x + box.width - *travelled_;
+        if (!travelled_)
+            recordInk(picture, element, line, baselineIn(element, glyphs));
         drawInk(picture, element, line, start - line.left, baselineIn(element, glyphs));
+    }
+
+    // What the strip of a scrolling text needs, taken from the one layout
+    // the still picture draws, with the picture as the elements before it
+    // left it.
+    void recordInk(const Picture& picture, const TextElement& element, const MeasuredText& line,
+                   int baseline) {
+        const DotRect& box = element.box;
+        if (box.x < 0 || box.y < 0 || box.width < 1 || box.height < 1 ||
+            box.x + box.width > signfile::Columns || box.y + box.height > signfile::Rows) {
+            scroll.strips = false;
+            return;
+        }
+        for (const ScrollInk& other : scroll.inks)
+            if (box.x < other.box.x + other.box.width && other.box.x < box.x + box.width &&
+                box.y < other.box.y + other.box.height && other.box.y < box.y + box.height)
+                scroll.strips = false;
+        ScrollInk ink;
+        ink.box = box;
+        ink.ink = element.inverse ? Dot::Off : element.colour;
+        ink.stillAt = element.holdMs ? 0 : box.width;
+        for (int y = box.y; y < box.y + box.height; ++y) {
+            const Dot first = element.inverse ? element.colour : picture.at(box.x, y);
+            if (!element.inverse)
+                for (int x = box.x + 1; x < box.x + box.width; ++x)
+                    if (picture.at(x, y) != first)
+                        scroll.strips = false;
+            ink.background.push_back(first);
+        }
+        if (!scroll.strips)
+            return;
+        forEachInkedDot(line, element.scale, [&](int column, int row) {
+            const int y = baseline + row - box.y;
+            if (y >= 0 && y < box.height)
+                ink.dots.emplace_back(ink.stillAt + column - line.left, y);
+        });
+        scroll.inks.push_back(std::move(ink));
     }
 
     void drawShape(Picture& picture, const LineElement& element) { drawLine(picture, element); }
@@ -1022,6 +1081,7 @@ struct StillPage {
     int number = 1; // of the layout
     Picture picture;
     PageScroll scroll;
+    std::vector<ScrollStrip> strips; // when scroll.strips
 };
 
 // A page that would scroll drawn again with its before_scrolling_leave_out
@@ -1052,6 +1112,49 @@ void drawWithout(const Page& source, int number, const Placeholders& values,
         picture = again;
         return;
     }
+}
+
+ScrollTiming timingOf(const PageScroll& scroll) {
+    return {scroll.speed, scrollStep(scroll.speed), scroll.holdMs,
+            scrollFrameCount(scroll.travel, scroll.speed)};
+}
+
+// The tape of one text: its background, then its ink over it.
+DotGrid tapeOf(const ScrollInk& ink, int width) {
+    DotGrid tape{width, ink.box.height, {}};
+    tape.dots.resize(static_cast<std::size_t>(width) * ink.box.height);
+    for (int y = 0; y < ink.box.height; ++y)
+        std::fill_n(tape.dots.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+                    ink.background[static_cast<std::size_t>(y)]);
+    for (const auto& [column, row] : ink.dots)
+        if (column >= 0 && column < width)
+            tape.dots[static_cast<std::size_t>(row) * width + column] = ink.ink;
+    return tape;
+}
+
+// The strips of a page's scroll, or nothing when its still picture shows
+// that the boxes hold more than the texts and their backgrounds: then the
+// page is drawn frame by frame.
+std::optional<std::vector<ScrollStrip>> stripsOf(const StillPage& page) {
+    if (!page.scroll.strips)
+        return std::nullopt;
+    const ScrollTiming timing = timingOf(page.scroll);
+    std::vector<ScrollStrip> strips;
+    for (const ScrollInk& ink : page.scroll.inks) {
+        const DotRect& box = ink.box;
+        const int width = box.width + static_cast<int>(timing.frames - 1) * timing.step;
+        ScrollStrip strip{box, tapeOf(ink, width)};
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x) {
+                const int column = ink.stillAt + x;
+                const Dot expected = column < width ? strip.tape.at(column, y)
+                                                    : ink.background[static_cast<std::size_t>(y)];
+                if (page.picture.at(box.x + x, box.y + y) != expected)
+                    return std::nullopt;
+            }
+        strips.push_back(std::move(strip));
+    }
+    return strips;
 }
 
 // Each page still, or every fault of every page.
@@ -1085,7 +1188,13 @@ drawStill(const Layout& layout, const Placeholders& values, LayoutResources& res
         if (fits)
             fits->insert(fits->end(), drawer.fits.begin(), drawer.fits.end());
         page.scroll = drawer.scroll;
-        pages.push_back(page);
+        if (page.scroll.travel > 0) {
+            std::optional<std::vector<ScrollStrip>> strips = stripsOf(page);
+            page.scroll.strips = strips.has_value();
+            if (strips)
+                page.strips = std::move(*strips);
+        }
+        pages.push_back(std::move(page));
     }
     if (pages.empty() && faults.empty())
         faults.push_back({0,
@@ -1130,6 +1239,31 @@ std::vector<Frame> scrollingFrames(const Layout& layout, const Page& page, const
 }
 
 } // namespace
+
+std::vector<Frame> cutScrollFrames(const Picture& still, const std::vector<ScrollStrip>& strips,
+                                   const ScrollTiming& timing) {
+    std::vector<int> durations = scrollDurations(timing.frames, timing.speed, timing.step);
+    if (!durations.empty())
+        durations.front() += timing.holdMs;
+    std::vector<Frame> frames;
+    frames.reserve(durations.size());
+    for (std::size_t k = 0; k < durations.size(); ++k) {
+        Frame frame{still, durations[k]};
+        const auto travelled = static_cast<std::int64_t>(k) * timing.step;
+        for (const ScrollStrip& strip : strips) {
+            const DotRect& box = strip.box;
+            for (int y = 0; y < box.height; ++y)
+                for (int x = 0; x < box.width; ++x) {
+                    const std::int64_t column = travelled + x;
+                    if (column < strip.tape.width)
+                        setDot(frame.picture, box.x + x, box.y + y,
+                               strip.tape.at(static_cast<int>(column), y));
+                }
+        }
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
 
 LayoutResources::LayoutResources(PictureReader reader) : reader_(std::move(reader)) {}
 
@@ -1301,32 +1435,47 @@ planLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
     if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         return std::move(*faults);
     std::vector<PagePlan> plans;
-    for (const StillPage& page : std::get<std::vector<StillPage>>(drawn))
-        plans.push_back(page.scroll.travel > 0
-                            ? PagePlan{page.number, true,
-                                       scrollFrameCount(page.scroll.travel, page.scroll.speed)}
-                            : PagePlan{page.number});
+    for (const StillPage& page : std::get<std::vector<StillPage>>(drawn)) {
+        if (page.scroll.travel == 0) {
+            plans.push_back(PagePlan{page.number});
+            continue;
+        }
+        std::size_t stripFiles = 0;
+        for (const ScrollStrip& strip : page.strips)
+            stripFiles += stripFileCount(strip.tape.width);
+        plans.push_back(PagePlan{page.number, true,
+                                 scrollFrameCount(page.scroll.travel, page.scroll.speed),
+                                 stripFiles});
+    }
     return plans;
 }
 
 std::variant<std::vector<DrawnPage>, std::vector<LayoutFault>>
 drawPages(const Layout& layout, const Placeholders& values, LayoutResources& resources,
-          ValuePaths valuePaths, std::vector<FitOutcome>* fits) {
+          ValuePaths valuePaths, std::vector<FitOutcome>* fits, ScrollOutput output) {
     auto drawn = drawStill(layout, values, resources, valuePaths, fits);
     if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         return std::move(*faults);
     std::vector<DrawnPage> pages;
     std::vector<LayoutFault> faults;
-    for (const StillPage& still : std::get<std::vector<StillPage>>(drawn)) {
+    for (StillPage& still : std::get<std::vector<StillPage>>(drawn)) {
         const Page& page = layout.pages[static_cast<std::size_t>(still.number - 1)];
         const int durationMs = page.durationMs > 0 ? page.durationMs : DefaultDurationMs;
-        if (still.scroll.travel == 0)
-            pages.push_back({still.number, false, {{still.picture, durationMs}}, still.picture});
+        if (still.scroll.travel == 0) {
+            pages.push_back(
+                {still.number, false, {{still.picture, durationMs}}, still.picture, {}, {}});
+            continue;
+        }
+        DrawnPage drawnPage{still.number, true, {}, still.picture, {}, {}};
+        drawnPage.timing = timingOf(still.scroll);
+        if (!still.scroll.strips || output == ScrollOutput::FramesStepByStep)
+            drawnPage.frames = scrollingFrames(layout, page, still.scroll, still.number, values,
+                                               resources, valuePaths, faults);
+        else if (output == ScrollOutput::Frames)
+            drawnPage.frames = cutScrollFrames(still.picture, still.strips, drawnPage.timing);
         else
-            pages.push_back({still.number, true,
-                             scrollingFrames(layout, page, still.scroll, still.number, values,
-                                             resources, valuePaths, faults),
-                             still.picture});
+            drawnPage.strips = std::move(still.strips);
+        pages.push_back(std::move(drawnPage));
     }
     if (!faults.empty())
         return faults;

@@ -175,30 +175,6 @@ struct Frame {
     int durationMs = 0;
 };
 
-// How a page is shown: still, one picture for the page's duration, or as
-// the frames of the text that scrolls through its box.
-struct PagePlan {
-    int page = 1; // of the layout, 1-based
-    bool scrolls = false;
-    std::size_t frames = 1;
-};
-
-struct DrawnPage {
-    int page = 1; // of the layout, 1-based
-    bool scrolls = false;
-    std::vector<Frame> frames;
-    // The page as one picture, a scrolling text at the start of its box:
-    // what a contact sheet shows of it.
-    signfile::Picture still;
-};
-
-struct Layout {
-    std::vector<Page> pages;
-    // The layout's own shorter forms for the abbreviate rule, over the
-    // standard ones.
-    Abbreviations abbreviations;
-};
-
 // A grid of dots of any size, such as a small picture file.
 struct DotGrid {
     int width = 0;
@@ -206,6 +182,76 @@ struct DotGrid {
     std::vector<signfile::Dot> dots; // row by row
 
     signfile::Dot at(int x, int y) const { return dots[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The moving part of a scrolling page: the dots that pass through `box`
+// as one long picture, the tape, `box.height` rows high. Frame k of the
+// scroll shows tape columns k x step .. k x step + box.width - 1 in the
+// box, and the page's still picture everywhere else; so the tape holds the
+// box's own background before the text and after it, and the text itself
+// at the columns where it passes.
+struct ScrollStrip {
+    DotRect box;
+    DotGrid tape;
+};
+
+// The timing of a page's scroll, one for all its strips: `frames` frames
+// `step` dots apart, frame k (from 1) ending k x step x 1000 / speed ms
+// (cut to a whole ms) after the start, the first longer by `holdMs`.
+struct ScrollTiming {
+    int speed = 40; // dots per second
+    int step = 2;
+    int holdMs = 0;
+    std::size_t frames = 0;
+};
+
+// The frames of a scroll cut from its strips over `still`.
+std::vector<Frame> cutScrollFrames(const signfile::Picture& still,
+                                   const std::vector<ScrollStrip>& strips,
+                                   const ScrollTiming& timing);
+
+// How a page is shown: still, one picture for the page's duration, or as
+// the frames of the text that scrolls through its box. A scrolling page
+// stored as strips has `stripFiles` dot data files of 128 tape columns
+// each beside its still picture; 0 when its scroll cannot be stored so
+// (something else is drawn in its box), and it is written as frames.
+struct PagePlan {
+    int page = 1; // of the layout, 1-based
+    bool scrolls = false;
+    std::size_t frames = 1;
+    std::size_t stripFiles = 0;
+};
+
+struct DrawnPage {
+    int page = 1; // of the layout, 1-based
+    bool scrolls = false;
+    // A still page's one frame, or a scrolling page's frames; none for a
+    // page given as strips.
+    std::vector<Frame> frames;
+    // The page as one picture, a scrolling text at the start of its box:
+    // what a contact sheet shows of it.
+    signfile::Picture still;
+    // Of a scrolling page given as strips.
+    std::vector<ScrollStrip> strips;
+    ScrollTiming timing;
+};
+
+// What drawPages makes of a scrolling page: its strips (as frames only
+// where something else drawn in its box keeps it from strips), its frames
+// cut from the strips, or its frames each drawn again from the layout, as
+// earlier versions did, for comparing against.
+enum class ScrollOutput { Strips, Frames, FramesStepByStep };
+
+// How many dot data files of 128 columns a tape of `width` columns fills.
+inline std::size_t stripFileCount(int width) {
+    return static_cast<std::size_t>((width + signfile::Columns - 1) / signfile::Columns);
+}
+
+struct Layout {
+    std::vector<Page> pages;
+    // The layout's own shorter forms for the abbreviate rule, over the
+    // standard ones.
+    Abbreviations abbreviations;
 };
 
 // Why a layout could not be drawn: which element, and for text that does not
@@ -345,8 +391,12 @@ planLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
 // Every page: a still page as one frame of the page's duration, a page
 // whose text scrolls as the frames of the scroll (see Scroll.h); or every
 // fault. The frames of a page are those planLayout counts.
+//
+// A scrolling page comes as `output` says; its text is laid out once,
+// and its strips and the frames cut from them come from that one layout.
 std::variant<std::vector<DrawnPage>, std::vector<LayoutFault>>
 drawPages(const Layout& layout, const Placeholders& values, LayoutResources& resources,
-          ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr);
+          ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr,
+          ScrollOutput output = ScrollOutput::Frames);
 
 } // namespace signlayout

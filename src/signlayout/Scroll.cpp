@@ -15,8 +15,12 @@ std::size_t scrollFrameCount(long travel, int dotsPerSecond) {
 }
 
 std::vector<int> scrollDurations(std::size_t frames, int dotsPerSecond) {
+    return scrollDurations(frames, dotsPerSecond, scrollStep(dotsPerSecond));
+}
+
+std::vector<int> scrollDurations(std::size_t frames, int dotsPerSecond, int dotsPerFrame) {
     const long speed = std::clamp(dotsPerSecond, MinScrollSpeed, MaxScrollSpeed);
-    const long step = scrollStep(dotsPerSecond);
+    const long step = dotsPerFrame;
     std::vector<int> durations;
     durations.reserve(frames);
     long elapsed = 0;

@@ -29,5 +29,7 @@ std::size_t scrollFrameCount(long travel, int dotsPerSecond);
 // ends k steps of travel after the start, cut to a whole millisecond, so
 // the durations add up to the travel's time and never drift from it.
 std::vector<int> scrollDurations(std::size_t frames, int dotsPerSecond);
+// The same for frames `dotsPerFrame` dots apart, as a stored scroll gives.
+std::vector<int> scrollDurations(std::size_t frames, int dotsPerSecond, int dotsPerFrame);
 
 } // namespace signlayout

@@ -88,9 +88,12 @@ TEST(ExampleFeed, EveryTextHasItsPagesAndTheLenientReadsAreNoted) {
         ASSERT_TRUE(QFileInfo::exists(manifest)) << row.fields[headsign];
         int pictures = 0;
         for (const QByteArray& line : clitest::readFile(manifest).split('\n')) {
-            if (line.isEmpty())
+            // A scroll's lines start with a tab; of those, its strips name
+            // pictures.
+            if (line.isEmpty() || (line.startsWith('\t') && !line.startsWith("\tstrip ")))
                 continue;
-            const QString picture = QDir(out).filePath(QString::fromUtf8(line.split(' ').first()));
+            const QString picture = QDir(out).filePath(
+                QString::fromUtf8(line.startsWith('\t') ? line.mid(7) : line.split(' ').first()));
             EXPECT_EQ(QFileInfo(picture).size(), static_cast<qint64>(signfile::DotFileSize))
                 << picture.toStdString();
             ++pictures;

@@ -428,6 +428,8 @@ struct FeedLimit {
     // What standard error holds: the whole of it for a refusal; empty when
     // the feed goes through.
     std::string message;
+    // Whether the scrolling pages are written as frames.
+    bool frames;
 };
 
 const FeedLimit FeedLimitCases[] = {
@@ -439,21 +441,24 @@ const FeedLimit FeedLimitCases[] = {
      {},
      "dotsign feed: feed would make 159850 files, with the frames of its scrolling texts: one "
      "run writes at most 150000 (a layout given with --layout whose texts scroll faster makes "
-     "fewer)\n"},
+     "fewer)\n",
+     true},
     // 16 + 416 x 24 = 10000 frames in a box of 16 dots, and one more in a
     // box of 17.
     {"AManifestPastItsFrames", kanaHeadsigns(1, 416), scrollingBox(17),
      "its pages would make 10001 frames in one manifest: a manifest lists at most 10000, as "
      "many as one GIF plays (a layout given with --layout whose texts scroll faster makes "
-     "fewer)\n"},
-    {"AManifestOfAllItsFrames", kanaHeadsigns(1, 416), scrollingBox(16), ""},
+     "fewer)\n",
+     false},
+    {"AManifestOfAllItsFrames", kanaHeadsigns(1, 416), scrollingBox(16), "", true},
     {"ADestinationPastTheLimit", shortHeadsigns(50001), OneLine,
      "dotsign feed: feed has more than 50000 destinations, the next one on line 50002 of "
-     "trips.txt: a feed makes at most 50000\n"},
+     "trips.txt: a feed makes at most 50000\n",
+     false},
     // Read whole, and then the files of three a destination are one too
     // many with the list.
     {"DestinationsAtTheLimit", shortHeadsigns(50000), OneLine,
-     "dotsign feed: feed would make 150001 files: one run writes at most 150000\n"},
+     "dotsign feed: feed would make 150001 files: one run writes at most 150000\n", false},
 };
 
 class FeedLimits : public FeedCommand, public ::testing::WithParamInterface<FeedLimit> {};
@@ -462,6 +467,8 @@ TEST_P(FeedLimits, AreHeldBeforeAFrameIsDrawn) {
     const FeedLimit& c = GetParam();
     putHeadsigns(path("feed"), c.headsigns);
     QStringList args{"feed", "feed", "-d", "out"};
+    if (c.frames)
+        args << "--scroll-frames";
     if (!c.layout.isEmpty()) {
         put("layout.toml", c.layout);
         args << "--layout"
@@ -1001,8 +1008,8 @@ TEST_F(FeedCommand, ItsFitColumnAndSummaryDescribeEveryPage) {
     // The scrolling English page starts with its head in view, and its
     // two lines fill both halves of the Japanese page.
     const QString odakuma = rows.at("大詫間").front();
-    EXPECT_TRUE(dotsIn(clitest::pictureOf(clitest::readFile(path("out/" + odakuma + "-2-1.dat"))),
-                       0, 128, 0, 32));
+    EXPECT_TRUE(dotsIn(clitest::pictureOf(clitest::readFile(path("out/" + odakuma + "-2.dat"))), 0,
+                       128, 0, 32));
     const signfile::Picture twoLines = clitest::pictureOf(clitest::readFile(
         path("out/" + rows.at("宇奈月市民サービスセンター前").front() + "-1.dat")));
     EXPECT_TRUE(dotsIn(twoLines, 0, 128, 0, 16));

@@ -409,7 +409,9 @@ TEST_F(InterruptedRun, BatchOfFewerPagesOrFramesTakesTheOldSurplusAway) {
     // second page was, and q has grown a second page.
     const QByteArray after = "name,t,second\nr,短い,\nr-2,短い,\nq,短い,yes\n";
     clitest::writeFile(path("after.csv"), after);
-    ASSERT_EQ(dotsign({"batch", "rows.toml", "before.csv", "-d", "signs"}, {}, dir.path()).exitCode,
+    ASSERT_EQ(dotsign({"batch", "rows.toml", "before.csv", "-d", "signs", "--scroll-frames"}, {},
+                      dir.path())
+                  .exitCode,
               0);
     const Listing before = listing(path("signs"));
     ASSERT_TRUE(before.count("r-1-2.dat") && before.count("r-2.dat")) << "r does not scroll";

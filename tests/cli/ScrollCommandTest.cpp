@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 // Pages whose text scrolls through its box, as compose and batch write them
-// and animate plays them.
+// with --scroll-frames, one dot data file a frame, and animate plays them.
 namespace {
 
 using clitest::dotsign;
@@ -60,7 +60,8 @@ QStringList sorted(QStringList names) {
 
 TEST_F(Scroll, ComposeWritesTheFramesOfAOnePageLayoutAndTheirManifest) {
     clitest::writeFile(path("s.toml"), scrollingElements());
-    const auto run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
+    const auto run =
+        dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files(), sorted(frameFiles("s", 1, 60) << "s.pages"
                                                      << "s.toml"));
@@ -104,7 +105,8 @@ TEST_F(Scroll, StillPagesKeepTheirNamesBesideTheFramesOfAScrollingOne) {
                            scrollingElements().replace("[[element]]", "[[page.element]]") +
                            "[[page]]\nduration_ms = 500\n[[page.element]]\ntype = \"text\"\n"
                            "rect = [0, 0, 128, 16]\ntext = \"II\"\nfit = [\"scroll\"]\n");
-    const auto run = dotsign({"compose", "r.toml", "-o", "r.dat"}, {}, dir.path());
+    const auto run =
+        dotsign({"compose", "r.toml", "-o", "r.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files(), sorted(frameFiles("r", 2, 60) << "r-1.dat"
                                                      << "r-1.txt"
@@ -118,7 +120,9 @@ TEST_F(Scroll, StillPagesKeepTheirNamesBesideTheFramesOfAScrollingOne) {
 
 TEST_F(Scroll, AnimatePlaysEveryFrameForItsDuration) {
     clitest::writeFile(path("s.toml"), scrollingElements());
-    ASSERT_EQ(dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path()).exitCode, 0);
+    ASSERT_EQ(
+        dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path()).exitCode,
+        0);
     const auto run = dotsign({"animate", "s.pages", "--scale", "2", "-o", "s.gif"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     const QByteArray bytes = clitest::readFile(path("s.gif"));
@@ -147,7 +151,8 @@ TEST_F(Scroll, AnimatePlaysEveryFrameForItsDuration) {
 TEST_F(Scroll, BatchScrollsTheRowThatDoesNotFitAndKeepsTheOneThatDoes) {
     clitest::writeFile(path("row.toml"), scrollingElements("{dest}"));
     clitest::writeFile(path("list.csv"), "name,dest\nshort,II\nlong,IIIII\n");
-    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    const auto run =
+        dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files("out"), sorted(frameFiles("long", 1, 60) << "long.pages"
                                                              << "short.dat"
@@ -158,19 +163,21 @@ TEST_F(Scroll, BatchScrollsTheRowThatDoesNotFitAndKeepsTheOneThatDoes) {
 
 TEST_F(Scroll, AShorterScrollOrAFittingTextRemovesTheFramesTheManifestListed) {
     clitest::writeFile(path("s.toml"), scrollingElements());
-    ASSERT_EQ(dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path()).exitCode, 0);
+    ASSERT_EQ(
+        dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path()).exitCode,
+        0);
     // Not in the manifest: not compose's to remove.
     clitest::writeFile(path("s-1-99.dat"), clitest::dotFileBytes(signfile::Picture{}));
     // 32 dots of text: 52 frames.
     clitest::writeFile(path("s.toml"), scrollingElements("IIII"));
-    auto run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
+    auto run = dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files(), sorted(frameFiles("s", 1, 52) << "s-1-99.dat"
                                                      << "s.pages"
                                                      << "s.toml"));
     EXPECT_EQ(clitest::readFile(path("s.pages")), manifestLines("s", 1, 52, 25));
     clitest::writeFile(path("s.toml"), scrollingElements("II"));
-    run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
+    run = dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
     EXPECT_EQ(files(), (QStringList{"s-1-99.dat", "s.dat", "s.pages", "s.toml", "s.txt"}));
     EXPECT_EQ(clitest::readFile(path("s.pages")), "s.dat 2000\n");
@@ -208,6 +215,196 @@ TEST_F(Scroll, ANameWithAPlaceMarkerNamesItsPagesAsGiven) {
     EXPECT_EQ(files(), (QStringList{"a%1-1.dat", "a%1-1.txt", "a%1-2.dat", "a%1-2.txt", "a%1.pages",
                                     "p.toml"}));
     EXPECT_EQ(clitest::readFile(path("a%1.pages")), "a%1-1.dat 700\na%1-2.dat 300\n");
+}
+
+// A layout's pages as compose writes them by default: a scrolling page as
+// its still picture and its strips, with its scroll in the manifest.
+struct StripLayout {
+    const char* name;
+    QByteArray toml;
+    QStringList files; // besides the layout, s.toml
+    QByteArray manifest;
+};
+
+QStringList withTables(const QStringList& stems) {
+    QStringList names;
+    for (const QString& stem : stems)
+        names << stem + ".dat" << stem + ".txt";
+    return names;
+}
+
+QStringList stripStems(const QString& page, int files) {
+    QStringList stems{page};
+    for (int i = 1; i <= files; ++i)
+        stems << QStringLiteral("%1-strip-%2").arg(page).arg(i);
+    return stems;
+}
+
+const StripLayout stripLayouts[] = {
+    // 60 frames a dot apart: a tape of 20 + 59 columns, one strip file.
+    {"OnePageScrolling", scrollingElements(), withTables(stripStems("s-1", 1)) << "s.pages",
+     "s-1.dat 1500\n\tscroll 40 1 0 60\n\tbox 30 0 20 16\n\tstrip s-1-strip-1.dat\n"},
+    {"TwoPagesOneScrolling",
+     "[[page]]\nduration_ms = 1000\n[[page]]\nduration_ms = 4000\n" +
+         scrollingElements().replace("[[element]]", "[[page.element]]"),
+     withTables(stripStems("s-2", 1) << "s-1") << "s.pages",
+     "s-1.dat 1000\ns-2.dat 1500\n\tscroll 40 1 0 60\n\tbox 30 0 20 16\n"
+     "\tstrip s-2-strip-1.dat\n"},
+    // 40 dots in a box of 40 fit: no scroll, no strip.
+    {"ATextExactlyTheBoxWidth", scrollingElements().replace("20, 16]", "40, 16]"),
+     withTables({"s"}) << "s.pages", "s.dat 2000\n"},
+    // 800 dots through 20: 820 frames, a tape of 20 + 819 columns in 7 files.
+    {"AVeryLongText", scrollingElements(QByteArray(100, 'I').constData()),
+     withTables(stripStems("s-1", 7)) << "s.pages",
+     "s-1.dat 20500\n\tscroll 40 1 0 820\n\tbox 30 0 20 16\n\tstrip s-1-strip-1.dat\n"
+     "\tstrip s-1-strip-2.dat\n\tstrip s-1-strip-3.dat\n\tstrip s-1-strip-4.dat\n"
+     "\tstrip s-1-strip-5.dat\n\tstrip s-1-strip-6.dat\n\tstrip s-1-strip-7.dat\n"},
+};
+
+class StripFiles : public Scroll, public ::testing::WithParamInterface<StripLayout> {};
+
+// What frames.pages (animate --frames) lists: the frames and durations.
+std::vector<std::pair<QByteArray, int>> manifestOf(const QString& path) {
+    std::vector<std::pair<QByteArray, int>> lines;
+    for (const QByteArray& line : clitest::readFile(path).split('\n'))
+        if (!line.isEmpty()) {
+            const qsizetype space = line.lastIndexOf(' ');
+            lines.emplace_back(line.left(space), line.mid(space + 1).toInt());
+        }
+    return lines;
+}
+
+TEST_P(StripFiles, AreWrittenAndPlayTheFramesThatScrollFramesWrites) {
+    const StripLayout& c = GetParam();
+    clitest::writeFile(path("s.toml"), c.toml);
+    auto run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(files(), sorted(QStringList(c.files) << "s.toml"));
+    EXPECT_EQ(clitest::readFile(path("s.pages")), c.manifest);
+    // Every strip an ordinary dot data file with its hex table.
+    for (const QString& file : c.files)
+        if (file.endsWith(".dat")) {
+            const QString table = file.chopped(4) + ".txt";
+            const auto txt = dotsign({"txt", file, "-o", "-"}, {}, dir.path());
+            EXPECT_EQ(clitest::readFile(path(table)), txt.out) << table.toStdString();
+        }
+
+    // The same layout as frames, and the frames animate plays of the strips.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("frames"));
+    run = dotsign({"compose", "s.toml", "-o", "frames/s.dat", "--scroll-frames"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    run = dotsign({"animate", "s.pages", "--frames", "played", "-o", "s.gif"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const auto played = manifestOf(path("played/frames.pages"));
+    const auto written = manifestOf(path("frames/s.pages"));
+    ASSERT_EQ(played.size(), written.size());
+    for (std::size_t k = 0; k < played.size(); ++k) {
+        EXPECT_EQ(played[k].second, written[k].second) << "frame " << k + 1;
+        EXPECT_EQ(clitest::readFile(path("played/" + QString::fromUtf8(played[k].first))),
+                  clitest::readFile(path("frames/" + QString::fromUtf8(written[k].first))))
+            << "frame " << k + 1 << ", " << written[k].first.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, StripFiles, ::testing::ValuesIn(stripLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A page that was frames becomes strips, and back, and then fits: each
+// time the files of the earlier form that its manifest listed go, and
+// a file it did not list stays.
+TEST_F(Scroll, FramesBecomeStripsAndStripsFramesWithoutStaleFiles) {
+    clitest::writeFile(path("s.toml"), scrollingElements());
+    ASSERT_EQ(
+        dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path()).exitCode,
+        0);
+    clitest::writeFile(path("s-1-99.dat"), clitest::dotFileBytes(signfile::Picture{}));
+    clitest::writeFile(path("s-1-strip-9.dat"), clitest::dotFileBytes(signfile::Picture{}));
+    auto run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QStringList mine{"s-1-99.dat", "s-1-strip-9.dat", "s.toml"};
+    EXPECT_EQ(files(), sorted(withTables(stripStems("s-1", 1)) << "s.pages" << mine));
+    run = dotsign({"compose", "s.toml", "-o", "s.dat", "--scroll-frames"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(files(), sorted(frameFiles("s", 1, 60) << "s.pages" << mine));
+    ASSERT_EQ(dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path()).exitCode, 0);
+    clitest::writeFile(path("s.toml"), scrollingElements("II"));
+    run = dotsign({"compose", "s.toml", "-o", "s.dat"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(files(), sorted(QStringList{"s.dat", "s.txt", "s.pages"} << mine));
+}
+
+// The same in a batch whose row used to scroll frame by frame.
+TEST_F(Scroll, BatchReplacesARowsFramesByItsStrips) {
+    clitest::writeFile(path("row.toml"), scrollingElements("{dest}"));
+    clitest::writeFile(path("list.csv"), "name,dest\nshort,II\nlong,IIIII\n");
+    ASSERT_EQ(
+        dotsign({"batch", "row.toml", "list.csv", "-d", "out", "--scroll-frames"}, {}, dir.path())
+            .exitCode,
+        0);
+    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(files("out"), sorted(withTables(stripStems("long-1", 1)) << "long.pages"
+                                                                       << "short.dat"
+                                                                       << "short.pages"
+                                                                       << "short.txt"));
+}
+
+// Manifests that animate refuses, each before it reads a picture: none of
+// the files they name exists.
+struct BadManifest {
+    const char* name;
+    QByteArray manifest;
+    std::string message;
+};
+
+const BadManifest badManifests[] = {
+    {"MoreFramesThanAGifPlays",
+     "a.dat 250025\n\tscroll 40 1 0 10001\n\tbox 0 0 128 16\n" +
+         QByteArray("\tstrip b.dat\n").repeated(80),
+     "dotsign animate: the GIF would have 10001 frames: a GIF has at most 10000\n"},
+    {"TooFewStripFiles", "a.dat 1500\n\tscroll 40 1 0 60\n\tbox 30 0 20 16\n",
+     "dotsign animate: m.pages:1: the scroll of 'a.dat' needs 1 strip files for its box at "
+     "[30, 0], not 0\n"},
+    {"ADurationThatIsNotTheScrolls",
+     "a.dat 1000\n\tscroll 40 1 0 60\n\tbox 30 0 20 16\n\tstrip b.dat\n",
+     "dotsign animate: m.pages:1: the scroll of 'a.dat' lasts 1500 ms, not the 1000 ms of its "
+     "line\n"},
+    {"ABoxOffTheSign", "a.dat 1500\n\tscroll 40 1 0 60\n\tbox 120 0 20 16\n\tstrip b.dat\n",
+     "dotsign animate: m.pages:3: expected \"\\tbox X Y WIDTH HEIGHT\" within the sign, after "
+     "\"\\tscroll\"\n"},
+    {"AStripBeforeItsBox", "a.dat 1500\n\tscroll 40 1 0 60\n\tstrip b.dat\n",
+     "dotsign animate: m.pages:3: expected \"\\tstrip FILE.dat\" after \"\\tbox\"\n"},
+    {"AScrollWithoutAPage", "\tscroll 40 1 0 60\n",
+     "dotsign animate: m.pages:1: expected \"\\tscroll SPEED STEP HOLD_MS FRAMES\" after a "
+     "page\n"},
+};
+
+class BadManifests : public Scroll, public ::testing::WithParamInterface<BadManifest> {};
+
+TEST_P(BadManifests, AreRefusedBeforeAnyPictureIsRead) {
+    clitest::writeFile(path("m.pages"), GetParam().manifest);
+    const auto run = dotsign({"animate", "m.pages", "-o", "m.gif"}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText(), GetParam().message);
+    EXPECT_FALSE(QFileInfo::exists(path("m.gif")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, BadManifests, ::testing::ValuesIn(badManifests),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Strips are counted against the files of a run before any row is drawn:
+// 30,001 rows of a scrolling page make 5 files each.
+TEST_F(Scroll, StripFilesOverTheRunsLimitAreRefusedBeforeAnyIsDrawn) {
+    clitest::writeFile(path("row.toml"), scrollingElements("{dest}"));
+    QByteArray list = "name,dest\n";
+    for (int i = 0; i < 30001; ++i)
+        list += "r" + QByteArray::number(i) + ",IIIII\n";
+    clitest::writeFile(path("list.csv"), list);
+    const auto run = dotsign({"batch", "row.toml", "list.csv", "-d", "out"}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText(),
+              "dotsign batch: list.csv would make 150005 files: one run writes at most 150000\n");
+    EXPECT_FALSE(QFileInfo::exists(path("out")));
 }
 
 } // namespace

@@ -240,8 +240,9 @@ TEST_F(SheetFiles, StandardOutputTakesASheetOfOneFileOnly) {
 }
 
 // The frames of a page whose text scrolls are marked, as the manifest
-// beside them says; a still page, and a file that only looks like a frame
-// by its name, are not.
+// beside them says, and so are its still picture and strips when it is
+// stored as strips; a still page, and a file that only looks like a frame
+// or a strip by its name, are not.
 TEST_F(SheetFiles, FramesOfAScrollingPageAreMarked) {
     clitest::writeFile(path("two.toml"), "[[page]]\nduration_ms = 3000\n[[page.element]]\n"
                                          "type = \"text\"\nrect = [30, 0, 20, 16]\n"
@@ -250,33 +251,50 @@ TEST_F(SheetFiles, FramesOfAScrollingPageAreMarked) {
                                          "[[page]]\nduration_ms = 2000\n[[page.element]]\n"
                                          "type = \"text\"\nrect = [0, 0, 128, 16]\n"
                                          "text = \"II\"\nfont = \"shinonome-16\"\n");
-    const auto composed = dotsign({"compose", "two.toml", "-o", "route.dat"}, {}, dir.path());
-    ASSERT_EQ(composed.exitCode, 0) << composed.errText();
-    ASSERT_TRUE(QFile::exists(path("route-1-2.dat")));
-    ASSERT_TRUE(QFile::exists(path("route-2.dat")));
-    QFile::copy(path("route-1-2.dat"), path("alone-1-2.dat"));
-    const QStringList pages{"route-1-1.dat", "route-1-2.dat", "route-2.dat", "alone-1-2.dat"};
-    const auto run =
-        dotsign(QStringList{"sheet", "--scale", "1", "--columns", "1", "-o", "s.png"} + pages, {},
-                dir.path());
-    ASSERT_EQ(run.exitCode, 0) << run.errText();
-    const QImage image(path("s.png"));
-    ASSERT_FALSE(image.isNull());
-    const bool scrolls[] = {true, true, false, false};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(pages[i].toStdString());
-        const int left = 8;
-        const int top = 8 + i * CellHeight;
-        const QRgb want = scrolls[i] ? signlayout::SheetScrollMark : signlayout::SheetBackground;
-        // The frame's corner and left side, and the note at the label
-        // line's right end (the arrow's shaft).
-        EXPECT_EQ(image.pixel(left - 3, top - 3) & 0xFFFFFFu, want);
-        EXPECT_EQ(image.pixel(left - 2, top + 20) & 0xFFFFFFu, want);
-        int notePixels = 0;
-        for (int y = top + 32; y < top + 48; ++y)
-            for (int x = left + 64; x < left + 128; ++x)
-                notePixels += (image.pixel(x, y) & 0xFFFFFFu) == signlayout::SheetScrollMark;
-        EXPECT_EQ(notePixels > 20, scrolls[i]) << notePixels;
+    struct Form {
+        QStringList options;
+        QString copied; // as alone-...
+        QStringList pages;
+    };
+    const Form forms[] = {
+        {{"--scroll-frames"},
+         "route-1-2.dat",
+         {"route-1-1.dat", "route-1-2.dat", "route-2.dat", "alone-1-2.dat"}},
+        {{},
+         "route-1-strip-1.dat",
+         {"route-1.dat", "route-1-strip-1.dat", "route-2.dat", "alone-1-strip-1.dat"}},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.pages.front().toStdString());
+        const auto composed = dotsign(
+            QStringList{"compose", "two.toml", "-o", "route.dat"} + form.options, {}, dir.path());
+        ASSERT_EQ(composed.exitCode, 0) << composed.errText();
+        for (const QString& page : form.pages.mid(0, 3))
+            ASSERT_TRUE(QFile::exists(path(page))) << page.toStdString();
+        QFile::copy(path(form.copied), path(form.pages[3]));
+        const auto run = dotsign(
+            QStringList{"sheet", "--scale", "1", "--columns", "1", "-o", "s.png"} + form.pages, {},
+            dir.path());
+        ASSERT_EQ(run.exitCode, 0) << run.errText();
+        const QImage image(path("s.png"));
+        ASSERT_FALSE(image.isNull());
+        const bool scrolls[] = {true, true, false, false};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(form.pages[i].toStdString());
+            const int left = 8;
+            const int top = 8 + i * CellHeight;
+            const QRgb want =
+                scrolls[i] ? signlayout::SheetScrollMark : signlayout::SheetBackground;
+            // The frame's corner and left side, and the note at the label
+            // line's right end (the arrow's shaft).
+            EXPECT_EQ(image.pixel(left - 3, top - 3) & 0xFFFFFFu, want);
+            EXPECT_EQ(image.pixel(left - 2, top + 20) & 0xFFFFFFu, want);
+            int notePixels = 0;
+            for (int y = top + 32; y < top + 48; ++y)
+                for (int x = left + 64; x < left + 128; ++x)
+                    notePixels += (image.pixel(x, y) & 0xFFFFFFu) == signlayout::SheetScrollMark;
+            EXPECT_EQ(notePixels > 20, scrolls[i]) << notePixels;
+        }
     }
 }
 

@@ -316,3 +316,114 @@ INSTANTIATE_TEST_SUITE_P(Scroll, ScrollKeys, ::testing::ValuesIn(refusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A page drawn three ways: as strips, as frames cut from them, and frame by
+// frame from the layout as earlier versions drew it.
+struct StripCase {
+    const char* name;
+    std::string toml;
+    // Whether the page can be stored as strips; when not, it comes as
+    // frames drawn one by one whatever is asked.
+    bool strips;
+    std::size_t stripFiles; // over all the page's boxes
+};
+
+std::string box(const char* rect, const std::string& text, const std::string& more = "") {
+    return "[[element]]\ntype = \"text\"\nfont = \"bars\"\nrect = " + std::string(rect) +
+           "\ntext = \"" + text + "\"\nfit = [\"scroll\"]\n" + more;
+}
+
+const std::string Rect = "[[element]]\ntype = \"rect\"\nfill = true\ncolour = \"red\"\nrect = ";
+
+const StripCase stripCases[] = {
+    // 10 + 20 dots of travel at a dot a frame: a tape of 10 + 29 columns.
+    {"TextEntering", TenDotBox, true, 1},
+    {"TextHeldAtItsStart", TenDotBox + "hold_ms = 700\n", true, 1},
+    {"Inverse", TenDotBox + "inverse = true\ncolour = \"green\"\n", true, 1},
+    // A filled box the whole width of the text's box under it: each row of
+    // the box alike, so the text slides over it.
+    {"OverAFilledBackground", Rect + "[0, 0, 128, 32]\n" + TenDotBox, true, 1},
+    // Boxes of the whole sign's width: 128 + 400 dots of travel in steps of
+    // two make a tape of 128 + 526 columns, six files.
+    {"ATextOfManyStripFiles", box("[0, 0, 128, 8]", std::string(200, 'I'), "speed = 80\n"), true,
+     6},
+    // Two texts of one page at one speed; the shorter one's box stays
+    // empty once it has passed. The longer sets 30 + 80 dots of travel for
+    // both: tapes of 20 + 109 and 30 + 109 columns, two files each.
+    {"TwoBoxes",
+     box("[0, 0, 20, 8]", std::string(15, 'I')) + box("[40, 10, 30, 8]", std::string(40, 'I')),
+     true, 4},
+    // Something under only part of the box, or over the box, moves with
+    // nothing: frame by frame.
+    {"APartOfTheBoxFilledUnder", Rect + "[0, 0, 8, 32]\n" + TenDotBox, false, 0},
+    {"SomethingDrawnOverTheBox", TenDotBox + Rect + "[12, 3, 2, 2]\n", false, 0},
+};
+
+class StripPage : public ScrollingPage, public ::testing::WithParamInterface<StripCase> {
+protected:
+    std::vector<DrawnPage> drawnAs(signlayout::ScrollOutput output) {
+        auto drawn = signlayout::drawPages(layout(GetParam().toml), {}, resources,
+                                           signlayout::ValuePaths::StayInside, nullptr, output);
+        if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn)) {
+            ADD_FAILURE() << faults->front().message.english();
+            return {};
+        }
+        return std::get<std::vector<DrawnPage>>(drawn);
+    }
+};
+
+void expectSameFrames(const std::vector<signlayout::Frame>& got,
+                      const std::vector<signlayout::Frame>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].durationMs, want[k].durationMs) << what << ", frame " << k + 1;
+        EXPECT_EQ(differences(want[k].picture, got[k].picture), "") << what << ", frame " << k + 1;
+    }
+}
+
+TEST_P(StripPage, PlaysTheFramesOfTheStepByStepDrawing) {
+    const StripCase& c = GetParam();
+    const std::vector<DrawnPage> old = drawnAs(signlayout::ScrollOutput::FramesStepByStep);
+    const std::vector<DrawnPage> strips = drawnAs(signlayout::ScrollOutput::Strips);
+    const std::vector<DrawnPage> cut = drawnAs(signlayout::ScrollOutput::Frames);
+    ASSERT_EQ(old.size(), 1u);
+    ASSERT_EQ(strips.size(), 1u);
+    ASSERT_EQ(cut.size(), 1u);
+    ASSERT_TRUE(old[0].scrolls);
+    ASSERT_GT(old[0].frames.size(), 1u);
+    expectSameFrames(cut[0].frames, old[0].frames, "cut");
+    EXPECT_EQ(differences(old[0].still, strips[0].still), "");
+
+    const auto planned = signlayout::planLayout(layout(c.toml), {}, resources);
+    const auto& plans = std::get<std::vector<PagePlan>>(planned);
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].frames, old[0].frames.size());
+    EXPECT_EQ(plans[0].stripFiles, c.stripFiles);
+    if (!c.strips) {
+        EXPECT_TRUE(strips[0].strips.empty());
+        expectSameFrames(strips[0].frames, old[0].frames, "frames in place of strips");
+        return;
+    }
+    EXPECT_TRUE(strips[0].frames.empty());
+    ASSERT_FALSE(strips[0].strips.empty());
+    std::size_t files = 0;
+    for (const signlayout::ScrollStrip& strip : strips[0].strips) {
+        EXPECT_EQ(strip.tape.width,
+                  strip.box.width +
+                      static_cast<int>((strips[0].timing.frames - 1) *
+                                       static_cast<std::size_t>(strips[0].timing.step)));
+        files += signlayout::stripFileCount(strip.tape.width);
+    }
+    EXPECT_EQ(files, c.stripFiles);
+    EXPECT_EQ(strips[0].timing.frames, old[0].frames.size());
+    expectSameFrames(
+        signlayout::cutScrollFrames(strips[0].still, strips[0].strips, strips[0].timing),
+        old[0].frames, "from the strips");
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, StripPage, ::testing::ValuesIn(stripCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
