@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +29,24 @@ int openFolder(const std::string& folder) {
 
 bool tryShared(int fd) {
     return fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+}
+
+// The shared lock, waited for a little: another writer's sweep holds the
+// folder exclusively for the few milliseconds it takes, and a write that
+// went on without its shared lock would leave its temporaries to the next
+// sweep, which fails the write. A reader holding the folder for good costs
+// each write at most this wait, once a folder.
+bool waitShared(int fd) {
+    constexpr int Tries = 125;
+    const timespec pause{0, 2'000'000};
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        if (tryShared(fd))
+            return true;
+        if (fd < 0)
+            return false;
+        ::nanosleep(&pause, nullptr);
+    }
+    return tryShared(fd);
 }
 
 // One of the caller's own strays, as a sweep or a count sees it.
@@ -100,7 +119,7 @@ Outcome Presence::enter(const std::string& folder) {
                 return recovered;
         if (held_.size() < MostFoldersHeld) {
             held.fd = openFolder(folder);
-            held.locked = tryShared(held.fd);
+            held.locked = waitShared(held.fd);
         }
     }
     held_.emplace(folder, held);
