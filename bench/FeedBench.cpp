@@ -1,268 +1,235 @@
-// Speed of dotsign feed on real feeds against its limit: reading the feed
-// (unzipping every text file and splitting each of its lines into fields)
-// and writing the files the command writes, the safe way in one batch; and
-// dotsign batch drawing the same destinations.csv through the same layout.
+// dotsign feed and dotsign batch on real feeds, each against its floor
+// (bench/FeedFloor.cpp: reading the same input and writing the same files
+// the same safe way, with one syncfs, into a fresh folder), and writing
+// over an earlier set against writing into a fresh folder. Every run is a
+// whole process; the runs of one repetition come one after another, so
+// each ratio is taken from runs made side by side, and the median of the
+// repetitions' ratios is reported.
 //   DOTSIGN_FEEDS=/path/to/feeds feed_bench [--benchmark_...]
-//   feed_bench --print-layout
-// Each FEED.zip of that folder is one row of benchmarks; without the
-// variable, or with no zip there, it says so and measures nothing.
-// FEED_BENCH_ITERATIONS sets the runs each is timed over (default 5).
-#include "fileio/SafeFile.h"
-#include "signlayout/CsvTable.h"
-
-#include <QByteArray>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
+// Each FEED.zip of that folder is one benchmark, drawn through feed's own
+// layout, as users get it; batch draws feed's destinations.csv through that
+// layout as feed --print-layout prints it. Without the variable, or with no
+// zip there, it says so and measures nothing. The files go under TMPDIR
+// (else /tmp). FEED_BENCH_ITERATIONS sets the repetitions (default 3);
+// DOTSIGN_CLI names another dotsign to measure (an earlier build).
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <map>
-#include <memory>
-#include <stdexcept>
-#include <zip.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-// Until feed's own layout settles, each run draws through this one: the
-// destination as large as it fits on one page. Written into the scratch
-// folder beside the outputs. FEED_BENCH_BUILT_IN_LAYOUT=1 measures feed's
-// own layout instead.
-const char* const Layout = R"([[element]]
-type = "text"
-rect = [0, 0, 128, 32]
-text = "{main}"
-font = ["efont-24", "shinonome-16"]
-fit = ["condense", "font", "scroll"]
-)";
+namespace fs = std::filesystem;
 
-struct OutputFile {
-    QString relative; // to the output folder
-    QByteArray bytes;
+std::string dotsign() {
+    const char* other = std::getenv("DOTSIGN_CLI");
+    return other && *other ? other : DOTSIGN_CLI_PATH;
+}
+
+// One whole process: its wall time and its peak memory.
+struct Run {
+    bool ok = false;
+    double seconds = 0;
+    double peakMb = 0;
 };
 
-// One feed, with what one run of dotsign feed made of it.
+// Runs `args` with standard output in `out` (else nowhere) and standard
+// error nowhere, waits for it and takes the kernel's accounting of it.
+Run run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Run result;
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid)
+        return result;
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+// One feed, with what one run of dotsign feed and of dotsign batch made
+// of it, kept as sets for the floor to write again.
 struct FeedCase {
-    QString zip;
-    std::unique_ptr<QTemporaryDir> scratch;
-    std::vector<OutputFile> outputs;
-    std::int64_t destinations = 0;
-    QString failure; // why the set-up could not run the command
+    std::string zip;
+    fs::path scratch;
+    std::string failure;
+    double destinations = 0;
+    double feedFiles = 0;
+    double batchFiles = 0;
 
-    QString layout() const { return scratch->filePath(QStringLiteral("layout.toml")); }
-    // Where the set-up's run wrote; batch draws its destinations.csv.
-    QString first() const { return scratch->filePath(QStringLiteral("first")); }
-    QString list() const { return QDir(first()).filePath(QStringLiteral("destinations.csv")); }
+    fs::path layout() const { return scratch / "layout.toml"; }
+    fs::path list() const { return scratch / "destinations.csv"; }
+    fs::path feedSet() const { return scratch / "feed.set"; }
+    fs::path batchSet() const { return scratch / "batch.set"; }
 };
 
-// The exit code of dotsign with `args`, -1 when it crashed; what it
-// prints on standard output into `out` when given.
-int run(const QStringList& args, QByteArray* out = nullptr) {
-    QProcess process;
-    if (!out)
-        process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    if (out)
-        *out = process.readAllStandardOutput();
-    return process.exitCode();
+double filesUnder(const fs::path& folder) {
+    double files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files += entry.is_regular_file() ? 1 : 0;
+    return files;
 }
 
-// FEED_BENCH_BUILT_IN_LAYOUT=1: feed draws through its own layout, and
-// batch through that layout as feed --print-layout prints it.
-bool builtInLayout() {
-    const char* value = std::getenv("FEED_BENCH_BUILT_IN_LAYOUT");
-    return value && *value && std::strcmp(value, "0") != 0;
+std::string floorPath() {
+    return DOTSIGN_FLOOR_PATH;
 }
 
-QStringList feedArgs(const FeedCase& feed, const QString& folder) {
-    QStringList args{QStringLiteral("feed"), feed.zip, QStringLiteral("-d"), folder};
-    if (!builtInLayout())
-        args << QStringLiteral("--layout") << feed.layout();
-    return args;
-}
-
-// Runs the command once and keeps every file it wrote, with its bytes.
 void prepare(FeedCase& feed) {
-    feed.scratch = std::make_unique<QTemporaryDir>();
-    QByteArray text(Layout);
-    if (builtInLayout() &&
-        run({QStringLiteral("feed"), QStringLiteral("--print-layout")}, &text) != 0) {
-        feed.failure = QStringLiteral("dotsign feed --print-layout fails");
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/feed-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        feed.failure = "cannot make a scratch folder";
         return;
     }
-    QFile layout(feed.layout());
-    if (!feed.scratch->isValid() || !layout.open(QIODevice::WriteOnly) ||
-        layout.write(text) != text.size()) {
-        feed.failure = QStringLiteral("cannot write the scratch folder");
+    feed.scratch = pattern;
+    const fs::path first = feed.scratch / "first";
+    const fs::path batchFirst = feed.scratch / "batch-first";
+    if (!run({dotsign(), "feed", "--print-layout"}, feed.layout()).ok) {
+        feed.failure = "dotsign feed --print-layout fails";
         return;
     }
-    layout.close();
-    if (run(feedArgs(feed, feed.first())) != 0) {
-        feed.failure = QStringLiteral("dotsign feed fails on this feed");
+    if (!run({dotsign(), "feed", feed.zip, "-d", first}).ok) {
+        feed.failure = "dotsign feed fails on this feed";
         return;
     }
-    const QDir first(feed.first());
-    QDirIterator files(feed.first(), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly)) {
-            feed.failure = QStringLiteral("cannot read back ") + file.fileName();
-            return;
-        }
-        feed.outputs.push_back({first.relativeFilePath(file.fileName()), file.readAll()});
+    fs::copy_file(first / "destinations.csv", feed.list());
+    if (!run({dotsign(), "batch", feed.layout(), feed.list(), "-d", batchFirst}).ok) {
+        feed.failure = "dotsign batch fails on the feed's list";
+        return;
     }
-    QFile list(feed.list());
-    if (list.open(QIODevice::ReadOnly))
-        feed.destinations = list.readAll().count('\n') - 1;
+    feed.feedFiles = filesUnder(first);
+    feed.batchFiles = filesUnder(batchFirst);
+    feed.destinations = 0;
+    if (FILE* list = std::fopen(feed.list().c_str(), "r")) {
+        for (int c; (c = std::fgetc(list)) != EOF;)
+            feed.destinations += c == '\n' ? 1 : 0;
+        std::fclose(list);
+        feed.destinations -= 1;
+    }
+    if (!run({floorPath(), "pack", first, feed.feedSet()}).ok ||
+        !run({floorPath(), "pack", batchFirst, feed.batchSet()}).ok) {
+        feed.failure = "cannot keep the files written";
+        return;
+    }
+    fs::remove_all(first);
+    fs::remove_all(batchFirst);
 }
 
-std::map<QString, FeedCase>& feeds() {
-    static std::map<QString, FeedCase> cases;
+std::map<std::string, FeedCase>& feeds() {
+    static std::map<std::string, FeedCase> cases;
     return cases;
 }
 
-// The set-up's run is done once, by whichever benchmark of the feed comes
-// first.
-const FeedCase& feedNamed(const QString& name) {
-    FeedCase& feed = feeds().at(name);
-    if (!feed.scratch)
-        prepare(feed);
-    return feed;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-bool ready(benchmark::State& state, const FeedCase& feed) {
-    if (!feed.failure.isEmpty()) {
-        state.SkipWithError(feed.failure.toStdString().c_str());
+// The figures of the repetitions, by name.
+struct Figures {
+    std::map<std::string, std::vector<double>> values;
+    void add(const std::string& name, double value) { values[name].push_back(value); }
+};
+
+// One repetition: the floor, feed into a fresh folder, feed over that set;
+// the same for batch. Each output folder goes before the next repetition.
+bool repeat(const FeedCase& feed, int repetition, Figures& figures) {
+    const fs::path round = feed.scratch / ("round-" + std::to_string(repetition));
+    const fs::path floorOut = round / "floor";
+    const fs::path feedOut = round / "feed";
+    const fs::path batchFloorOut = round / "batch-floor";
+    const fs::path batchOut = round / "batch";
+    fs::create_directories(round);
+    const Run floor = run({floorPath(), feed.zip, feed.feedSet(), floorOut});
+    const Run fresh = run({dotsign(), "feed", feed.zip, "-d", feedOut});
+    const Run over = run({dotsign(), "feed", feed.zip, "-d", feedOut});
+    const Run batchFloor = run({floorPath(), feed.list(), feed.batchSet(), batchFloorOut});
+    const Run batchFresh = run({dotsign(), "batch", feed.layout(), feed.list(), "-d", batchOut});
+    const Run batchOver = run({dotsign(), "batch", feed.layout(), feed.list(), "-d", batchOut});
+    fs::remove_all(round);
+    if (!floor.ok || !fresh.ok || !over.ok || !batchFloor.ok || !batchFresh.ok || !batchOver.ok)
         return false;
-    }
-    state.counters["destinations"] = static_cast<double>(feed.destinations);
+    figures.add("floor_ms", floor.seconds * 1e3);
+    figures.add("feed_ms", fresh.seconds * 1e3);
+    figures.add("feed_over_ms", over.seconds * 1e3);
+    figures.add("feed_x_floor", fresh.seconds / floor.seconds);
+    figures.add("over_x_fresh", over.seconds / fresh.seconds);
+    figures.add("feed_peak_MB", fresh.peakMb);
+    figures.add("feed_over_peak_MB", over.peakMb);
+    figures.add("batch_floor_ms", batchFloor.seconds * 1e3);
+    figures.add("batch_ms", batchFresh.seconds * 1e3);
+    figures.add("batch_over_ms", batchOver.seconds * 1e3);
+    figures.add("batch_x_floor", batchFresh.seconds / batchFloor.seconds);
+    figures.add("batch_over_x_fresh", batchOver.seconds / batchFresh.seconds);
+    figures.add("batch_peak_MB", batchFresh.peakMb);
     return true;
 }
 
-// Every line of every text file of the zip split into its fields, nothing
-// kept; the number of rows.
-std::int64_t readEveryTable(const QString& path) {
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!archive)
-        throw std::runtime_error("cannot open the zip");
-    std::int64_t rows = 0;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!name || !QByteArray(name).endsWith(".txt"))
-            continue;
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!file) {
-            zip_discard(archive);
-            throw std::runtime_error(std::string("cannot unzip ") + name);
-        }
-        try {
-            signlayout::CsvReader csv(
-                [file](char* buffer, std::size_t size) {
-                    const zip_int64_t got = zip_fread(file, buffer, size);
-                    if (got < 0)
-                        throw std::runtime_error("cannot unzip");
-                    return static_cast<std::size_t>(got);
-                },
-                std::size_t{1} << 20);
-            signlayout::CsvRow row;
-            while (csv.next(row))
-                ++rows;
-        } catch (...) {
-            zip_fclose(file);
-            zip_discard(archive);
-            throw;
-        }
-        zip_fclose(file);
-    }
-    zip_discard(archive);
-    return rows;
-}
-
-// The limit: reading the feed and writing the command's files the safe
-// way in one batch, nothing drawn.
-void Limit_ReadAndWrite(benchmark::State& state, const QString& name) {
-    const FeedCase& feed = feedNamed(name);
-    if (!ready(state, feed))
+void Feed(benchmark::State& state, const std::string& name) {
+    FeedCase& feed = feeds().at(name);
+    if (feed.scratch.empty() && feed.failure.empty())
+        prepare(feed);
+    if (!feed.failure.empty()) {
+        state.SkipWithError(feed.failure.c_str());
         return;
-    const QDir folder(feed.scratch->filePath(QStringLiteral("limit")));
-    for (const OutputFile& file : feed.outputs)
-        folder.mkpath(QFileInfo(file.relative).path());
-    std::vector<std::string> paths;
-    for (const OutputFile& file : feed.outputs)
-        paths.push_back(QFile::encodeName(folder.filePath(file.relative)).toStdString());
-    std::int64_t rows = 0;
+    }
+    Figures figures;
+    int repetition = 0;
     for (auto _ : state) {
-        try {
-            rows = readEveryTable(feed.zip);
-        } catch (const std::exception& error) {
-            state.SkipWithError(error.what());
-            return;
+        if (!repeat(feed, repetition++, figures)) {
+            state.SkipWithError("a run failed");
+            break;
         }
-        fileio::BatchWrite batch;
-        for (std::size_t i = 0; i < paths.size(); ++i)
-            if (!batch
-                     .add({paths[i], std::string_view(
-                                         feed.outputs[i].bytes.constData(),
-                                         static_cast<std::size_t>(feed.outputs[i].bytes.size()))})
-                     .ok())
-                state.SkipWithError("write failed");
-        if (!batch.commit().ok())
-            state.SkipWithError("commit failed");
+        state.SetIterationTime(figures.values["feed_ms"].back() / 1e3);
     }
-    state.counters["rows"] = static_cast<double>(rows);
-    state.counters["files"] = static_cast<double>(paths.size());
-}
-
-// dotsign feed as one process, writing into the same folder each time.
-void Feed_Process(benchmark::State& state, const QString& name) {
-    const FeedCase& feed = feedNamed(name);
-    if (!ready(state, feed))
-        return;
-    const QStringList args = feedArgs(feed, feed.scratch->filePath(QStringLiteral("feed")));
-    for (auto _ : state)
-        if (run(args) != 0)
-            state.SkipWithError("feed failed");
-}
-
-// dotsign batch of the feed's destinations.csv through the same layout.
-void Batch_Process(benchmark::State& state, const QString& name) {
-    const FeedCase& feed = feedNamed(name);
-    if (!ready(state, feed))
-        return;
-    const QStringList args = {QStringLiteral("batch"), feed.layout(), feed.list(),
-                              QStringLiteral("-d"),
-                              feed.scratch->filePath(QStringLiteral("batch"))};
-    for (auto _ : state)
-        if (run(args) != 0)
-            state.SkipWithError("batch failed");
+    state.counters["destinations"] = feed.destinations;
+    state.counters["feed_files"] = feed.feedFiles;
+    state.counters["batch_files"] = feed.batchFiles;
+    for (const auto& [figure, values] : figures.values)
+        state.counters[figure] = median(values);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    // For bench/run-feed-benchmarks.sh, to measure the memory of the same
-    // command outside the benchmark.
-    if (argc > 1 && std::strcmp(argv[1], "--print-layout") == 0) {
-        std::fputs(Layout, stdout);
-        return 0;
-    }
     const char* folder = std::getenv("DOTSIGN_FEEDS");
-    const QStringList zips =
-        folder ? QDir(QFile::decodeName(folder))
-                     .entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name)
-               : QStringList();
-    if (zips.isEmpty()) {
+    std::vector<std::string> zips;
+    if (folder)
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".zip")
+                zips.push_back(fs::absolute(entry.path()));
+    std::sort(zips.begin(), zips.end());
+    if (zips.empty()) {
         std::fputs(folder ? "feed_bench: no FEED.zip in DOTSIGN_FEEDS; nothing measured\n"
                           : "feed_bench: set DOTSIGN_FEEDS to a folder of GTFS feeds (.zip); "
                             "nothing measured\n",
@@ -271,21 +238,19 @@ int main(int argc, char** argv) {
     }
     const int iterations = std::getenv("FEED_BENCH_ITERATIONS")
                                ? std::max(1, std::atoi(std::getenv("FEED_BENCH_ITERATIONS")))
-                               : 5;
-    for (const QString& zip : zips) {
-        const QString name = QFileInfo(zip).completeBaseName();
-        FeedCase& feed = feeds()[name];
-        feed.zip = QDir(QFile::decodeName(folder)).absoluteFilePath(zip);
-        const std::string label = name.toStdString();
-        for (const auto& [kind, measure] : {std::pair{"Limit_ReadAndWrite/", &Limit_ReadAndWrite},
-                                            std::pair{"Feed_Process/", &Feed_Process},
-                                            std::pair{"Batch_Process/", &Batch_Process}})
-            benchmark::RegisterBenchmark((kind + label).c_str(), measure, name)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(iterations)
-                ->UseRealTime();
+                               : 3;
+    for (const std::string& zip : zips) {
+        const std::string name = fs::path(zip).stem();
+        feeds()[name].zip = zip;
+        benchmark::RegisterBenchmark(("Feed/" + name).c_str(), Feed, name)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations)
+            ->UseManualTime();
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (auto& [name, feed] : feeds())
+        if (!feed.scratch.empty())
+            fs::remove_all(feed.scratch);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "i18n/Translatable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -22,6 +23,8 @@
 #include <random>
 #include <set>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -310,11 +313,10 @@ bool followable(uid_t linkOwner, const struct stat& folder) {
 }
 
 // The same rule for the last part of a path.
-std::string plantedLinkRefusal(const std::string& path, const struct stat& link) {
-    struct stat folder {};
-    if (::stat(folderOf(path).c_str(), &folder) != 0)
+std::string plantedLinkRefusal(const struct stat& link, const struct stat* folder) {
+    if (!folder)
         return reasonOf(errno);
-    if (!followable(link.st_uid, folder))
+    if (!followable(link.st_uid, *folder))
         return TRANSLATABLE("fileio",
                             "it is someone else's symbolic link in a shared sticky folder");
     return {};
@@ -405,6 +407,38 @@ Outcome checkFolders(const std::string& folder) {
              {walk.shown()}}};
 }
 
+// The folders one write puts files into, each walked and looked up once
+// however many of its files go there: a set of tens of thousands of files
+// in one folder would otherwise walk the same path for every file. What a
+// folder was found to be holds for the whole write, as it did between the
+// check of a single file and its rename.
+class KnownFolders {
+public:
+    // checkFolders(), once for each folder that passes it.
+    Outcome checkWay(const std::string& folder) {
+        if (passed_.contains(folder))
+            return {};
+        Outcome outcome = checkFolders(folder);
+        if (outcome.ok())
+            passed_.insert(folder);
+        return outcome;
+    }
+    // The folder's stat, or null and errno; a folder that is not there
+    // is asked again next time.
+    const struct stat* stat(const std::string& folder) {
+        if (const auto known = stats_.find(folder); known != stats_.end())
+            return &known->second;
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0)
+            return nullptr;
+        return &stats_.emplace(folder, st).first->second;
+    }
+
+private:
+    std::set<std::string> passed_;
+    std::unordered_map<std::string, struct stat> stats_;
+};
+
 namespace {
 
 // Renaming over a file needs only the right to write its folder, so a file
@@ -426,24 +460,26 @@ Fault readOnlyRefusal(const std::string& target, mode_t mode) {
 
 // Finds what `r.path` names, which file that is (`identity`), and refuses
 // what may not be replaced.
-Fault examine(Replacement& r, const WriteOptions& options, FileIdentity& identity) {
+Fault examine(Replacement& r, const WriteOptions& options, FileIdentity& identity,
+              KnownFolders& folders) {
     const std::string& path = r.path;
     r.target = path;
-    if (Outcome folders = checkFolders(folderOf(path)); !folders.ok())
-        return folders.fault;
+    const std::string folderName = folderOf(path);
+    if (Outcome way = folders.checkWay(folderName); !way.ok())
+        return way.fault;
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0) {
         if (errno != ENOENT)
             return refused(reasonOf(errno));
-        struct stat folder {};
-        if (::stat(folderOf(path).c_str(), &folder) != 0)
+        const struct stat* folder = folders.stat(folderName);
+        if (!folder)
             return refused(reasonOf(errno));
-        identity = {folder.st_dev, folder.st_ino, nameOf(path)};
+        identity = {folder->st_dev, folder->st_ino, nameOf(path)};
         return {};
     }
     struct stat old = link;
     if (S_ISLNK(link.st_mode)) {
-        if (std::string why = plantedLinkRefusal(path, link); !why.empty())
+        if (std::string why = plantedLinkRefusal(link, folders.stat(folderName)); !why.empty())
             return refused(std::move(why));
         if (::stat(path.c_str(), &old) != 0)
             return refused(
@@ -631,6 +667,34 @@ void cleanUp(Pending& pending) {
     }
 }
 
+// Removes the backups of a set that is in place, several at a time. The
+// last name of a replaced file going frees its blocks, and a file system
+// that discards freed blocks at once (ext4 mounted with discard and
+// without a journal) makes each removal wait for the disk; the folder is
+// locked only while the name goes, not while the blocks are freed, so the
+// waits of several removals overlap. Threads start with the signals this
+// one holds back, so a signal still waits for the set.
+void removeBackups(Pending& pending) {
+    constexpr std::size_t PerThread = 512;
+    constexpr std::size_t MostThreads = 16;
+    const std::size_t threads = std::min(MostThreads, pending.size() / PerThread);
+    if (threads < 2)
+        return cleanUp(pending);
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < pending.size(); i = next++)
+            removeIfSet(pending[i].backup);
+    };
+    try {
+        std::vector<std::jthread> removers;
+        for (std::size_t t = 0; t < threads; ++t)
+            removers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: what is left goes one by one below.
+    }
+    cleanUp(pending);
+}
+
 // Puts every finished temporary of `pending` in place, all or nothing:
 // the temporaries must be complete on disk already. The folders are
 // locked from before the first rename to after the folder sync, so the
@@ -700,7 +764,7 @@ Outcome commitAll(Pending& pending) {
     }
     journal::killPoint("renamed");
     journal.remove();
-    cleanUp();
+    removeBackups(pending);
     syncFolders(pending);
     return {};
 }
@@ -728,13 +792,13 @@ namespace {
 // Finds what `file` changes, which file that is (`identity`), and refuses
 // what it may not. A removal of a file that is not there is no step at all.
 Fault examine(Replacement& r, const Content& file, const WriteOptions& options,
-              FileIdentity& identity) {
+              FileIdentity& identity, KnownFolders& folders) {
     r.path = file.path;
     r.change = file.change;
     if (r.change == Change::Remove) {
         r.target = r.path;
-        if (Outcome folders = checkFolders(folderOf(r.path)); !folders.ok())
-            return folders.fault;
+        if (Outcome way = folders.checkWay(folderOf(r.path)); !way.ok())
+            return way.fault;
         struct stat old {};
         if (::lstat(r.path.c_str(), &old) != 0)
             return errno == ENOENT ? Fault{} : refused(reasonOf(errno));
@@ -745,7 +809,7 @@ Fault examine(Replacement& r, const Content& file, const WriteOptions& options,
         identity = {old.st_dev, old.st_ino, {}};
         return refused(refusalOf(old.st_mode));
     }
-    return examine(r, options, identity);
+    return examine(r, options, identity, folders);
 }
 
 std::string writeTemporary(Replacement& r, const Content& file, Sync sync) {
@@ -763,9 +827,10 @@ Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) 
     const WriteUnderWay underWay;
     Pending pending(files.size());
     TargetSet targets;
+    KnownFolders folders;
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileIdentity identity;
-        Fault why = examine(pending[i], files[i], options, identity);
+        Fault why = examine(pending[i], files[i], options, identity, folders);
         if (why.reason.empty() && !isNoStep(pending[i]))
             if (const auto earlier = targets.add(identity, i)) {
                 if (stillThatFile(pending[*earlier], identity))
@@ -795,7 +860,8 @@ Outcome writeFiles(std::span<const Content> files, const WriteOptions& options) 
 
 BatchWrite::BatchWrite(const WriteOptions& options)
     : pending_(std::make_unique<Pending>()), targets_(std::make_unique<TargetSet>()),
-      presence_(std::make_unique<strays::Presence>()), options_(options) {
+      presence_(std::make_unique<strays::Presence>()), folders_(std::make_unique<KnownFolders>()),
+      options_(options) {
     ignoreFileSizeSignal();
     interruptions::beginWrite();
 }
@@ -817,7 +883,7 @@ Outcome BatchWrite::add(const Content& file) {
     }
     Replacement& r = pending_->emplace_back();
     FileIdentity identity;
-    Fault why = examine(r, file, options_, identity);
+    Fault why = examine(r, file, options_, identity, *folders_);
     if (why.reason.empty() && !isNoStep(r))
         if (const auto earlier = targets_->add(identity, pending_->size() - 1)) {
             if (stillThatFile((*pending_)[*earlier], identity))
@@ -838,8 +904,8 @@ Outcome BatchWrite::add(const Content& file) {
         }
     if (why.reason.empty())
         why.reason = writeTemporary(r, file, Sync::Later);
-    struct stat folder {};
-    if (why.reason.empty() && ::stat(folderName.c_str(), &folder) != 0)
+    const struct stat* folder = why.reason.empty() ? folders_->stat(folderName) : nullptr;
+    if (why.reason.empty() && !folder)
         why.reason = reasonOf(errno);
     if (!why.reason.empty()) {
         outcome_ = failure(file.path, std::move(why));
@@ -852,7 +918,7 @@ Outcome BatchWrite::add(const Content& file) {
         pending_->pop_back();
         return {};
     }
-    fileSystems_.emplace(folder.st_dev, folderName);
+    fileSystems_.emplace(folder->st_dev, folderName);
     return {};
 }
 

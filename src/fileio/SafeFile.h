@@ -102,6 +102,7 @@ Outcome writeFile(const std::string& path, std::string_view bytes,
 
 struct Replacement;
 class TargetSet;
+class KnownFolders;
 namespace strays {
 class Presence;
 }
@@ -138,6 +139,8 @@ private:
     // The folders this batch writes into, recovered at their first file
     // and held as this writer's while it lives (fileio/Strays.h).
     std::unique_ptr<strays::Presence> presence_;
+    // The folders written into, each checked once.
+    std::unique_ptr<KnownFolders> folders_;
     Outcome outcome_;
     WriteOptions options_;
     bool committed_ = false;

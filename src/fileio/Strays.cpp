@@ -3,15 +3,12 @@
 #include "fileio/FolderLock.h"
 #include "fileio/Journal.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,22 +31,20 @@ bool tryShared(int fd) {
     return fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
 }
 
-// The shared lock, waited for a little: a sweep holds the folder
-// exclusively only while it lists the folder and removes what it found, a
-// matter of milliseconds, and a write that went on without its lock then
-// could have its first temporaries taken by that very sweep. Someone who
-// holds the folder for longer is no sweep of ours, and is not waited for.
-bool sharedSoon(int fd) {
-    if (fd < 0)
-        return false;
-    auto pause = std::chrono::milliseconds(1);
-    for (auto waited = std::chrono::milliseconds(0); waited < std::chrono::seconds(1);
-         waited += pause, pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+// The shared lock, waited for a little: another writer's sweep holds the
+// folder exclusively for the few milliseconds it takes, and a write that
+// went on without its shared lock would leave its temporaries to the next
+// sweep, which fails the write. A reader holding the folder for good costs
+// each write at most this wait, once a folder.
+bool waitShared(int fd) {
+    constexpr int Tries = 125;
+    const timespec pause{0, 2'000'000};
+    for (int attempt = 0; attempt < Tries; ++attempt) {
         if (tryShared(fd))
             return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
+        if (fd < 0)
             return false;
-        std::this_thread::sleep_for(pause);
+        ::nanosleep(&pause, nullptr);
     }
     return tryShared(fd);
 }
@@ -124,7 +119,7 @@ Outcome Presence::enter(const std::string& folder) {
                 return recovered;
         if (held_.size() < MostFoldersHeld) {
             held.fd = openFolder(folder);
-            held.locked = sharedSoon(held.fd);
+            held.locked = waitShared(held.fd);
         }
     }
     held_.emplace(folder, held);

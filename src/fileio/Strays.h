@@ -13,8 +13,8 @@
 // strays are removed only under an exclusive flock on the folder, tried
 // without waiting: a folder someone holds in any way is simply not swept
 // this time, and no write waits for it beyond the moment a sweep takes
-// (a second at most, then it goes on without). Since every sweep happens
-// under the folder's commit lock too, the exclusive lock of one sweeper
+// (a quarter of a second at most, then it goes on without). Since every
+// sweep happens under the folder's commit lock too, the exclusive lock of one sweeper
 // never comes between another write's recovery and its shared lock.
 //
 // flock treats two descriptors of one folder as two holders even in one

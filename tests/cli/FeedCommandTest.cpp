@@ -624,6 +624,16 @@ TEST_F(FeedCommand, WritesNothingOverItsFeed) {
          "the output ./feed/../feed/trips.txt would replace the input feed/trips.txt: give "
          "--sheet another name",
          ""},
+        {"the sheet as a table through a link to the feed's folder",
+         {"feed", "-d", "out", "--sheet", "alias/stops.txt"},
+         "the output alias/stops.txt would replace the input feed/stops.txt: give --sheet "
+         "another name",
+         ""},
+        {"the pages among the tables through a link to the feed's folder",
+         {"feed", "-d", "alias"},
+         "the output alias/",
+         ".txt would be one of the .txt files of the input folder feed: write into another "
+         "folder with -d"},
         {"the sheet as a link to a table",
          {"feed", "-d", "out", "--sheet", "link.png"},
          "the output link.png would replace the input feed/routes.txt: give --sheet another name",
@@ -655,6 +665,7 @@ TEST_F(FeedCommand, WritesNothingOverItsFeed) {
     putFeed();
     put("two.toml", TwoPages);
     ASSERT_EQ(::symlink("feed/routes.txt", path("link.png").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::symlink("feed", path("alias").toLocal8Bit().constData()), 0);
     ASSERT_EQ(::link(path("feed/stops.txt").toLocal8Bit().constData(),
                      path("hard.png").toLocal8Bit().constData()),
               0);

@@ -498,6 +498,50 @@ const SelfOverwrite selfOverwrites[] = {
      },
      {"batch", "in.toml", "rows.txt", "-d", "."},
      "rows.txt"},
+    // The folder written into is told by what it is, not by how -d spells it.
+    {"BatchIntoThePicturesFolderThroughALink",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"{n}.dat\"\nat = [0, 0]\n");
+         clitest::writeFile(folder + "/list.csv", "name,n\nin,in\n");
+         ASSERT_EQ(::symlink(".", QFile::encodeName(folder + "/alias").constData()), 0);
+     },
+     {"batch", "in.toml", "list.csv", "-d", "alias"},
+     "in.dat"},
+    {"BatchIntoThePicturesFolderUpFromASubfolder",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"{n}.dat\"\nat = [0, 0]\n");
+         clitest::writeFile(folder + "/list.csv", "name,n\nin,in\n");
+         ASSERT_TRUE(QDir(folder).mkdir("sub"));
+     },
+     {"batch", "in.toml", "list.csv", "-d", "sub/.."},
+     "in.dat"},
+    {"BatchOntoALinkToAPictureInAnotherFolder",
+     [](const QString& folder) {
+         ASSERT_TRUE(QDir(folder).mkdir("pictures"));
+         ASSERT_TRUE(QFile::copy(folder + "/in.dat", folder + "/pictures/in.dat"));
+         clitest::writeFile(folder + "/pictures/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"{n}.dat\"\nat = [0, 0]\n");
+         clitest::writeFile(folder + "/list.csv", "name,n\nlink,in\n");
+         const QByteArray link = QFile::encodeName(folder + "/link.dat");
+         ASSERT_EQ(::symlink("pictures/in.dat", link.constData()), 0);
+     },
+     {"batch", "pictures/in.toml", "list.csv", "-d", "."},
+     "pictures/in.dat"},
+    {"BatchOntoAHardLinkOfAPictureInAnotherFolder",
+     [](const QString& folder) {
+         ASSERT_TRUE(QDir(folder).mkdir("pictures"));
+         ASSERT_TRUE(QFile::copy(folder + "/in.dat", folder + "/pictures/in.dat"));
+         clitest::writeFile(folder + "/pictures/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"{n}.dat\"\nat = [0, 0]\n");
+         clitest::writeFile(folder + "/list.csv", "name,n\nhard,in\n");
+         ASSERT_EQ(::link(QFile::encodeName(folder + "/pictures/in.dat").constData(),
+                          QFile::encodeName(folder + "/hard.dat").constData()),
+                   0);
+     },
+     {"batch", "pictures/in.toml", "list.csv", "-d", "."},
+     "pictures/in.dat"},
 };
 
 class OutputOverInput : public ::testing::TestWithParam<SelfOverwrite> {

@@ -53,6 +53,34 @@ TEST(BatchWrite, TargetsChangeOnlyAtTheCommit) {
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file lost its mode";
 }
 
+// Over an earlier set, small and large (whose backups go several at a
+// time): every name holds its new file and no backup is left, while another
+// hard link of a replaced file keeps the earlier content.
+class OverAnEarlierSet : public testing::TestWithParam<int> {};
+
+TEST_P(OverAnEarlierSet, LeavesTheNewFilesAndNoBackup) {
+    Folder folder;
+    const int count = GetParam();
+    const auto name = [](int i) { return "f" + std::to_string(i) + ".dat"; };
+    for (int i = 0; i < count; ++i)
+        folder.put(name(i), "old " + std::to_string(i));
+    Folder elsewhere;
+    ASSERT_EQ(::link(folder.file(name(count - 2)).c_str(), elsewhere.file("kept").c_str()), 0);
+    fileio::BatchWrite batch;
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(batch.add({folder.file(name(i)), "new " + std::to_string(i)}).ok()) << i;
+    ASSERT_TRUE(batch.commit().ok());
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < count; ++i)
+        expected[name(i)] = "new " + std::to_string(i);
+    EXPECT_EQ(folder.contents(), expected) << "a temporary or backup was left";
+    EXPECT_EQ(elsewhere.contents(),
+              (std::map<std::string, std::string>{{"kept", "old " + std::to_string(count - 2)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BatchWrite, OverAnEarlierSet, testing::Values(3, 5000),
+                         [](const auto& info) { return std::to_string(info.param) + "Files"; });
+
 TEST(BatchWrite, DroppedWithoutCommitLeavesTheFolderAsItWas) {
     Folder folder;
     folder.put("a.dat", "old a");
