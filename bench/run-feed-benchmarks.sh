@@ -69,12 +69,12 @@ for rows in 1000 10000; do
   python3 - "$rows" >"$scratch/list.csv" <<'PY'
 import sys
 places = ["佐賀駅バスセンター", "大和町", "犬井道・大詫間", "Kase Harbour", "県庁前", "市立図書館"]
-print("name,route,headsign,note,main,suffix,via,platform,en,en_via,kana,trips,fit,line,dropped")
+print("name,route,headsign,note,main,suffix,via,platform,en,en_via,kana,trips,fit,line,dropped,en_note")
 for i in range(int(sys.argv[1])):
     main = places[i % len(places)]
     via = places[(i + 1) % len(places)] if i % 3 == 0 else ""
     en = "Saga Station" if i % 2 == 0 else ""
-    print(f"row-{i},{i % 90},{main},,{main},,{via},,{en},,,1,fits,,")
+    print(f"row-{i},{i % 90},{main},,{main},,{via},,{en},,,1,fits,,,")
 PY
   /usr/bin/time -f "%M %e" -o "$scratch/time" "$cli" batch "$scratch/layout.toml" \
     "$scratch/list.csv" -d "$scratch/out" >/dev/null 2>&1
