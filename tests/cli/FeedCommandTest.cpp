@@ -1,12 +1,14 @@
 #include "CliSupport.h"
 #include "TestZip.h"
 #include "signlayout/ContactSheet.h"
+#include "signlayout/CsvTable.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <locale.h>
 #include <map>
@@ -808,25 +810,11 @@ font = "shinonome-16"
 fit = ["scroll"]
 )";
 
-// The fields of one line of destinations.csv: a quoted field may hold
-// commas (a fit of several needs) and doubled quotes.
-QStringList csvFields(const QString& line) {
-    QStringList fields(1);
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted && c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
-            fields.back() += c;
-            ++i;
-        } else if (c == u'"') {
-            quoted = !quoted;
-        } else if (c == u',' && !quoted) {
-            fields.append(QString());
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
+// A destinations.csv as the project reads a list, with the place of one
+// of its columns.
+std::size_t columnOf(const signlayout::CsvTable& table, const char* name) {
+    const auto at = std::find(table.columns.begin(), table.columns.end(), name);
+    return static_cast<std::size_t>(at - table.columns.begin());
 }
 
 // The sheet marks the page that scrolls, and only that one: a frame round
@@ -838,18 +826,18 @@ TEST_F(FeedCommand, SheetMarksThePagesThatScroll) {
         dotsign({"feed", "feed", "-d", "out", "--layout", "narrow.toml", "--sheet", "sheet.png"},
                 {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
-    ASSERT_EQ(lines.size(), 6);
+    const signlayout::CsvTable list =
+        signlayout::parseCsv(clitest::readFile(path("out/destinations.csv")).toStdString());
+    ASSERT_EQ(list.rows.size(), 4u);
     const QImage sheet(path("sheet.png"));
     ASSERT_FALSE(sheet.isNull());
-    const qsizetype fit = csvFields(QString::fromUtf8(lines[0])).indexOf(QStringLiteral("fit"));
-    ASSERT_GE(fit, 0);
+    const std::size_t fit = columnOf(list, "fit");
+    ASSERT_LT(fit, list.columns.size());
     int scrolling = 0;
     for (int i = 0; i < 4; ++i) {
-        const bool scrolls = csvFields(QString::fromUtf8(lines[i + 1]))
-                                 .value(fit)
-                                 .startsWith(QLatin1String("scrolls"));
-        SCOPED_TRACE(lines[i + 1].toStdString());
+        const std::vector<std::string>& row = list.rows[static_cast<std::size_t>(i)].fields;
+        const bool scrolls = row[fit].starts_with("scrolls");
+        SCOPED_TRACE(row[0] + " " + row[fit]);
         scrolling += scrolls ? 1 : 0;
         const int left = 8 + i * (128 * 3 + 8);
         const QRgb want = scrolls ? signlayout::SheetScrollMark : signlayout::SheetBackground;
@@ -920,13 +908,14 @@ struct ListRowsByMain {
 
 ListRowsByMain rowsByMain(const QByteArray& list) {
     ListRowsByMain byMain;
-    const QStringList lines = QString::fromUtf8(list).split(QLatin1Char('\n'));
-    byMain.fit = csvFields(lines.value(0)).indexOf(QStringLiteral("fit"));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines[i].isEmpty())
-            continue;
-        const QStringList fields = csvFields(lines[i]);
-        byMain.rows[fields[4]] = fields;
+    const signlayout::CsvTable table = signlayout::parseCsv(list.toStdString());
+    byMain.fit = static_cast<qsizetype>(columnOf(table, "fit"));
+    const std::size_t main = columnOf(table, "main");
+    for (const signlayout::CsvRow& row : table.rows) {
+        QStringList fields;
+        for (const std::string& field : row.fields)
+            fields << QString::fromStdString(field);
+        byMain.rows[fields.value(static_cast<qsizetype>(main))] = fields;
     }
     return byMain;
 }
