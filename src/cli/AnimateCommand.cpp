@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
+#include "cli/PlayedPages.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
 #include "i18n/Translations.h"
@@ -27,90 +28,6 @@ const QString SpeedOption = QStringLiteral("speed");
 const QString FontOption = QStringLiteral("font");
 const QString ColourOption = QStringLiteral("colour");
 const QString BandOption = QStringLiteral("band");
-
-constexpr qint64 MaxManifestBytes = 1 << 20;
-constexpr int MaxDurationMs = 24 * 60 * 60 * 1000;
-
-// A dot data file to play and for how long; for a page stored as strips,
-// the still picture and its scroll, which play as the scroll's frames.
-struct FrameSource {
-    QString path;
-    int durationMs = 0;
-    std::optional<ScrollTiming> scroll;
-    std::vector<ManifestPage::Box> boxes; // strip files as paths
-};
-
-// The pages a manifest lists (see readManifest), files beside it. None of
-// them, nor the manifest, may be the GIF's own name.
-std::vector<FrameSource> manifestFrames(const QString& path, const QString& output) {
-    const QString folder = QFileInfo(path).path();
-    std::vector<FrameSource> frames;
-    for (ManifestPage& page : readManifest(readInput(path, MaxManifestBytes), shownPath(path))) {
-        FrameSource source{QDir(folder).filePath(page.file), page.durationMs, page.scroll, {}};
-        refuseOutputOverInput(output, source.path);
-        for (ManifestPage::Box& box : page.boxes) {
-            for (QString& file : box.files) {
-                file = QDir(folder).filePath(file);
-                refuseOutputOverInput(output, file);
-            }
-            source.boxes.push_back(std::move(box));
-        }
-        frames.push_back(std::move(source));
-    }
-    if (frames.empty())
-        throw Failure(Message::tr("%1 lists no pages").arg(shownPath(path)));
-    return frames;
-}
-
-// The pages to play, read from the manifests before any picture is read.
-std::vector<FrameSource> fileFrames(const CommandLine& command) {
-    const int duration = command.number(DurationOption, 1, MaxDurationMs);
-    std::vector<FrameSource> frames;
-    const QString output = command.value(OutputOption);
-    for (const QString& path : command.positional()) {
-        refuseOutputOverInput(output, path);
-        if (hasExtension(path, QStringLiteral(".pages"))) {
-            std::vector<FrameSource> pages = manifestFrames(path, output);
-            frames.insert(frames.end(), std::make_move_iterator(pages.begin()),
-                          std::make_move_iterator(pages.end()));
-        } else {
-            frames.push_back({path, duration, {}, {}});
-        }
-    }
-    return frames;
-}
-
-// The frames `sources` play, counted before any picture is read.
-std::int64_t framesOf(const std::vector<FrameSource>& sources) {
-    std::int64_t frames = 0;
-    for (const FrameSource& source : sources)
-        frames += source.scroll ? static_cast<std::int64_t>(source.scroll->frames) : 1;
-    return frames;
-}
-
-// A page stored as strips, as its frames: each box's strip files joined
-// into its tape, and the tape cut over the still picture.
-std::vector<Frame> stripFrames(const FrameSource& source) {
-    const signfile::Picture still = readDotFile(source.path);
-    std::vector<ScrollStrip> strips;
-    for (const ManifestPage::Box& box : source.boxes) {
-        const DotRect& rect = box.rect;
-        ScrollStrip strip{rect, {}};
-        strip.tape.width = static_cast<int>(box.files.size()) * signfile::Columns;
-        strip.tape.height = rect.height;
-        strip.tape.dots.resize(static_cast<std::size_t>(strip.tape.width) * rect.height);
-        for (qsizetype i = 0; i < box.files.size(); ++i) {
-            const signfile::Picture part = readDotFile(box.files[i]);
-            for (int y = 0; y < rect.height; ++y)
-                for (int x = 0; x < signfile::Columns; ++x)
-                    strip.tape.dots[static_cast<std::size_t>(y) * strip.tape.width +
-                                    static_cast<std::size_t>(i) * signfile::Columns + x] =
-                        part.at(x, rect.y + y);
-        }
-        strips.push_back(std::move(strip));
-    }
-    return cutScrollFrames(still, strips, *source.scroll);
-}
 
 signfile::Dot colourNamed(const QString& name) {
     if (name == QLatin1String("green"))
@@ -276,20 +193,18 @@ int runAnimate(const QStringList& args) {
     if (scrolling) {
         frames = scrollingFrames(command, checkGif);
     } else {
-        const std::vector<FrameSource> sources = fileFrames(command);
+        const std::vector<FrameSource> sources =
+            playedSources(command.positional(), command.number(DurationOption, 1, MaxDurationMs),
+                          command.value(OutputOption));
         const std::int64_t count = framesOf(sources);
         checkGif(static_cast<std::size_t>(count));
         if (command.isSet(FramesOption))
             limits::checkFiles(command.value(FramesOption), count + 2);
         frames.reserve(static_cast<std::size_t>(count));
         for (const FrameSource& source : sources) {
-            if (!source.scroll) {
-                frames.push_back({readDotFile(source.path), source.durationMs});
-                continue;
-            }
-            std::vector<Frame> scroll = stripFrames(source);
-            frames.insert(frames.end(), std::make_move_iterator(scroll.begin()),
-                          std::make_move_iterator(scroll.end()));
+            std::vector<Frame> played = sourceFrames(source);
+            frames.insert(frames.end(), std::make_move_iterator(played.begin()),
+                          std::make_move_iterator(played.end()));
         }
     }
     if (command.isSet(FramesOption))
