@@ -1114,6 +1114,22 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line &quot;NAME.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its still picture OUT-P.dat and the strips of its moving text, OUT-P-strip-1.dat, ..., with the scroll on the lines under the page&apos;s in the manifest; with --scroll-frames, as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
         <translation>レイアウトファイルを描きます。文字の枠・線・四角・画像をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などに書き込み、どちらでもページ一覧ファイル OUT.pages（1 ページ 1 行の &quot;NAME.dat DURATION_MS&quot;）を書き込みます。文字がスクロールするページは、静止画像 OUT-P.dat と動く文字の帯画像 OUT-P-strip-1.dat などとして書き込み、ページ一覧ファイルのそのページの行の下にスクロールを書きます。--scroll-frames を指定すると、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで名前を挙げた画像は、レイアウトの隣で探します。</translation>
     </message>
+    <message>
+        <source>The colour a green dot lights, RRGGBB in hex (default %1).</source>
+        <translation>緑のドットを点灯する色を 16 進数の RRGGBB で指定します（既定値は %1）。</translation>
+    </message>
+    <message>
+        <source>The colour a red dot lights, RRGGBB in hex (default %1).</source>
+        <translation>赤のドットを点灯する色を 16 進数の RRGGBB で指定します（既定値は %1）。</translation>
+    </message>
+    <message>
+        <source>The colour an orange dot lights, RRGGBB in hex (default %1).</source>
+        <translation>橙のドットを点灯する色を 16 進数の RRGGBB で指定します（既定値は %1）。</translation>
+    </message>
+    <message>
+        <source>--%1 takes six hex digits RRGGBB, such as FF9900, not &apos;%2&apos;</source>
+        <translation>--%1 には FF9900 のような 6 桁の 16 進数 RRGGBB を指定してください（指定された値：「%2」）</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>

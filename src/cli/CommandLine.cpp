@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -629,6 +630,46 @@ void CommandLine::addScrollFramesOption() {
 signlayout::ScrollOutput CommandLine::scrollOutput() const {
     return isSet(ScrollFramesOption) ? signlayout::ScrollOutput::Frames
                                      : signlayout::ScrollOutput::Strips;
+}
+
+namespace {
+
+const QString GreenRgbOption = QStringLiteral("green-rgb");
+const QString RedRgbOption = QStringLiteral("red-rgb");
+const QString OrangeRgbOption = QStringLiteral("orange-rgb");
+
+} // namespace
+
+void CommandLine::addLedColourOptions() {
+    const signfile::LedColours defaults;
+    const auto hex = [](std::uint32_t rgb) {
+        return QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
+    };
+    addOption({GreenRgbOption,
+               Message::tr("The colour a green dot lights, RRGGBB in hex (default %1).")
+                   .arg(hex(defaults.green)),
+               QStringLiteral("RRGGBB"), hex(defaults.green)});
+    addOption({RedRgbOption,
+               Message::tr("The colour a red dot lights, RRGGBB in hex (default %1).")
+                   .arg(hex(defaults.red)),
+               QStringLiteral("RRGGBB"), hex(defaults.red)});
+    addOption({OrangeRgbOption,
+               Message::tr("The colour an orange dot lights, RRGGBB in hex (default %1).")
+                   .arg(hex(defaults.orange)),
+               QStringLiteral("RRGGBB"), hex(defaults.orange)});
+}
+
+signfile::LedColours CommandLine::ledColours() const {
+    const auto colour = [this](const QString& option) {
+        const QString text = value(option);
+        static const QRegularExpression sixHexDigits(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+        if (!sixHexDigits.match(text).hasMatch())
+            throw UsageError(Message::tr("--%1 takes six hex digits RRGGBB, such as FF9900, "
+                                         "not '%2'")
+                                 .arg(option, text));
+        return text.toUInt(nullptr, 16);
+    };
+    return {colour(GreenRgbOption), colour(RedRgbOption), colour(OrangeRgbOption)};
 }
 
 fileio::WriteOptions CommandLine::writeOptions() const {

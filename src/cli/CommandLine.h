@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/SafeFile.h"
+#include "signfile/DotColours.h"
 #include "signfile/Picture.h"
 #include "signlayout/Layout.h"
 
@@ -128,6 +129,12 @@ public:
     // a scrolling page becomes with or without it.
     void addScrollFramesOption();
     signlayout::ScrollOutput scrollOutput() const;
+
+    // For commands that light a panel: --green-rgb, --red-rgb and
+    // --orange-rgb, each RRGGBB in hex, and the colours they give
+    // (UsageError for a value that is not six hex digits).
+    void addLedColourOptions();
+    signfile::LedColours ledColours() const;
 
     QString helpText() const;
 

@@ -27,4 +27,26 @@ constexpr std::uint32_t dotRgb(Dot dot) {
     return OffRgb;
 }
 
+// The colours a panel lights for the three lit dots, as 0xRRGGBB: the
+// sign's own by default, settable for panels whose LEDs differ.
+struct LedColours {
+    std::uint32_t green = GreenRgb;
+    std::uint32_t red = RedRgb;
+    std::uint32_t orange = OrangeRgb;
+
+    constexpr std::uint32_t of(Dot dot) const {
+        switch (dot) {
+        case Dot::Green:
+            return green;
+        case Dot::Red:
+            return red;
+        case Dot::Orange:
+            return orange;
+        case Dot::Off:
+            break;
+        }
+        return OffRgb;
+    }
+};
+
 } // namespace signfile
