@@ -1130,6 +1130,106 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>--%1 takes six hex digits RRGGBB, such as FF9900, not &apos;%2&apos;</source>
         <translation>--%1 には FF9900 のような 6 桁の 16 進数 RRGGBB を指定してください（指定された値：「%2」）</translation>
     </message>
+    <message>
+        <source>--%1 takes %2 for each panel, one value for both or two separated by a comma, not &apos;%3&apos;</source>
+        <translation>--%1 にはパネルごとに %2 のいずれかを、両方に 1 つか、コンマで区切って 2 つ指定してください（指定された値：「%3」）</translation>
+    </message>
+    <message>
+        <source>--%1 has %2 values: the sign has two panels</source>
+        <translation>--%1 に値が %2 個あります：表示器のパネルは 2 枚です</translation>
+    </message>
+    <message>
+        <source>--panel-rotate turns one panel a quarter and not the other: the two panels make one image only when both are turned 90 or 270, or neither is</source>
+        <translation>--panel-rotate で一方のパネルだけを 90 度単位で回しています：2 枚のパネルが 1 つの画像になるのは、両方を 90 か 270 回すか、どちらも回さないときだけです</translation>
+    </message>
+    <message>
+        <source>--colours takes green, red and orange, each at most once, separated by commas, not &apos;%1&apos;</source>
+        <translation>--colours には green、red、orange をそれぞれ 1 回まで、コンマで区切って指定してください（指定された値：「%1」）</translation>
+    </message>
+    <message>
+        <source>an XBM image holds the xbm layout, not %1: leave --layout out or give --format c or raw</source>
+        <translation>XBM 画像に入るのは xbm 配置だけで、%1 は入りません：--layout を省くか、--format c か raw を指定してください</translation>
+    </message>
+    <message>
+        <source>--colours picks the arrays of the bitmap and xbm layouts; an RGB layout has one array with every colour</source>
+        <translation>--colours は bitmap 配置と xbm 配置の配列を選ぶものです。RGB の配置は全部の色を 1 つの配列に持ちます</translation>
+    </message>
+    <message>
+        <source>an XBM image holds one colour: pick it with --colours green, red or orange</source>
+        <translation>XBM 画像に入るのは 1 色だけです：--colours で green、red、orange のどれかを選んでください</translation>
+    </message>
+    <message>
+        <source>--name takes a C identifier (letters, digits and underscores, not starting with a digit), not &apos;%1&apos;</source>
+        <translation>--name には C の識別子（英字、数字、下線。数字では始まらないもの）を指定してください（指定された値：「%1」）</translation>
+    </message>
+    <message>
+        <source>Writes pictures in the layout an LED-panel graphics library draws from, for firmware: dot data files, or every frame a manifest plays with its duration, scrolls included. The sign is two 64 x 32 panels, chained or stacked, each of them turned or mirrored as it is built. Layouts: bitmap, one bit a dot, the most significant bit first, each row a whole number of bytes, an array for each colour (as the usual drawBitmap call takes it); xbm, the same with the least significant bit first; rgb565, 16 bits a dot (drawRGBBitmap); rgb888, three bytes a dot.</source>
+        <translation>LED パネルのグラフィックライブラリが描画に使う配置で、ファームウェア向けに画像を書き込みます。入力はドットデータファイルか、ページ一覧ファイルが再生するすべてのフレーム（スクロールを含む）とその表示時間です。表示器は 64 x 32 のパネル 2 枚を横につなぐか縦に積んだもので、パネルごとに組み付けのとおり回転や反転ができます。配置：bitmap は 1 ドット 1 ビットで最上位ビットが先、各行はバイト単位で、色ごとに配列が 1 つ（よくある drawBitmap 呼び出しの形）。xbm は同じ形で最下位ビットが先。rgb565 は 1 ドット 16 ビット（drawRGBBitmap）。rgb888 は 1 ドット 3 バイトです。</translation>
+    </message>
+    <message>
+        <source>Write to OUT (- for standard output). Required.</source>
+        <translation>OUT に書き込みます（- は標準出力）。必須です。</translation>
+    </message>
+    <message>
+        <source>The layout of the dots (default bitmap).</source>
+        <translation>ドットの配置（既定値は bitmap）。</translation>
+    </message>
+    <message>
+        <source>A C header with an array for each frame and colour, a table of the frames and their durations; raw bytes, frame after frame (RGB565 low byte first); or an XBM image of one frame and colour (default c).</source>
+        <translation>フレームと色ごとの配列、フレームの表と表示時間の表を持つ C ヘッダー。フレームを順に並べた生のバイト列（RGB565 は下位バイトが先）。または 1 フレーム 1 色の XBM 画像（既定値は c）。</translation>
+    </message>
+    <message>
+        <source>The colours whose arrays the bitmap and xbm layouts write, in this order (default green,red,orange).</source>
+        <translation>bitmap 配置と xbm 配置で配列を書き込む色。この順に書き込みます（既定値は green、red、orange の 3 色をこの順に）。</translation>
+    </message>
+    <message>
+        <source>The C name the arrays start with (default OUT&apos;s file name without its extension).</source>
+        <translation>配列の C の名前の先頭（既定値は OUT のファイル名から拡張子を除いたもの）。</translation>
+    </message>
+    <message>
+        <source>The second panel to the right of the first (a 128 x 32 image) or below it (64 x 64) (default chain).</source>
+        <translation>2 枚目のパネルを 1 枚目の右（128 x 32 の画像）か下（64 x 64）に置きます（既定値は chain）。</translation>
+    </message>
+    <message>
+        <source>The half of the picture the first panel shows (default left).</source>
+        <translation>1 枚目のパネルに表示する画像の半分（既定値は left）。</translation>
+    </message>
+    <message>
+        <source>Turn each panel&apos;s half clockwise by 0, 90, 180 or 270 degrees: one value for both panels, or two (default 0).</source>
+        <translation>各パネルの半分を時計回りに 0、90、180、270 度回します。両方のパネルに 1 つか、2 つ指定します（既定値は 0）。</translation>
+    </message>
+    <message>
+        <source>Mirror each panel&apos;s half, before it is turned: none, x (left to right) or y (top to bottom) (default none).</source>
+        <translation>各パネルの半分を、回す前に反転します：none、x（左右）、y（上下）（既定値は none）。</translation>
+    </message>
+    <message>
+        <source>give the output with -o OUT (- for standard output)</source>
+        <translation>出力を -o OUT で指定してください（- は標準出力）</translation>
+    </message>
+    <message>
+        <source>give the dot data files or manifests to export</source>
+        <translation>書き出すドットデータファイルかページ一覧ファイルを指定してください</translation>
+    </message>
+    <message>
+        <source>raw bytes are binary: give -o OUT.bin, or send standard output to a file or a pipe</source>
+        <translation>生のバイト列はバイナリです：-o OUT.bin を指定するか、標準出力をファイルかパイプにリダイレクトしてください</translation>
+    </message>
+    <message>
+        <source>an XBM image holds one picture, and these play %1 frames: give one dot data file, or --format c or raw</source>
+        <translation>XBM 画像に入る画像は 1 つですが、この入力は %1 フレームを再生します：ドットデータファイルを 1 つ指定するか、--format c か raw を指定してください</translation>
+    </message>
+    <message>
+        <source>the export would have %1 frames: an export has at most %2, as many as one GIF plays</source>
+        <translation>書き出しは %1 フレームになります：1 回の書き出しは、1 つの GIF が再生できるのと同じ %2 フレームまでです</translation>
+    </message>
+    <message>
+        <source>the export&apos;s arrays would hold %1 bytes: an export holds at most %2 (a layout of one bit a dot makes fewer)</source>
+        <translation>書き出しの配列は %1 バイトになります：1 回の書き出しは %2 バイトまでです（1 ドット 1 ビットの配置にすると減ります）</translation>
+    </message>
+    <message>
+        <source>pictures in the layouts of LED-panel graphics libraries</source>
+        <translation>LED パネルのグラフィックライブラリの配置の画像</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>
