@@ -134,7 +134,7 @@ panel::ExportSettings settingsOf(const CommandLine& command, Format format) {
 std::string arrayName(const CommandLine& command) {
     if (command.isSet(NameOption)) {
         const QString name = command.value(NameOption);
-        if (!panel::isIdentifier(name.toStdString()) || holdsNonUtf8(name))
+        if (!panel::isIdentifier(name.toStdString()))
             throw UsageError(Message::tr("--name takes a C identifier (letters, digits and "
                                          "underscores, not starting with a digit), not '%1'")
                                  .arg(quotedValue(name)));
