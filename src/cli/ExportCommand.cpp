@@ -171,31 +171,25 @@ std::vector<signlayout::Frame> readFrames(const std::vector<FrameSource>& source
     return frames;
 }
 
-QByteArray bytesOf(const std::string& text) {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The file of `frames`, wherever they came from: dot data files, manifests,
 // or any other source of frames with durations.
-QByteArray exportedFile(const std::vector<signlayout::Frame>& frames,
-                        const panel::ExportSettings& settings, Format format,
-                        const std::string& name) {
+std::string exportedFile(const std::vector<signlayout::Frame>& frames,
+                         const panel::ExportSettings& settings, Format format,
+                         const std::string& name) {
     std::vector<panel::EncodedFrame> encoded;
     encoded.reserve(frames.size());
     for (const signlayout::Frame& frame : frames)
         encoded.push_back({panel::encodeFrame(frame.picture, settings), frame.durationMs});
     switch (format) {
     case Format::C:
-        return bytesOf(panel::cHeader(encoded, settings, name));
+        return panel::cHeader(encoded, settings, name);
     case Format::Xbm:
-        return bytesOf(
-            panel::xbmImage(encoded.at(0).planes.at(0), panel::imageSize(settings.panels), name));
+        return panel::xbmImage(encoded.at(0).planes.at(0), panel::imageSize(settings.panels), name);
     case Format::Raw:
         break;
     }
     const std::vector<std::uint8_t> raw = panel::rawBytes(encoded);
-    return QByteArray(reinterpret_cast<const char*>(raw.data()),
-                      static_cast<qsizetype>(raw.size()));
+    return std::string(raw.begin(), raw.end());
 }
 
 } // namespace
@@ -278,8 +272,10 @@ int runExport(const QStringList& args) {
                                      "frames: give one dot data file, or --format c or raw")
                              .arg(count));
     limits::checkExport(count, count * panel::frameBytes(settings));
-    const QByteArray file = exportedFile(readFrames(sources), settings, chosen, name);
-    writeOutput(output, file, command.writeOptions());
+    const std::string file = exportedFile(readFrames(sources), settings, chosen, name);
+    // The file's bytes, not a copy of them: a header can be hundreds of MB.
+    writeOutput(output, QByteArray::fromRawData(file.data(), static_cast<qsizetype>(file.size())),
+                command.writeOptions());
     return 0;
 }
 

@@ -166,7 +166,17 @@ std::string cHeader(std::span<const EncodedFrame> frames, const ExportSettings& 
     const std::size_t length = frames.empty() || frames[0].planes.empty()
                                    ? 0
                                    : frames[0].planes[0].bytes.size() / (sixteenBits ? 2 : 1);
-    std::string out = description(frames.size(), settings, name);
+    // The values are most of the text: "0x00, " for a byte and "0xF800, "
+    // for two, with a line's indent, and a few hundred characters for each
+    // array's name. Too small a guess would make the text grow once more,
+    // to twice its size.
+    std::size_t expected = 0;
+    for (const EncodedFrame& frame : frames)
+        for (const Plane& plane : frame.planes)
+            expected += plane.bytes.size() * (sixteenBits ? 5 : 7) + 200;
+    std::string out;
+    out.reserve(expected + frames.size() * 100 + 2000);
+    out += description(frames.size(), settings, name);
     out += "\n#ifndef " + macro + "_H\n#define " + macro + "_H\n\n#include <stdint.h>\n\n";
     out += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#define " + macro +
            "_FLASH PROGMEM\n#else\n#define " + macro + "_FLASH\n#endif\n\n";
@@ -197,7 +207,8 @@ std::string cHeader(std::span<const EncodedFrame> frames, const ExportSettings& 
                    ((f + 1) % 8 == 0 || f + 1 == frames.size() ? "\n" : "");
         out += "};\n";
     }
-    return out + "\n#endif\n";
+    out += "\n#endif\n";
+    return out;
 }
 
 std::vector<std::uint8_t> rawBytes(std::span<const EncodedFrame> frames) {
