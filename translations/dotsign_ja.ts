@@ -1175,14 +1175,6 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <translation>一式の行先をすべて、表示器のファームウェア用の 1 つのファイルにまとめます。入力は feed か batch が書き込んだフォルダー（その destinations.csv から各行先の名前、行先番号、文字を読み込みます）か、ページ一覧ファイル（.pages）です。バンドルには、各行先のページとその表示時間、静止画像とスクロール、行先番号の索引が入ります。同じ画像は 1 回だけ、圧縮して入れます。形式は docs/bundle.md に書いてあります。--header を指定すると、データを組み込んでコンパイルするファームウェアのために、同じバイト列を C の配列としても書き込みます。</translation>
     </message>
     <message>
-        <source>Write the bundle to OUT.</source>
-        <translation>バンドルを OUT に書き込みます。</translation>
-    </message>
-    <message>
-        <source>Write the bundle as a C header to OUT.h.</source>
-        <translation>バンドルを C のヘッダーとして OUT.h に書き込みます。</translation>
-    </message>
-    <message>
         <source>The name of the header&apos;s array (default: from the header&apos;s file name).</source>
         <translation>ヘッダーの配列の名前（既定値はヘッダーのファイル名から作ります）。</translation>
     </message>
@@ -1289,6 +1281,18 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>every destination of a set in one file for a sign&apos;s firmware</source>
         <translation>一式の行先すべてを表示器のファームウェア用の 1 つのファイルに</translation>
+    </message>
+    <message>
+        <source>Write the bundle as a C header to OUT.h (- for standard output).</source>
+        <translation>バンドルを C のヘッダーとして OUT.h に書き込みます（- は標準出力）。</translation>
+    </message>
+    <message>
+        <source>a bundle is binary: give -o OUT.bundle, or send standard output to a file or a pipe</source>
+        <translation>バンドルはバイナリです：-o OUT.bundle を指定するか、標準出力をファイルかパイプにリダイレクトしてください</translation>
+    </message>
+    <message>
+        <source>Write the bundle to OUT (- for standard output).</source>
+        <translation>バンドルを OUT に書き込みます（- は標準出力）。</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,7 @@
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -259,7 +260,9 @@ bool isCSymbol(const QString& symbol) {
 // The header's name made an identifier: "route-7.h" gives route_7, and a
 // name that gives none ("7.h", "int.h") gets "bundle_" in front.
 QString symbolFor(const QString& header) {
-    QString stem = QFileInfo(header).completeBaseName();
+    if (isStandardStream(header))
+        return QStringLiteral("bundle");
+    const QString stem = QFileInfo(header).completeBaseName();
     QString symbol;
     for (const QChar c : stem)
         symbol += c.unicode() < 128 && c.isLetterOrNumber() ? c : QLatin1Char('_');
@@ -339,10 +342,12 @@ int runBundle(const QStringList& args) {
                     "bytes as a C array for firmware that compiles its data in."));
     command.addUsage(QStringLiteral("--check BUNDLE"));
     command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("Write the bundle to OUT."),
+                       Message::tr("Write the bundle to OUT (- for standard output)."),
                        QStringLiteral("OUT.bundle")});
-    command.addOption({HeaderOption, Message::tr("Write the bundle as a C header to OUT.h."),
-                       QStringLiteral("OUT.h")});
+    command.addOption(
+        {HeaderOption,
+         Message::tr("Write the bundle as a C header to OUT.h (- for standard output)."),
+         QStringLiteral("OUT.h")});
     command.addOption({SymbolOption,
                        Message::tr("The name of the header's array (default: from the "
                                    "header's file name)."),
@@ -365,8 +370,14 @@ int runBundle(const QStringList& args) {
     if (output.isEmpty() && header.isEmpty())
         throw UsageError(Message::tr("give the bundle's name with -o OUT.bundle, or --header "
                                      "OUT.h"));
-    if (!output.isEmpty() && !header.isEmpty())
+    if (!output.isEmpty() && !header.isEmpty()) {
+        if (isStandardStream(output) && isStandardStream(header))
+            throw UsageError(Message::tr("give --header another name"));
         refuseOutputOverInput(header, output, Message::tr("give --header another name"));
+    }
+    if (isStandardStream(output) && isatty(STDOUT_FILENO))
+        throw UsageError(Message::tr("a bundle is binary: give -o OUT.bundle, or send standard "
+                                     "output to a file or a pipe"));
     QString symbol;
     if (!header.isEmpty()) {
         symbol = command.isSet(SymbolOption) ? command.value(SymbolOption) : symbolFor(header);
@@ -434,13 +445,19 @@ int runBundle(const QStringList& args) {
         throw Failure(Message::tr("the bundle would be larger than 4 GiB, as large as a bundle "
                                   "can be: bundle fewer destinations at a time"));
     }
+    // Files together, all or nothing; standard output (-) after them.
     std::vector<OutputFile> written;
+    std::vector<OutputFile> streamed;
     if (!output.isEmpty())
-        written.push_back({output, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()))});
+        (isStandardStream(output) ? streamed : written)
+            .push_back({output, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                           static_cast<qsizetype>(bytes.size()))});
     if (!header.isEmpty())
-        written.push_back({header, headerText(bytes, symbol, builder.summary().destinations)});
+        (isStandardStream(header) ? streamed : written)
+            .push_back({header, headerText(bytes, symbol, builder.summary().destinations)});
     writeAll(written, command.writeOptions());
+    for (const OutputFile& file : streamed)
+        writeOutput(file.path, file.bytes, command.writeOptions());
     const bundle::BundleSummary& summary = builder.summary();
     std::fputs((Message::tr("dotsign bundle: %1 destinations, %2 pages, %3 pictures of which "
                             "%4 distinct, stored in %5 bytes; %6 bytes in all")

@@ -190,6 +190,16 @@ TEST_F(Bundle, OfABatchFolderEachDestinationPlaysWhatAnimatePlays) {
         EXPECT_EQ(reader.played(code), expected);
     }
     EXPECT_EQ(scrolling, 3) << "long, via and both scroll";
+    // The check lists what the reader plays.
+    const auto checked = run({"bundle", "--check", "route.bundle"});
+    ASSERT_EQ(checked.exitCode, 0) << checked.errText();
+    for (std::uint32_t code = 1; code <= 5; ++code)
+        EXPECT_TRUE(checked.out.contains(QStringLiteral("%1 %2: 2 pages, %3 frames\n")
+                                             .arg(code)
+                                             .arg(names[static_cast<int>(code - 1)])
+                                             .arg(reader.played(code).size())
+                                             .toUtf8()))
+            << checked.outText();
     // "again" draws what "short" draws, and the tapes end in blank strips:
     // each picture is stored once.
     const QRegularExpressionMatch summary =
@@ -294,6 +304,20 @@ int main(void) {
         total += frame.ms;
     EXPECT_EQ(player.readAllStandardOutput().toStdString(),
               QStringLiteral("5 both %1 %2\n").arg(both.size()).arg(total).toStdString());
+}
+
+TEST_F(Bundle, StandardOutputTakesTheBundleOrTheHeaderButNotBoth) {
+    makeBatch();
+    ASSERT_EQ(run({"bundle", "out", "-o", "route.bundle"}).exitCode, 0);
+    const auto bundle = run({"bundle", "out", "-o", "-"});
+    ASSERT_EQ(bundle.exitCode, 0) << bundle.errText();
+    EXPECT_EQ(bundle.out, clitest::readFile(path("route.bundle")));
+    const auto header = run({"bundle", "out", "--header", "-"});
+    ASSERT_EQ(header.exitCode, 0) << header.errText();
+    EXPECT_TRUE(header.out.contains("const uint8_t bundle[")) << header.outText();
+    const auto both = run({"bundle", "out", "-o", "-", "--header", "-"});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_TRUE(both.out.isEmpty());
 }
 
 TEST_F(Bundle, RefusesASymbolThatIsNoCIdentifier) {
