@@ -1294,6 +1294,10 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>Write the bundle to OUT (- for standard output).</source>
         <translation>バンドルを OUT に書き込みます（- は標準出力）。</translation>
     </message>
+    <message>
+        <source>%1: the destination %2 plays %3 frames; a destination plays at most %4, as a manifest lists</source>
+        <translation>%1：行先 %2 は %3 フレームあります。1 つの行先に入れられるのは、ページ一覧ファイルと同じ %4 フレームまでです</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>

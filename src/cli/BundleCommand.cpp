@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>

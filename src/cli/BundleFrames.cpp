@@ -2,9 +2,11 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Paths.h"
+#include "cli/PlayedPages.h"
+#include "cli/RunLimits.h"
 #include "signfile/DotFile.h"
 
-#include <span>
+#include <array>
 
 namespace cli {
 
@@ -53,8 +55,21 @@ BundleFile::BundleFile(const QString& path) : path_(path) {
             dsb_page page{};
             if (dsb_page_at(&bundle_, &destination, p, &page) != DSB_OK)
                 throw Failure(bundleFault(DSB_ERR_DAMAGED, shownPath(path_)));
+            // What bundle writes holds to the limits of a manifest; a bundle
+            // made otherwise could declare frames past any memory, or
+            // durations past a day, with only a few bytes.
+            if (page.duration_ms > static_cast<std::uint32_t>(MaxDurationMs) ||
+                page.hold_ms > static_cast<std::uint32_t>(MaxDurationMs))
+                throw Failure(bundleFault(DSB_ERR_DAMAGED, shownPath(path_)));
             listed.frames += page.frames == 0 ? 1 : page.frames;
         }
+        if (listed.frames > limits::MaxFrames)
+            throw Failure(Message::tr("%1: the destination %2 plays %3 frames; a destination "
+                                      "plays at most %4, as a manifest lists")
+                              .arg(shownPath(path_))
+                              .arg(listed.code)
+                              .arg(listed.frames)
+                              .arg(limits::MaxFrames));
         destinations_.push_back(std::move(listed));
     }
 }

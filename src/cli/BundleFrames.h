@@ -28,9 +28,10 @@ struct BundledDestination {
 class BundleFile {
 public:
     // The bundle in `path` (or "-", standard input), read whole and
-    // checked: its magic and version, every table and offset, and its
-    // checksum. Failure naming the file and what is wrong otherwise: not
-    // a bundle, a newer format, cut short, damaged.
+    // checked: its magic and version, every table and offset, its
+    // checksum, and each destination's frames against the limit of a
+    // manifest (limits::MaxFrames). Failure naming the file and what is
+    // wrong otherwise: not a bundle, a newer format, cut short, damaged.
     explicit BundleFile(const QString& path);
     BundleFile(const BundleFile&) = delete;
     BundleFile& operator=(const BundleFile&) = delete;

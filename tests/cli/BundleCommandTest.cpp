@@ -4,6 +4,7 @@
 // destination's code stays when its feed changes.
 
 #include "CliSupport.h"
+#include "bundle/BundleWriter.h"
 #include "dsbundle.h"
 
 #include <QDir>
@@ -422,6 +423,35 @@ TEST_P(DamagedBundle, IsRefusedByTheCheckAndByTheReader) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, DamagedBundle, ::testing::ValuesIn(damages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Bundles that the reader takes but that no manifest could have made:
+// refused before a frame is made, as a few bytes can declare them.
+TEST_F(Bundle, OneBeyondWhatAManifestHoldsIsRefused) {
+    const auto written = [&](const QString& name, const bundle::Page& page) {
+        bundle::BundleBuilder builder;
+        builder.add({1, "one", {}, {page}});
+        const std::vector<std::uint8_t> bytes = builder.finish();
+        clitest::writeFile(path(name), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<qsizetype>(bytes.size())));
+    };
+    bundle::Page scroll;
+    scroll.scroll = bundle::Scroll{1000, 128, 0, 10001};
+    scroll.durationMs = 10001 * 128;
+    bundle::Box box{0, 0, 128, 32, {}};
+    box.pieces.resize(10001);
+    scroll.boxes.push_back(box);
+    written("frames.bundle", scroll);
+    auto checked = run({"bundle", "--check", "frames.bundle"});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_NE(checked.errText().find("plays 10001 frames"), std::string::npos) << checked.errText();
+
+    bundle::Page day;
+    day.durationMs = 24 * 60 * 60 * 1000 + 1;
+    written("day.bundle", day);
+    checked = run({"bundle", "--check", "day.bundle"});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_NE(checked.errText().find("is damaged"), std::string::npos) << checked.errText();
+}
 
 // A feed whose destinations change between two readings.
 class Codes : public Bundle {
