@@ -514,6 +514,19 @@ TEST_F(Codes, AreKeptWhenTheFeedChangesAndNeverGivenAgain) {
     EXPECT_EQ(reader.texts(2).at("headsign"), "西駅");
 }
 
+TEST_F(Codes, PastTheThreeDigitsOfATelegramGoOnAndAreNoted) {
+    putFeed("R1,T1,東駅\nR1,T2,西駅\n", "T1,S1,1,\nT2,S2,1,\n");
+    // A destination long gone holds 999.
+    clitest::writeFile(path("codes.csv"), "code,name,headsign\n999,gone,昔の行先\n");
+    const auto ran = feed();
+    ASSERT_EQ(ran.exitCode, 0) << ran.errText();
+    using Codes = std::map<QString, std::uint32_t>;
+    EXPECT_EQ(listedCodes(), (Codes{{"東駅", 1000}, {"西駅", 1001}}));
+    EXPECT_NE(ran.errText().find("2 destinations have codes above 999"), std::string::npos)
+        << ran.errText();
+    EXPECT_TRUE(clitest::readFile(path("codes.csv")).startsWith("code,name,headsign\n999,gone,"));
+}
+
 struct BadCodesCase {
     const char* name;
     QByteArray codes;
