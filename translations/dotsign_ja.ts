@@ -1230,6 +1230,174 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>pictures in the layouts of LED-panel graphics libraries</source>
         <translation>LED パネルのグラフィックライブラリの配置の画像</translation>
     </message>
+    <message>
+        <source>%1: the code &apos;%2&apos; is not a whole number from 1 to %3</source>
+        <translation>%1：行先番号「%2」は 1 から %3 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>%1 has no column &apos;name&apos;: give the list that feed or batch drew the folder&apos;s pages from</source>
+        <translation>%1 に列「name」がありません：feed か batch がそのフォルダーのページを描いたときの一覧を指定してください</translation>
+    </message>
+    <message>
+        <source>%1: the row names &apos;%2&apos;, but %3 has no %4</source>
+        <translation>%1：この行は「%2」を挙げていますが、%3 に %4 がありません</translation>
+    </message>
+    <message>
+        <source>cannot read the folder %1</source>
+        <translation>フォルダー %1 を読み込めません</translation>
+    </message>
+    <message>
+        <source>%1 has neither %2 nor any .pages manifest</source>
+        <translation>%1 には %2 も .pages のページ一覧ファイルもありません</translation>
+    </message>
+    <message>
+        <source>%1 is neither a folder nor a .pages manifest: give the folder that feed or batch wrote, or manifests</source>
+        <translation>%1 はフォルダーでも .pages のページ一覧ファイルでもありません：feed か batch が書き込んだフォルダーか、ページ一覧ファイルを指定してください</translation>
+    </message>
+    <message>
+        <source>%1 and %2 both have the code %3: each destination needs a code of its own</source>
+        <translation>%1 と %2 の行先番号がどちらも %3 です：行先ごとに別の行先番号が必要です</translation>
+    </message>
+    <message>
+        <source>%1: no code is left after %2</source>
+        <translation>%1：%2 より後の行先番号が残っていません</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3 pages, %4 frames</source>
+        <translation>%1 %2：%3 ページ、%4 フレーム</translation>
+    </message>
+    <message>
+        <source>%1: %2 destinations, %3 frames; the checksum and every picture are sound</source>
+        <translation>%1：行先 %2 件、%3 フレーム。チェックサムもすべての画像も正常です</translation>
+    </message>
+    <message>
+        <source>Puts every destination of a set in one file for a sign&apos;s firmware: the folder that feed or batch wrote (its destinations.csv gives each destination&apos;s name, code and texts) or manifests (.pages). The bundle holds each destination&apos;s pages with their durations, its still pictures and scrolls, every distinct picture once and compressed, and an index by destination code; docs/bundle.md describes it. With --header, the same bytes as a C array for firmware that compiles its data in.</source>
+        <translation>一式の行先をすべて、表示器のファームウェア用の 1 つのファイルにまとめます。入力は feed か batch が書き込んだフォルダー（その destinations.csv から各行先の名前、行先番号、文字を読み込みます）か、ページ一覧ファイル（.pages）です。バンドルには、各行先のページとその表示時間、静止画像とスクロール、行先番号の索引が入ります。同じ画像は 1 回だけ、圧縮して入れます。形式は docs/bundle.md に書いてあります。--header を指定すると、データを組み込んでコンパイルするファームウェアのために、同じバイト列を C の配列としても書き込みます。</translation>
+    </message>
+    <message>
+        <source>The name of the header&apos;s array (default: from the header&apos;s file name).</source>
+        <translation>ヘッダーの配列の名前（既定値はヘッダーのファイル名から作ります）。</translation>
+    </message>
+    <message>
+        <source>Read a bundle through, every frame of every destination, and list its destinations.</source>
+        <translation>バンドルを、すべての行先のすべてのフレームまで読み通し、その行先を一覧表示します。</translation>
+    </message>
+    <message>
+        <source>--check takes one bundle and writes nothing</source>
+        <translation>--check にはバンドルを 1 つだけ指定してください。何も書き込みません</translation>
+    </message>
+    <message>
+        <source>give the folder that feed or batch wrote, or manifests</source>
+        <translation>feed か batch が書き込んだフォルダーか、ページ一覧ファイルを指定してください</translation>
+    </message>
+    <message>
+        <source>give the bundle&apos;s name with -o OUT.bundle, or --header OUT.h</source>
+        <translation>バンドルの名前を -o OUT.bundle か --header OUT.h で指定してください</translation>
+    </message>
+    <message>
+        <source>give --header another name</source>
+        <translation>--header に別の名前を指定してください</translation>
+    </message>
+    <message>
+        <source>--symbol takes a C identifier (letters, digits and _, not first a digit nor _), not &apos;%1&apos;</source>
+        <translation>--symbol には C の識別子（英字、数字、_ からなり、先頭は数字でも _ でもないもの）を指定してください（指定された値：「%1」）</translation>
+    </message>
+    <message>
+        <source>--symbol names the array of --header: give --header too</source>
+        <translation>--symbol は --header の配列の名前です：--header も指定してください</translation>
+    </message>
+    <message>
+        <source>%1 lists %2 pages: a destination of a bundle has at most %3</source>
+        <translation>%1 には %2 ページあります：バンドルの 1 つの行先に入れられるのは %3 ページまでです</translation>
+    </message>
+    <message>
+        <source>write the bundle elsewhere</source>
+        <translation>バンドルは別の場所に書き込んでください</translation>
+    </message>
+    <message>
+        <source>the bundle would be larger than 4 GiB, as large as a bundle can be: bundle fewer destinations at a time</source>
+        <translation>バンドルが、バンドルの上限である 4 GiB を超えてしまいます：一度にまとめる行先を減らしてください</translation>
+    </message>
+    <message>
+        <source>dotsign bundle: %1 destinations, %2 pages, %3 pictures of which %4 distinct, stored in %5 bytes; %6 bytes in all</source>
+        <translation>dotsign bundle: 行先 %1 件、%2 ページ、画像 %3 枚（異なるもの %4 枚を %5 バイトで格納）。全体で %6 バイト</translation>
+    </message>
+    <message>
+        <source>%1 is cut short: it holds fewer bytes than its bundle</source>
+        <translation>%1 は途中で切れています：バンドルのバイト数より短いです</translation>
+    </message>
+    <message>
+        <source>%1 is not a bundle of dotsign</source>
+        <translation>%1 は dotsign のバンドルではありません</translation>
+    </message>
+    <message>
+        <source>%1 is a bundle of a newer format than this dotsign reads: play it with a newer dotsign</source>
+        <translation>%1 は、この dotsign が読める形式より新しい形式のバンドルです：新しい dotsign で再生してください</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its checksum does not match its bytes</source>
+        <translation>%1 は壊れています：チェックサムが中身と合いません</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: a table, an offset or a picture lies outside it</source>
+        <translation>%1 は壊れています：表、オフセット、画像のどれかがファイルの外を指しています</translation>
+    </message>
+    <message>
+        <source>%1 is no codes file: its first line is not code,name,headsign</source>
+        <translation>%1 は行先番号ファイルではありません：1 行目が「code,name,headsign」ではありません</translation>
+    </message>
+    <message>
+        <source>%1:%2: the code &apos;%3&apos; is not a whole number from 1 to %4</source>
+        <translation>%1:%2: 行先番号「%3」は 1 から %4 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>%1:%2: the code %3 has no name</source>
+        <translation>%1:%2: 行先番号 %3 に名前がありません</translation>
+    </message>
+    <message>
+        <source>%1:%2: the code %3 is given on line %4 already</source>
+        <translation>%1:%2: 行先番号 %3 は %4 行目ですでに使われています</translation>
+    </message>
+    <message>
+        <source>%1:%2: &apos;%3&apos; has a code on line %4 already</source>
+        <translation>%1:%2: 「%3」には %4 行目ですでに行先番号があります</translation>
+    </message>
+    <message>
+        <source>every code up to %1 is given: start a new codes file</source>
+        <translation>%1 までの行先番号をすべて使い切りました：新しい行先番号ファイルを始めてください</translation>
+    </message>
+    <message>
+        <source>Keep the destinations&apos; codes in CODES.csv: a destination listed there keeps its code, a new one gets the next code never given; made when missing.</source>
+        <translation>行先番号を CODES.csv に保存します。そこに載っている行先は同じ行先番号のままで、新しい行先には一度も使っていない次の行先番号を付けます。ファイルがなければ作ります。</translation>
+    </message>
+    <message>
+        <source>give --codes another name</source>
+        <translation>--codes に別の名前を指定してください</translation>
+    </message>
+    <message>
+        <source>dotsign feed: note: %1 destinations have codes above %2, which a destination telegram of three digits cannot select</source>
+        <translation>dotsign feed: 備考：行先 %1 件の行先番号が %2 を超えています。3 桁の行先電文ではこれらを選べません</translation>
+    </message>
+    <message>
+        <source>every destination of a set in one file for a sign&apos;s firmware</source>
+        <translation>一式の行先すべてを表示器のファームウェア用の 1 つのファイルに</translation>
+    </message>
+    <message>
+        <source>Write the bundle as a C header to OUT.h (- for standard output).</source>
+        <translation>バンドルを C のヘッダーとして OUT.h に書き込みます（- は標準出力）。</translation>
+    </message>
+    <message>
+        <source>a bundle is binary: give -o OUT.bundle, or send standard output to a file or a pipe</source>
+        <translation>バンドルはバイナリです：-o OUT.bundle を指定するか、標準出力をファイルかパイプにリダイレクトしてください</translation>
+    </message>
+    <message>
+        <source>Write the bundle to OUT (- for standard output).</source>
+        <translation>バンドルを OUT に書き込みます（- は標準出力）。</translation>
+    </message>
+    <message>
+        <source>%1: the destination %2 plays %3 frames; a destination plays at most %4, as a manifest lists</source>
+        <translation>%1：行先 %2 は %3 フレームあります。1 つの行先に入れられるのは、ページ一覧ファイルと同じ %4 フレームまでです</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>
