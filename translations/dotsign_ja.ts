@@ -1164,7 +1164,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Writes pictures in the layout an LED-panel graphics library draws from, for firmware: dot data files, or every frame a manifest plays with its duration, scrolls included. The sign is two 64 x 32 panels, chained or stacked, each of them turned or mirrored as it is built. Layouts: bitmap, one bit a dot, the most significant bit first, each row a whole number of bytes, an array for each colour (as the usual drawBitmap call takes it); xbm, the same with the least significant bit first; rgb565, 16 bits a dot (drawRGBBitmap); rgb888, three bytes a dot.</source>
-        <translation>LED パネルのグラフィックライブラリが描画に使う配置で、ファームウェア向けに画像を書き込みます。入力はドットデータファイルか、ページ一覧ファイルが再生するすべてのフレーム（スクロールを含む）とその表示時間です。表示器は 64 x 32 のパネル 2 枚を横につなぐか縦に積んだもので、パネルごとに組み付けのとおり回転や反転ができます。配置：bitmap は 1 ドット 1 ビットで最上位ビットが先、各行はバイト単位で、色ごとに配列が 1 つ（よくある drawBitmap 呼び出しの形）。xbm は同じ形で最下位ビットが先。rgb565 は 1 ドット 16 ビット（drawRGBBitmap）。rgb888 は 1 ドット 3 バイトです。</translation>
+        <translation type="vanished">LED パネルのグラフィックライブラリが描画に使う配置で、ファームウェア向けに画像を書き込みます。入力はドットデータファイルか、ページ一覧ファイルが再生するすべてのフレーム（スクロールを含む）とその表示時間です。表示器は 64 x 32 のパネル 2 枚を横につなぐか縦に積んだもので、パネルごとに組み付けのとおり回転や反転ができます。配置：bitmap は 1 ドット 1 ビットで最上位ビットが先、各行はバイト単位で、色ごとに配列が 1 つ（よくある drawBitmap 呼び出しの形）。xbm は同じ形で最下位ビットが先。rgb565 は 1 ドット 16 ビット（drawRGBBitmap）。rgb888 は 1 ドット 3 バイトです。</translation>
     </message>
     <message>
         <source>Write to OUT (- for standard output). Required.</source>
@@ -1397,6 +1397,26 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>%1: the destination %2 plays %3 frames; a destination plays at most %4, as a manifest lists</source>
         <translation>%1：行先 %2 は %3 フレームあります。1 つの行先に入れられるのは、ページ一覧ファイルと同じ %4 フレームまでです</translation>
+    </message>
+    <message>
+        <source>%1 holds no destination with the code or name %2</source>
+        <translation>%1 には、行先番号または名前が %2 の行先はありません</translation>
+    </message>
+    <message>
+        <source>Writes pictures in the layout an LED-panel graphics library draws from, for firmware: dot data files, or every frame a manifest or a bundle plays with its duration, scrolls included. The sign is two 64 x 32 panels, chained or stacked, each of them turned or mirrored as it is built. Layouts: bitmap, one bit a dot, the most significant bit first, each row a whole number of bytes, an array for each colour (as the usual drawBitmap call takes it); xbm, the same with the least significant bit first; rgb565, 16 bits a dot (drawRGBBitmap); rgb888, three bytes a dot.</source>
+        <translation>LED パネルのグラフィックライブラリが描画に使う配置で、ファームウェア向けに画像を書き込みます。入力はドットデータファイルか、ページ一覧ファイルまたはバンドルが再生するすべてのフレーム（スクロールを含む）とその表示時間です。表示器は 64 x 32 のパネル 2 枚を横につなぐか縦に積んだもので、パネルごとに組み付けのとおり回転や反転ができます。配置：bitmap は 1 ドット 1 ビットで最上位ビットが先、各行はバイト単位で、色ごとに配列が 1 つ（よくある drawBitmap 呼び出しの形）。xbm は同じ形で最下位ビットが先。rgb565 は 1 ドット 16 ビット（drawRGBBitmap）。rgb888 は 1 ドット 3 バイトです。</translation>
+    </message>
+    <message>
+        <source>From a bundle, only the destination of this code or name (default every destination, in the order of their codes).</source>
+        <translation>バンドルから、この行先番号または名前の行先だけを書き出します（既定ではすべての行先を行先番号の順に書き出します）。</translation>
+    </message>
+    <message>
+        <source>give one bundle, with nothing else to export beside it</source>
+        <translation>バンドルは 1 つだけ、ほかのファイルを添えずに指定してください</translation>
+    </message>
+    <message>
+        <source>--destination picks a destination of a bundle: give NAME.bundle</source>
+        <translation>--destination はバンドルの行先を選びます。NAME.bundle を指定してください</translation>
     </message>
 </context>
 <context>

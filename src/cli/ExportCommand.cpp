@@ -1,3 +1,4 @@
+#include "cli/BundleFrames.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
@@ -22,6 +23,7 @@ const QString PanelsOption = QStringLiteral("panels");
 const QString FirstPanelOption = QStringLiteral("first-panel");
 const QString RotateOption = QStringLiteral("panel-rotate");
 const QString MirrorOption = QStringLiteral("panel-mirror");
+const QString DestinationOption = QStringLiteral("destination");
 
 enum class Format { C, Raw, Xbm };
 
@@ -171,6 +173,36 @@ std::vector<signlayout::Frame> readFrames(const std::vector<FrameSource>& source
     return frames;
 }
 
+// The frames of a bundle's destination named by --destination, or of
+// every destination in the order of their codes; counted before any
+// picture is decoded.
+std::vector<signlayout::Frame> bundleFrames(const CommandLine& command, const QString& path,
+                                            const panel::ExportSettings& settings) {
+    const BundleFile bundle(path);
+    std::vector<std::size_t> chosen;
+    if (command.isSet(DestinationOption)) {
+        const std::optional<std::size_t> found = bundle.find(command.value(DestinationOption));
+        if (!found)
+            throw Failure(Message::tr("%1 holds no destination with the code or name %2")
+                              .arg(shownPath(path), command.value(DestinationOption)));
+        chosen.push_back(*found);
+    } else {
+        for (std::size_t i = 0; i < bundle.destinations().size(); ++i)
+            chosen.push_back(i);
+    }
+    std::int64_t count = 0;
+    for (std::size_t index : chosen)
+        count += bundle.destinations()[index].frames;
+    limits::checkExport(count, count * panel::frameBytes(settings));
+    std::vector<signlayout::Frame> frames;
+    for (std::size_t index : chosen) {
+        std::vector<signlayout::Frame> played = bundle.frames(index);
+        frames.insert(frames.end(), std::make_move_iterator(played.begin()),
+                      std::make_move_iterator(played.end()));
+    }
+    return frames;
+}
+
 // The file of `frames`, wherever they came from: dot data files, manifests,
 // or any other source of frames with durations.
 std::string exportedFile(const std::vector<signlayout::Frame>& frames,
@@ -196,10 +228,10 @@ std::string exportedFile(const std::vector<signlayout::Frame>& frames,
 
 int runExport(const QStringList& args) {
     CommandLine command(
-        QStringLiteral("export"), QStringLiteral("FILE.dat|NAME.pages... -o OUT"),
+        QStringLiteral("export"), QStringLiteral("FILE.dat|NAME.pages...|NAME.bundle -o OUT"),
         Message::tr("Writes pictures in the layout an LED-panel graphics library draws from, for "
-                    "firmware: dot data files, or every frame a manifest plays with its "
-                    "duration, scrolls included. The sign is two 64 x 32 panels, chained or "
+                    "firmware: dot data files, or every frame a manifest or a bundle plays with "
+                    "its duration, scrolls included. The sign is two 64 x 32 panels, chained or "
                     "stacked, each of them turned or mirrored as it is built. Layouts: bitmap, "
                     "one bit a dot, the most significant bit first, each row a whole number of "
                     "bytes, an array for each colour (as the usual drawBitmap call takes it); "
@@ -244,6 +276,10 @@ int runExport(const QStringList& args) {
                        Message::tr("Mirror each panel's half, before it is turned: none, x "
                                    "(left to right) or y (top to bottom) (default none)."),
                        QStringLiteral("M[,M]"), QStringLiteral("none")});
+    command.addOption({DestinationOption,
+                       Message::tr("From a bundle, only the destination of this code or name "
+                                   "(default every destination, in the order of their codes)."),
+                       QStringLiteral("CODE|NAME")});
     command.addLedColourOptions();
     command.addForceOption();
     if (!command.parse(args, 0, 1 << 20))
@@ -264,15 +300,33 @@ int runExport(const QStringList& args) {
     const panel::ExportSettings settings = settingsOf(command, chosen);
     const std::string name = arrayName(command);
 
-    const std::vector<FrameSource> sources = playedSources(
-        command.positional(), command.number(DurationOption, 1, MaxDurationMs), output);
-    const std::int64_t count = framesOf(sources);
-    if (chosen == Format::Xbm && count != 1)
+    const QStringList inputs = command.positional();
+    const bool fromBundle = hasExtension(inputs.front(), QStringLiteral(".bundle"));
+    if (fromBundle && inputs.size() > 1)
+        throw UsageError(Message::tr("give one bundle, with nothing else to export beside it"));
+    if (command.isSet(DestinationOption) && !fromBundle)
+        throw UsageError(Message::tr("--destination picks a destination of a bundle: give "
+                                     "NAME.bundle"));
+    std::vector<signlayout::Frame> frames;
+    if (fromBundle) {
+        refuseOutputOverInput(output, inputs.front());
+        frames = bundleFrames(command, inputs.front(), settings);
+    } else {
+        const std::vector<FrameSource> sources = playedSources(
+            inputs, command.number(DurationOption, 1, MaxDurationMs), output);
+        const std::int64_t count = framesOf(sources);
+        if (chosen == Format::Xbm && count != 1)
+            throw UsageError(Message::tr("an XBM image holds one picture, and these play %1 "
+                                         "frames: give one dot data file, or --format c or raw")
+                                 .arg(count));
+        limits::checkExport(count, count * panel::frameBytes(settings));
+        frames = readFrames(sources);
+    }
+    if (chosen == Format::Xbm && frames.size() != 1)
         throw UsageError(Message::tr("an XBM image holds one picture, and these play %1 "
                                      "frames: give one dot data file, or --format c or raw")
-                             .arg(count));
-    limits::checkExport(count, count * panel::frameBytes(settings));
-    const std::string file = exportedFile(readFrames(sources), settings, chosen, name);
+                             .arg(frames.size()));
+    const std::string file = exportedFile(frames, settings, chosen, name);
     // The file's bytes, not a copy of them: a header can be hundreds of MB.
     writeOutput(output, QByteArray::fromRawData(file.data(), static_cast<qsizetype>(file.size())),
                 command.writeOptions());

@@ -65,7 +65,7 @@ constexpr Subcommand Subcommands[] = {
     {"animate", "FILE.dat|NAME.pages... | --scroll TEXT -o OUT.gif",
      QT_TRANSLATE_NOOP("Message", "an animated GIF of pages, or of a scrolling text"),
      cli::runAnimate},
-    {"export", "FILE.dat|NAME.pages... -o OUT",
+    {"export", "FILE.dat|NAME.pages...|NAME.bundle -o OUT",
      QT_TRANSLATE_NOOP("Message", "pictures in the layouts of LED-panel graphics libraries"),
      cli::runExport},
     {"bundle", "OUTDIR|NAME.pages... -o OUT.bundle",

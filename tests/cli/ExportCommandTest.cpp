@@ -99,6 +99,49 @@ TEST_F(Export, AManifestGivesEveryFrameAnimatePlaysWithItsDuration) {
     EXPECT_TRUE(text.contains(QStringLiteral("#define A_FRAMES 7\n")));
 }
 
+// A bundle's destination exports as the manifest it was made from, scroll
+// steps and durations included; without --destination every destination
+// follows in the order of its code.
+TEST_F(Export, ABundlesDestinationGivesWhatItsManifestGives) {
+    writePageSet(*this);
+    write("b-1.dat", clitest::dotFileBytes(clitest::randomPicture(6)));
+    write("b.pages", "b-1.dat 2500\n");
+    const Outcome bundled = run({"bundle", "b.pages", "a.pages", "-o", "set.bundle"});
+    ASSERT_EQ(bundled.exitCode, 0) << bundled.errText();
+    for (const auto& [code, manifest] : {std::pair{"1", "b.pages"}, std::pair{"2", "a.pages"}}) {
+        const Outcome fromBundle = run({"export", "set.bundle", "--destination", code, "--layout",
+                                        "rgb565", "-o", "bundle.h", "--force"});
+        ASSERT_EQ(fromBundle.exitCode, 0) << fromBundle.errText();
+        const Outcome fromManifest =
+            run({"export", manifest, "--layout", "rgb565", "-o", "manifest.h", "--force"});
+        ASSERT_EQ(fromManifest.exitCode, 0) << fromManifest.errText();
+        // The arrays are named after the output; the rest must be the same.
+        QString expected = QString::fromUtf8(clitest::readFile(path("manifest.h")));
+        expected.replace(QStringLiteral("manifest"), QStringLiteral("bundle"))
+            .replace(QStringLiteral("MANIFEST"), QStringLiteral("BUNDLE"));
+        EXPECT_EQ(QString::fromUtf8(clitest::readFile(path("bundle.h"))).toStdString(),
+                  expected.toStdString())
+            << "destination " << code;
+    }
+    const Outcome all = run({"export", "set.bundle", "--format", "raw", "-o", "all.bin"});
+    ASSERT_EQ(all.exitCode, 0) << all.errText();
+    const Outcome b = run({"export", "b.pages", "--format", "raw", "-o", "b.bin"});
+    const Outcome a = run({"export", "a.pages", "--format", "raw", "-o", "a.bin"});
+    ASSERT_EQ(a.exitCode + b.exitCode, 0);
+    EXPECT_EQ(clitest::readFile(path("all.bin")),
+              clitest::readFile(path("b.bin")) + clitest::readFile(path("a.bin")));
+
+    const Outcome unknown = run({"export", "set.bundle", "--destination", "9", "-o", "x.h"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.errText().find("no destination with the code or name 9"), std::string::npos)
+        << unknown.errText();
+    const Outcome mixed = run({"export", "set.bundle", "a.pages", "-o", "x.h"});
+    EXPECT_EQ(mixed.exitCode, 2);
+    const Outcome notABundle = run({"export", "a.pages", "--destination", "1", "-o", "x.h"});
+    EXPECT_EQ(notABundle.exitCode, 2);
+    EXPECT_FALSE(QFileInfo::exists(path("x.h")));
+}
+
 // Qt's own XBM reader takes the file, and its set pixels are the dots of
 // the chosen colour.
 TEST_F(Export, AnXbmImageIsReadByAnXbmReader) {
