@@ -11,6 +11,7 @@
 #include "signlayout/ContactSheet.h"
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/LayoutFile.h"
+#include "text/Csv.h"
 #include "transit/Destinations.h"
 
 #include <QDir>
@@ -562,31 +563,20 @@ std::vector<std::string> fieldsOf(const transit::Destination& destination, const
             destination.enNote};
 }
 
-// A field as the list reader takes it back: in quotes when it holds a
-// comma, a quote or a line break, or when it is guarded from being taken
-// for a formula, as the usual advice has it.
-void appendField(QByteArray& line, const std::string& text) {
-    const std::string field = guardedField(text);
-    if (field.size() == text.size() && field.find_first_of(",\"\r\n") == std::string::npos) {
-        line += QByteArray::fromStdString(field);
-        return;
-    }
-    line += '"';
-    for (const char c : field) {
-        if (c == '"')
-            line += '"';
-        line += c;
-    }
-    line += '"';
-}
-
+// A row as the list reader takes it back; a field guarded from being taken
+// for a formula, as the usual advice has it, is quoted as well.
 void appendRow(QByteArray& list, const std::vector<std::string>& fields) {
+    std::string row;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            list += ',';
-        appendField(list, fields[i]);
+            row += ',';
+        const std::string field = guardedField(fields[i]);
+        text::appendCsvField(row, field,
+                             field.size() == fields[i].size() ? text::CsvQuoting::WhenNeeded
+                                                              : text::CsvQuoting::Always);
     }
-    list += '\n';
+    row += '\n';
+    list += QByteArray::fromStdString(row);
 }
 
 QString feedMessage(const transit::FeedError& error, const QString& feed) {

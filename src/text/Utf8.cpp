@@ -1,0 +1,177 @@
+#include "text/Utf8.h"
+
+namespace text {
+
+namespace {
+
+// What a lead byte asks of the bytes after it: how many there are, and the
+// range of the first of them. The edges of that range are what leave out
+// the overlong forms (after E0 and F0), the surrogates (after ED) and the
+// code points past U+10FFFF (after F4); C0, C1 and F5..FF begin nothing.
+struct LeadRule {
+    int continuations = -1;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+};
+
+constexpr LeadRule ruleOf(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return {1, 0x80, 0xBF};
+    if (lead == 0xE0)
+        return {2, 0xA0, 0xBF};
+    if (lead == 0xED)
+        return {2, 0x80, 0x9F};
+    if (lead >= 0xE1 && lead <= 0xEF)
+        return {2, 0x80, 0xBF};
+    if (lead == 0xF0)
+        return {3, 0x90, 0xBF};
+    if (lead >= 0xF1 && lead <= 0xF3)
+        return {3, 0x80, 0xBF};
+    if (lead == 0xF4)
+        return {3, 0x80, 0x8F};
+    return {};
+}
+
+// The lead byte's own bits of the code point.
+constexpr char32_t leadBits(unsigned char lead, int continuations) {
+    return lead & (0x3Fu >> continuations);
+}
+
+constexpr char32_t Replacement = U'\uFFFD';
+constexpr char32_t ByteOrderMark = U'\uFEFF';
+
+} // namespace
+
+Utf8Step decodeAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80)
+        return {lead, 1, true};
+    const LeadRule rule = ruleOf(lead);
+    if (rule.continuations < 0)
+        return {Replacement, 1, false};
+    char32_t point = leadBits(lead, rule.continuations);
+    unsigned char low = rule.low;
+    unsigned char high = rule.high;
+    for (int k = 1; k <= rule.continuations; ++k) {
+        const std::size_t next = at + static_cast<std::size_t>(k);
+        if (next >= text.size())
+            return {Replacement, static_cast<std::size_t>(k), false};
+        const auto b = static_cast<unsigned char>(text[next]);
+        if (b < low || b > high)
+            return {Replacement, static_cast<std::size_t>(k), false};
+        point = (point << 6) | (b & 0x3Fu);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {point, static_cast<std::size_t>(rule.continuations) + 1, true};
+}
+
+std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t& c) {
+    const Utf8Step step = decodeAt(text, at);
+    if (!step.valid)
+        return 0;
+    c = step.point;
+    return step.length;
+}
+
+std::u32string decodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Step step = decodeAt(text, at);
+        out += step.point;
+        at += step.length;
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        c = Replacement;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string toUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char32_t c : text)
+        appendUtf8(out, c);
+    return out;
+}
+
+void TextPosition::advance(unsigned char byte) {
+    if (byte == '\r' || (byte == '\n' && !afterCr_)) {
+        ++line_;
+        byte_ = 1;
+    } else if (byte != '\n') {
+        ++byte_;
+    }
+    afterCr_ = byte == '\r';
+}
+
+void TextPosition::advance(std::string_view bytes) {
+    for (const char c : bytes)
+        advance(static_cast<unsigned char>(c));
+}
+
+void Utf8Check::add(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size() && !fault_; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        last_ = position_.faultAt(b);
+        ++offset_;
+        if (continuations_ > 0) {
+            if (b < low_ || b > high_) {
+                fault_ = Utf8Fault{Utf8Fault::Kind::IllFormed, lead_, last_};
+                return;
+            }
+            low_ = 0x80;
+            high_ = 0xBF;
+            point_ = (point_ << 6) | (b & 0x3Fu);
+            if (--continuations_ == 0 && point_ == ByteOrderMark &&
+                marks_ == ByteOrderMarks::OnlyAtStart && offset_ > 3) {
+                fault_ = Utf8Fault{Utf8Fault::Kind::ByteOrderMark, lead_, lead_};
+                return;
+            }
+        } else if (b >= 0x80) {
+            lead_ = last_;
+            const LeadRule rule = ruleOf(b);
+            if (rule.continuations < 0) {
+                fault_ = Utf8Fault{Utf8Fault::Kind::IllFormed, lead_, lead_};
+                return;
+            }
+            continuations_ = rule.continuations;
+            low_ = rule.low;
+            high_ = rule.high;
+            point_ = leadBits(b, rule.continuations);
+        }
+        position_.advance(b);
+    }
+}
+
+const std::optional<Utf8Fault>& Utf8Check::end() {
+    if (!fault_ && continuations_ > 0)
+        fault_ = Utf8Fault{Utf8Fault::Kind::IllFormed, lead_, last_};
+    return fault_;
+}
+
+std::optional<DecodeFault> Utf8Check::finish() {
+    if (const std::optional<Utf8Fault>& fault = end())
+        return fault->start;
+    return std::nullopt;
+}
+
+} // namespace text
