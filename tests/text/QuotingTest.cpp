@@ -1,5 +1,7 @@
 #include "text/Quoting.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 #include <string>
 

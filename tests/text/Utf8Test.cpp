@@ -1,6 +1,7 @@
 #include "text/Utf8.h"
 
 #include "DecodeFaultPrinter.h"
+#include "Printers.h"
 
 #include <gtest/gtest.h>
 #include <optional>
