@@ -353,7 +353,7 @@ protected:
 struct ShapeCase {
     const char* name;
     TMenuItem* TForm1::*command;
-    int dotType;
+    raster::DotShape dotType;
     friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -441,10 +441,13 @@ TEST_F(FileCommands, OpenLeavesModeMarkersAndUndoAlone) {
     type(form->Edit6, QStringLiteral("2"));
     type(form->Edit7, QStringLiteral("1"));
     pressButton(form->SpeedButton2); // copy, which arms the undo
-    ASSERT_EQ(form->RegionUndoValid, 1);
+    ASSERT_TRUE(form->RegionUndoValid);
 
     struct State {
-        int mode, markersShown, markerCount, undo;
+        EditMode mode;
+        bool markersShown;
+        int markerCount;
+        bool undo;
         std::vector<std::int8_t> snapshots;
         std::vector<std::int8_t> markers;
         TColor markerColours[2];
