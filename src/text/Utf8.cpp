@@ -1,5 +1,7 @@
 #include "text/Utf8.h"
 
+#include <array>
+
 namespace text {
 
 namespace {
@@ -14,7 +16,7 @@ struct LeadRule {
     unsigned char high = 0xBF;
 };
 
-constexpr LeadRule ruleOf(unsigned char lead) {
+constexpr LeadRule leadRule(unsigned char lead) {
     if (lead >= 0xC2 && lead <= 0xDF)
         return {1, 0x80, 0xBF};
     if (lead == 0xE0)
@@ -32,6 +34,18 @@ constexpr LeadRule ruleOf(unsigned char lead) {
     return {};
 }
 
+// Looked up, not worked out: the check of a feed asks for every lead byte.
+constexpr std::array<LeadRule, 256> LeadRules = [] {
+    std::array<LeadRule, 256> rules{};
+    for (int lead = 0; lead < 256; ++lead)
+        rules[static_cast<std::size_t>(lead)] = leadRule(static_cast<unsigned char>(lead));
+    return rules;
+}();
+
+constexpr const LeadRule& ruleOf(unsigned char lead) {
+    return LeadRules[lead];
+}
+
 // The lead byte's own bits of the code point.
 constexpr char32_t leadBits(unsigned char lead, int continuations) {
     return lead & (0x3Fu >> continuations);
@@ -46,7 +60,7 @@ Utf8Step decodeAt(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80)
         return {lead, 1, true};
-    const LeadRule rule = ruleOf(lead);
+    const LeadRule& rule = ruleOf(lead);
     if (rule.continuations < 0)
         return {Replacement, 1, false};
     char32_t point = leadBits(lead, rule.continuations);
@@ -113,58 +127,68 @@ std::string toUtf8(std::u32string_view text) {
     return out;
 }
 
-void TextPosition::advance(unsigned char byte) {
-    if (byte == '\r' || (byte == '\n' && !afterCr_)) {
-        ++line_;
-        byte_ = 1;
-    } else if (byte != '\n') {
-        ++byte_;
-    }
-    afterCr_ = byte == '\r';
-}
-
 void TextPosition::advance(std::string_view bytes) {
     for (const char c : bytes)
         advance(static_cast<unsigned char>(c));
 }
 
 void Utf8Check::add(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size() && !fault_; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        last_ = position_.faultAt(b);
-        ++offset_;
-        if (continuations_ > 0) {
-            if (b < low_ || b > high_) {
-                fault_ = Utf8Fault{Utf8Fault::Kind::IllFormed, lead_, last_};
-                return;
+    if (fault_)
+        return;
+    // The state in locals while the bytes pass: stores through a char
+    // pointer may alias any member, which would keep the members in memory
+    // on every byte.
+    TextPosition position = position_;
+    std::int64_t offset = offset_;
+    char32_t point = point_;
+    int continuations = continuations_;
+    unsigned char low = low_;
+    unsigned char high = high_;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        ++offset;
+        if (continuations > 0) {
+            if (b < low || b > high) {
+                fault_ = Utf8Fault{Utf8Fault::Kind::IllFormed, lead_, position.faultAt(b)};
+                break;
             }
-            low_ = 0x80;
-            high_ = 0xBF;
-            point_ = (point_ << 6) | (b & 0x3Fu);
-            if (--continuations_ == 0 && point_ == ByteOrderMark &&
-                marks_ == ByteOrderMarks::OnlyAtStart && offset_ > 3) {
+            low = 0x80;
+            high = 0xBF;
+            point = (point << 6) | (b & 0x3Fu);
+            if (--continuations == 0 && point == ByteOrderMark &&
+                marks_ == ByteOrderMarks::OnlyAtStart && offset > 3) {
                 fault_ = Utf8Fault{Utf8Fault::Kind::ByteOrderMark, lead_, lead_};
-                return;
+                break;
             }
         } else if (b >= 0x80) {
-            lead_ = last_;
-            const LeadRule rule = ruleOf(b);
+            lead_ = position.faultAt(b);
+            const LeadRule& rule = ruleOf(b);
             if (rule.continuations < 0) {
                 fault_ = Utf8Fault{Utf8Fault::Kind::IllFormed, lead_, lead_};
-                return;
+                break;
             }
-            continuations_ = rule.continuations;
-            low_ = rule.low;
-            high_ = rule.high;
-            point_ = leadBits(b, rule.continuations);
+            continuations = rule.continuations;
+            low = rule.low;
+            high = rule.high;
+            point = leadBits(b, rule.continuations);
         }
-        position_.advance(b);
+        position.advance(b);
     }
+    position_ = position;
+    offset_ = offset;
+    point_ = point;
+    continuations_ = continuations;
+    low_ = low;
+    high_ = high;
+    if (!fault_ && !bytes.empty())
+        last_ = static_cast<unsigned char>(bytes.back());
 }
 
 const std::optional<Utf8Fault>& Utf8Check::end() {
+    // A character cut off ends in a lead or a continuation byte, never in
+    // a line break.
     if (!fault_ && continuations_ > 0)
-        fault_ = Utf8Fault{Utf8Fault::Kind::IllFormed, lead_, last_};
+        fault_ = Utf8Fault{Utf8Fault::Kind::IllFormed, lead_, position_.faultAtLast(last_)};
     return fault_;
 }
 

@@ -53,10 +53,21 @@ struct DecodeFault {
 // The line and the byte within it, followed over bytes given in pieces.
 class TextPosition {
 public:
-    void advance(unsigned char byte);
+    // Inline: the checks call it for every byte of a feed.
+    void advance(unsigned char byte) {
+        if (byte == '\r' || (byte == '\n' && !afterCr_)) {
+            ++line_;
+            byte_ = 1;
+        } else if (byte != '\n') {
+            ++byte_;
+        }
+        afterCr_ = byte == '\r';
+    }
     void advance(std::string_view bytes);
     // A fault at the byte after those advanced over, of value `value`.
     DecodeFault faultAt(unsigned char value) const { return {line_, byte_, value}; }
+    // A fault at the byte advanced over last, which ended no line.
+    DecodeFault faultAtLast(unsigned char value) const { return {line_, byte_ - 1, value}; }
 
 private:
     int line_ = 1;
@@ -103,7 +114,7 @@ private:
     TextPosition position_;
     std::optional<Utf8Fault> fault_;
     DecodeFault lead_; // where the character being read begins
-    DecodeFault last_; // the byte read last
+    unsigned char last_ = 0; // the byte read last
     std::int64_t offset_ = 0;
     char32_t point_ = 0;    // the code point so far
     int continuations_ = 0; // bytes it still needs
