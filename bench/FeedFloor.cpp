@@ -8,7 +8,7 @@
 // temporary beside its target; then one syncfs of the file system, as a
 // batch of dotsign syncs it, puts all of them on disk; then each is renamed
 // into place and the folders are synced. No drawing, no checks, no journal.
-#include "signlayout/CsvTable.h"
+#include "text/Csv.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -44,8 +44,8 @@ void writeAll(int fd, std::string_view bytes, const std::string& name) {
 
 // Every row of `read`'s CSV text, split; the count of rows.
 template <typename Read> std::int64_t splitRows(Read read) {
-    signlayout::CsvReader csv(read, std::size_t{1} << 20);
-    signlayout::CsvRow row;
+    text::CsvReader csv(read, std::size_t{1} << 20);
+    text::CsvRow row;
     std::int64_t rows = 0;
     while (csv.next(row))
         ++rows;

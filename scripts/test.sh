@@ -9,8 +9,18 @@
 # The last lines sum both builds up, the very last one as
 # "N passed, N failed, N skipped"; the exit status is 1 when a test of
 # either build failed, and a build that fails ends the script at once.
+# With --quick, both builds run only the tests not labelled slow, race,
+# install or fuzz (the test presets quick and asan-quick), the set to run
+# while working; CI runs them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+suffix=""
+if [ "${1:-}" = "--quick" ]; then
+  suffix="-quick"
+elif [ $# -gt 0 ]; then
+  echo "usage: bash scripts/test.sh [--quick]" >&2
+  exit 2
+fi
 bash scripts/install-deps.sh
 
 log=$(mktemp)
@@ -23,7 +33,7 @@ for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   echo "== $preset tests"
-  ctest --preset "$preset" | tee "$log" || status=1
+  ctest --preset "$preset$suffix" | tee "$log" || status=1
   # ctest closes on "100% tests passed, 0 tests failed out of 2109" and
   # lists every skipped test as "  12 - name (Skipped)".
   total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n1)

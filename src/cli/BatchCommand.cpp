@@ -7,8 +7,8 @@
 #include "cli/RunLimits.h"
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
-#include "signlayout/CsvTable.h"
-#include "signlayout/TextEncoding.h"
+#include "text/Csv.h"
+#include "text/Encodings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,6 +27,7 @@
 namespace cli {
 
 using namespace signlayout;
+using namespace text;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "cli/RunLimits.h"
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
-#include "signlayout/CsvTable.h"
+#include "text/Csv.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,10 +75,10 @@ std::optional<std::uint32_t> codeOf(const std::string& field, const QString& whe
 // pages beside it: each row's manifest NAME.pages, its code when the list
 // has a code column, and every other field that is not empty as a text.
 std::vector<Member> listedMembers(const QString& folder, const QString& list) {
-    signlayout::CsvTable table;
+    text::CsvTable table;
     try {
-        table = signlayout::parseCsv(readInput(list, limits::MaxListBytes).toStdString());
-    } catch (const signlayout::CsvError& error) {
+        table = text::parseCsv(readInput(list, limits::MaxListBytes).toStdString());
+    } catch (const text::CsvError& error) {
         throw Failure(QStringLiteral("%1:%2: %3")
                           .arg(shownPath(list))
                           .arg(error.line)
@@ -97,7 +97,7 @@ std::vector<Member> listedMembers(const QString& folder, const QString& list) {
                           .arg(shownPath(list)));
     std::vector<Member> members;
     RowNames names;
-    for (const signlayout::CsvRow& row : table.rows) {
+    for (const text::CsvRow& row : table.rows) {
         Member member;
         member.where = QStringLiteral("%1:%2").arg(shownPath(list)).arg(row.line);
         member.name = rowName(batchField(row.fields[nameColumn]));

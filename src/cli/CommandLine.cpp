@@ -5,6 +5,7 @@
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
 #include "signlayout/FontCache.h"
+#include "text/JapaneseLines.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -87,31 +88,15 @@ int columns(QChar c) {
     return wide ? 2 : 1;
 }
 
-// Japanese text may break between any two wide characters, except before
-// closing punctuation and after opening punctuation; a number or a Latin
-// word stays with the characters around it.
+// Japanese text may break between any two wide characters that the line
+// rules allow; a number or a Latin word stays with the characters around it.
 bool mayBreakBetween(QChar before, QChar after) {
-    static const QString noBreakBefore =
-        QString::fromUtf8("、。，．・：；？！）」』】〕ーぁぃぅぇぉっゃゅょァィゥェォッャュョ");
-    static const QString noBreakAfter = QString::fromUtf8("（「『【〔");
-    return columns(before) == 2 && columns(after) == 2 && !noBreakBefore.contains(after) &&
-           !noBreakAfter.contains(before);
+    return columns(before) == 2 && columns(after) == 2 &&
+           text::breakAllowed(before.unicode(), after.unicode());
 }
 
-bool isHiragana(QChar c) {
-    return c.unicode() >= 0x3041 && c.unicode() <= 0x309F;
-}
-
-// Where a Japanese reader expects a line to break: after a comma, a full
-// stop or a closing bracket, before an opening one, and where a phrase
-// ends, from hiragana (a particle, an ending) to the kanji or katakana
-// that start the next word ("ファイルを|開けます"). Not inside a word such
-// as フォント or 表示器.
 bool breaksBetweenPhrases(QChar before, QChar after) {
-    static const QString closing = QString::fromUtf8("、。，．：；？！）」』】〕");
-    static const QString opening = QString::fromUtf8("（「『【〔");
-    return closing.contains(before) || opening.contains(after) ||
-           (isHiragana(before) && !isHiragana(after) && after.unicode() >= 0x30A0);
+    return text::betweenPhrases(before.unicode(), after.unicode());
 }
 
 // Where to break `line` so that its first part fits `width` columns: at

@@ -5,7 +5,7 @@
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
 #include "i18n/Translations.h"
-#include "signlayout/CsvTable.h"
+#include "text/Csv.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::uint32_t MaxCode = std::numeric_limits<std::uint32_t>::max();
 
-int columnOf(const signlayout::CsvTable& table, const char* name) {
+int columnOf(const text::CsvTable& table, const char* name) {
     const auto found = std::find(table.columns.begin(), table.columns.end(), name);
     return found == table.columns.end() ? -1 : static_cast<int>(found - table.columns.begin());
 }
@@ -31,10 +31,10 @@ std::vector<CodeLine> readCodes(const QString& path) {
     if (::stat(pathBytes(path).c_str(), &st) != 0 && errno == ENOENT)
         return {};
     const QString shown = shownPath(path);
-    signlayout::CsvTable table;
+    text::CsvTable table;
     try {
-        table = signlayout::parseCsv(readInput(path, limits::MaxListBytes).toStdString());
-    } catch (const signlayout::CsvError& error) {
+        table = text::parseCsv(readInput(path, limits::MaxListBytes).toStdString());
+    } catch (const text::CsvError& error) {
         throw Failure(QStringLiteral("%1:%2: %3")
                           .arg(shown)
                           .arg(error.line)
@@ -50,7 +50,7 @@ std::vector<CodeLine> readCodes(const QString& path) {
     std::vector<CodeLine> lines;
     std::map<std::uint32_t, int> codes;
     std::map<std::string, int> names;
-    for (const signlayout::CsvRow& row : table.rows) {
+    for (const text::CsvRow& row : table.rows) {
         const std::string& digits = row.fields[codeColumn];
         const bool number = !digits.empty() && digits.size() <= 10 &&
                             digits.find_first_not_of("0123456789") == std::string::npos;

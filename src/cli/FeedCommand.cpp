@@ -12,6 +12,7 @@
 #include "signlayout/ContactSheet.h"
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/LayoutFile.h"
+#include "text/Csv.h"
 #include "transit/Destinations.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Paths.h"
+#include "text/Csv.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -219,22 +220,15 @@ std::string batchField(std::string field) {
 
 namespace {
 
-// A field as the list reader takes it back: in quotes when it holds a
-// comma, a quote or a line break, or when it is guarded from being taken
-// for a formula, as the usual advice has it.
+// A field as the list reader takes it back; a field guarded from being
+// taken for a formula, as the usual advice has it, is quoted as well.
 void appendField(QByteArray& line, const std::string& text) {
     const std::string field = guardedField(text);
-    if (field.size() == text.size() && field.find_first_of(",\"\r\n") == std::string::npos) {
-        line += QByteArray::fromStdString(field);
-        return;
-    }
-    line += '"';
-    for (const char c : field) {
-        if (c == '"')
-            line += '"';
-        line += c;
-    }
-    line += '"';
+    std::string quoted;
+    text::appendCsvField(quoted, field,
+                         field.size() == text.size() ? text::CsvQuoting::WhenNeeded
+                                                     : text::CsvQuoting::Always);
+    line += QByteArray::fromStdString(quoted);
 }
 
 } // namespace

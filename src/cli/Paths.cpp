@@ -3,7 +3,8 @@
 #include "cli/CommandLine.h"
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
-#include "signlayout/QuotedText.h"
+#include "text/Quoting.h"
+#include "text/Utf8.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,7 +28,7 @@ QString pathText(std::string_view bytes) {
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (std::size_t at = 0; at < bytes.size();) {
         char32_t c = 0;
-        const std::size_t length = signlayout::utf8Sequence(bytes, at, c);
+        const std::size_t length = text::utf8Sequence(bytes, at, c);
         if (length == 0) {
             text +=
                 QChar(static_cast<char16_t>(EscapedByte + static_cast<unsigned char>(bytes[at])));
@@ -53,14 +54,14 @@ std::string pathBytes(const QString& path) {
     for (qsizetype i = 0; i < path.size(); ++i) {
         const char16_t unit = path[i].unicode();
         if (QChar::isHighSurrogate(unit) && i + 1 < path.size() && path[i + 1].isLowSurrogate()) {
-            signlayout::appendUtf8(bytes, QChar::surrogateToUcs4(unit, path[i + 1].unicode()));
+            text::appendUtf8(bytes, QChar::surrogateToUcs4(unit, path[i + 1].unicode()));
             ++i;
         } else if (isEscapedByte(unit)) {
             bytes += static_cast<char>(unit - EscapedByte);
         } else if (QChar::isSurrogate(unit)) {
-            signlayout::appendUtf8(bytes, U'\uFFFD');
+            text::appendUtf8(bytes, U'\uFFFD');
         } else {
-            signlayout::appendUtf8(bytes, unit);
+            text::appendUtf8(bytes, unit);
         }
     }
     return bytes;
@@ -74,11 +75,11 @@ bool holdsNonUtf8(const QString& text) {
 }
 
 QString shownPath(const QString& path) {
-    return QString::fromStdString(signlayout::escapedText(pathBytes(path)));
+    return QString::fromStdString(text::escapedText(pathBytes(path)));
 }
 
 QString quotedValue(std::string_view utf8) {
-    const signlayout::Quoted quoted = signlayout::quote(utf8);
+    const text::Quoted quoted = text::quote(utf8);
     const QString shown = QString::fromStdString(quoted.shown);
     if (!quoted.cut)
         return shown;

@@ -64,7 +64,7 @@ const GridRows& cellGridRows() {
 // The row's squares or circles, one a cell, each in the colour of its cell:
 // the first cell's square and circle boxes are given.
 void drawRow(TCanvas& canvas, const TRect& square, const TRect& circle,
-             std::span<const TColor> colours, int dotType) {
+             std::span<const TColor> colours, DotShape dotType) {
     if (dotType == Square)
         canvas.FillRectRow(square, CellSize, colours);
     else if (dotType == Circle)
@@ -74,16 +74,16 @@ void drawRow(TCanvas& canvas, const TRect& square, const TRect& circle,
 } // namespace
 
 void DrawDotRow(TCanvas& canvas, int firstColumn, int row, std::span<const TColor> colours,
-                int dotType) {
-    const TRect cell = CellRect(firstColumn, row);
+                DotShape dotType) {
+    const TRect cell = CellRectOf(firstColumn, row);
     drawRow(canvas, cell, CircleBox(cell), colours, dotType);
 }
 
-void EraseCellRow(TCanvas& canvas, int firstColumn, int row, int count, int dotType) {
+void EraseCellRow(TCanvas& canvas, int firstColumn, int row, int count, DotShape dotType) {
     std::array<TColor, Columns> off;
     off.fill(DotColors[Off]);
     for (int start = 0; start < count; start += Columns) {
-        const TRect cell = CellRect(firstColumn + start, row);
+        const TRect cell = CellRectOf(firstColumn + start, row);
         drawRow(canvas, cell, cell,
                 std::span(off).first(static_cast<std::size_t>(std::min(count - start, Columns))),
                 dotType);

@@ -45,12 +45,14 @@ constexpr int ColorToIndex(TColor c) {
 // The pixels a dot's drawing covers: 8c+1..8c+7 by 8r+1..8r+7 (right and
 // bottom excluded from the rectangle). Pixel column 8c and row 8r carry the
 // grid.
-constexpr TRect CellRect(int column, int row) {
+constexpr TRect CellRectOf(int column, int row) {
     return {column * CellSize + 1, row * CellSize + 1, column * CellSize + CellSize,
             row * CellSize + CellSize};
 }
 
-// The pixel a dot is read from.
+// The pixel a dot is read from, by every command that reads one. Any pixel
+// inside both a square and a round dot would do; one for all keeps a
+// marker's saved colour what a move reads there.
 constexpr TPoint SamplePoint(int column, int row) {
     return {column * CellSize + 3, row * CellSize + 3};
 }
@@ -64,6 +66,7 @@ inline TColor ReadDot(const TCanvas& canvas, int column, int row) {
     return canvas.Pixel(p.X, p.Y);
 }
 
+// The shape dots are drawn in. Any other value draws nothing.
 enum DotShape : int { Square = 0, Circle = 1 };
 
 // A round dot's box: the 6 x 6 pixels at the lower right of its cell
@@ -77,7 +80,7 @@ constexpr TRect CircleBox(const TRect& cell) {
 // nothing for any other dot type. Painting and the markers draw a cell at
 // a time with this; whole-picture commands draw a row at a time with
 // DrawDotRow.
-inline void DrawDot(TCanvas& canvas, const TRect& cell, int dotType) {
+inline void DrawDot(TCanvas& canvas, const TRect& cell, DotShape dotType) {
     switch (dotType) {
     case Square:
         canvas.FillRect(cell);
@@ -94,13 +97,13 @@ inline void DrawDot(TCanvas& canvas, const TRect& cell, int dotType) {
 // in colours[i]: the same pixels as DrawDot of each cell in turn with brush
 // and pen in its colour. Brush and pen are left alone.
 void DrawDotRow(TCanvas& canvas, int firstColumn, int row, std::span<const TColor> colours,
-                int dotType);
+                DotShape dotType);
 
 // Erases count consecutive cells of one row from firstColumn on, as a move
 // does: a square dot with its cell rectangle, a round one with the ellipse
 // of that whole rectangle, which covers every pixel the dot can have.
 // Brush and pen are left alone.
-void EraseCellRow(TCanvas& canvas, int firstColumn, int row, int count, int dotType);
+void EraseCellRow(TCanvas& canvas, int firstColumn, int row, int count, DotShape dotType);
 
 // The whole grid: 1-pixel cell lines, 2-pixel block and band borders and
 // frame. Leaves the pen at the grid colour and width 2.

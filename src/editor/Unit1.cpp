@@ -147,7 +147,7 @@ void TForm1::DrawDot() { raster::DrawDot(raster(), CellRect, DotType); }
 void TForm1::drawCell(int column, int row, TColor c) {
     TCanvas& canvas = raster();
     setBrushAndPen(canvas, c);
-    CellRect = raster::CellRect(column, row);
+    CellRect = raster::CellRectOf(column, row);
     raster::DrawDot(canvas, CellRect, DotType);
 }
 
@@ -159,7 +159,7 @@ void TForm1::drawCellRow(int firstColumn, int row, std::span<const TColor> colou
     TCanvas& canvas = raster();
     raster::DrawDotRow(canvas, firstColumn, row, colours, DotType);
     setBrushAndPen(canvas, colours.back());
-    CellRect = raster::CellRect(firstColumn + static_cast<int>(colours.size()) - 1, row);
+    CellRect = raster::CellRectOf(firstColumn + static_cast<int>(colours.size()) - 1, row);
 }
 
 void TForm1::drawSnapshotRow(int row) {
@@ -173,14 +173,18 @@ void TForm1::drawSnapshotRow(int row) {
 
 void TForm1::Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
                              int Y) {
-    if (Mode == 0)
+    switch (Mode) {
+    case EditMode::Edit:
         startStroke(Sender, Button, Shift, X, Y);
-    else if (Mode == 1)
+        break;
+    case EditMode::MoveOrCopy:
         markerClick(Button, X, Y);
+        break;
+    }
 }
 
 void TForm1::startStroke(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-    Painting = 1;
+    Painting = true;
     PictureChanged = true;
     int index = raster::Off;
     if (Button == TMouseButton::mbLeft) {
@@ -200,7 +204,7 @@ void TForm1::markerClick(TMouseButton Button, int X, int Y) {
         return;
     }
     const int which = MarkerCount == 0 ? 0 : 1;
-    MarkerColor[which] = raster().Pixel(column * 8 + 4, row * 8 + 4);
+    MarkerColor[which] = raster::ReadDot(raster(), column, row);
     // The records hold one byte each: column 128 of the right margin is
     // kept as -128, and its repaint lands outside the raster.
     MarkerX[which] = static_cast<std::int8_t>(column);
@@ -209,31 +213,33 @@ void TForm1::markerClick(TMouseButton Button, int X, int Y) {
     (which == 0 ? Edit2 : Edit3)->SetText(QString::number(column));
     (which == 0 ? Edit4 : Edit5)->SetText(QString::number(row));
     drawCell(column, row, DotColors[which == 0 ? raster::StartMarker : raster::EndMarker]);
-    MarkersShown = 1;
+    MarkersShown = true;
 }
 
 void TForm1::Image1MouseMove(TObject*, TShiftState, int X, int Y) {
     const int column = raster::PixelToDot(X), row = raster::PixelToDot(Y);
     Edit8->SetText(QString::number(column));
     Edit9->SetText(QString::number(row));
-    if (Painting == 0)
+    if (!Painting)
         return;
     drawCell(column, row, DotColors[StrokeColor]);
 }
 
-void TForm1::Image1MouseUp(TObject*, TMouseButton, TShiftState, int, int) { Painting = 0; }
+void TForm1::Image1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+    Painting = false;
+}
 
 void TForm1::Edit10Click(TObject*) {
-    Mode = 0;
-    MarkersShown = 0;
+    Mode = EditMode::Edit;
+    MarkersShown = false;
     Edit10->SetChecked(true);
     Move1->SetChecked(false);
 }
 
 void TForm1::Move1Click(TObject*) {
-    Mode = 1;
+    Mode = EditMode::MoveOrCopy;
     MarkerCount = 0;
-    MarkersShown = 1;
+    MarkersShown = true;
     Edit10->SetChecked(false);
     Move1->SetChecked(true);
 }
@@ -280,7 +286,7 @@ void TForm1::eraseSourceRow(const Region& region, int i) {
     TCanvas& canvas = raster();
     raster::EraseCellRow(canvas, region.startColumn, row, columns, DotType);
     setBrushAndPen(canvas, DotColors[raster::Off]);
-    CellRect = raster::CellRect(region.startColumn + columns - 1, row);
+    CellRect = raster::CellRectOf(region.startColumn + columns - 1, row);
 }
 
 void TForm1::drawDestinationRow(const Region& region, int i) {
@@ -324,10 +330,10 @@ void TForm1::moveRegion(const Region& region) {
 
 void TForm1::SpeedButton1Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
-    RegionUndoValid = 1;
+    RegionUndoValid = true;
     PictureChanged = true;
-    if (MarkersShown == 1) {
-        MarkersShown = 0;
+    if (MarkersShown) {
+        MarkersShown = false;
         repaintMarkers();
     }
     const Region region = readRegion();
@@ -338,7 +344,7 @@ void TForm1::SpeedButton1Click(TObject*) {
 
 void TForm1::SpeedButton2Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
-    RegionUndoValid = 1;
+    RegionUndoValid = true;
     PictureChanged = true;
     const Region region = readRegion();
     sampleRegion(region);
@@ -348,11 +354,11 @@ void TForm1::SpeedButton2Click(TObject*) {
 
 void TForm1::SpeedButton3Click(TObject*) {
     const TCanvas::ChangeBatch batch(raster());
-    if (RegionUndoValid != 0) {
+    if (RegionUndoValid) {
         undoRegion(readRegion());
         PictureChanged = true;
     }
-    RegionUndoValid = 0;
+    RegionUndoValid = false;
     raster::DrawBlockGrid(raster());
 }
 
@@ -399,7 +405,7 @@ void TForm1::undoRegion(const Region& region) {
     // As the last drawCell of the cell by cell way, the region's last
     // source cell, leaves them.
     setBrushAndPen(raster(), DotColors[SampleColor]);
-    CellRect = raster::CellRect(region.startColumn + columns - 1, region.startRow + rows - 1);
+    CellRect = raster::CellRectOf(region.startColumn + columns - 1, region.startRow + rows - 1);
 }
 
 // ---- Clear, restore and dot type -------------------------------------------
@@ -430,7 +436,7 @@ void TForm1::N7Click(TObject*) {
 // A change of dot type is Clear and then Restore, done in one pass down the
 // raster. The grid Clear draws only leaves the pen 2 pixels wide for the
 // dots: Restore's grid sets all of its pixels again.
-void TForm1::redrawInDotType(int dotType) {
+void TForm1::redrawInDotType(raster::DotShape dotType) {
     const TCanvas::ChangeBatch batch(raster());
     DotType = dotType;
     takeSnapshot();

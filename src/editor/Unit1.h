@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Raster.h"
 #include "graphics/Color.h"
 #include "graphics/Rect.h"
 #include "toolkit/Controls.h"
@@ -18,6 +19,10 @@ struct Region;
 namespace signfile {
 struct Picture;
 }
+
+// What a press on the raster does: paint in Edit mode, place the start and
+// end markers of a region in Move or Copy mode.
+enum class EditMode : std::int32_t { Edit = 0, MoveOrCopy = 1 };
 
 // The editor's one window. The picture lives in the pixels of Image1 and
 // nowhere else; every command reads and draws dots there.
@@ -136,11 +141,14 @@ public:
 
     // The state fields, public so that tests can see what the commands
     // leave behind.
-    int Painting = 0;
-    int MarkersShown = 0;
-    int RegionUndoValid = 0;
-    int Mode = 0;
-    int DotType = 1;
+    // Whether a stroke is open: from a press in Edit mode to the next release.
+    bool Painting = false;
+    // Whether the two marker cells are to be drawn back before a move.
+    bool MarkersShown = false;
+    // Whether the last move or copy can be undone.
+    bool RegionUndoValid = false;
+    EditMode Mode = EditMode::Edit;
+    raster::DotShape DotType = raster::Circle;
     int MarkerCount = 0;
     std::int8_t Snapshot[32][128] = {};
     std::int8_t DestSnapshot[32][128] = {};
@@ -160,6 +168,7 @@ public:
     std::int32_t SampleColor = 0;
     std::int32_t SampleColor2 = 0;
     TColor MarkerColor[2] = {};
+    // The cell DrawDot draws, left by the last dot drawn.
     TRect CellRect{};
     // The colour index of the open stroke. It has a field of its own, so a
     // command that uses SampleColor as scratch while a stroke is open cannot
@@ -178,7 +187,7 @@ private:
     void DrawDot();
     void repaintMarkers();
     void takeSnapshot();
-    void redrawInDotType(int dotType);
+    void redrawInDotType(raster::DotShape dotType);
     Region readRegion() const;
     void sampleRegion(const Region& region);
     void eraseSourceRow(const Region& region, int i);

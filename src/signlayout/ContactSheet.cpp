@@ -2,9 +2,13 @@
 
 #include "signlayout/Layout.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 
 namespace signlayout {
+
+using text::decodeUtf8;
 
 namespace {
 

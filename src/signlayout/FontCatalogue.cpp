@@ -1,13 +1,15 @@
 #include "signlayout/FontCatalogue.h"
 
-#include "signlayout/QuotedText.h"
+#include "text/Encodings.h"
+#include "text/Quoting.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <iconv.h>
 
 namespace signlayout {
+
+using text::quotedText;
 
 namespace {
 
@@ -50,37 +52,20 @@ const std::vector<CatalogueFont>& catalogue() {
 // Unicode for the JIS X 0208 code row/cell, through EUC-JP.
 class JisDecoder {
 public:
-    JisDecoder() : cd_(iconv_open("UTF-32LE", "EUC-JP")) {}
-    ~JisDecoder() {
-        if (valid())
-            iconv_close(cd_);
-    }
-    JisDecoder(const JisDecoder&) = delete;
-    JisDecoder& operator=(const JisDecoder&) = delete;
-
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
     // JIS X 0212's codes, the supplementary set, when `supplementary`:
     // EUC-JP puts 0x8F before them.
     std::optional<char32_t> decode(int row, int cell, bool supplementary = false) {
-        if (!valid())
-            return std::nullopt;
-        std::array<char, 3> in = {static_cast<char>(0x8F), static_cast<char>(0xA0 + row),
-                                  static_cast<char>(0xA0 + cell)};
-        std::array<unsigned char, 8> out{};
-        char* inPtr = in.data() + (supplementary ? 0 : 1);
-        char* outPtr = reinterpret_cast<char*>(out.data());
-        std::size_t inLeft = supplementary ? 3 : 2;
-        std::size_t outLeft = out.size();
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-            out.size() - outLeft != 4)
-            return std::nullopt;
-        return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
+        std::string in;
+        if (supplementary)
+            in += static_cast<char>(0x8F);
+        in += static_cast<char>(0xA0 + row);
+        in += static_cast<char>(0xA0 + cell);
+        const std::optional<std::string> out = iconv_.convert(in);
+        return out ? text::fromUtf32le(*out) : std::nullopt;
     }
 
 private:
-    iconv_t cd_;
+    text::Iconv iconv_{"UTF-32LE", "EUC-JP"};
 };
 
 // A character counts when its glyph is drawn, by the path a text takes:

@@ -1,9 +1,11 @@
 #include "signlayout/FontStack.h"
 
 #include "signlayout/FontCache.h"
-#include "signlayout/QuotedText.h"
 
 #include "fileio/SafeFile.h"
+
+#include "text/Encodings.h"
+#include "text/Quoting.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iconv.h>
 #include <limits>
 #include <map>
 #include <memory>
@@ -33,6 +34,8 @@
 
 namespace signlayout {
 
+using text::escapedText;
+
 namespace {
 
 // The codes a face's glyphs are indexed by.
@@ -41,36 +44,13 @@ enum class Charset { Unicode, JisX0208, JisX0212, JisX0201 };
 // One direction of the C library's converter, from UTF-32LE to `to`.
 class Converter {
 public:
-    explicit Converter(const char* to) : cd_(iconv_open(to, "UTF-32LE")) {}
-    ~Converter() {
-        if (valid())
-            iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    explicit Converter(const char* to) : iconv_(to, "UTF-32LE") {}
 
     // The bytes of `c` in the target character set; empty when it has none.
-    std::string convert(char32_t c) {
-        if (!valid())
-            return {};
-        std::array<char, 4> in = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
-                                  static_cast<char>((c >> 16) & 0xFF),
-                                  static_cast<char>((c >> 24) & 0xFF)};
-        std::array<char, 16> out{};
-        char* inPtr = in.data();
-        char* outPtr = out.data();
-        std::size_t inLeft = in.size();
-        std::size_t outLeft = out.size();
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-            return {};
-        return std::string(out.data(), outPtr);
-    }
+    std::string convert(char32_t c) { return iconv_.convert(text::utf32le(c)).value_or(""); }
 
 private:
-    iconv_t cd_;
+    text::Iconv iconv_;
 };
 
 // Unicode to the row-and-cell codes (0x2121..0x7E7E) that JIS X 0208 fonts

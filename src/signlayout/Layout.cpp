@@ -5,8 +5,10 @@
 #include "signlayout/Condense.h"
 #include "signlayout/FontCatalogue.h"
 #include "signlayout/FontStack.h"
-#include "signlayout/QuotedText.h"
 #include "signlayout/Scroll.h"
+
+#include "text/Quoting.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +20,9 @@
 #include <stdexcept>
 
 namespace signlayout {
+
+using text::decodeUtf8;
+using text::quotedText;
 
 namespace {
 
@@ -97,35 +102,6 @@ void drawRect(Picture& picture, const RectElement& rect) {
         setDot(picture, b.x + b.width - 1, y, rect.colour);
     }
 }
-
-} // namespace
-
-std::u32string decodeUtf8(const std::string& text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80         ? 1
-                           : (lead >> 5) == 6  ? 2
-                           : (lead >> 4) == 14 ? 3
-                           : (lead >> 3) == 30 ? 4
-                                               : 0;
-        char32_t c = length == 1   ? lead
-                     : length == 2 ? lead & 0x1F
-                     : length == 3 ? lead & 0x0F
-                                   : lead & 0x07;
-        bool valid = length > 0 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        out += valid ? c : U'\uFFFD';
-        i += valid ? static_cast<std::size_t>(length) : 1;
-    }
-    return out;
-}
-
-namespace {
 
 struct PlacedGlyph {
     Glyph glyph;

@@ -356,9 +356,6 @@ using Placeholders = std::map<std::string, std::string>;
 std::optional<std::string> fillPlaceholders(const std::string& text, const Placeholders& values,
                                             std::string& unknown);
 
-// UTF-8 to code points; a malformed sequence becomes U+FFFD.
-std::u32string decodeUtf8(const std::string& text);
-
 // Whether the placeholders' values may make a picture's path lead out of
 // the layout's folder: an absolute path, or a ".." that climbs higher than
 // the layout's own text for the path does. What the layout itself writes

@@ -1,7 +1,9 @@
 #include "signlayout/LayoutFile.h"
 
-#include "signlayout/QuotedText.h"
 #include "signlayout/Scroll.h"
+
+#include "text/Quoting.h"
+#include "text/Utf8.h"
 
 #include <toml++/toml.h>
 
@@ -13,6 +15,9 @@
 #include <tuple>
 
 namespace signlayout {
+
+using text::decodeUtf8;
+using text::quotedText;
 
 namespace {
 

@@ -1,11 +1,14 @@
 #include "signlayout/TextLayout.h"
 
-#include "signlayout/QuotedText.h"
+#include "text/Quoting.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace signlayout {
+
+using text::appendUtf8;
 
 namespace {
 

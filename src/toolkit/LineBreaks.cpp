@@ -1,5 +1,7 @@
 #include "toolkit/LineBreaks.h"
 
+#include "text/JapaneseLines.h"
+
 namespace toolkit {
 
 namespace {
@@ -10,31 +12,12 @@ bool isWide(QChar c) {
            (u >= 0xFF01 && u <= 0xFF60) || c.isSurrogate();
 }
 
-bool isHiragana(QChar c) {
-    return c.unicode() >= 0x3041 && c.unicode() <= 0x309F;
-}
-
-// A phrase ends where hiragana (a particle, an inflection) is followed by
-// the kanji or katakana that start the next word.
-bool startsAPhrase(QChar before, QChar after) {
-    return isHiragana(before) && isWide(after) && !isHiragana(after) && after.unicode() >= 0x30A0;
-}
-
-// Punctuation that a line may end with or start with.
-const QString& breakAfter() {
-    static const QString marks = QString::fromUtf8("、。，．：；！？」』）】〕");
-    return marks;
-}
-const QString& breakBefore() {
-    static const QString marks = QString::fromUtf8("「『（【〔");
-    return marks;
-}
-
+// Two wide characters are kept together unless a phrase ends between
+// them and the line rules let a line end there.
 bool joined(QChar before, QChar after) {
-    if (!isWide(before) || !isWide(after))
-        return false;
-    return !breakAfter().contains(before) && !breakBefore().contains(after) &&
-           !startsAPhrase(before, after);
+    return isWide(before) && isWide(after) &&
+           !(text::betweenPhrases(before.unicode(), after.unicode()) &&
+             text::breakAllowed(before.unicode(), after.unicode()));
 }
 
 } // namespace

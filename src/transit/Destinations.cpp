@@ -1,6 +1,7 @@
 #include "transit/Destinations.h"
 
-#include "signlayout/QuotedText.h"
+#include "text/Quoting.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,7 +15,7 @@ namespace transit {
 
 std::vector<std::string> splitNames(const std::string& text) {
     std::vector<std::string> names;
-    const std::u32string points = toCodePoints(text);
+    const std::u32string points = text::decodeUtf8(text);
     std::size_t start = 0;
     for (std::size_t i = 0; i <= points.size(); ++i) {
         if (i < points.size() && points[i] != U'・')
@@ -391,7 +392,7 @@ std::string words(const std::string& text, std::size_t limit) {
             out += (out.empty() ? "" : "-") + word;
         word.clear();
     };
-    for (const char32_t c : toCodePoints(text)) {
+    for (const char32_t c : text::decodeUtf8(text)) {
         if (const char a = asciiOf(c))
             word += a;
         else
@@ -406,7 +407,7 @@ std::string words(const std::string& text, std::size_t limit) {
 std::string asciiPunctuation(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char32_t c : toCodePoints(text)) {
+    for (char32_t c : text::decodeUtf8(text)) {
         if (c == U'・' || c == U'･' || c == U'、' || c == U'，') {
             while (!out.empty() && out.back() == ' ')
                 out.pop_back();
@@ -424,7 +425,7 @@ std::string asciiPunctuation(const std::string& text) {
         if (c == U')')
             while (!out.empty() && out.back() == ' ')
                 out.pop_back();
-        signlayout::appendUtf8(out, c);
+        text::appendUtf8(out, c);
     }
     return trimmedAscii(out);
 }

@@ -1,7 +1,8 @@
 #include "transit/FeedFiles.h"
 
 #include "fileio/SafeFile.h"
-#include "signlayout/CsvTable.h"
+#include "text/Csv.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -206,83 +207,33 @@ private:
     mutable std::map<std::string, zip_int64_t> located_;
 };
 
-// Checks that the bytes passing through are UTF-8, knowing the line and
-// the byte of the line each one is at, across reads of any size. A byte
-// order mark (U+FEFF) may begin the file and stand nowhere else.
+// Checks that the bytes passing through are UTF-8, across reads of any
+// size. A byte order mark (U+FEFF) may begin the file and stand nowhere
+// else. A fault names the byte where the text stopped being UTF-8.
 class Utf8Check {
 public:
     explicit Utf8Check(std::string file) : file_(std::move(file)) {}
 
     void check(const char* bytes, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            ++byte_;
-            ++offset_;
-            if (pending_ > 0) {
-                if (c < low_ || c > high_)
-                    fault();
-                low_ = 0x80;
-                high_ = 0xBF;
-                point_ = (point_ << 6) | (c & 0x3Fu);
-                if (--pending_ == 0 && point_ == 0xFEFF && pointOffset_ > 1)
-                    throw FeedError(FeedFault::ByteOrderMark, file_, {}, line_, pointByte_);
-                continue;
-            }
-            if (c == '\n' || c == '\r') {
-                if (!(c == '\n' && afterCr_))
-                    ++line_;
-                afterCr_ = c == '\r';
-                byte_ = 0;
-                continue;
-            }
-            afterCr_ = false;
-            if (c < 0x80)
-                continue;
-            pointOffset_ = offset_;
-            pointByte_ = byte_;
-            point_ = c & (c >= 0xF0 ? 0x07u : c >= 0xE0 ? 0x0Fu : 0x1Fu);
-            // The ranges of the second byte that leave out overlong forms,
-            // surrogates and code points above U+10FFFF.
-            low_ = 0x80;
-            high_ = 0xBF;
-            if (c >= 0xC2 && c <= 0xDF)
-                pending_ = 1;
-            else if (c >= 0xE0 && c <= 0xEF) {
-                pending_ = 2;
-                low_ = c == 0xE0 ? 0xA0 : 0x80;
-                high_ = c == 0xED ? 0x9F : 0xBF;
-            } else if (c >= 0xF0 && c <= 0xF4) {
-                pending_ = 3;
-                low_ = c == 0xF0 ? 0x90 : 0x80;
-                high_ = c == 0xF4 ? 0x8F : 0xBF;
-            } else
-                fault();
-        }
+        check_.add(std::string_view(bytes, size));
+        throwFault(check_.fault());
     }
 
-    void end() {
-        if (pending_ > 0)
-            fault();
-    }
+    void end() { throwFault(check_.end()); }
 
 private:
-    [[noreturn]] void fault() const {
-        throw FeedError(FeedFault::InvalidUtf8, file_, {}, line_, byte_);
+    void throwFault(const std::optional<text::Utf8Fault>& fault) const {
+        if (!fault)
+            return;
+        if (fault->kind == text::Utf8Fault::Kind::ByteOrderMark)
+            throw FeedError(FeedFault::ByteOrderMark, file_, {}, fault->start.line,
+                            static_cast<std::int64_t>(fault->start.byte));
+        throw FeedError(FeedFault::InvalidUtf8, file_, {}, fault->at.line,
+                        static_cast<std::int64_t>(fault->at.byte));
     }
 
     std::string file_;
-    std::int64_t line_ = 1;
-    std::int64_t byte_ = 0;
-    // Where in the file (from 1) and in the line the sequence being read
-    // began, and its code point so far.
-    std::int64_t offset_ = 0;
-    std::int64_t pointOffset_ = 0;
-    std::int64_t pointByte_ = 0;
-    std::uint32_t point_ = 0;
-    int pending_ = 0;
-    unsigned char low_ = 0x80;
-    unsigned char high_ = 0xBF;
-    bool afterCr_ = false;
+    text::Utf8Check check_{text::Utf8Check::ByteOrderMarks::OnlyAtStart};
 };
 
 } // namespace
@@ -325,7 +276,7 @@ struct Table::Reader {
                       check.check(buffer, got);
                   return got;
               },
-              MaxRowBytes, signlayout::CsvReading::Lenient,
+              MaxRowBytes, text::CsvReading::Lenient,
               [notes, name](int line, const i18n::Text& reason) {
                   if (notes)
                       notes({name, line, reason});
@@ -333,8 +284,8 @@ struct Table::Reader {
 
     std::unique_ptr<ByteStream> stream;
     Utf8Check check;
-    signlayout::CsvReader csv;
-    signlayout::CsvRow row;
+    text::CsvReader csv;
+    text::CsvRow row;
 };
 
 Table::Table(const FeedFiles& files, const std::string& name,
@@ -342,7 +293,7 @@ Table::Table(const FeedFiles& files, const std::string& name,
     : name_(name) {
     try {
         reader_ = std::make_unique<Reader>(files, name, notes);
-    } catch (const signlayout::CsvError& error) {
+    } catch (const text::CsvError& error) {
         throw FeedError(FeedFault::BadTable, name, error.line, error.reason);
     }
     for (const std::string& column : required)
@@ -367,7 +318,7 @@ const std::vector<std::string>& Table::columns() const {
 bool Table::next() {
     try {
         return reader_->csv.next(reader_->row);
-    } catch (const signlayout::CsvError& error) {
+    } catch (const text::CsvError& error) {
         throw FeedError(FeedFault::BadTable, name_, error.line, error.reason);
     }
 }

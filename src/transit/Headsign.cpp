@@ -1,6 +1,7 @@
 #include "transit/Headsign.h"
 
-#include "signlayout/QuotedText.h"
+#include "text/Quoting.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 
@@ -471,32 +472,6 @@ bool isNumberSeparator(char32_t c) {
 
 } // namespace
 
-std::u32string toCodePoints(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t point = length == 1   ? c
-                         : length == 2 ? c & 0x1Fu
-                         : length == 3 ? c & 0x0Fu
-                                       : c & 0x07u;
-        for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k)
-            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-        out.push_back(point);
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
-
-std::string toUtf8(std::u32string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (const char32_t c : text)
-        signlayout::appendUtf8(out, c);
-    return out;
-}
-
 bool isRouteNumber(std::u32string_view text) {
     return isRouteNumberCodes(text);
 }
@@ -523,7 +498,7 @@ std::string routeNumbers(std::u32string_view text) {
 }
 
 RouteName splitRouteName(std::string_view shortName) {
-    const std::u32string whole = toCodePoints(shortName);
+    const std::u32string whole = text::decodeUtf8(shortName);
     const std::u32string_view text = trimmed(whole);
     RouteName name;
     if (text.empty())
@@ -560,7 +535,7 @@ RouteName splitRouteName(std::string_view shortName) {
 
 HeadsignParts splitHeadsign(std::string_view headsign) {
     Found found;
-    const std::u32string whole = toCodePoints(headsign);
+    const std::u32string whole = text::decodeUtf8(headsign);
     std::u32string_view text = trimmed(whole);
 
     while (takeBack(text, found)) {

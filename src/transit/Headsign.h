@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Utf8.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,9 +65,6 @@ struct RouteName {
 
 RouteName splitRouteName(std::string_view shortName);
 
-// Text helpers shared with the feed: UTF-8 to code points and back
-// (the input is checked UTF-8 already).
-std::u32string toCodePoints(std::string_view text);
-std::string toUtf8(std::u32string_view text);
+using text::toUtf8;
 
 } // namespace transit

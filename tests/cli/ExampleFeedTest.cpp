@@ -6,7 +6,7 @@
 // purpose, with a note of each.
 
 #include "CliSupport.h"
-#include "signlayout/CsvTable.h"
+#include "text/Csv.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,8 +67,8 @@ TEST(ExampleFeed, EveryTextHasItsPagesAndTheLenientReadsAreNoted) {
         << run.errText();
     EXPECT_EQ(QString::fromUtf8(run.err).count(QLatin1String("warning")), 0) << run.errText();
 
-    const signlayout::CsvTable list = signlayout::parseCsv(
-        clitest::readFile(out + QStringLiteral("/destinations.csv")).toStdString());
+    const text::CsvTable list =
+        text::parseCsv(clitest::readFile(out + QStringLiteral("/destinations.csv")).toStdString());
     const auto column = [&list](const std::string& name) {
         for (std::size_t i = 0; i < list.columns.size(); ++i)
             if (list.columns[i] == name)
@@ -80,7 +80,7 @@ TEST(ExampleFeed, EveryTextHasItsPagesAndTheLenientReadsAreNoted) {
     const std::size_t headsign = column("headsign");
     ASSERT_EQ(list.rows.size(), Headsigns.size());
     std::set<std::string> shown;
-    for (const signlayout::CsvRow& row : list.rows) {
+    for (const text::CsvRow& row : list.rows) {
         shown.insert(row.fields[headsign]);
         // Its manifest, and every picture the manifest plays.
         const QString manifest =

@@ -1,7 +1,7 @@
 #include "CliSupport.h"
 #include "TestZip.h"
 #include "signlayout/ContactSheet.h"
-#include "signlayout/CsvTable.h"
+#include "text/Csv.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -817,7 +817,7 @@ fit = ["scroll"]
 
 // A destinations.csv as the project reads a list, with the place of one
 // of its columns.
-std::size_t columnOf(const signlayout::CsvTable& table, const char* name) {
+std::size_t columnOf(const text::CsvTable& table, const char* name) {
     const auto at = std::find(table.columns.begin(), table.columns.end(), name);
     return static_cast<std::size_t>(at - table.columns.begin());
 }
@@ -831,8 +831,8 @@ TEST_F(FeedCommand, SheetMarksThePagesThatScroll) {
         dotsign({"feed", "feed", "-d", "out", "--layout", "narrow.toml", "--sheet", "sheet.png"},
                 {}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errText();
-    const signlayout::CsvTable list =
-        signlayout::parseCsv(clitest::readFile(path("out/destinations.csv")).toStdString());
+    const text::CsvTable list =
+        text::parseCsv(clitest::readFile(path("out/destinations.csv")).toStdString());
     ASSERT_EQ(list.rows.size(), 4u);
     const QImage sheet(path("sheet.png"));
     ASSERT_FALSE(sheet.isNull());
@@ -913,10 +913,10 @@ struct ListRowsByMain {
 
 ListRowsByMain rowsByMain(const QByteArray& list) {
     ListRowsByMain byMain;
-    const signlayout::CsvTable table = signlayout::parseCsv(list.toStdString());
+    const text::CsvTable table = text::parseCsv(list.toStdString());
     byMain.fit = static_cast<qsizetype>(columnOf(table, "fit"));
     const std::size_t main = columnOf(table, "main");
-    for (const signlayout::CsvRow& row : table.rows) {
+    for (const text::CsvRow& row : table.rows) {
         QStringList fields;
         for (const std::string& field : row.fields)
             fields << QString::fromStdString(field);

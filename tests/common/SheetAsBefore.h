@@ -2,6 +2,7 @@
 
 #include "signlayout/ContactSheet.h"
 #include "signlayout/Layout.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +16,7 @@ namespace sheettest {
 inline void drawLabelAsBefore(signlayout::RgbImage& image, const std::string& text, int x,
                               int baseline, int right, signlayout::GlyphSource& glyphs) {
     int pen = x;
-    for (char32_t c : signlayout::decodeUtf8(text)) {
+    for (char32_t c : text::decodeUtf8(text)) {
         const std::optional<signlayout::Glyph> glyph = glyphs.glyph(c);
         if (!glyph)
             continue;

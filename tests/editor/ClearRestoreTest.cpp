@@ -147,7 +147,7 @@ TEST_F(ClearRestoreTest, SquareDotsFillEveryCellAndRoundDotsBringBackBlackCorner
     ASSERT_TRUE(form->N9->Checked());
 
     choose(form->N8);
-    EXPECT_EQ(form->DotType, 0);
+    EXPECT_EQ(form->DotType, raster::Square);
     EXPECT_TRUE(form->N8->Checked());
     EXPECT_FALSE(form->N9->Checked());
     EXPECT_EQ(differences(painted, samples()), "");
@@ -156,7 +156,7 @@ TEST_F(ClearRestoreTest, SquareDotsFillEveryCellAndRoundDotsBringBackBlackCorner
     ASSERT_GT(cellsWhere(1, 1, Black), 0) << "lit squares fill their corners";
 
     choose(form->N9);
-    EXPECT_EQ(form->DotType, 1);
+    EXPECT_EQ(form->DotType, raster::Circle);
     EXPECT_FALSE(form->N8->Checked());
     EXPECT_TRUE(form->N9->Checked());
     EXPECT_EQ(differences(painted, samples()), "");
@@ -190,9 +190,10 @@ TEST_P(ClearRestoreMarkersTest, MarkerCellsComeBackBlueAndTheMarkerStateStays) {
     // An empty copy leaves the picture alone but makes an undo pending.
     type(form->Edit3, QStringLiteral("-1"));
     pressButton(form->SpeedButton2);
-    ASSERT_EQ(form->RegionUndoValid, 1);
+    ASSERT_TRUE(form->RegionUndoValid);
 
-    const int shown = form->MarkersShown, count = form->MarkerCount;
+    const bool shown = form->MarkersShown;
+    const int count = form->MarkerCount;
     const std::int8_t x0 = form->MarkerX[0], x1 = form->MarkerX[1], y0 = form->MarkerY[0],
                       y1 = form->MarkerY[1];
     const TColor c0 = form->MarkerColor[0], c1 = form->MarkerColor[1];
@@ -212,8 +213,8 @@ TEST_P(ClearRestoreMarkersTest, MarkerCellsComeBackBlueAndTheMarkerStateStays) {
     EXPECT_EQ(form->MarkerY[1], y1);
     EXPECT_EQ(form->MarkerColor[0], c0);
     EXPECT_EQ(form->MarkerColor[1], c1);
-    EXPECT_EQ(form->RegionUndoValid, 1);
-    EXPECT_EQ(form->Mode, 1);
+    EXPECT_TRUE(form->RegionUndoValid);
+    EXPECT_EQ(form->Mode, EditMode::MoveOrCopy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ClearRestoreMarkersTest,
@@ -266,7 +267,7 @@ TEST_F(ClearRestoreTest, UndoAfterClearTakesTheSourcesFromTheClearedTopLeft) {
     type(form->Edit7, QStringLiteral("10"));
     pressButton(form->SpeedButton1);
     choose(form->N2);
-    ASSERT_EQ(form->RegionUndoValid, 1);
+    ASSERT_TRUE(form->RegionUndoValid);
 
     pressButton(form->SpeedButton3);
     SampleColours want = uniform(Black);

@@ -1,4 +1,4 @@
-#include "FormFixture.h"
+#include "FolderFixture.h"
 #include "TestPictures.h"
 
 #include "signfile/DotFile.h"
@@ -22,18 +22,15 @@
 
 namespace {
 
+using folder_fixture::datBytes;
+using folder_fixture::FolderTest;
+using folder_fixture::Screen;
+using folder_fixture::writeBytes;
 using signfile::Picture;
 using testing_support::waitFor;
 
-void writeBytes(const QString& path, const std::string& bytes) {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path.toStdString();
-}
-
 void writePicture(const QString& path, const Picture& picture) {
-    const auto bytes = signfile::encodeDotFile(picture);
-    writeBytes(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    writeBytes(path, datBytes(picture));
 }
 
 std::unique_ptr<QMimeData> filesData(const QStringList& paths) {
@@ -74,38 +71,8 @@ DragAnswer dragOnto(QWidget* target, const QMimeData& data) {
     return answer;
 }
 
-// What a drop may change: everything Open shows.
-struct Shown {
-    std::vector<TColor> raster, preview;
-    QString edit1, fileName, edit11, edit12, edit13, edit14;
-    bool operator==(const Shown&) const = default;
-};
-
-std::vector<TColor> pixelsOf(const TBitmap& b) {
-    return {b.Data(), b.Data() + static_cast<std::size_t>(b.Width()) * b.Height()};
-}
-
-class FileDrop : public EditorTest {
+class FileDrop : public FolderTest {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
-    void TearDown() override {
-        EditorTest::TearDown();
-        // Qt's own removal passes over names that are no UTF-8.
-        std::error_code ignored;
-        std::filesystem::remove_all(dir.path().toStdString(), ignored);
-    }
-    QString at(const QString& name) const { return dir.filePath(name); }
-
-    Shown shown() {
-        return {pixelsOf(raster().Bitmap()), pixelsOf(form->PaintBox1->Canvas()->Bitmap()),
-                form->Edit1->Text(),         form->FileName,
-                form->Edit11->Text(),        form->Edit12->Text(),
-                form->Edit13->Text(),        form->Edit14->Text()};
-    }
-
     // Drops `data` on `target` and lets the queued open run; an error box
     // is closed and its text kept in `errorText`.
     DragAnswer drop(QWidget* target, const QMimeData& data) {
@@ -119,7 +86,6 @@ protected:
         return answer;
     }
 
-    QTemporaryDir dir;
     bool errorShown = false;
     QString errorText;
 };
@@ -132,12 +98,12 @@ TEST_F(FileDrop, OneDatFileOpensExactlyAsFileOpenDoes) {
     // so both ways of opening start after one Open.
     openFile(other);
     openFile(path);
-    const Shown afterOpen = shown();
+    const Screen afterOpen = screen();
 
     // The other picture again, so the drop has everything to change back.
     openFile(other);
-    ASSERT_FALSE(shown().raster == afterOpen.raster);
-    ASSERT_NE(shown().edit1, afterOpen.edit1);
+    ASSERT_FALSE(screen().raster == afterOpen.raster);
+    ASSERT_NE(screen().edit1, afterOpen.edit1);
 
     const DragAnswer answer = drop(form.get(), *filesData({path}));
     EXPECT_TRUE(answer.enter);
@@ -146,7 +112,7 @@ TEST_F(FileDrop, OneDatFileOpensExactlyAsFileOpenDoes) {
     EXPECT_EQ(answer.dropAction, Qt::CopyAction) << "the file manager must not move the file";
     EXPECT_FALSE(errorShown) << errorText.toStdString();
 
-    const Shown afterDrop = shown();
+    const Screen afterDrop = screen();
     EXPECT_EQ(afterDrop.edit1, path);
     EXPECT_EQ(afterDrop.fileName, path);
     EXPECT_TRUE(afterDrop.raster == afterOpen.raster) << "the raster differs from Open's";
@@ -162,7 +128,7 @@ TEST_F(FileDrop, AChangedPictureIsKeptWhenTheQuestionIsCancelled) {
     writePicture(path, signfile::test::randomPicture(15));
     discardChanges = false;
     paintDot(3, 3, raster::Red);
-    const Shown before = shown();
+    const Screen before = screen();
     for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Discard}) {
         const auto asked = testing_support::onNextModalNamed(
             form.get(), QStringLiteral("SaveChangesBox"),
@@ -175,7 +141,7 @@ TEST_F(FileDrop, AChangedPictureIsKeptWhenTheQuestionIsCancelled) {
         EXPECT_EQ(asked->text, QStringLiteral("Save changes to \"NoName.dat\"?"));
         asked->stop();
         if (answer == QMessageBox::Cancel) {
-            EXPECT_TRUE(shown() == before) << "the cancelled drop changed the window";
+            EXPECT_TRUE(screen() == before) << "the cancelled drop changed the window";
         }
     }
     EXPECT_EQ(form->FileName, path);
@@ -198,7 +164,7 @@ TEST_F(FileDrop, ADatFileDroppedOnTheNameFieldOpensInsteadOfPastingItsAddress) {
 
 TEST_F(FileDrop, AShortFileShowsOpensErrorBoxAndChangesNothing) {
     openPicture(at("before.dat"), signfile::test::randomPicture(14));
-    const Shown before = shown();
+    const Screen before = screen();
     const QString path = at("short.dat");
     writeBytes(path, std::string(1000, '\0'));
 
@@ -207,7 +173,7 @@ TEST_F(FileDrop, AShortFileShowsOpensErrorBoxAndChangesNothing) {
     EXPECT_TRUE(errorShown);
     EXPECT_TRUE(errorText.contains(path)) << errorText.toStdString();
     EXPECT_TRUE(errorText.contains(QStringLiteral(" 1000 bytes"))) << errorText.toStdString();
-    EXPECT_TRUE(shown() == before) << "a refused file changed the window";
+    EXPECT_TRUE(screen() == before) << "a refused file changed the window";
 }
 
 // ---- A dropped name that is no UTF-8 -------------------------------------------
@@ -218,11 +184,6 @@ void plant(const std::string& path, const std::string& bytes) {
     ASSERT_GE(fd, 0) << std::strerror(errno);
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(fd);
-}
-
-std::string datBytes(const Picture& p) {
-    const auto bytes = signfile::encodeDotFile(p);
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 struct NotUtf8Drop {
@@ -240,7 +201,7 @@ class FileDropNotUtf8 : public FileDrop, public testing::WithParamInterface<NotU
 // keep\uFFFD.dat, or no file.
 TEST_P(FileDropNotUtf8, IsRefusedWithWhyAndTheTwinIsNotRead) {
     openPicture(at("before.dat"), signfile::test::randomPicture(31));
-    const Shown before = shown();
+    const Screen before = screen();
     const std::string folder = dir.path().toStdString();
     plant(folder + "/keep\xff.dat", datBytes(signfile::test::randomPicture(32)));
     if (GetParam().twin)
@@ -255,7 +216,7 @@ TEST_P(FileDropNotUtf8, IsRefusedWithWhyAndTheTwinIsNotRead) {
     EXPECT_TRUE(errorShown) << "the drop opened a file by a name it cannot tell apart";
     EXPECT_TRUE(errorText.contains(QStringLiteral("cannot be written in this system's encoding")))
         << errorText.toStdString();
-    EXPECT_TRUE(shown() == before) << "the drop changed the window";
+    EXPECT_TRUE(screen() == before) << "the drop changed the window";
 }
 
 INSTANTIATE_TEST_SUITE_P(, FileDropNotUtf8, testing::ValuesIn(notUtf8Drops),
@@ -319,7 +280,7 @@ class FileDropRefused : public FileDrop, public testing::WithParamInterface<Refu
 
 TEST_P(FileDropRefused, IsNotAcceptedAndChangesNothing) {
     openPicture(at("before.dat"), signfile::test::randomPicture(21));
-    const Shown before = shown();
+    const Screen before = screen();
     const auto data = GetParam().make(dir.path());
 
     const DragAnswer answer = drop(form.get(), *data);
@@ -327,7 +288,7 @@ TEST_P(FileDropRefused, IsNotAcceptedAndChangesNothing) {
     EXPECT_FALSE(answer.move);
     EXPECT_FALSE(answer.drop);
     EXPECT_FALSE(errorShown) << errorText.toStdString();
-    EXPECT_TRUE(shown() == before) << "a refused drag changed the window";
+    EXPECT_TRUE(screen() == before) << "a refused drag changed the window";
 }
 
 INSTANTIATE_TEST_SUITE_P(, FileDropRefused, testing::ValuesIn(refusedDrags),

@@ -1,4 +1,4 @@
-#include "FormFixture.h"
+#include "FolderFixture.h"
 #include "TestPictures.h"
 
 #include "signfile/DotFile.h"
@@ -35,6 +35,10 @@
 
 namespace {
 
+using folder_fixture::datBytes;
+using folder_fixture::FolderTest;
+using folder_fixture::Screen;
+using folder_fixture::writeBytes;
 using signfile::Dot;
 using signfile::Picture;
 
@@ -95,17 +99,6 @@ std::string readBytes(const std::filesystem::path& path) {
 }
 std::string readBytes(const QString& path) {
     return readBytes(std::filesystem::path(path.toStdString()));
-}
-
-void writeBytes(const QString& path, const std::string& bytes) {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path.toStdString();
-}
-
-std::string datBytes(const Picture& p) {
-    const auto bytes = signfile::encodeDotFile(p);
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // Every entry under `root` with its bytes ("<folder>" for a folder, the
@@ -249,34 +242,8 @@ private:
 
 // ---- Fixture -----------------------------------------------------------------
 
-// What a failed command must leave exactly as it was.
-struct Screen {
-    std::vector<TColor> raster, preview;
-    QString edit1, fileName, edit11, edit12, edit13, edit14;
-    int bar = 0;
-};
-
-std::vector<TColor> pixelsOf(const TBitmap& b) {
-    return {b.Data(), b.Data() + static_cast<std::size_t>(b.Width()) * b.Height()};
-}
-
-class FileCommands : public EditorTest {
+class FileCommands : public FolderTest {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
-    void TearDown() override {
-        EditorTest::TearDown();
-        // Qt's own removal passes over names that are no UTF-8 and leaves
-        // the folder behind; this one takes names as bytes.
-        std::error_code ignored;
-        std::filesystem::remove_all(dir.path().toStdString(), ignored);
-    }
-
-    QString at(const QString& name) const { return dir.filePath(name); }
-
-    TCanvas& preview() { return *form->PaintBox1->Canvas(); }
     TColor previewDot(int c, int r) { return preview().Pixel(16 + c, 16 + r); }
 
     // Save through the menu; an error box fails the test.
@@ -310,14 +277,6 @@ protected:
             << base.toStdString() << ".txt";
     }
 
-    Screen screen() {
-        return {pixelsOf(raster().Bitmap()),   pixelsOf(preview().Bitmap()),
-                form->Edit1->Text(),           form->FileName,
-                form->Edit11->Text(),          form->Edit12->Text(),
-                form->Edit13->Text(),          form->Edit14->Text(),
-                form->ProgressBar1->Position()};
-    }
-
     void expectSameScreen(const Screen& before) {
         const Screen now = screen();
         EXPECT_TRUE(now.raster == before.raster) << "the raster changed";
@@ -344,8 +303,6 @@ protected:
         error->stop();
         return error->text;
     }
-
-    QTemporaryDir dir;
 };
 
 // ---- Open --------------------------------------------------------------------
@@ -353,7 +310,7 @@ protected:
 struct ShapeCase {
     const char* name;
     TMenuItem* TForm1::*command;
-    int dotType;
+    raster::DotShape dotType;
     friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -441,10 +398,13 @@ TEST_F(FileCommands, OpenLeavesModeMarkersAndUndoAlone) {
     type(form->Edit6, QStringLiteral("2"));
     type(form->Edit7, QStringLiteral("1"));
     pressButton(form->SpeedButton2); // copy, which arms the undo
-    ASSERT_EQ(form->RegionUndoValid, 1);
+    ASSERT_TRUE(form->RegionUndoValid);
 
     struct State {
-        int mode, markersShown, markerCount, undo;
+        EditMode mode;
+        bool markersShown;
+        int markerCount;
+        bool undo;
         std::vector<std::int8_t> snapshots;
         std::vector<std::int8_t> markers;
         TColor markerColours[2];

@@ -36,6 +36,14 @@ const JoinCase joinCases[] = {
     // A name in 「」 is the file's name, unchanged, for copying.
     {"NamesStayAsTheyAre", "「/tmp/行先表示.dat」を保存できません",
      "「/tmp/行先表示.dat」を保+存+で+き+ま+せ+ん"},
+    // A phrase ends before a closing mark, but a line may not start with
+    // one, nor with the middle dot or the long vowel mark.
+    {"AClosingMarkStaysWithThePhraseBeforeIt", "変更を保存しますか？",
+     "変+更+を保+存+し+ま+す+か+？"},
+    {"AColonStaysWithThePhraseBeforeIt", "開けません：%1", "開+け+ま+せ+ん+：%1"},
+    {"AClosingBracketStaysWithThePhraseBeforeIt", "（%1 個指定されました）",
+     "（%1 個+指+定+さ+れ+ま+し+た+）"},
+    {"TheMiddleDotStaysWithTheWordBeforeIt", "はい・いいえ", "は+い+・+い+い+え"},
     {"EnglishIsUnchanged", "Cannot save \"route.txt\": No space left on device",
      "Cannot save \"route.txt\": No space left on device"},
 };

@@ -55,12 +55,12 @@ TEST_F(PaintingTest, PressPaintsExactlyTheDotUnderThePointerAndReleaseAddsNothin
         }
         EXPECT_EQ(pixel(8 * k.column + 3, 8 * k.row + 3), Green);
         EXPECT_EQ(centre(k.column, k.row), Green);
-        EXPECT_EQ(form->Painting, 1);
+        EXPECT_TRUE(form->Painting);
 
         const auto pressed = pixels();
         release(k.x, k.y);
         EXPECT_TRUE(changedSince(pressed).empty());
-        EXPECT_EQ(form->Painting, 0);
+        EXPECT_FALSE(form->Painting);
         EXPECT_EQ(form->Edit8->Text(), QString::number(k.column));
         EXPECT_EQ(form->Edit9->Text(), QString::number(k.row));
     }
@@ -159,7 +159,7 @@ TEST_F(PaintingTest, SecondButtonRestartsTheStrokeAndEitherReleaseEndsIt) {
         press(8 * 2 + 4, 8 * row + 4, k.second);
         move(8 * 3 + 4, 8 * row + 4);
         release(8 * 3 + 4, 8 * row + 4, k.released);
-        EXPECT_EQ(form->Painting, 0);
+        EXPECT_FALSE(form->Painting);
         move(8 * 4 + 4, 8 * row + 4);
         release(8 * 4 + 4, 8 * row + 4, other);
 
@@ -183,7 +183,7 @@ struct DragCase {
 
 TEST_F(PaintingTest, DragOutsideTheRasterShowsTheUnclampedDotAndDrawsClipped) {
     choose(form->N8);
-    ASSERT_EQ(form->DotType, 0);
+    ASSERT_EQ(form->DotType, raster::Square);
     const DragCase cases[] = {
         {-1, 44, "0", "5", {1, 41, 8, 48}},
         {-7, 52, "0", "6", {1, 49, 8, 56}},
@@ -238,7 +238,7 @@ TEST_F(PaintingTest, MovesWithoutAButtonOnlyUpdateTheReadouts) {
         EXPECT_EQ(form->Edit9->Text(), QString::fromLatin1(k.row));
     }
     EXPECT_TRUE(changedSince(before).empty());
-    EXPECT_EQ(form->Painting, 0);
+    EXPECT_FALSE(form->Painting);
 }
 
 TEST_F(PaintingTest, MovesInTheMoveOrCopyModeOnlyUpdateTheReadouts) {
@@ -256,7 +256,7 @@ TEST_F(PaintingTest, MovesInTheMoveOrCopyModeOnlyUpdateTheReadouts) {
     EXPECT_EQ(form->Edit8->Text(), QStringLiteral("37"));
     EXPECT_EQ(form->Edit9->Text(), QStringLiteral("5"));
     EXPECT_TRUE(changedSince(before).empty());
-    EXPECT_EQ(form->Painting, 0);
+    EXPECT_FALSE(form->Painting);
 }
 
 // Changing the mode does not end a stroke: its moves keep painting in the
@@ -267,9 +267,9 @@ TEST_F(PaintingTest, StrokeLeftOpenKeepsPaintingInTheMoveOrCopyMode) {
     choose(form->Move1);
     move(8 * 31 + 4, 8 * 8 + 4);
     EXPECT_EQ(centre(31, 8), Orange);
-    EXPECT_EQ(form->Mode, 1);
+    EXPECT_EQ(form->Mode, EditMode::MoveOrCopy);
     release(8 * 31 + 4, 8 * 8 + 4);
-    EXPECT_EQ(form->Painting, 0);
+    EXPECT_FALSE(form->Painting);
     move(8 * 32 + 4, 8 * 8 + 4);
     EXPECT_EQ(centre(32, 8), Black);
 }
@@ -278,18 +278,29 @@ struct ModeCase {
     const char* name;
     std::vector<TMenuItem * TForm1::*> chosen;
     bool editChecked, moveChecked;
-    int mode, markersShown;
+    EditMode mode;
+    bool markersShown;
 };
 
 TEST_F(PaintingTest, ModeCommandsSetBothCheckMarksAndTheMode) {
     EXPECT_TRUE(form->Edit10->Checked());
     EXPECT_FALSE(form->Move1->Checked());
     const ModeCase cases[] = {
-        {"Edit", {&TForm1::Edit10}, true, false, 0, 0},
-        {"Move or Copy", {&TForm1::Move1}, false, true, 1, 1},
-        {"Move or Copy twice", {&TForm1::Move1, &TForm1::Move1}, false, true, 1, 1},
-        {"Move or Copy, then Edit", {&TForm1::Move1, &TForm1::Edit10}, true, false, 0, 0},
-        {"Edit twice", {&TForm1::Edit10, &TForm1::Edit10}, true, false, 0, 0},
+        {"Edit", {&TForm1::Edit10}, true, false, EditMode::Edit, false},
+        {"Move or Copy", {&TForm1::Move1}, false, true, EditMode::MoveOrCopy, true},
+        {"Move or Copy twice",
+         {&TForm1::Move1, &TForm1::Move1},
+         false,
+         true,
+         EditMode::MoveOrCopy,
+         true},
+        {"Move or Copy, then Edit",
+         {&TForm1::Move1, &TForm1::Edit10},
+         true,
+         false,
+         EditMode::Edit,
+         false},
+        {"Edit twice", {&TForm1::Edit10, &TForm1::Edit10}, true, false, EditMode::Edit, false},
     };
     for (const ModeCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -308,7 +319,7 @@ TEST_F(PaintingTest, MoveOrCopyModeMakesAPressPlaceAMarkerNotPaint) {
     EXPECT_EQ(form->MarkerCount, 0);
     clickDot(9, 9);
     EXPECT_EQ(centre(9, 9), raster::DotColors[raster::StartMarker]);
-    EXPECT_EQ(form->Painting, 0);
+    EXPECT_FALSE(form->Painting);
     choose(form->Edit10);
     clickDot(10, 9);
     EXPECT_EQ(centre(10, 9), Green);
@@ -333,10 +344,10 @@ TEST_F(PaintingTest, OpenStrokeSurvivesScratchUseOfSampleColor) {
         paintDot(127, 31, raster::Green);
         selectColour(1);
         press(8 * 10 + 4, 8 * row + 4);
-        ASSERT_EQ(form->Painting, 1);
+        ASSERT_TRUE(form->Painting);
         // The button goes up over another widget; the raster never hears of it.
         QTest::mouseRelease(form->Edit1, Qt::LeftButton);
-        ASSERT_EQ(form->Painting, 1);
+        ASSERT_TRUE(form->Painting);
 
         choose(form.get()->*k.command);
         ASSERT_FALSE(form->SampleColor >= 0 && form->SampleColor <= 5)
@@ -345,7 +356,7 @@ TEST_F(PaintingTest, OpenStrokeSurvivesScratchUseOfSampleColor) {
         EXPECT_EQ(centre(20, row), Red);
         EXPECT_EQ(form->Edit8->Text(), QStringLiteral("20"));
         click(8 * 21 + 4, 8 * row + 4);
-        EXPECT_EQ(form->Painting, 0);
+        EXPECT_FALSE(form->Painting);
         row += 2;
     }
 }

@@ -145,7 +145,7 @@ TEST_F(RegionTest, MarkerClicksFillTheFieldsAndDrawBlueThenGrey) {
     EXPECT_EQ(centre(3, 4), Blue);
     EXPECT_EQ(form->MarkerCount, 1);
     EXPECT_EQ(form->MarkerColor[0], Green);
-    EXPECT_EQ(form->MarkersShown, 1);
+    EXPECT_TRUE(form->MarkersShown);
 
     clickDot(10, 12);
     EXPECT_EQ(form->Edit3->Text(), QStringLiteral("10"));
@@ -178,7 +178,7 @@ TEST_F(RegionTest, ChoosingEditLeavesTheMarkersAndMoveOrCopyRestartsThePair) {
     ASSERT_EQ(form->MarkerCount, 1);
     choose(form->Edit10);
     EXPECT_EQ(centre(3, 3), Blue);
-    EXPECT_EQ(form->MarkersShown, 0);
+    EXPECT_FALSE(form->MarkersShown);
     choose(form->Move1);
     choose(form->Move1);
     EXPECT_EQ(form->MarkerCount, 0);
@@ -226,7 +226,7 @@ TEST_P(RegionMarkerRepaintTest, RepaintsTheRecordedColoursAndChangesNothingElse)
     EXPECT_EQ(centre(10, 12), Red);
     EXPECT_EQ(centre(60, 20), 0x0099FFu);
     EXPECT_EQ(form->MarkerCount, 0);
-    EXPECT_EQ(form->MarkersShown, 1);
+    EXPECT_TRUE(form->MarkersShown);
     EXPECT_EQ(form->Edit2->Text(), QStringLiteral("3"));
     EXPECT_EQ(form->Edit4->Text(), QStringLiteral("4"));
     EXPECT_EQ(form->Edit3->Text(), QStringLiteral("10"));
@@ -247,7 +247,7 @@ TEST_F(RegionTest, MoveRightAfterChoosingMoveOrCopyPaintsDotZeroZeroBlack) {
     EXPECT_EQ(centre(0, 0), Black);
     EXPECT_EQ(centre(51, 10), Red);
     EXPECT_EQ(centre(50, 10), Black);
-    EXPECT_EQ(form->MarkersShown, 0);
+    EXPECT_FALSE(form->MarkersShown);
 }
 
 TEST_F(RegionTest, BothMarkersOnOneCellRepaintItBlue) {
@@ -307,7 +307,7 @@ TEST_F(RegionTest, MoveOfColumnsTenToTwentyByFive) {
     SampleColours others = before;
     others[3] = samples()[3];
     EXPECT_EQ(differences(others, samples()), "") << "other rows stay";
-    EXPECT_EQ(form->RegionUndoValid, 1);
+    EXPECT_TRUE(form->RegionUndoValid);
 }
 
 TEST_F(RegionTest, MoveWithSquareDotsErasesAndDrawsWholeCells) {
@@ -360,13 +360,13 @@ TEST_P(RegionCommandTest, DrawsWhatTheModelSaysAndUndoRestores) {
     const SampleColours want =
         command == Command::Move ? afterMove(before, k.area) : afterCopy(before, k.area);
     EXPECT_EQ(differences(want, samples()), "");
-    EXPECT_EQ(form->RegionUndoValid, 1);
+    EXPECT_TRUE(form->RegionUndoValid);
 
     // Both buffers were sampled from the picture before the command, so
     // every cell on the raster gets its colour back.
     undo();
     EXPECT_EQ(differences(before, samples()), "");
-    EXPECT_EQ(form->RegionUndoValid, 0);
+    EXPECT_FALSE(form->RegionUndoValid);
 }
 
 const RegionCase regionCases[] = {
@@ -433,16 +433,16 @@ TEST_P(RegionEmptyTest, DrawsNoCellButSetsUndoAndRedrawsTheBlockBorders) {
     const auto beforePixels = pixels();
 
     run(GetParam());
-    EXPECT_EQ(form->RegionUndoValid, 1);
+    EXPECT_TRUE(form->RegionUndoValid);
     EXPECT_EQ(damagedBorderPixels(), 0);
     SampleColours want = before;
     if (GetParam() == Command::Move) {
         // The move repaints the markers even though it moves nothing.
-        EXPECT_EQ(form->MarkersShown, 0);
+        EXPECT_FALSE(form->MarkersShown);
         want[3][3] = painted[3][3];
         want[5][6] = painted[5][6];
     } else {
-        EXPECT_EQ(form->MarkersShown, 1);
+        EXPECT_TRUE(form->MarkersShown);
         EXPECT_EQ(centre(3, 3), Blue);
         EXPECT_EQ(centre(6, 5), Grey);
     }
@@ -475,7 +475,7 @@ TEST_P(RegionZeroOffsetTest, RedrawsInPlaceWithMarkerCellsBlue) {
     SampleColours want = before;
     want[4][5] = Blue;
     EXPECT_EQ(differences(want, samples()), "");
-    EXPECT_EQ(form->MarkersShown, 0);
+    EXPECT_FALSE(form->MarkersShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RegionZeroOffsetTest,
@@ -503,7 +503,7 @@ TEST_P(RegionMarkersShownTest, MoveCarriesTrueColoursAndCopyCarriesBlue) {
         EXPECT_EQ(differences(afterMove(painted, area), samples()), "");
         EXPECT_EQ(centre(12, 8), painted[2][2]);
         EXPECT_EQ(centre(15, 10), painted[4][5]);
-        EXPECT_EQ(form->MarkersShown, 0);
+        EXPECT_FALSE(form->MarkersShown);
     } else {
         SampleColours want = afterCopy(withMarkers, area);
         EXPECT_EQ(centre(12, 8), Blue);
@@ -511,7 +511,7 @@ TEST_P(RegionMarkersShownTest, MoveCarriesTrueColoursAndCopyCarriesBlue) {
         EXPECT_EQ(centre(2, 2), Blue);
         EXPECT_EQ(centre(5, 4), Grey);
         EXPECT_EQ(differences(want, samples()), "");
-        EXPECT_EQ(form->MarkersShown, 1);
+        EXPECT_TRUE(form->MarkersShown);
     }
 
     // The undo redraws the source from the samples: after the copy the
@@ -532,7 +532,7 @@ TEST_F(RegionTest, SecondUndoOnlyRedrawsTheBlockBorders) {
     typeArea({8, 12, 4, 6, 3, 2});
     run(Command::Move);
     undo();
-    ASSERT_EQ(form->RegionUndoValid, 0);
+    ASSERT_FALSE(form->RegionUndoValid);
     // A damaged border, and a change inside the region that the second
     // undo must leave alone.
     paintDot(15, 5, raster::Green);
@@ -546,7 +546,7 @@ TEST_F(RegionTest, SecondUndoOnlyRedrawsTheBlockBorders) {
     EXPECT_EQ(damagedBorderPixels(), 0);
     for (const TPoint p : changedSince(beforePixels))
         EXPECT_TRUE(onBlockBorder(p)) << p.X << "," << p.Y;
-    EXPECT_EQ(form->RegionUndoValid, 0);
+    EXPECT_FALSE(form->RegionUndoValid);
 }
 
 // The undo reads the fields afresh: after they change, it draws the saved
@@ -582,7 +582,7 @@ TEST_P(RegionUndoAfterFieldsChangedTest, RestoresTheCellsTheNewValuesName) {
 
     undo();
     EXPECT_EQ(differences(want, samples()), "");
-    EXPECT_EQ(form->RegionUndoValid, 0);
+    EXPECT_FALSE(form->RegionUndoValid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, RegionUndoAfterFieldsChangedTest,

@@ -303,11 +303,11 @@ TEST_F(StartupTest, ProgressBarStartsEmptyOnAHundredSteps) {
 }
 
 TEST_F(StartupTest, StateFieldsStartAtTheirInitialValues) {
-    EXPECT_EQ(form->Painting, 0);
-    EXPECT_EQ(form->MarkersShown, 0);
-    EXPECT_EQ(form->RegionUndoValid, 0);
-    EXPECT_EQ(form->Mode, 0);
-    EXPECT_EQ(form->DotType, 1);
+    EXPECT_FALSE(form->Painting);
+    EXPECT_FALSE(form->MarkersShown);
+    EXPECT_FALSE(form->RegionUndoValid);
+    EXPECT_EQ(form->Mode, EditMode::Edit);
+    EXPECT_EQ(form->DotType, raster::Circle);
     EXPECT_EQ(form->MarkerCount, 0);
     EXPECT_EQ(form->FileName, QStringLiteral("NoName"));
     EXPECT_EQ(form->SampleColor, 0);
@@ -694,7 +694,8 @@ TEST_F(StartupTest, ExceptionOfAnyTypeIsShownToo) {
 TEST_F(StartupTest, ClickRepaintsOnlyTheDotsPixels) {
     struct Case {
         const char* what;
-        int dotType, column, row;
+        raster::DotShape dotType;
+        int column, row;
         TRect painted;
     };
     // clang-format off

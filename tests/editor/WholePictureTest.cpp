@@ -19,7 +19,7 @@ namespace {
 struct Plain {
     TBitmap bitmap;
     TCanvas canvas{bitmap};
-    int dotType = 0;
+    raster::DotShape dotType = raster::Square;
     TRect cellRect;
     std::int32_t sampleColor = 0, sampleColor2 = 0;
     std::int8_t snapshot[32][128] = {};
@@ -41,7 +41,7 @@ struct Plain {
     void paint(TColor c) { canvas.Brush.Color = canvas.Pen.Color = c; }
     void drawCell(int column, int row, TColor c) {
         paint(c);
-        cellRect = raster::CellRect(column, row);
+        cellRect = raster::CellRectOf(column, row);
         raster::DrawDot(canvas, cellRect, dotType);
     }
     std::int8_t read(int column, int row) {
@@ -89,7 +89,7 @@ struct Plain {
             destSnapshot[i][j] = static_cast<std::int8_t>(raster::ColorToIndex(sampleColor2));
         });
         region.ForEachCell([&](int column, int row, int, int) {
-            cellRect = raster::CellRect(column, row);
+            cellRect = raster::CellRectOf(column, row);
             paint(raster::DotColors[raster::Off]);
             if (dotType == raster::Square)
                 canvas.FillRect(cellRect);
@@ -136,7 +136,7 @@ signfile::Picture randomPicture(unsigned seed) {
 }
 
 struct Start {
-    int dotType;
+    raster::DotShape dotType;
     int penWidth;
 };
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-using raster::CellRect;
+using raster::CellRectOf;
 using raster::ColorToIndex;
 using raster::DrawDot;
 using raster::SamplePoint;
@@ -116,7 +116,7 @@ class GeometryTest : public testing::TestWithParam<GeometryCase> {};
 
 TEST_P(GeometryTest, CellRectangleAndSamplePoint) {
     const GeometryCase& c = GetParam();
-    EXPECT_EQ(CellRect(c.column, c.row), c.cell);
+    EXPECT_EQ(CellRectOf(c.column, c.row), c.cell);
     EXPECT_EQ(SamplePoint(c.column, c.row), c.sample);
 }
 
@@ -176,7 +176,7 @@ TEST_P(DrawSquareTest, FillsTheSevenBySevenDotPixelsOnly) {
     RasterSheet sheet;
     sheet.Paint(Green);
     sheet.canvas.Pen.Width = 2;
-    DrawDot(sheet.canvas, CellRect(c.column, c.row), raster::Square);
+    DrawDot(sheet.canvas, CellRectOf(c.column, c.row), raster::Square);
     EXPECT_EQ(Mismatches(sheet.bitmap,
                          [&](int x, int y) { return InRect(c.filled, x, y) ? Green : Black; }),
               "");
@@ -208,7 +208,7 @@ TEST_P(DrawCircleTest, IsTheEllipseInTheSixBySixBox) {
     dot.Paint(Green);
     dot.canvas.Pen.Color = Red;
     dot.canvas.Pen.Width = c.penWidth;
-    DrawDot(dot.canvas, CellRect(c.column, c.row), raster::Circle);
+    DrawDot(dot.canvas, CellRectOf(c.column, c.row), raster::Circle);
 
     reference.Paint(Green);
     reference.canvas.Pen.Color = Red;
@@ -241,7 +241,7 @@ TEST_P(CircleOverSquareTest, CornerKeepsTheSquareAndBothSamplePointsShowTheCircl
     const OverlayCase& c = GetParam();
     RasterSheet sheet;
     sheet.canvas.Pen.Width = c.penWidth;
-    const TRect cell = CellRect(c.column, c.row);
+    const TRect cell = CellRectOf(c.column, c.row);
     sheet.Paint(Red);
     DrawDot(sheet.canvas, cell, raster::Square);
     sheet.Paint(Green);
@@ -281,10 +281,10 @@ TEST_P(EraseEllipseTest, LeavesNoSpeckOfTheCellsCircle) {
     RasterSheet sheet;
     sheet.Paint(Green);
     sheet.canvas.Pen.Width = c.dotPenWidth;
-    DrawDot(sheet.canvas, CellRect(c.column, c.row), raster::Circle);
+    DrawDot(sheet.canvas, CellRectOf(c.column, c.row), raster::Circle);
     sheet.Paint(Black);
     sheet.canvas.Pen.Width = c.erasePenWidth;
-    sheet.canvas.Ellipse(CellRect(c.column, c.row));
+    sheet.canvas.Ellipse(CellRectOf(c.column, c.row));
     EXPECT_EQ(Mismatches(sheet.bitmap, [](int, int) { return Black; }), "");
 }
 
@@ -304,7 +304,7 @@ TEST(DrawDotTest, OtherDotTypesDrawNothing) {
     for (int dotType : {2, -1, 3, 100}) {
         RasterSheet sheet;
         sheet.Paint(Green);
-        DrawDot(sheet.canvas, CellRect(5, 5), dotType);
+        DrawDot(sheet.canvas, CellRectOf(5, 5), static_cast<raster::DotShape>(dotType));
         EXPECT_EQ(Mismatches(sheet.bitmap, [](int, int) { return Black; }), "")
             << "dot type " << dotType;
         EXPECT_EQ(sheet.changes, 0) << "dot type " << dotType;
@@ -317,7 +317,7 @@ TEST(DrawDotTest, OtherDotTypesDrawNothing) {
 struct OutsideCase {
     const char* name;
     int column, row;
-    int dotType;
+    raster::DotShape dotType;
     int penWidth;
     std::optional<TRect> shown;
 };
@@ -329,7 +329,7 @@ TEST_P(OutsideDotTest, ShowsOnlyWhatFallsOnTheRaster) {
     RasterSheet sheet;
     sheet.Paint(Green);
     sheet.canvas.Pen.Width = c.penWidth;
-    DrawDot(sheet.canvas, CellRect(c.column, c.row), c.dotType);
+    DrawDot(sheet.canvas, CellRectOf(c.column, c.row), c.dotType);
     EXPECT_EQ(
         Mismatches(sheet.bitmap,
                    [&](int x, int y) { return c.shown && InRect(*c.shown, x, y) ? Green : Black; }),
@@ -448,7 +448,7 @@ TEST(CellGridTest, LeavesEverySamplePointAlone) {
     sheet.Paint(Green);
     for (int r = 0; r < raster::Rows; ++r)
         for (int c = 0; c < raster::Columns; ++c)
-            DrawDot(sheet.canvas, CellRect(c, r), raster::Square);
+            DrawDot(sheet.canvas, CellRectOf(c, r), raster::Square);
     raster::DrawCellGrid(sheet.canvas);
     for (int r = 0; r < raster::Rows; ++r)
         for (int c = 0; c < raster::Columns; ++c) {
@@ -472,8 +472,8 @@ TEST(BlockGridTest, RestoresABorderThatADotCovered) {
     RasterSheet sheet;
     raster::DrawCellGrid(sheet.canvas);
     sheet.Paint(Green);
-    DrawDot(sheet.canvas, CellRect(16, 2), raster::Square);
-    DrawDot(sheet.canvas, CellRect(3, 16), raster::Square);
+    DrawDot(sheet.canvas, CellRectOf(16, 2), raster::Square);
+    DrawDot(sheet.canvas, CellRectOf(3, 16), raster::Square);
     ASSERT_EQ(sheet.canvas.Pixel(129, 20), Green);
     ASSERT_EQ(sheet.canvas.Pixel(27, 129), Green);
     raster::DrawBlockGrid(sheet.canvas);
@@ -528,7 +528,7 @@ TEST_P(GridAgreementTest, SetsTheSamePixelsAsTheGridDrawnLineByLine) {
         for (int r = 0; r < raster::Rows; ++r)
             for (int c = 0; c < raster::Columns; ++c) {
                 sheet->Paint(raster::DotColors[(c * 7 + r * 3) % 4]);
-                DrawDot(sheet->canvas, CellRect(c, r),
+                DrawDot(sheet->canvas, CellRectOf(c, r),
                         (c + r) % 5 == 0 ? raster::Square : raster::Circle);
             }
     }
@@ -569,7 +569,7 @@ TEST_P(GridPenTest, LeavesTheGridPenTwoPixelsWide) {
     // So the next circle gets a 2-pixel outline that reaches one pixel left
     // of its box, which a 1-pixel one never does.
     sheet.Paint(Red);
-    DrawDot(sheet.canvas, CellRect(5, 3), raster::Circle);
+    DrawDot(sheet.canvas, CellRectOf(5, 3), raster::Circle);
     EXPECT_EQ(sheet.canvas.Pixel(8 * 5 + 1, 8 * 3 + 4), Red);
 }
 
@@ -662,15 +662,15 @@ void BlockGridFirst(TCanvas& canvas) {
     raster::DrawBlockGrid(canvas);
 }
 void Circle(TCanvas& canvas, int column, int row) {
-    DrawDot(canvas, CellRect(column, row), raster::Circle);
+    DrawDot(canvas, CellRectOf(column, row), raster::Circle);
 }
 void Square(TCanvas& canvas, int column, int row) {
-    DrawDot(canvas, CellRect(column, row), raster::Square);
+    DrawDot(canvas, CellRectOf(column, row), raster::Square);
 }
 // A region move erases a circular dot with the ellipse of the whole cell
 // rectangle, one pixel larger than the dot's own circle.
 void EraseEllipse(TCanvas& canvas, int column, int row) {
-    canvas.Ellipse(CellRect(column, row));
+    canvas.Ellipse(CellRectOf(column, row));
 }
 
 const IsolationCase IsolationCases[] = {

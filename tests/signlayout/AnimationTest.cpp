@@ -231,6 +231,36 @@ TEST(ContactSheet, ALabelThatJustFitsIsWhole) {
     }
 }
 
+// A file name is drawn as it is: bytes that pretend to be a character in
+// more bytes than it takes (C0 AF for '/') are no such character, and are
+// drawn as the replacement character, one for each byte here.
+TEST(ContactSheet, ALabelsOverlongBytesAreNotTheCharacterTheyPretendToBe) {
+    class SlashAndReplacement : public signlayout::GlyphSource {
+    public:
+        std::optional<signlayout::Glyph> glyph(char32_t c) override {
+            if (c == U'\uFFFD')
+                return signlayout::Glyph{1, 3, 0, 3, 2, {1, 1, 1}};
+            if (c == U'/')
+                return signlayout::Glyph{1, 1, 0, 1, 2, {1}};
+            return std::nullopt;
+        }
+        int ascent() const override { return 3; }
+        int height() const override { return 4; }
+    } font;
+    signlayout::SheetOptions options;
+    options.columns = 1;
+    options.render = {1, signlayout::DotShape::Square, signlayout::OffDots::Black};
+    const int m = signlayout::SheetMargin;
+    const int labelTop = m + 32 + 2;
+    const signlayout::RgbImage sheet =
+        signlayout::contactSheet({{Picture{}, "\xC0\xAF.dat"}}, options, font);
+    for (const int x : {m, m + 2}) {
+        EXPECT_EQ(sheet.at(x, labelTop), signlayout::SheetLabel) << x;
+        EXPECT_EQ(sheet.at(x, labelTop + 2), signlayout::SheetLabel) << x;
+    }
+    EXPECT_EQ(sheet.at(m + 4, labelTop + 2), signlayout::SheetBackground) << "no third glyph";
+}
+
 // The size a sheet is refused by is the size it is drawn at.
 TEST(ContactSheet, ItsSizeIsKnownBeforeDrawing) {
     BarFont font;

@@ -720,36 +720,4 @@ TEST_P(Parse, RefusesWithLineAndColumn) {
 INSTANTIATE_TEST_SUITE_P(Layout, Parse, ::testing::ValuesIn(parseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every length of UTF-8 sequence is one character; what is no UTF-8 is
-// one replacement character a byte.
-struct DecodeCase {
-    const char* name;
-    std::string bytes;
-    std::u32string characters;
-    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
-};
-
-const DecodeCase decodeCases[] = {
-    {"OneByte", "A", U"A"},
-    {"TwoBytes", "\xC3\xA9", U"\u00E9"},
-    {"ThreeBytes", "\xE6\x9D\xB1", U"\u6771"},
-    {"FourBytes", "\xF0\x9F\x9A\x8C", U"\U0001F68C"},
-    {"FourBytesAmongOthers",
-     "a\xF0\xA0\x80\x8B"
-     "b",
-     U"a\U0002000Bb"},
-    {"CutShort", "\xF0\x9F\x9A", U"\uFFFD\uFFFD\uFFFD"},
-    {"LoneContinuation", "\x80x", U"\uFFFDx"},
-    {"FiveByteLead", "\xF8\x80", U"\uFFFD\uFFFD"},
-};
-
-class Decode : public ::testing::TestWithParam<DecodeCase> {};
-
-TEST_P(Decode, GivesTheCharacters) {
-    EXPECT_EQ(signlayout::decodeUtf8(GetParam().bytes), GetParam().characters);
-}
-
-INSTANTIATE_TEST_SUITE_P(Utf8, Decode, ::testing::ValuesIn(decodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 } // namespace

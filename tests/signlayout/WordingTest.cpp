@@ -1,5 +1,6 @@
 #include "signlayout/Wording.h"
 #include "signlayout/Layout.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -7,7 +8,7 @@
 
 namespace {
 
-using signlayout::decodeUtf8;
+using text::decodeUtf8;
 
 std::string utf8(const std::u32string& text) {
     std::string out;

@@ -1,7 +1,9 @@
-#include "CliSupport.h"
-
-#include "signfile/HexTable.h"
 #include "signfile/HexTableParser.h"
+#include "signfile/HexTable.h"
+
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <functional>
@@ -11,9 +13,9 @@
 
 namespace {
 
-using clitest::differences;
 using signfile::Dot;
 using signfile::Picture;
+using signfile::test::differences;
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -70,13 +72,13 @@ std::vector<PictureCase> pictureCases() {
     return {
         {"AllOff", Picture{}},
         {"AllOrange", orange},
-        {"GreenAtTopLeft", clitest::singleDot(0, 0, Dot::Green)},
-        {"GreenAtBottomOfFirstGroup", clitest::singleDot(0, 7, Dot::Green)},
-        {"RedAtTopOfSecondGroup", clitest::singleDot(1, 8, Dot::Red)},
-        {"GreenInLowerBand", clitest::singleDot(33, 20, Dot::Green)},
-        {"OrangeAtBottomRight", clitest::singleDot(127, 31, Dot::Orange)},
-        {"Random1", clitest::randomPicture(1)},
-        {"Random2", clitest::randomPicture(2)},
+        {"GreenAtTopLeft", signfile::test::singleDotPicture(0, 0, Dot::Green)},
+        {"GreenAtBottomOfFirstGroup", signfile::test::singleDotPicture(0, 7, Dot::Green)},
+        {"RedAtTopOfSecondGroup", signfile::test::singleDotPicture(1, 8, Dot::Red)},
+        {"GreenInLowerBand", signfile::test::singleDotPicture(33, 20, Dot::Green)},
+        {"OrangeAtBottomRight", signfile::test::singleDotPicture(127, 31, Dot::Orange)},
+        {"Random1", signfile::test::randomPicture(1)},
+        {"Random2", signfile::test::randomPicture(2)},
     };
 }
 
@@ -169,7 +171,7 @@ class TolerantLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(TolerantLayout, ReadsTheSamePicture) {
     for (std::uint32_t seed : {7u, 8u}) {
-        const Picture picture = clitest::randomPicture(seed);
+        const Picture picture = signfile::test::randomPicture(seed);
         const std::string text = GetParam().rewrite(signfile::hexTable(picture));
         ASSERT_NE(text, signfile::hexTable(picture)) << "the rewrite changed nothing";
         const signfile::HexTableParse parsed = signfile::parseHexTable(text);

@@ -1,7 +1,8 @@
-#include "CliSupport.h"
-
 #include "signlayout/DotImage.h"
 
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -83,13 +84,14 @@ class RenderRoundTrip : public ::testing::TestWithParam<std::tuple<int, DotShape
 
 TEST_P(RenderRoundTrip, CellCentresHoldTheDots) {
     const auto [scale, shape, off] = GetParam();
-    const signfile::Picture picture = clitest::randomPicture(static_cast<std::uint32_t>(scale));
+    const signfile::Picture picture =
+        signfile::test::randomPicture(static_cast<std::uint32_t>(scale));
     const signlayout::RgbImage image = signlayout::renderPicture(picture, {scale, shape, off});
     ASSERT_EQ(image.width, 128 * scale);
     ASSERT_EQ(image.height, 32 * scale);
     const signfile::Picture back =
         signlayout::pictureFromImage(scale, [&](int x, int y) { return image.at(x, y); });
-    EXPECT_EQ(clitest::differences(picture, back), "");
+    EXPECT_EQ(signfile::test::differences(picture, back), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(DotImage, RenderRoundTrip,

@@ -10,7 +10,7 @@
 #include <vector>
 
 // Comma-separated tables: a header row of column names, then the rows.
-namespace signlayout {
+namespace text {
 
 // A table that cannot be read, at a line: what() in English, `reason`
 // for the programs to show in the user's language.
@@ -92,4 +92,13 @@ private:
     std::vector<std::string> columns_;
 };
 
-} // namespace signlayout
+// How a field is written: in quotes only when it holds a comma, a quote or
+// a line break, or always, for a text that a reader must not take at its
+// face (one guarded from being taken for a formula, say).
+enum class CsvQuoting { WhenNeeded, Always };
+
+// Appends `field` as parseCsv reads it back, with a quote inside doubled.
+void appendCsvField(std::string& out, std::string_view field,
+                    CsvQuoting quoting = CsvQuoting::WhenNeeded);
+
+} // namespace text

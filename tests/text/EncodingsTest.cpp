@@ -1,4 +1,6 @@
-#include "signlayout/TextEncoding.h"
+#include "text/Encodings.h"
+
+#include "DecodeFaultPrinter.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,15 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace signlayout {
-void PrintTo(const DecodeFault& fault, std::ostream* os) {
-    *os << "line " << fault.line << " byte " << fault.byte << " value " << int(fault.value);
-}
-} // namespace signlayout
-
 namespace {
 
-using signlayout::DecodeFault;
+using text::DecodeFault;
 
 struct Utf8Case {
     const char* name;
@@ -43,10 +39,10 @@ class Utf8 : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8, FindsTheFirstFaultWhateverThePieces) {
     const Utf8Case& c = GetParam();
-    signlayout::Utf8Check whole;
+    text::Utf8Check whole;
     whole.add(c.bytes);
     EXPECT_EQ(whole.finish(), c.fault);
-    signlayout::Utf8Check byByte;
+    text::Utf8Check byByte;
     for (const char b : c.bytes)
         byByte.add(std::string_view(&b, 1));
     EXPECT_EQ(byByte.finish(), c.fault);
@@ -59,13 +55,12 @@ INSTANTIATE_TEST_SUITE_P(TextEncoding, Utf8, ::testing::ValuesIn(utf8Cases),
 // `piece` bytes, so that characters are cut between pieces.
 std::string throughCp932Source(const std::string& bytes, std::size_t piece) {
     std::size_t at = 0;
-    signlayout::CsvReader::Source source =
-        signlayout::cp932Source([&](char* buffer, std::size_t size) {
-            const std::size_t n = std::min({size, piece, bytes.size() - at});
-            std::memcpy(buffer, bytes.data() + at, n);
-            at += n;
-            return n;
-        });
+    text::CsvReader::Source source = text::cp932Source([&](char* buffer, std::size_t size) {
+        const std::size_t n = std::min({size, piece, bytes.size() - at});
+        std::memcpy(buffer, bytes.data() + at, n);
+        at += n;
+        return n;
+    });
     std::string out;
     char buffer[5];
     for (std::size_t n; (n = source(buffer, sizeof buffer)) > 0;)
@@ -120,7 +115,7 @@ TEST_P(BadCp932Text, NamesTheLineAndByte) {
         try {
             throughCp932Source(c.bytes, piece);
             ADD_FAILURE() << "decoded without a fault, pieces of " << piece;
-        } catch (const signlayout::DecodeError& error) {
+        } catch (const text::DecodeError& error) {
             EXPECT_EQ(error.fault, c.fault) << "pieces of " << piece;
             // The same place in the message, its values apart.
             EXPECT_EQ(error.reason.context, "signlayout");

@@ -10,14 +10,7 @@
 // terminal must never receive their control characters raw (an escape
 // sequence in a file name could retitle the window or clear the screen),
 // and a line must not end at a NUL or a line break inside a value.
-namespace signlayout {
-
-// The length of the well-formed UTF-8 sequence at `at`, its code point in
-// `c`; 0 when the bytes there are not one (a stray continuation byte, an
-// overlong form, a surrogate, a cut-off sequence or past U+10FFFF).
-std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t& c);
-
-void appendUtf8(std::string& out, char32_t c);
+namespace text {
 
 // `text` with every control character escaped: "\n", "\r", "\t", "\x1b"
 // for the C0 controls and DEL, "\u009b" for the C1 controls; a byte that
@@ -41,4 +34,4 @@ Quoted quote(std::string_view text, std::size_t limit = QuotedLength);
 // which is put in the user's language with the message around it.
 i18n::Text quotedText(std::string_view text);
 
-} // namespace signlayout
+} // namespace text

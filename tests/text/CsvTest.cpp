@@ -1,4 +1,4 @@
-#include "signlayout/CsvTable.h"
+#include "text/Csv.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -46,7 +46,7 @@ class Csv : public ::testing::TestWithParam<CsvCase> {};
 
 TEST_P(Csv, ReadsFieldsAndLines) {
     const CsvCase& c = GetParam();
-    const signlayout::CsvTable table = signlayout::parseCsv(c.text);
+    const text::CsvTable table = text::parseCsv(c.text);
     EXPECT_EQ(table.columns, c.columns);
     ASSERT_EQ(table.rows.size(), c.rows.size());
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -90,9 +90,9 @@ class CsvRefusal : public ::testing::TestWithParam<BadCsv> {};
 TEST_P(CsvRefusal, NamesTheLine) {
     const BadCsv& c = GetParam();
     try {
-        signlayout::parseCsv(c.text);
+        text::parseCsv(c.text);
         FAIL() << "accepted";
-    } catch (const signlayout::CsvError& error) {
+    } catch (const text::CsvError& error) {
         EXPECT_EQ(error.line, c.line);
         EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         EXPECT_EQ(error.reason.context, "signlayout");
@@ -103,9 +103,9 @@ TEST_P(CsvRefusal, NamesTheLine) {
 // The numbers stand apart from the message, for a program to translate.
 TEST(CsvTable, ARefusalCarriesItsValuesApart) {
     try {
-        signlayout::parseCsv("a,b\n1,2\n3\n");
+        text::parseCsv("a,b\n1,2\n3\n");
         FAIL() << "accepted";
-    } catch (const signlayout::CsvError& error) {
+    } catch (const text::CsvError& error) {
         EXPECT_EQ(error.reason.source, "the row has %1 fields; the header names %2 columns");
         ASSERT_EQ(error.reason.arguments.size(), 2u);
         EXPECT_EQ(error.reason.arguments[0].source, "1");
@@ -182,11 +182,11 @@ class LenientCsv : public ::testing::TestWithParam<LenientCase> {};
 TEST_P(LenientCsv, ReadsWithOneNoteOfEach) {
     const LenientCase& c = GetParam();
     std::vector<Note> notes;
-    const signlayout::CsvTable table = signlayout::parseCsv(
-        c.text, signlayout::CsvReading::Lenient, [&notes](int line, const i18n::Text& note) {
-            EXPECT_EQ(note.context, "signlayout");
-            notes.push_back({line, note.english()});
-        });
+    const text::CsvTable table = text::parseCsv(c.text, text::CsvReading::Lenient,
+                                                [&notes](int line, const i18n::Text& note) {
+                                                    EXPECT_EQ(note.context, "signlayout");
+                                                    notes.push_back({line, note.english()});
+                                                });
     EXPECT_EQ(table.columns, c.columns);
     ASSERT_EQ(table.rows.size(), c.rows.size());
     for (std::size_t i = 0; i < c.rows.size(); ++i)
@@ -206,13 +206,12 @@ INSTANTIATE_TEST_SUITE_P(CsvTable, LenientCsv, ::testing::ValuesIn(lenientCases)
 TEST(CsvTable, StrictReadingIsLenientInNothing) {
     bool told = false;
     const auto note = [&told](int, const i18n::Text&) { told = true; };
-    const signlayout::CsvTable table =
-        signlayout::parseCsv("a, b\n1,2\n", signlayout::CsvReading::Strict, note);
+    const text::CsvTable table = text::parseCsv("a, b\n1,2\n", text::CsvReading::Strict, note);
     EXPECT_EQ(table.columns, (std::vector<std::string>{"a", " b"}));
     try {
-        signlayout::parseCsv("a,b\n1,2\n3\n", signlayout::CsvReading::Strict, note);
+        text::parseCsv("a,b\n1,2\n3\n", text::CsvReading::Strict, note);
         ADD_FAILURE() << "a short row was read";
-    } catch (const signlayout::CsvError& error) {
+    } catch (const text::CsvError& error) {
         EXPECT_EQ(error.line, 3);
     }
     EXPECT_FALSE(told);
@@ -234,9 +233,9 @@ class LenientCsvRefusal : public ::testing::TestWithParam<BadCsv> {};
 TEST_P(LenientCsvRefusal, NamesTheLine) {
     const BadCsv& c = GetParam();
     try {
-        signlayout::parseCsv(c.text, signlayout::CsvReading::Lenient, {});
+        text::parseCsv(c.text, text::CsvReading::Lenient, {});
         FAIL() << "accepted";
-    } catch (const signlayout::CsvError& error) {
+    } catch (const text::CsvError& error) {
         EXPECT_EQ(error.line, c.line);
         EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }
@@ -249,13 +248,46 @@ INSTANTIATE_TEST_SUITE_P(CsvTable, LenientCsvRefusal, ::testing::ValuesIn(lenien
 // translate.
 TEST(CsvTable, ANoteCarriesItsValuesApart) {
     std::vector<i18n::Text> notes;
-    signlayout::parseCsv("a,b,c\n1\n", signlayout::CsvReading::Lenient,
-                         [&notes](int, const i18n::Text& note) { notes.push_back(note); });
+    text::parseCsv("a,b,c\n1\n", text::CsvReading::Lenient,
+                   [&notes](int, const i18n::Text& note) { notes.push_back(note); });
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].source, ShortRow);
     ASSERT_EQ(notes[0].arguments.size(), 2u);
     EXPECT_EQ(notes[0].arguments[0].source, "1");
     EXPECT_EQ(notes[0].arguments[1].source, "3");
 }
+
+struct WrittenField {
+    const char* name;
+    std::string field;
+    text::CsvQuoting quoting;
+    std::string written;
+};
+
+const WrittenField writtenFields[] = {
+    {"Plain", "前橋駅", text::CsvQuoting::WhenNeeded, "前橋駅"},
+    {"Empty", "", text::CsvQuoting::WhenNeeded, ""},
+    {"Comma", "a,b", text::CsvQuoting::WhenNeeded, "\"a,b\""},
+    {"Quote", "say \"hi\"", text::CsvQuoting::WhenNeeded, "\"say \"\"hi\"\"\""},
+    {"LineBreaks", "a\r\nb", text::CsvQuoting::WhenNeeded, "\"a\r\nb\""},
+    {"QuotedOnRequest", "'=1", text::CsvQuoting::Always, "\"'=1\""},
+    {"EmptyQuotedOnRequest", "", text::CsvQuoting::Always, "\"\""},
+};
+
+class CsvWriting : public ::testing::TestWithParam<WrittenField> {};
+
+// What is written reads back as the same field, next to another.
+TEST_P(CsvWriting, WritesAFieldTheReaderTakesBack) {
+    const WrittenField& c = GetParam();
+    std::string field;
+    text::appendCsvField(field, c.field, c.quoting);
+    EXPECT_EQ(field, c.written);
+    const text::CsvTable table = text::parseCsv("a,b\n" + field + ",x\n");
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0].fields, (std::vector<std::string>{c.field, "x"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CsvTable, CsvWriting, ::testing::ValuesIn(writtenFields),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

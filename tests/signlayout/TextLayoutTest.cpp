@@ -1,7 +1,8 @@
-#include "CliSupport.h"
-
 #include "signlayout/TextLayout.h"
 
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -145,7 +146,7 @@ TEST_P(Layout, LightsExactlyTheGlyphDots) {
     Picture want;
     for (const auto& [column, row] : c.lit)
         want.set(column, row, Dot::Red);
-    EXPECT_EQ(clitest::differences(want, picture), "");
+    EXPECT_EQ(signfile::test::differences(want, picture), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(TextLayout, Layout, ::testing::ValuesIn(layoutCases),
@@ -178,7 +179,8 @@ TEST_P(Width, FitsExactlyTheSignsWidth) {
         ASSERT_TRUE(fault.has_value());
         ASSERT_TRUE(std::holds_alternative<signlayout::TooWide>(*fault));
         EXPECT_EQ(std::get<signlayout::TooWide>(*fault).dots, c.tooWide);
-        EXPECT_EQ(clitest::differences(Picture{}, picture), "") << "a refused line drew dots";
+        EXPECT_EQ(signfile::test::differences(Picture{}, picture), "")
+            << "a refused line drew dots";
         return;
     }
     ASSERT_FALSE(fault.has_value());
@@ -200,7 +202,7 @@ TEST(TextLayout, NamesEveryMissingCharacterOnceInOrderAndDrawsNothing) {
     ASSERT_TRUE(std::holds_alternative<signlayout::MissingGlyphs>(*fault));
     EXPECT_EQ(std::get<signlayout::MissingGlyphs>(*fault).characters,
               (std::vector<char32_t>{U'?', U'東', U'c'}));
-    EXPECT_EQ(clitest::differences(Picture{}, picture), "");
+    EXPECT_EQ(signfile::test::differences(Picture{}, picture), "");
 }
 
 TEST(TextLayout, LeavesTheOtherBandAsItWas) {
@@ -212,7 +214,7 @@ TEST(TextLayout, LeavesTheOtherBandAsItWas) {
     ASSERT_FALSE(signlayout::drawTextLine(
         picture, TextLine{U"b", Band::Upper, Align::Left, Dot::Green}, font));
     want.set(1, 13, Dot::Green);
-    EXPECT_EQ(clitest::differences(want, picture), "");
+    EXPECT_EQ(signfile::test::differences(want, picture), "");
 }
 
 // A font of one glyph, '|', that inks every row of its line: the rows it
@@ -307,7 +309,7 @@ TEST_P(TooHigh, FontTallerThanItsRoomIsRefusedAndDrawsNothing) {
     ASSERT_NE(tooHigh, nullptr);
     EXPECT_EQ(tooHigh->dots, c.dots);
     EXPECT_EQ(tooHigh->room, c.room);
-    EXPECT_EQ(clitest::differences(Picture{}, picture), "");
+    EXPECT_EQ(signfile::test::differences(Picture{}, picture), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(TextLayout, TooHigh, ::testing::ValuesIn(tooHighCases),

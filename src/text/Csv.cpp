@@ -1,11 +1,12 @@
-#include "signlayout/CsvTable.h"
+#include "text/Csv.h"
 
-#include "signlayout/QuotedText.h"
+#include "text/Quoting.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
-namespace signlayout {
+namespace text {
 
 namespace {
 
@@ -171,4 +172,18 @@ CsvTable parseCsv(std::string_view text, CsvReading reading, const CsvNote& note
     return table;
 }
 
-} // namespace signlayout
+void appendCsvField(std::string& out, std::string_view field, CsvQuoting quoting) {
+    if (quoting == CsvQuoting::WhenNeeded && field.find_first_of(",\"\r\n") == std::string::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+} // namespace text
