@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails on a simplified Chinese character in the project's text files, naming
 # the file, the line and the Japanese form to write instead. A Chinese input
-# method slips these in among Japanese text (別名书込 for 別名書込), and a
+# method slips these in among Japanese text (U+4E66 for the 書 of 別名書込), and a
 # Japanese reader stumbles over each one. The table holds only forms that are
 # no Japanese character at all (neither JIS X 0208 nor JIS X 0212): 号, 写
 # and 个 are Japanese too and are not in it. It is written as code points so
