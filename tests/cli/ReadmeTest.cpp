@@ -249,4 +249,29 @@ TEST(Readme, EveryCommandBlockRunsFromOutsideTheCheckoutAndPrintsWhatTheReadmeSh
     EXPECT_FALSE(snapshot(home + QStringLiteral("/dotsign-try")).empty());
 }
 
+// A user follows the README's links into docs/ and back: each names a file
+// of the repository, relative to the page it stands in.
+TEST(Readme, EveryLinkOfTheReadmeAndTheDocsNamesAFileOfTheRepository) {
+    static const QRegularExpression link(QStringLiteral("\\]\\(([^)#\\s]+)(#[^)]*)?\\)"));
+    QStringList pages = {QStringLiteral(DOTSIGN_SOURCE_DIR "/README.md")};
+    for (const QString& name :
+         QDir(QStringLiteral(DOTSIGN_SOURCE_DIR "/docs")).entryList({QStringLiteral("*.md")}))
+        pages.append(QStringLiteral(DOTSIGN_SOURCE_DIR "/docs/") + name);
+    int links = 0;
+    for (const QString& page : pages) {
+        const QString text = readFile(page);
+        ASSERT_FALSE(text.isEmpty()) << page.toStdString();
+        for (const QRegularExpressionMatch& match : link.globalMatch(text)) {
+            const QString target = match.captured(1);
+            if (target.contains(QLatin1String("://")) || target.startsWith(QLatin1String("mailto:")))
+                continue;
+            ++links;
+            EXPECT_TRUE(QFileInfo::exists(QFileInfo(page).dir().filePath(target)))
+                << QFileInfo(page).fileName().toStdString() << " links to " << target.toStdString()
+                << ", which the repository lacks";
+        }
+    }
+    EXPECT_GT(links, 0) << "no link found: the pattern no longer reads Markdown links";
+}
+
 } // namespace
