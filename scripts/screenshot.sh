@@ -6,7 +6,10 @@
 #                   window alone, as the software centres show it;
 #   open-dialog-ja  open-dialog-ja.png, the Open dialog alone under
 #                   ja_JP.UTF-8 (the window behind it keeps its own
-#                   captions in every locale).
+#                   captions in every locale);
+#   save-failed-ja  save-failed-ja.png, the window with the error box of a
+#                   save under ja_JP.UTF-8 that fails because NoName.dat is
+#                   a FIFO.
 # Without KIND it takes them all. The editor never runs in the checkout: it
 # runs in /home/user/signs (/home/user/方向幕 under ja_JP), a folder of a
 # private mount namespace that holds only a copy of docs/destination.dat,
@@ -21,9 +24,9 @@ out=${1:?usage: scripts/screenshot.sh OUTPUT_FOLDER [EDITOR_BINARY] [KIND...]}
 editor=${2:-$here/build/default/src/editor/dotsign-editor}
 shift $(($# < 2 ? $# : 2))
 kinds=("$@")
-[ ${#kinds[@]} -gt 0 ] || kinds=(window open-dialog-ja)
+[ ${#kinds[@]} -gt 0 ] || kinds=(window open-dialog-ja save-failed-ja)
 for kind in "${kinds[@]}"; do
-  case $kind in window | open-dialog-ja) ;; *) echo "unknown kind '$kind'" >&2; exit 2 ;; esac
+  case $kind in window | open-dialog-ja | save-failed-ja) ;; *) echo "unknown kind '$kind'" >&2; exit 2 ;; esac
 done
 # A bare command name is looked up as usual; a path is made absolute, since
 # the editor runs elsewhere.
@@ -46,20 +49,25 @@ unshare --user --map-root-user --mount true 2>/dev/null || {
 }
 
 # start_editor LOCALE FOLDER FILE: the editor in the background, in FOLDER
-# of the user's home, which holds the sample picture as FILE.
+# of the user's home, which holds the sample picture as FILE, or a FIFO
+# there when FILE ends in "|".
 start_editor() {
   local locale=$1 folder=$2 file=$3 sample=$here/docs/destination.dat
   if [ -n "$private" ]; then
     # unshare execs the shell, which execs the editor: one process id.
     unshare --user --map-root-user --mount -- bash -c '
       mount -t tmpfs -o mode=0755 screenshot /home &&
-        mkdir -p "/home/user/$4" && cp "$1" "/home/user/$4/$5" && cd "/home/user/$4" &&
+        mkdir -p "/home/user/$4" && cd "/home/user/$4" &&
+        case $5 in *"|") mkfifo "${5%|}" ;; *) cp "$1" "$5" ;; esac &&
         HOME=/home/user LANG=$2 LC_ALL=$2 LANGUAGE= QT_QPA_PLATFORM=xcb exec "$3"' \
       screenshot "$sample" "$locale" "$editor" "$folder" "$file" &
   else
     rm -rf "${work:?}/$folder"
     mkdir -p "$work/$folder"
-    cp "$sample" "$work/$folder/$file"
+    case $file in
+      *"|") mkfifo "$work/$folder/${file%|}" ;;
+      *) cp "$sample" "$work/$folder/$file" ;;
+    esac
     (cd "$work/$folder" && HOME=$work LANG=$locale LC_ALL=$locale LANGUAGE='' \
       QT_QPA_PLATFORM=xcb exec "$editor") &
   fi
@@ -106,6 +114,16 @@ for kind in "${kinds[@]}"; do
       [ -n "$dialog" ] || { echo "screenshot.sh: the Open dialog did not appear" >&2; exit 1; }
       import -window "$dialog" "$out/open-dialog-ja.png"
       echo "$out/open-dialog-ja.png"
+      ;;
+    save-failed-ja)
+      # "save" is the File menu's second item, below a separator.
+      start_editor ja_JP.UTF-8 路線データ 'NoName.dat|'
+      xdotool mousemove 210 146 click 1
+      sleep 0.5
+      xdotool mousemove 260 194 click 1
+      sleep 1.5
+      import -window root -crop 1052x502+190+138 +repage "$out/save-failed-ja.png"
+      echo "$out/save-failed-ja.png"
       ;;
   esac
   stop_editor
