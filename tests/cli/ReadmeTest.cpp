@@ -94,8 +94,7 @@ std::map<QString, QString> snapshot(const QString& folder) {
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         files[QDir(folder).relativeFilePath(entry.filePath())] =
-            QStringLiteral("%1 %2").arg(entry.size()).arg(
-                entry.lastModified().toMSecsSinceEpoch());
+            QStringLiteral("%1 %2").arg(entry.size()).arg(entry.lastModified().toMSecsSinceEpoch());
     }
     return files;
 }
@@ -169,7 +168,8 @@ TEST(Readme, EveryCommandBlockRunsFromOutsideTheCheckoutAndPrintsWhatTheReadmeSh
     const QString start = root + QStringLiteral("/elsewhere");
     const QString home = root + QStringLiteral("/home");
     const QString blockFolder = root + QStringLiteral("/blocks");
-    copyFolder(QStringLiteral(DOTSIGN_SOURCE_DIR "/examples"), checkout + QStringLiteral("/examples"));
+    copyFolder(QStringLiteral(DOTSIGN_SOURCE_DIR "/examples"),
+               checkout + QStringLiteral("/examples"));
     ASSERT_TRUE(QDir().mkpath(checkout + QStringLiteral("/build/default/src/cli")));
     ASSERT_TRUE(QFile::link(QStringLiteral(DOTSIGN_CLI_PATH),
                             checkout + QStringLiteral("/build/default/src/cli/dotsign")));
@@ -196,16 +196,17 @@ TEST(Readme, EveryCommandBlockRunsFromOutsideTheCheckoutAndPrintsWhatTheReadmeSh
             setUp = true;
             continue;
         }
-        script += QStringLiteral("if %1[ \"$(command -v dotsign)\" = "
-                                 "\"$checkout/build/default/src/cli/dotsign\" ]; then\n"
-                                 "  (cd \"$start\" && set -e && . \"$blocks/%2.sh\") "
-                                 ">\"$blocks/%2.out\" 2>&1; echo $? >\"$blocks/%2.status\"\n"
-                                 "else\n"
-                                 "  echo \"dotsign is '$(command -v dotsign)'\" >\"$blocks/%2.out\"; "
-                                 "echo 98 >\"$blocks/%2.status\"\n"
-                                 "fi\n")
-                      .arg(setUp ? QString() : QStringLiteral("true || "))
-                      .arg(i);
+        script +=
+            QStringLiteral("if %1[ \"$(command -v dotsign)\" = "
+                           "\"$checkout/build/default/src/cli/dotsign\" ]; then\n"
+                           "  (cd \"$start\" && set -e && . \"$blocks/%2.sh\") "
+                           ">\"$blocks/%2.out\" 2>&1; echo $? >\"$blocks/%2.status\"\n"
+                           "else\n"
+                           "  echo \"dotsign is '$(command -v dotsign)'\" >\"$blocks/%2.out\"; "
+                           "echo 98 >\"$blocks/%2.status\"\n"
+                           "fi\n")
+                .arg(setUp ? QString() : QStringLiteral("true || "))
+                .arg(i);
     }
     QProcess shell;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -242,7 +243,8 @@ TEST(Readme, EveryCommandBlockRunsFromOutsideTheCheckoutAndPrintsWhatTheReadmeSh
         }
     }
 
-    EXPECT_EQ(snapshot(checkout), checkoutBefore) << "the README's commands wrote into the checkout";
+    EXPECT_EQ(snapshot(checkout), checkoutBefore)
+        << "the README's commands wrote into the checkout";
     EXPECT_TRUE(snapshot(start).empty())
         << "a block wrote into the folder it was started in instead of a folder of its own";
     // The blocks did make their files, in the folders they said.
@@ -263,7 +265,8 @@ TEST(Readme, EveryLinkOfTheReadmeAndTheDocsNamesAFileOfTheRepository) {
         ASSERT_FALSE(text.isEmpty()) << page.toStdString();
         for (const QRegularExpressionMatch& match : link.globalMatch(text)) {
             const QString target = match.captured(1);
-            if (target.contains(QLatin1String("://")) || target.startsWith(QLatin1String("mailto:")))
+            if (target.contains(QLatin1String("://")) ||
+                target.startsWith(QLatin1String("mailto:")))
                 continue;
             ++links;
             EXPECT_TRUE(QFileInfo::exists(QFileInfo(page).dir().filePath(target)))
