@@ -24,7 +24,7 @@ report() {
   [ -z "$found" ] || fail "$1:"$'\n'"$found"
 }
 
-rendered=$(MANWIDTH=80 LANG=$locale LC_ALL=$locale LANGUAGE= MAN_KEEP_FORMATTING= \
+rendered=$(MANWIDTH=80 LANG=$locale LC_ALL=$locale LANGUAGE='' \
   man -l -P cat "$page" 2>&1)
 # groff marks a hyphenation break with U+2010; the page's own hyphens are
 # ASCII.
