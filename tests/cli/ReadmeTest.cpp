@@ -1,18 +1,28 @@
-// Every command of the README's command-line and route sections runs, in
-// the README's order, as a user of a fresh checkout types them: in the
-// repository's folder, with the freshly built dotsign put on PATH the way
-// the README says. The commands are read from the README itself, so it
-// cannot drift from what the program does.
+// The README's command blocks run as a new user types them, in the order
+// they stand: every ```sh block, from a folder outside the repository, and
+// a ```text block right after one is what that block must print. The blocks
+// are read from the README itself, so it cannot drift from what the program
+// does.
+//
+// A block runs as written in a shell of its own, started in an empty
+// folder, so it can rely on nothing but the setup: a block marked
+// <!-- readme: checkout --> runs in the checkout and sets up the shell all
+// later blocks start from (PATH and the examples' folder); one marked
+// <!-- readme: skip --> is not run (installing, building). Nothing may be
+// written into the checkout or into the folder a block starts in.
 
 #include "CliSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,44 +33,70 @@ QString readme() {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The shell commands of the ```sh blocks between two headings, comments
-// and blank lines left out, a line ending in a backslash joined to the
-// next.
-QStringList commandsBetween(const QString& text, const QString& from, const QString& to) {
-    const qsizetype start = text.indexOf(QStringLiteral("\n") + from + QLatin1Char('\n'));
-    const qsizetype end = text.indexOf(QStringLiteral("\n") + to + QLatin1Char('\n'), start + 1);
-    if (start < 0 || end < 0)
-        return {};
-    QStringList commands;
-    bool inShell = false;
-    QString pending;
-    for (const QString& line : text.mid(start, end - start).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("```"))) {
-            inShell = line == QLatin1String("```sh");
+struct ShellBlock {
+    int line = 0;     // of the opening fence, counted from 1
+    QString marker;   // "skip", "checkout" or empty
+    QString commands; // the block's text as a user pastes it
+    bool showsOutput = false;
+    QString output; // the ```text block after it
+};
+
+// The ```sh blocks of a Markdown text, each with the marker on the line
+// before its fence and the ```text block that follows it with nothing but
+// blank lines between.
+std::vector<ShellBlock> shellBlocks(const QString& text) {
+    static const QRegularExpression markerLine(QStringLiteral("^<!-- readme: ([a-z]+) -->$"));
+    std::vector<ShellBlock> blocks;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    bool afterShell = false; // only blank lines since a ```sh block closed
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (!line.startsWith(QLatin1String("```"))) {
+            if (!line.trimmed().isEmpty())
+                afterShell = false;
             continue;
         }
-        const QString trimmed = line.trimmed();
-        if (!inShell || trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
-            continue;
-        if (trimmed.endsWith(QLatin1Char('\\'))) {
-            pending += trimmed.chopped(1) + QLatin1Char(' ');
-            continue;
+        const QString language = line.mid(3).trimmed();
+        QStringList body;
+        qsizetype close = i + 1;
+        while (close < lines.size() && !lines[close].startsWith(QLatin1String("```")))
+            body.append(lines[close++]);
+        const QString content = body.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        if (language == QLatin1String("sh")) {
+            ShellBlock block;
+            block.line = static_cast<int>(i + 1);
+            if (i > 0) {
+                const QRegularExpressionMatch marker = markerLine.match(lines[i - 1].trimmed());
+                if (marker.hasMatch())
+                    block.marker = marker.captured(1);
+            }
+            block.commands = content;
+            blocks.push_back(block);
+            afterShell = true;
+        } else if (language == QLatin1String("text") && afterShell && !blocks.back().showsOutput) {
+            blocks.back().showsOutput = true;
+            blocks.back().output = content;
+            afterShell = false;
+        } else {
+            afterShell = false;
         }
-        commands.append(pending + trimmed);
-        pending.clear();
+        i = close;
     }
-    return commands;
+    return blocks;
 }
 
-// The first ```toml block after `heading`: the layout the README has its
-// reader save.
-QString layoutAfter(const QString& text, const QString& heading) {
-    const qsizetype section = text.indexOf(QStringLiteral("\n") + heading + QLatin1Char('\n'));
-    const QString fence = QStringLiteral("```toml\n");
-    const qsizetype start = section < 0 ? -1 : text.indexOf(fence, section);
-    const qsizetype end =
-        start < 0 ? -1 : text.indexOf(QStringLiteral("```"), start + fence.size());
-    return end < 0 ? QString() : text.mid(start + fence.size(), end - start - fence.size());
+// Every file below `folder` with its size and modification time: what a
+// command that writes into it changes.
+std::map<QString, QString> snapshot(const QString& folder) {
+    std::map<QString, QString> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        files[QDir(folder).relativeFilePath(entry.filePath())] =
+            QStringLiteral("%1 %2").arg(entry.size()).arg(entry.lastModified().toMSecsSinceEpoch());
+    }
+    return files;
 }
 
 // With its folders: the example feed is one.
@@ -76,83 +112,169 @@ void copyFolder(const QString& from, const QString& to) {
     }
 }
 
-TEST(Readme, EveryCommandOfTheCommandLineAndRouteSectionsRuns) {
+void writeFile(const QString& path, const QString& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text.toUtf8());
+}
+
+QString readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(Readme, BlocksAreReadWithTheirMarkersAndShownOutputs) {
+    const QString text = QStringLiteral("<!-- readme: skip -->\n"
+                                        "```sh\nbash scripts/start.sh\n```\n"
+                                        "\n"
+                                        "```sh\necho one\necho two\n```\n"
+                                        "\n\n"
+                                        "```text\none\ntwo\n```\n"
+                                        "```text\nnot an output: a second text block\n```\n"
+                                        "<!-- readme: checkout -->\n"
+                                        "```sh\nexport A=1\n```\n"
+                                        "Words between.\n"
+                                        "```text\nnot an output: words stand between\n```\n"
+                                        "```toml\nkey = 1\n```\n");
+    const std::vector<ShellBlock> blocks = shellBlocks(text);
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].line, 2);
+    EXPECT_EQ(blocks[0].marker, QStringLiteral("skip"));
+    EXPECT_FALSE(blocks[0].showsOutput);
+    EXPECT_EQ(blocks[1].marker, QString());
+    EXPECT_EQ(blocks[1].commands, QStringLiteral("echo one\necho two\n"));
+    EXPECT_TRUE(blocks[1].showsOutput);
+    EXPECT_EQ(blocks[1].output, QStringLiteral("one\ntwo\n"));
+    EXPECT_EQ(blocks[2].marker, QStringLiteral("checkout"));
+    EXPECT_FALSE(blocks[2].showsOutput);
+}
+
+TEST(Readme, EveryCommandBlockRunsFromOutsideTheCheckoutAndPrintsWhatTheReadmeShows) {
     const QString text = readme();
     ASSERT_FALSE(text.isEmpty()) << "cannot read " DOTSIGN_SOURCE_DIR "/README.md";
-    const QStringList commands = commandsBetween(text, QStringLiteral("## Command-line companion"),
-                                                 QStringLiteral("## Speed and memory"));
-    ASSERT_FALSE(commands.isEmpty()) << "the README's sections or their sh blocks moved";
-    // The section starts the way a new user must: dotsign on PATH, then a
-    // picture to work on before anything reads one.
-    ASSERT_TRUE(commands.first().startsWith(QLatin1String("export PATH=")))
-        << commands.first().toStdString();
+    const std::vector<ShellBlock> blocks = shellBlocks(text);
+    qsizetype checkoutBlocks = 0;
+    for (const ShellBlock& block : blocks)
+        checkoutBlocks += block.marker == QLatin1String("checkout") ? 1 : 0;
+    ASSERT_EQ(checkoutBlocks, 1) << "the README must set the shell up from a checkout once";
 
     // The checkout a user has after `bash scripts/start.sh`: the examples
-    // (the example feed among them), a git repository, and dotsign where
-    // the build puts it; and the layout the README shows, saved as it says.
-    QTemporaryDir checkout;
-    ASSERT_TRUE(checkout.isValid());
-    const QString root = checkout.path();
-    copyFolder(QStringLiteral(DOTSIGN_SOURCE_DIR "/examples"), root + QStringLiteral("/examples"));
-    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/build/default/src/cli")));
+    // and dotsign where the build puts it. The blocks run elsewhere: each
+    // starts in an empty folder, with a home of its own.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString root = scratch.path();
+    const QString checkout = root + QStringLiteral("/checkout");
+    const QString start = root + QStringLiteral("/elsewhere");
+    const QString home = root + QStringLiteral("/home");
+    const QString blockFolder = root + QStringLiteral("/blocks");
+    copyFolder(QStringLiteral(DOTSIGN_SOURCE_DIR "/examples"),
+               checkout + QStringLiteral("/examples"));
+    ASSERT_TRUE(QDir().mkpath(checkout + QStringLiteral("/build/default/src/cli")));
     ASSERT_TRUE(QFile::link(QStringLiteral(DOTSIGN_CLI_PATH),
-                            root + QStringLiteral("/build/default/src/cli/dotsign")));
-    const QString layout = layoutAfter(text, QStringLiteral("## A whole route"));
-    ASSERT_FALSE(layout.isEmpty()) << "the README's route section shows no layout";
-    QFile saved(root + QStringLiteral("/route.toml"));
-    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
-    saved.write(layout.toUtf8());
-    saved.close();
-    ASSERT_EQ(QProcess::execute(QStringLiteral("git"),
-                                {QStringLiteral("init"), QStringLiteral("-q"), root}),
-              0);
+                            checkout + QStringLiteral("/build/default/src/cli/dotsign")));
+    for (const QString& folder : {start, home, blockFolder})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const std::map<QString, QString> checkoutBefore = snapshot(checkout);
 
-    // One shell runs them all, so what one command sets (PATH) holds for
-    // the next. Before each dotsign command the shell checks that the
-    // build's dotsign is the one PATH finds, not one installed elsewhere.
-    QString script = QStringLiteral("cd \"$1\" || exit 99\n");
-    for (qsizetype i = 0; i < commands.size(); ++i) {
-        const QString& command = commands[i];
-        script += QStringLiteral("echo '@@ %1'\n").arg(i);
-        if (command.startsWith(QLatin1String("dotsign ")))
-            script += QStringLiteral("[ \"$(command -v dotsign)\" = \"$PWD/build/default/src/cli/"
-                                     "dotsign\" ] || { echo \"@@ dotsign is $(command -v "
-                                     "dotsign)\"; exit 98; }\n");
-        // diff's status 1 says the pictures differ, as the README says.
-        const QString allowed = command.startsWith(QLatin1String("dotsign diff "))
-                                    ? QStringLiteral("0|1")
-                                    : QStringLiteral("0");
-        script += command + QStringLiteral("\nstatus=$?\ncase $status in %1) ;; *) echo \"@@ "
-                                           "status $status\"; exit 97;; esac\n")
-                                .arg(allowed);
+    // One shell for the setup; each other block in a subshell of it, as if
+    // pasted into a new terminal of that setup, stopping at a failed
+    // command. Once the setup has run, the shell checks before each block
+    // that dotsign is the build's, not one installed elsewhere.
+    QString script = QStringLiteral("checkout=$1 start=$2 blocks=$3\n");
+    bool setUp = false;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const ShellBlock& block = blocks[i];
+        if (block.marker == QLatin1String("skip"))
+            continue;
+        const QString file = QStringLiteral("%1/%2").arg(blockFolder).arg(i);
+        writeFile(file + QStringLiteral(".sh"), block.commands);
+        if (block.marker == QLatin1String("checkout")) {
+            script += QStringLiteral("cd \"$checkout\" && . \"$blocks/%1.sh\" >\"$blocks/%1.out\" "
+                                     "2>&1; echo $? >\"$blocks/%1.status\"\n")
+                          .arg(i);
+            setUp = true;
+            continue;
+        }
+        script +=
+            QStringLiteral("if %1[ \"$(command -v dotsign)\" = "
+                           "\"$checkout/build/default/src/cli/dotsign\" ]; then\n"
+                           "  (cd \"$start\" && set -e && . \"$blocks/%2.sh\") "
+                           ">\"$blocks/%2.out\" 2>&1; echo $? >\"$blocks/%2.status\"\n"
+                           "else\n"
+                           "  echo \"dotsign is '$(command -v dotsign)'\" >\"$blocks/%2.out\"; "
+                           "echo 98 >\"$blocks/%2.status\"\n"
+                           "fi\n")
+                .arg(setUp ? QString() : QStringLiteral("true || "))
+                .arg(i);
     }
     QProcess shell;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("LANGUAGE"));
-    // Git wants a name for nothing here, but keeps to the scratch repository.
-    env.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), root + QStringLiteral("/.gitconfig"));
+    env.insert(QStringLiteral("HOME"), home);
+    for (const char* name : {"LANGUAGE", "XDG_CACHE_HOME", "DOTSIGN_EXAMPLES"})
+        env.remove(QString::fromLatin1(name));
     shell.setProcessEnvironment(env);
+    shell.setWorkingDirectory(start);
     shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"), script, QStringLiteral("readme"), root});
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("readme"),
+                                         checkout, start, blockFolder});
     ASSERT_TRUE(shell.waitForFinished(300000)) << "the README's commands did not finish";
-    const QString output = QString::fromUtf8(shell.readAll());
-    // The command that ran last, for the failure.
-    const QRegularExpressionMatch last =
-        QRegularExpression(QStringLiteral("@@ (\\d+)\\n(?![\\s\\S]*@@ \\d+\\n)")).match(output);
-    const QString failed =
-        last.hasMatch() ? commands.value(last.captured(1).toInt()) : QStringLiteral("?");
-    EXPECT_EQ(shell.exitCode(), 0) << "README command failed: " << failed.toStdString() << "\n"
-                                   << output.right(3000).toStdString();
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAll().toStdString();
 
-    // What the commands were to leave behind.
-    for (const char* made :
-         {"route.dat", "route.txt", "route.png", "destination.dat", "corners.dat", "route-1.dat",
-          "route.pages", "signs/tokyo.pages", "signs/destinations.csv", "signs.png", "sheet.png",
-          "tokyo.gif", "scroll.gif", ".gitattributes"})
-        EXPECT_TRUE(QFileInfo::exists(root + QLatin1Char('/') + QLatin1String(made))) << made;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const ShellBlock& block = blocks[i];
+        if (block.marker == QLatin1String("skip"))
+            continue;
+        const QString file = QStringLiteral("%1/%2").arg(blockFolder).arg(i);
+        const QString status = readFile(file + QStringLiteral(".status")).trimmed();
+        const QString output = readFile(file + QStringLiteral(".out"));
+        const std::string where = QStringLiteral("the block at README.md:%1, starting\n  %2")
+                                      .arg(block.line)
+                                      .arg(block.commands.section(QLatin1Char('\n'), 0, 0))
+                                      .toStdString();
+        EXPECT_EQ(status.toStdString(), "0")
+            << where << "\nfailed with status " << status.toStdString() << ":\n"
+            << output.right(3000).toStdString();
+        if (block.showsOutput) {
+            EXPECT_EQ(output.toStdString(), block.output.toStdString())
+                << where << "\nprints other than the README shows";
+        }
+    }
+
+    EXPECT_EQ(snapshot(checkout), checkoutBefore)
+        << "the README's commands wrote into the checkout";
+    EXPECT_TRUE(snapshot(start).empty())
+        << "a block wrote into the folder it was started in instead of a folder of its own";
+    // The blocks did make their files, in the folders they said.
+    EXPECT_FALSE(snapshot(home + QStringLiteral("/dotsign-try")).empty());
+}
+
+// A user follows the README's links into docs/ and back: each names a file
+// of the repository, relative to the page it stands in.
+TEST(Readme, EveryLinkOfTheReadmeAndTheDocsNamesAFileOfTheRepository) {
+    static const QRegularExpression link(QStringLiteral("\\]\\(([^)#\\s]+)(#[^)]*)?\\)"));
+    QStringList pages = {QStringLiteral(DOTSIGN_SOURCE_DIR "/README.md")};
+    for (const QString& name :
+         QDir(QStringLiteral(DOTSIGN_SOURCE_DIR "/docs")).entryList({QStringLiteral("*.md")}))
+        pages.append(QStringLiteral(DOTSIGN_SOURCE_DIR "/docs/") + name);
+    int links = 0;
+    for (const QString& page : pages) {
+        const QString text = readFile(page);
+        ASSERT_FALSE(text.isEmpty()) << page.toStdString();
+        for (const QRegularExpressionMatch& match : link.globalMatch(text)) {
+            const QString target = match.captured(1);
+            if (target.contains(QLatin1String("://")) ||
+                target.startsWith(QLatin1String("mailto:")))
+                continue;
+            ++links;
+            EXPECT_TRUE(QFileInfo::exists(QFileInfo(page).dir().filePath(target)))
+                << QFileInfo(page).fileName().toStdString() << " links to " << target.toStdString()
+                << ", which the repository lacks";
+        }
+    }
+    EXPECT_GT(links, 0) << "no link found: the pattern no longer reads Markdown links";
 }
 
 } // namespace
