@@ -10,9 +10,9 @@ namespace {
 using clitest::dotsign;
 using clitest::Outcome;
 
-const QStringList Commands = {"txt",   "import",  "render", "png",    "text",  "where",
-                              "stats", "pattern", "show",   "diff",   "fonts", "compose",
-                              "batch", "feed",    "sheet",  "animate"};
+const QStringList Commands = {"txt",   "import",  "render", "png",     "text",  "where",
+                              "stats", "pattern", "show",   "diff",    "fonts", "compose",
+                              "batch", "feed",    "sheet",  "animate", "play"};
 
 // Runs dotsign with its standard output on /dev/full, where every write
 // fails with "No space left on device".
