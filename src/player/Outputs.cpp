@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <netdb.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace player {
@@ -15,12 +16,35 @@ i18n::Text systemReason(int error) {
     return i18n::Text(std::strerror(error));
 }
 
-void writeWhole(int fd, const std::string& bytes, const i18n::Text& what) {
+void writeWhole(int fd, const std::string& bytes, const i18n::Text& what, int stopFd) {
+    // Pieces a pipe takes whole once poll says it has room, so that no
+    // write blocks past a stop; a terminal takes fewer at a time.
+    const std::size_t piece = ::isatty(fd) == 1 ? 256 : 4096;
+    std::optional<Clock::time_point> giveUpAt;
+    if (stopFd == AlreadyStopping)
+        giveUpAt = Clock::now() + StopGrace;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        pollfd watched[2] = {{fd, POLLOUT, 0}, {giveUpAt ? -1 : stopFd, POLLIN, 0}};
+        int timeout = -1;
+        if (giveUpAt)
+            timeout = static_cast<int>(std::max<Clock::rep>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(*giveUpAt - Clock::now())
+                       .count()));
+        const int ready = ::poll(watched, 2, timeout);
+        if (ready < 0 && errno != EINTR)
+            throw PlayError(
+                I18N_TEXT("player", "cannot write to %1: %2").arg(what).arg(systemReason(errno)));
+        if (ready == 0 && giveUpAt)
+            return;
+        if ((watched[1].revents & POLLIN) != 0)
+            giveUpAt = Clock::now() + StopGrace;
+        if ((watched[0].revents & (POLLOUT | POLLERR | POLLHUP)) == 0)
+            continue;
+        const ssize_t wrote =
+            ::write(fd, bytes.data() + done, std::min(piece, bytes.size() - done));
         if (wrote < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == EAGAIN)
                 continue;
             throw PlayError(
                 I18N_TEXT("player", "cannot write to %1: %2").arg(what).arg(systemReason(errno)));
@@ -32,7 +56,7 @@ void writeWhole(int fd, const std::string& bytes, const i18n::Text& what) {
 void RgbStream::show(const signlayout::Frame& frame, Clock::time_point) {
     const std::vector<std::uint8_t> pixels = rgb888(frame.picture, colours_);
     writeWhole(fd_, std::string(pixels.begin(), pixels.end()),
-               I18N_TEXT("player", "standard output"));
+               I18N_TEXT("player", "standard output"), stopFd_);
 }
 
 std::optional<UdpTarget> parseUdpTarget(const std::string& text) {
@@ -139,7 +163,8 @@ constexpr const char* FrameUp = "\x1b[16A\r";
 
 } // namespace
 
-TerminalSign::TerminalSign(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+TerminalSign::TerminalSign(int fd, int stopFd)
+    : fd_(fd), stopFd_(stopFd), terminal_(::isatty(fd) == 1) {}
 
 TerminalSign::~TerminalSign() {
     if (!cursorHidden_)
@@ -147,7 +172,7 @@ TerminalSign::~TerminalSign() {
     // Nothing may leave a destructor; a terminal that cannot take these
     // few bytes cannot be helped.
     try {
-        writeWhole(fd_, ShowCursor, I18N_TEXT("player", "standard output"));
+        writeWhole(fd_, ShowCursor, I18N_TEXT("player", "standard output"), AlreadyStopping);
     } catch (const PlayError&) {
     }
 }
@@ -155,7 +180,7 @@ TerminalSign::~TerminalSign() {
 void TerminalSign::show(const signlayout::Frame& frame, Clock::time_point) {
     if (!terminal_) {
         writeWhole(fd_, signlayout::asciiView(frame.picture) + '\n',
-                   I18N_TEXT("player", "standard output"));
+                   I18N_TEXT("player", "standard output"), stopFd_);
         return;
     }
     std::string text;
@@ -165,7 +190,7 @@ void TerminalSign::show(const signlayout::Frame& frame, Clock::time_point) {
     if (drawn_)
         text += FrameUp;
     text += signlayout::halfBlockView(frame.picture);
-    writeWhole(fd_, text, I18N_TEXT("player", "standard output"));
+    writeWhole(fd_, text, I18N_TEXT("player", "standard output"), stopFd_);
     drawn_ = true;
 }
 

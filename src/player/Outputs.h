@@ -31,14 +31,16 @@ public:
 
 // Raw RGB frames (rgb888) written whole to a file descriptor, a pipe as
 // a rule. A reader that went away ends the program by SIGPIPE, as it ends
-// any program writing into a pipe.
+// any program writing into a pipe. `stopFd` as writeWhole takes it.
 class RgbStream : public FrameOutput {
 public:
-    RgbStream(int fd, signfile::LedColours colours) : fd_(fd), colours_(colours) {}
+    RgbStream(int fd, signfile::LedColours colours, int stopFd)
+        : fd_(fd), stopFd_(stopFd), colours_(colours) {}
     void show(const signlayout::Frame& frame, Clock::time_point due) override;
 
 private:
     int fd_;
+    int stopFd_;
     signfile::LedColours colours_;
 };
 
@@ -86,7 +88,7 @@ private:
 // empty line, without control sequences.
 class TerminalSign : public FrameOutput {
 public:
-    explicit TerminalSign(int fd);
+    TerminalSign(int fd, int stopFd);
     ~TerminalSign() override;
     TerminalSign(const TerminalSign&) = delete;
     TerminalSign& operator=(const TerminalSign&) = delete;
@@ -96,12 +98,20 @@ public:
 
 private:
     int fd_;
+    int stopFd_;
     bool terminal_;
     bool drawn_ = false;
     bool cursorHidden_ = false;
 };
 
-// Writes all of `bytes` to `fd`; PlayError naming `what` otherwise.
-void writeWhole(int fd, const std::string& bytes, const i18n::Text& what);
+// Writes all of `bytes` to `fd`; PlayError naming `what` otherwise. Once
+// `stopFd` (a StopSignals' descriptor, or -1 for none) holds a stop, the
+// write goes on for StopGrace at most and is then given up, so that a
+// reader that takes nothing more (a pipe nobody reads, a terminal held
+// with Ctrl-S) cannot keep the program from stopping; AlreadyStopping
+// starts that grace at once.
+inline constexpr int AlreadyStopping = -2;
+inline constexpr auto StopGrace = std::chrono::seconds(1);
+void writeWhole(int fd, const std::string& bytes, const i18n::Text& what, int stopFd);
 
 } // namespace player
