@@ -90,3 +90,10 @@ if command -v Xvfb >/dev/null; then
 else
   echo "xcb (Xvfb)   skipped: Xvfb is missing (apt-get install xvfb)"
 fi
+
+echo
+# dotsign play's timing: 500 frames of 20 ms over UDP on loopback to a
+# listener in the benchmark, each frame's due time against its sending and
+# its arrival.
+cmake --build "$build" --target play_timing >/dev/null
+"$build/bench/play_timing" 500 20

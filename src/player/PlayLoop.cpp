@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -85,6 +86,9 @@ void endBySignal(int signal) {
 
 int play(Programme& programme, const std::vector<FrameOutput*>& outputs, StopSignals& stop,
          std::optional<ByteSource> source) {
+    // The kernel may wake a waiting thread up to its timer slack late (50
+    // microseconds unless set); a frame's time is worth being exact.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     Clock::time_point due = Clock::now();
     for (;;) {
         // Until the frame is due, only signals and the bus are heard.

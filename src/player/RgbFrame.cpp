@@ -6,13 +6,13 @@ namespace player {
 
 std::vector<std::uint8_t> rgb888(const signfile::Picture& picture,
                                  const signfile::LedColours& colours) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(RgbFrameBytes);
+    std::vector<std::uint8_t> bytes(RgbFrameBytes);
+    std::uint8_t* at = bytes.data();
     for (const signfile::Dot dot : picture.dots) {
         const std::uint32_t rgb = colours.of(dot);
-        bytes.push_back(static_cast<std::uint8_t>(rgb >> 16));
-        bytes.push_back(static_cast<std::uint8_t>(rgb >> 8));
-        bytes.push_back(static_cast<std::uint8_t>(rgb));
+        *at++ = static_cast<std::uint8_t>(rgb >> 16);
+        *at++ = static_cast<std::uint8_t>(rgb >> 8);
+        *at++ = static_cast<std::uint8_t>(rgb);
     }
     return bytes;
 }
