@@ -2,7 +2,7 @@
 # Runs the benchmarks once and prints one table of medians, each row's ratio
 # to the limit (the faster of memset and QImage::fill of the raster's bytes),
 # the ratios against the goals, and our circle drawing against QPainter's
-# two ways; then the start-up and memory table.
+# two ways; then the start-up and memory table, and the timing of dotsign play.
 #   bench/run-benchmarks.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
