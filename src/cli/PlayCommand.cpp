@@ -290,8 +290,12 @@ private:
                              .arg(number, 3, 10, QLatin1Char('0')));
             return;
         }
-        if (code_)
-            if (const auto found = player::destinationWithCode(destinations_, *code_, line_))
+        // The code on show: the bus's last, or the one --destination chose.
+        std::optional<int> code = code_;
+        if (const auto current = programme_.current(); !code && current)
+            code = destinations_[*current].code;
+        if (code)
+            if (const auto found = player::destinationWithCode(destinations_, *code, line_))
                 switchTo(*found);
     }
 

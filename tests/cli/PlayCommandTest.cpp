@@ -264,7 +264,7 @@ class Play : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QDir(dir.path()).mkdir("set"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("set") && QDir(dir.path()).mkdir("lines"));
         for (std::uint32_t i = 0; i < 3; ++i)
             clitest::writeFile(path(QStringLiteral("set/p%1.dat").arg(i)),
                                clitest::dotFileBytes(clitest::randomPicture(40 + i)));
@@ -279,6 +279,9 @@ protected:
                                                     "\tbox 10 4 20 8\n\tstrip strip.dat\n");
         clitest::writeFile(path("set/destinations.csv"),
                            "name,code,route\nalpha,1,7\nbeta,2,7\ngamma,30,8\n");
+        // Code 1 on line 8 too: a list that numbers its destinations per line.
+        clitest::writeFile(path("lines/p3.dat"), clitest::dotFileBytes(clitest::randomPicture(43)));
+        clitest::writeFile(path("lines/delta.pages"), "p3.dat 30\n");
     }
     QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -604,14 +607,20 @@ void send(int fd, const QByteArray& bytes) {
 TEST_F(Play, ListeningTheBusSwitchesDestinationsAndKeepsOneForAnUnknownCode) {
     PseudoTerminal bus;
     ASSERT_FALSE(bus.slave.empty());
-    Child child(
-        QStringList{"play", path("set"), "--listen", QString::fromStdString(bus.slave), "--to", "-"}
-        << colourOptions);
+    for (const char* file : {"alpha.pages", "beta.pages", "p0.dat", "p1.dat", "p2.dat"})
+        ASSERT_TRUE(QFile::copy(path(QStringLiteral("set/") + file),
+                                path(QStringLiteral("lines/") + file)));
+    clitest::writeFile(path("lines/destinations.csv"),
+                       "name,code,route\nalpha,1,7\nbeta,2,7\ndelta,1,8\n");
+    Child child(QStringList{"play", path("lines"), "--listen", QString::fromStdString(bus.slave),
+                            "--to", "-"}
+                << colourOptions);
     const std::vector<signfile::Picture> alpha = animated(path("set/alpha.pages"));
     const std::vector<QByteArray> pictures = {rgbOf(signfile::Picture{}), rgbOf(alpha.at(0)),
                                               rgbOf(alpha.at(1)),
-                                              rgbOf(animated(path("set/beta.pages")).at(0))};
-    enum { Dark, Alpha1, Alpha2, Beta };
+                                              rgbOf(animated(path("set/beta.pages")).at(0)),
+                                              rgbOf(animated(path("lines/delta.pages")).at(0))};
+    enum { Dark, Alpha1, Alpha2, Beta, Delta };
     const auto frames = [&] { return framesAmong(child.out, pictures); };
     const auto shows = [&](int picture) {
         const std::vector<int> seen = frames();
@@ -642,21 +651,30 @@ TEST_F(Play, ListeningTheBusSwitchesDestinationsAndKeepsOneForAnUnknownCode) {
     send(bus.master, both.left(7));
     send(bus.master, both.mid(7));
     ASSERT_TRUE(child.readUntil([&] { return shows(Alpha2); })) << child.err.toStdString();
+    // Another line: of the destinations of code 1, the one on that line.
+    send(bus.master, telegram("l008"));
+    ASSERT_TRUE(child.readUntil([&] { return shows(Delta); })) << child.err.toStdString();
     child.signal(SIGTERM);
     const int status = child.wait();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 
-    // Dark, then beta, then alpha from its first frame, nothing else and
-    // nothing back.
+    // Dark, then beta, then alpha from its first frame, then delta, nothing
+    // else and nothing back.
     const std::vector<int> seen = frames();
-    std::size_t at = 0;
-    while (at < seen.size() && seen[at] == Dark)
-        ++at;
-    while (at < seen.size() && seen[at] == Beta)
-        ++at;
-    ASSERT_LT(at, seen.size());
-    for (std::size_t i = at; i < seen.size(); ++i)
-        EXPECT_EQ(seen[i], (i - at) % 2 == 0 ? Alpha1 : Alpha2) << "frame " << i;
+    std::vector<int> phases;
+    std::size_t alphaStart = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const int phase = seen[i] == Alpha2 ? Alpha1 : seen[i];
+        if (phases.empty() || phases.back() != phase) {
+            phases.push_back(phase);
+            if (phase == Alpha1)
+                alphaStart = i;
+        }
+        if (phase == Alpha1) {
+            EXPECT_EQ(seen[i], (i - alphaStart) % 2 == 0 ? Alpha1 : Alpha2) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(phases, (std::vector<int>{Dark, Beta, Alpha1, Delta}));
     EXPECT_EQ(child.err.toStdString(),
               "dotsign play: ignored a telegram whose checksum is wrong (1 ignored so far)\n"
               "dotsign play: the bus asks for destination 099, which the set does not have; "
