@@ -681,4 +681,39 @@ TEST_F(Play, ListeningTheBusSwitchesDestinationsAndKeepsOneForAnUnknownCode) {
               "destination 2 ('beta') stays\n");
 }
 
+// The sign goes on with what it shows when the bus names a line no
+// destination runs, and when the bus itself goes away.
+TEST_F(Play, ListeningGoesOnWithAnUnknownLineAndWithoutTheBus) {
+    auto bus = std::make_unique<PseudoTerminal>();
+    ASSERT_FALSE(bus->slave.empty());
+    Child child(QStringList{"play", path("set"), "--listen", QString::fromStdString(bus->slave),
+                            "--destination", "alpha", "--to", "-"}
+                << colourOptions);
+    const std::vector<signfile::Picture> alpha = animated(path("set/alpha.pages"));
+    const std::vector<QByteArray> pictures = {rgbOf(alpha.at(0)), rgbOf(alpha.at(1))};
+    const auto frames = [&] { return framesAmong(child.out, pictures); };
+    ASSERT_TRUE(child.readUntil([&] { return !frames().empty(); }));
+    send(bus->master, telegram("l099"));
+    ASSERT_TRUE(child.readUntil([&] { return child.err.contains("line 099"); }))
+        << child.err.toStdString();
+    bus.reset();
+    ASSERT_TRUE(child.readUntil([&] { return child.err.contains("the sign keeps"); }))
+        << child.err.toStdString();
+    const std::size_t toldAt = frames().size();
+    ASSERT_TRUE(child.readUntil([&] { return frames().size() >= toldAt + 3; }));
+    child.signal(SIGTERM);
+    const int status = child.wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::vector<int> seen = frames();
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], static_cast<int>(i % 2)) << "frame " << i;
+    const std::string err = child.err.toStdString();
+    EXPECT_NE(err.find("dotsign play: the bus names line 099, the route of no destination; the "
+                       "destinations play as their codes say\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("; the sign keeps what it shows\n"), std::string::npos) << err;
+    EXPECT_TRUE(clitest::plainText(child.err));
+}
+
 } // namespace
