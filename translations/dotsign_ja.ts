@@ -1215,10 +1215,6 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <translation>--offset はネットワーク上のパネルでの表示位置です：--to HOST[:PORT] と一緒に指定してください</translation>
     </message>
     <message>
-        <source>Plays destinations in real time, each page for its duration and each step of a scroll for its own: on the terminal, as raw RGB frames on standard output, or as PPM images over UDP to a panel on the network. A folder that feed or batch wrote holds a destination for each row of its destinations.csv (or each manifest); a manifest is one destination, and so is a dot data file, shown for --duration. Plays every destination once in turn, or with --destination one of them. With --listen, answers the destination telegrams of the vehicle&apos;s serial bus. SIGINT or SIGTERM stops it between two frames.</source>
-        <translation>行先を実時間で再生します。各ページをその表示時間だけ、スクロールの各ステップをそれぞれの時間だけ、端末に、標準出力に生の RGB フレームとして、または UDP でネットワーク上のパネルに PPM 画像として送ります。feed か batch が書き込んだフォルダーでは、destinations.csv の各行（なければ各ページ一覧ファイル）が 1 つの行先です。ページ一覧ファイルは 1 つの行先で、ドットデータファイルも --duration の間表示する 1 つの行先です。すべての行先を順に 1 回ずつ、--destination ではその 1 つを再生します。--listen では、車両のシリアルバスの行先電文に応えます。SIGINT か SIGTERM を受けると、フレームとフレームの間で止まります。</translation>
-    </message>
-    <message>
         <source>Where the frames go: terminal (the default), - for raw RGB on standard output (128 x 32 x 3 bytes a frame), or HOST[:PORT] for a panel on the network (UDP, port 1337 unless given). More than once for several.</source>
         <translation>フレームの出力先：terminal（既定値）、標準出力に生の RGB を書き込む -（1 フレーム 128 x 32 x 3 バイト）、またはネットワーク上のパネルの HOST[:PORT]（UDP。ポートの既定値は 1337）。複数指定すると、そのすべてに出力します。</translation>
     </message>
@@ -1249,6 +1245,278 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>plays destinations in real time to a panel, a pipe or the terminal, as the vehicle&apos;s bus asks</source>
         <translation>行先を実時間でパネル、パイプ、端末に再生します。車両のバスの指定にも応えます</translation>
+    </message>
+    <message>
+        <source>--%1 takes %2 for each panel, one value for both or two separated by a comma, not &apos;%3&apos;</source>
+        <translation>--%1 にはパネルごとに %2 のいずれかを、両方に 1 つか、コンマで区切って 2 つ指定してください（指定された値：「%3」）</translation>
+    </message>
+    <message>
+        <source>--%1 has %2 values: the sign has two panels</source>
+        <translation>--%1 に値が %2 個あります：表示器のパネルは 2 枚です</translation>
+    </message>
+    <message>
+        <source>--panel-rotate turns one panel a quarter and not the other: the two panels make one image only when both are turned 90 or 270, or neither is</source>
+        <translation>--panel-rotate で一方のパネルだけを 90 度単位で回しています：2 枚のパネルが 1 つの画像になるのは、両方を 90 か 270 回すか、どちらも回さないときだけです</translation>
+    </message>
+    <message>
+        <source>--colours takes green, red and orange, each at most once, separated by commas, not &apos;%1&apos;</source>
+        <translation>--colours には green、red、orange をそれぞれ 1 回まで、コンマで区切って指定してください（指定された値：「%1」）</translation>
+    </message>
+    <message>
+        <source>an XBM image holds the xbm layout, not %1: leave --layout out or give --format c or raw</source>
+        <translation>XBM 画像に入るのは xbm 配置だけで、%1 は入りません：--layout を省くか、--format c か raw を指定してください</translation>
+    </message>
+    <message>
+        <source>--colours picks the arrays of the bitmap and xbm layouts; an RGB layout has one array with every colour</source>
+        <translation>--colours は bitmap 配置と xbm 配置の配列を選ぶものです。RGB の配置は全部の色を 1 つの配列に持ちます</translation>
+    </message>
+    <message>
+        <source>an XBM image holds one colour: pick it with --colours green, red or orange</source>
+        <translation>XBM 画像に入るのは 1 色だけです：--colours で green、red、orange のどれかを選んでください</translation>
+    </message>
+    <message>
+        <source>--name takes a C identifier (letters, digits and underscores, not starting with a digit), not &apos;%1&apos;</source>
+        <translation>--name には C の識別子（英字、数字、下線。数字では始まらないもの）を指定してください（指定された値：「%1」）</translation>
+    </message>
+    <message>
+        <source>Writes pictures in the layout an LED-panel graphics library draws from, for firmware: dot data files, or every frame a manifest plays with its duration, scrolls included. The sign is two 64 x 32 panels, chained or stacked, each of them turned or mirrored as it is built. Layouts: bitmap, one bit a dot, the most significant bit first, each row a whole number of bytes, an array for each colour (as the usual drawBitmap call takes it); xbm, the same with the least significant bit first; rgb565, 16 bits a dot (drawRGBBitmap); rgb888, three bytes a dot.</source>
+        <translation>LED パネルのグラフィックライブラリが描画に使う配置で、ファームウェア向けに画像を書き込みます。入力はドットデータファイルか、ページ一覧ファイルが再生するすべてのフレーム（スクロールを含む）とその表示時間です。表示器は 64 x 32 のパネル 2 枚を横につなぐか縦に積んだもので、パネルごとに組み付けのとおり回転や反転ができます。配置：bitmap は 1 ドット 1 ビットで最上位ビットが先、各行はバイト単位で、色ごとに配列が 1 つ（よくある drawBitmap 呼び出しの形）。xbm は同じ形で最下位ビットが先。rgb565 は 1 ドット 16 ビット（drawRGBBitmap）。rgb888 は 1 ドット 3 バイトです。</translation>
+    </message>
+    <message>
+        <source>Write to OUT (- for standard output). Required.</source>
+        <translation>OUT に書き込みます（- は標準出力）。必須です。</translation>
+    </message>
+    <message>
+        <source>The layout of the dots (default bitmap).</source>
+        <translation>ドットの配置（既定値は bitmap）。</translation>
+    </message>
+    <message>
+        <source>A C header with an array for each frame and colour, a table of the frames and their durations; raw bytes, frame after frame (RGB565 low byte first); or an XBM image of one frame and colour (default c).</source>
+        <translation>フレームと色ごとの配列、フレームの表と表示時間の表を持つ C ヘッダー。フレームを順に並べた生のバイト列（RGB565 は下位バイトが先）。または 1 フレーム 1 色の XBM 画像（既定値は c）。</translation>
+    </message>
+    <message>
+        <source>The colours whose arrays the bitmap and xbm layouts write, in this order (default green,red,orange).</source>
+        <translation>bitmap 配置と xbm 配置で配列を書き込む色。この順に書き込みます（既定値は green、red、orange の 3 色をこの順に）。</translation>
+    </message>
+    <message>
+        <source>The C name the arrays start with (default OUT&apos;s file name without its extension).</source>
+        <translation>配列の C の名前の先頭（既定値は OUT のファイル名から拡張子を除いたもの）。</translation>
+    </message>
+    <message>
+        <source>The second panel to the right of the first (a 128 x 32 image) or below it (64 x 64) (default chain).</source>
+        <translation>2 枚目のパネルを 1 枚目の右（128 x 32 の画像）か下（64 x 64）に置きます（既定値は chain）。</translation>
+    </message>
+    <message>
+        <source>The half of the picture the first panel shows (default left).</source>
+        <translation>1 枚目のパネルに表示する画像の半分（既定値は left）。</translation>
+    </message>
+    <message>
+        <source>Turn each panel&apos;s half clockwise by 0, 90, 180 or 270 degrees: one value for both panels, or two (default 0).</source>
+        <translation>各パネルの半分を時計回りに 0、90、180、270 度回します。両方のパネルに 1 つか、2 つ指定します（既定値は 0）。</translation>
+    </message>
+    <message>
+        <source>Mirror each panel&apos;s half, before it is turned: none, x (left to right) or y (top to bottom) (default none).</source>
+        <translation>各パネルの半分を、回す前に反転します：none、x（左右）、y（上下）（既定値は none）。</translation>
+    </message>
+    <message>
+        <source>give the output with -o OUT (- for standard output)</source>
+        <translation>出力を -o OUT で指定してください（- は標準出力）</translation>
+    </message>
+    <message>
+        <source>give the dot data files or manifests to export</source>
+        <translation>書き出すドットデータファイルかページ一覧ファイルを指定してください</translation>
+    </message>
+    <message>
+        <source>raw bytes are binary: give -o OUT.bin, or send standard output to a file or a pipe</source>
+        <translation>生のバイト列はバイナリです：-o OUT.bin を指定するか、標準出力をファイルかパイプにリダイレクトしてください</translation>
+    </message>
+    <message>
+        <source>an XBM image holds one picture, and these play %1 frames: give one dot data file, or --format c or raw</source>
+        <translation>XBM 画像に入る画像は 1 つですが、この入力は %1 フレームを再生します：ドットデータファイルを 1 つ指定するか、--format c か raw を指定してください</translation>
+    </message>
+    <message>
+        <source>the export would have %1 frames: an export has at most %2, as many as one GIF plays</source>
+        <translation>書き出しは %1 フレームになります：1 回の書き出しは、1 つの GIF が再生できるのと同じ %2 フレームまでです</translation>
+    </message>
+    <message>
+        <source>the export&apos;s arrays would hold %1 bytes: an export holds at most %2 (a layout of one bit a dot makes fewer)</source>
+        <translation>書き出しの配列は %1 バイトになります：1 回の書き出しは %2 バイトまでです（1 ドット 1 ビットの配置にすると減ります）</translation>
+    </message>
+    <message>
+        <source>pictures in the layouts of LED-panel graphics libraries</source>
+        <translation>LED パネルのグラフィックライブラリの配置の画像</translation>
+    </message>
+    <message>
+        <source>%1: the code &apos;%2&apos; is not a whole number from 1 to %3</source>
+        <translation>%1：行先番号「%2」は 1 から %3 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>%1 has no column &apos;name&apos;: give the list that feed or batch drew the folder&apos;s pages from</source>
+        <translation>%1 に列「name」がありません：feed か batch がそのフォルダーのページを描いたときの一覧を指定してください</translation>
+    </message>
+    <message>
+        <source>%1: the row names &apos;%2&apos;, but %3 has no %4</source>
+        <translation>%1：この行は「%2」を挙げていますが、%3 に %4 がありません</translation>
+    </message>
+    <message>
+        <source>cannot read the folder %1</source>
+        <translation>フォルダー %1 を読み込めません</translation>
+    </message>
+    <message>
+        <source>%1 has neither %2 nor any .pages manifest</source>
+        <translation>%1 には %2 も .pages のページ一覧ファイルもありません</translation>
+    </message>
+    <message>
+        <source>%1 is neither a folder nor a .pages manifest: give the folder that feed or batch wrote, or manifests</source>
+        <translation>%1 はフォルダーでも .pages のページ一覧ファイルでもありません：feed か batch が書き込んだフォルダーか、ページ一覧ファイルを指定してください</translation>
+    </message>
+    <message>
+        <source>%1 and %2 both have the code %3: each destination needs a code of its own</source>
+        <translation>%1 と %2 の行先番号がどちらも %3 です：行先ごとに別の行先番号が必要です</translation>
+    </message>
+    <message>
+        <source>%1: no code is left after %2</source>
+        <translation>%1：%2 より後の行先番号が残っていません</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3 pages, %4 frames</source>
+        <translation>%1 %2：%3 ページ、%4 フレーム</translation>
+    </message>
+    <message>
+        <source>%1: %2 destinations, %3 frames; the checksum and every picture are sound</source>
+        <translation>%1：行先 %2 件、%3 フレーム。チェックサムもすべての画像も正常です</translation>
+    </message>
+    <message>
+        <source>Puts every destination of a set in one file for a sign&apos;s firmware: the folder that feed or batch wrote (its destinations.csv gives each destination&apos;s name, code and texts) or manifests (.pages). The bundle holds each destination&apos;s pages with their durations, its still pictures and scrolls, every distinct picture once and compressed, and an index by destination code; docs/bundle.md describes it. With --header, the same bytes as a C array for firmware that compiles its data in.</source>
+        <translation>一式の行先をすべて、表示器のファームウェア用の 1 つのファイルにまとめます。入力は feed か batch が書き込んだフォルダー（その destinations.csv から各行先の名前、行先番号、文字を読み込みます）か、ページ一覧ファイル（.pages）です。バンドルには、各行先のページとその表示時間、静止画像とスクロール、行先番号の索引が入ります。同じ画像は 1 回だけ、圧縮して入れます。形式は docs/bundle.md に書いてあります。--header を指定すると、データを組み込んでコンパイルするファームウェアのために、同じバイト列を C の配列としても書き込みます。</translation>
+    </message>
+    <message>
+        <source>The name of the header&apos;s array (default: from the header&apos;s file name).</source>
+        <translation>ヘッダーの配列の名前（既定値はヘッダーのファイル名から作ります）。</translation>
+    </message>
+    <message>
+        <source>Read a bundle through, every frame of every destination, and list its destinations.</source>
+        <translation>バンドルを、すべての行先のすべてのフレームまで読み通し、その行先を一覧表示します。</translation>
+    </message>
+    <message>
+        <source>--check takes one bundle and writes nothing</source>
+        <translation>--check にはバンドルを 1 つだけ指定してください。何も書き込みません</translation>
+    </message>
+    <message>
+        <source>give the folder that feed or batch wrote, or manifests</source>
+        <translation>feed か batch が書き込んだフォルダーか、ページ一覧ファイルを指定してください</translation>
+    </message>
+    <message>
+        <source>give the bundle&apos;s name with -o OUT.bundle, or --header OUT.h</source>
+        <translation>バンドルの名前を -o OUT.bundle か --header OUT.h で指定してください</translation>
+    </message>
+    <message>
+        <source>give --header another name</source>
+        <translation>--header に別の名前を指定してください</translation>
+    </message>
+    <message>
+        <source>--symbol takes a C identifier (letters, digits and _, not first a digit nor _), not &apos;%1&apos;</source>
+        <translation>--symbol には C の識別子（英字、数字、_ からなり、先頭は数字でも _ でもないもの）を指定してください（指定された値：「%1」）</translation>
+    </message>
+    <message>
+        <source>--symbol names the array of --header: give --header too</source>
+        <translation>--symbol は --header の配列の名前です：--header も指定してください</translation>
+    </message>
+    <message>
+        <source>%1 lists %2 pages: a destination of a bundle has at most %3</source>
+        <translation>%1 には %2 ページあります：バンドルの 1 つの行先に入れられるのは %3 ページまでです</translation>
+    </message>
+    <message>
+        <source>write the bundle elsewhere</source>
+        <translation>バンドルは別の場所に書き込んでください</translation>
+    </message>
+    <message>
+        <source>the bundle would be larger than 4 GiB, as large as a bundle can be: bundle fewer destinations at a time</source>
+        <translation>バンドルが、バンドルの上限である 4 GiB を超えてしまいます：一度にまとめる行先を減らしてください</translation>
+    </message>
+    <message>
+        <source>dotsign bundle: %1 destinations, %2 pages, %3 pictures of which %4 distinct, stored in %5 bytes; %6 bytes in all</source>
+        <translation>dotsign bundle: 行先 %1 件、%2 ページ、画像 %3 枚（異なるもの %4 枚を %5 バイトで格納）。全体で %6 バイト</translation>
+    </message>
+    <message>
+        <source>%1 is cut short: it holds fewer bytes than its bundle</source>
+        <translation>%1 は途中で切れています：バンドルのバイト数より短いです</translation>
+    </message>
+    <message>
+        <source>%1 is not a bundle of dotsign</source>
+        <translation>%1 は dotsign のバンドルではありません</translation>
+    </message>
+    <message>
+        <source>%1 is a bundle of a newer format than this dotsign reads: play it with a newer dotsign</source>
+        <translation>%1 は、この dotsign が読める形式より新しい形式のバンドルです：新しい dotsign で再生してください</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its checksum does not match its bytes</source>
+        <translation>%1 は壊れています：チェックサムが中身と合いません</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: a table, an offset or a picture lies outside it</source>
+        <translation>%1 は壊れています：表、オフセット、画像のどれかがファイルの外を指しています</translation>
+    </message>
+    <message>
+        <source>%1 is no codes file: its first line is not code,name,headsign</source>
+        <translation>%1 は行先番号ファイルではありません：1 行目が「code,name,headsign」ではありません</translation>
+    </message>
+    <message>
+        <source>%1:%2: the code &apos;%3&apos; is not a whole number from 1 to %4</source>
+        <translation>%1:%2: 行先番号「%3」は 1 から %4 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>%1:%2: the code %3 has no name</source>
+        <translation>%1:%2: 行先番号 %3 に名前がありません</translation>
+    </message>
+    <message>
+        <source>%1:%2: the code %3 is given on line %4 already</source>
+        <translation>%1:%2: 行先番号 %3 は %4 行目ですでに使われています</translation>
+    </message>
+    <message>
+        <source>%1:%2: &apos;%3&apos; has a code on line %4 already</source>
+        <translation>%1:%2: 「%3」には %4 行目ですでに行先番号があります</translation>
+    </message>
+    <message>
+        <source>every code up to %1 is given: start a new codes file</source>
+        <translation>%1 までの行先番号をすべて使い切りました：新しい行先番号ファイルを始めてください</translation>
+    </message>
+    <message>
+        <source>Keep the destinations&apos; codes in CODES.csv: a destination listed there keeps its code, a new one gets the next code never given; made when missing.</source>
+        <translation>行先番号を CODES.csv に保存します。そこに載っている行先は同じ行先番号のままで、新しい行先には一度も使っていない次の行先番号を付けます。ファイルがなければ作ります。</translation>
+    </message>
+    <message>
+        <source>give --codes another name</source>
+        <translation>--codes に別の名前を指定してください</translation>
+    </message>
+    <message>
+        <source>dotsign feed: note: %1 destinations have codes above %2, which a destination telegram of three digits cannot select</source>
+        <translation>dotsign feed: 備考：行先 %1 件の行先番号が %2 を超えています。3 桁の行先電文ではこれらを選べません</translation>
+    </message>
+    <message>
+        <source>every destination of a set in one file for a sign&apos;s firmware</source>
+        <translation>一式の行先すべてを表示器のファームウェア用の 1 つのファイルに</translation>
+    </message>
+    <message>
+        <source>Write the bundle as a C header to OUT.h (- for standard output).</source>
+        <translation>バンドルを C のヘッダーとして OUT.h に書き込みます（- は標準出力）。</translation>
+    </message>
+    <message>
+        <source>a bundle is binary: give -o OUT.bundle, or send standard output to a file or a pipe</source>
+        <translation>バンドルはバイナリです：-o OUT.bundle を指定するか、標準出力をファイルかパイプにリダイレクトしてください</translation>
+    </message>
+    <message>
+        <source>Write the bundle to OUT (- for standard output).</source>
+        <translation>バンドルを OUT に書き込みます（- は標準出力）。</translation>
+    </message>
+    <message>
+        <source>%1: the destination %2 plays %3 frames; a destination plays at most %4, as a manifest lists</source>
+        <translation>%1：行先 %2 は %3 フレームあります。1 つの行先に入れられるのは、ページ一覧ファイルと同じ %4 フレームまでです</translation>
+    </message>
+    <message>
+        <source>Plays destinations in real time, each page for its duration and each step of a scroll for its own: on the terminal, as raw RGB frames on standard output, or as PPM images over UDP to a panel on the network. A folder that feed or batch wrote holds a destination for each row of its destinations.csv (or each manifest), and so does a bundle; a manifest is one destination, and so is a dot data file, shown for --duration. Plays every destination once in turn, or with --destination one of them. With --listen, answers the destination telegrams of the vehicle&apos;s serial bus. SIGINT or SIGTERM stops it between two frames.</source>
+        <translation>行先を実時間で再生します。各ページをその表示時間だけ、スクロールの各ステップをそれぞれの時間だけ、端末に、標準出力に生の RGB フレームとして、または UDP でネットワーク上のパネルに PPM 画像として送ります。feed か batch が書き込んだフォルダーでは、destinations.csv の各行（なければ各ページ一覧ファイル）が 1 つの行先で、バンドルも同じです。ページ一覧ファイルは 1 つの行先で、ドットデータファイルも --duration の間表示する 1 つの行先です。すべての行先を順に 1 回ずつ、--destination ではその 1 つを再生します。--listen では、車両のシリアルバスの行先電文に応えます。SIGINT か SIGTERM を受けると、フレームとフレームの間で止まります。</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/DestinationCodes.h"
 #include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
 #include "cli/ListRows.h"
@@ -29,6 +30,7 @@ const QString LayoutOption = QStringLiteral("layout");
 const QString SheetOption = QStringLiteral("sheet");
 const QString LanguageOption = QStringLiteral("lang");
 const QString PrintLayoutOption = QStringLiteral("print-layout");
+const QString CodesOption = QStringLiteral("codes");
 
 // The layout a feed's destinations are drawn through unless the user
 // gives one: as the signs on the buses show them. The route number in a
@@ -523,8 +525,8 @@ struct FitCounts {
 // The columns of destinations.csv, in order. Columns added later go at the
 // end, so that a script that reads them by place keeps working.
 const std::vector<std::string> Columns = {
-    "name", "route",  "headsign", "note",  "main", "suffix", "via",     "platform",
-    "en",   "en_via", "kana",     "trips", "fit",  "line",   "dropped", "en_note"};
+    "name",   "route", "headsign", "note", "main", "suffix",  "via",     "platform", "en",
+    "en_via", "kana",  "trips",    "fit",  "line", "dropped", "en_note", "code"};
 // Where `fit` stands in Columns: drawing the row fills it in.
 const std::size_t FitColumn = 12;
 const std::string ListName = "destinations.csv";
@@ -537,7 +539,8 @@ std::string joined(const std::vector<std::string>& parts, const std::string& bet
 }
 
 // A destination's fields, in the order of Columns.
-std::vector<std::string> fieldsOf(const transit::Destination& destination, const std::string& fit) {
+std::vector<std::string> fieldsOf(const transit::Destination& destination, const std::string& fit,
+                                  std::uint32_t code) {
     const transit::HeadsignParts& parts = destination.parts;
     std::vector<std::string> dropped;
     for (const auto* texts : {&parts.dropped, &destination.dropped})
@@ -559,34 +562,8 @@ std::vector<std::string> fieldsOf(const transit::Destination& destination, const
             fit,
             destination.line,
             joined(dropped, " | "),
-            destination.enNote};
-}
-
-// A field as the list reader takes it back: in quotes when it holds a
-// comma, a quote or a line break, or when it is guarded from being taken
-// for a formula, as the usual advice has it.
-void appendField(QByteArray& line, const std::string& text) {
-    const std::string field = guardedField(text);
-    if (field.size() == text.size() && field.find_first_of(",\"\r\n") == std::string::npos) {
-        line += QByteArray::fromStdString(field);
-        return;
-    }
-    line += '"';
-    for (const char c : field) {
-        if (c == '"')
-            line += '"';
-        line += c;
-    }
-    line += '"';
-}
-
-void appendRow(QByteArray& list, const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            list += ',';
-        appendField(list, fields[i]);
-    }
-    list += '\n';
+            destination.enNote,
+            std::to_string(code)};
 }
 
 QString feedMessage(const transit::FeedError& error, const QString& feed) {
@@ -657,6 +634,21 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
                  : QStringLiteral("%1: %2").arg(shownPath(feed), file),
              error.reason.isValue() ? i18n::FileFaultReason(error.detail)
                                     : i18n::Translated(error.reason));
+}
+
+// Each destination's code: from the codes file when there is one, else
+// its place in the feed's order, which another version of the feed can
+// change.
+CodeAssignment destinationCodes(const transit::Feed& feed, const QString& codesPath) {
+    std::vector<CodedName> names;
+    for (const transit::Destination& destination : feed.destinations)
+        names.push_back({destination.name, destination.headsign});
+    if (codesPath.isEmpty()) {
+        CodeAssignment byPlace = assignCodes({}, names);
+        byPlace.lines.clear();
+        return byPlace;
+    }
+    return assignCodes(readCodes(codesPath), names);
 }
 
 transit::Feed readFeedAt(const QString& path, const std::string& language, Progress& progress) {
@@ -737,6 +729,11 @@ int runFeed(const QStringList& args) {
                        Message::tr("The language of the second page (default en; en takes "
                                    "en-US too)."),
                        QStringLiteral("LANG"), QStringLiteral("en")});
+    command.addOption({CodesOption,
+                       Message::tr("Keep the destinations' codes in CODES.csv: a destination "
+                                   "listed there keeps its code, a new one gets the next code "
+                                   "never given; made when missing."),
+                       QStringLiteral("CODES.csv")});
     command.addOption(
         {PrintLayoutOption, Message::tr("Print the built-in layout, to start one of your own.")});
     command.addForceOption();
@@ -775,6 +772,14 @@ int runFeed(const QStringList& args) {
     inputs.refuseOver(listPath, intoFolder);
     if (!sheetPath.isEmpty())
         inputs.refuseOver(sheetPath, otherSheet);
+    const QString codesPath = command.value(CodesOption);
+    const QString otherCodes = Message::tr("give --codes another name");
+    if (command.isSet(CodesOption)) {
+        inputs.refuseOver(codesPath, otherCodes);
+        refuseOutputOverInput(listPath, codesPath, otherCodes);
+        if (!sheetPath.isEmpty())
+            refuseOutputOverInput(sheetPath, codesPath, otherCodes);
+    }
     const QString pictureFolder =
         command.isSet(LayoutOption) ? QFileInfo(command.value(LayoutOption)).path() : QString();
     const LayoutResources::PictureReader readPicture = pictureReader(pictureFolder);
@@ -799,6 +804,7 @@ int runFeed(const QStringList& args) {
         throw Failure(Message::tr("%1 has no destinations: no trip shows a headsign or has stops")
                           .arg(shownPath(feedPath)));
     const auto count = static_cast<std::int64_t>(feed.destinations.size());
+    const CodeAssignment codes = destinationCodes(feed, codesPath);
     // As batch checks the list before it lays out a row, so that what feed
     // writes, batch draws again.
     limits::checkFiles(
@@ -842,7 +848,7 @@ int runFeed(const QStringList& args) {
         const QString checked = Message::tr("checked %1 of %2 destinations");
         for (std::size_t i = 0; i < feed.destinations.size(); ++i) {
             const transit::Destination& destination = feed.destinations[i];
-            std::vector<std::string> fields = fieldsOf(destination, "fits");
+            std::vector<std::string> fields = fieldsOf(destination, "fits", codes.codes[i]);
             const QString name = rowName(destination.name);
             const QString which = Message::tr("destination %1 (%2, %3)")
                                       .arg(i + 1)
@@ -938,7 +944,7 @@ int runFeed(const QStringList& args) {
             // The layout does not read the fit column: drawing says what
             // goes into it.
             std::string fit = "fits";
-            std::vector<std::string> fields = fieldsOf(destination, fit);
+            std::vector<std::string> fields = fieldsOf(destination, fit, codes.codes[i]);
             const QString name = rowName(destination.name);
             const QString which = Message::tr("destination %1 (%2, %3)")
                                       .arg(i + 1)
@@ -982,6 +988,10 @@ int runFeed(const QStringList& args) {
         // Once more, now that the pictures the rows read are known.
         inputs.refuseOver(listPath, intoFolder);
         addAll(batch, {{listPath, list}});
+        if (!codesPath.isEmpty()) {
+            inputs.refuseOver(codesPath, otherCodes);
+            addAll(batch, {{codesPath, codesFile(codes.lines)}});
+        }
         if (labels) {
             inputs.refuseOver(sheetPath, otherSheet);
             addSheet(batch, sheetPath, sheet, sheetOptions, *labels, inputs.paths());
@@ -994,6 +1004,14 @@ int runFeed(const QStringList& args) {
         made.removeEmpty();
         throw;
     }
+    const auto beyond = std::count_if(codes.codes.begin(), codes.codes.end(),
+                                      [](std::uint32_t code) { return code > MaxTelegramCode; });
+    if (beyond > 0)
+        printError(Message::tr("dotsign feed: note: %1 destinations have codes above %2, which "
+                               "a destination telegram of three digits cannot select")
+                       .arg(beyond)
+                       .arg(MaxTelegramCode) +
+                   QLatin1Char('\n'));
     std::int64_t trips = feed.trips;
     std::fputs((Message::tr("dotsign feed: %1 destinations, %2 trips, %3 with pages in %4; "
                             "with a page condensed %5, on two lines %6, abbreviated %7, "

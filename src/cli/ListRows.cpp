@@ -217,6 +217,37 @@ std::string batchField(std::string field) {
     return field;
 }
 
+namespace {
+
+// A field as the list reader takes it back: in quotes when it holds a
+// comma, a quote or a line break, or when it is guarded from being taken
+// for a formula, as the usual advice has it.
+void appendField(QByteArray& line, const std::string& text) {
+    const std::string field = guardedField(text);
+    if (field.size() == text.size() && field.find_first_of(",\"\r\n") == std::string::npos) {
+        line += QByteArray::fromStdString(field);
+        return;
+    }
+    line += '"';
+    for (const char c : field) {
+        if (c == '"')
+            line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+} // namespace
+
+void appendRow(QByteArray& list, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            list += ',';
+        appendField(list, fields[i]);
+    }
+    list += '\n';
+}
+
 std::variant<DrawnRow, std::vector<LayoutFault>>
 drawRow(const Layout& layout, const Placeholders& values, const QString& folder,
         const QString& name, LayoutResources& resources, ValuePaths valuePaths,

@@ -119,6 +119,9 @@ std::string guardedField(const std::string& text);
 // A field of a list as batch reads it: a ' that starts it and is followed
 // by =, +, -, @, a tab, a carriage return or another ' goes.
 std::string batchField(std::string field);
+// `fields` as a row of such a list, each guarded and in quotes where it
+// holds a comma, a quote or a line break, ended by a line break.
+void appendRow(QByteArray& list, const std::vector<std::string>& fields);
 
 // One row drawn: each page as one picture (a scrolling text still), the
 // files its pages and frames become, and what each text needed to fit.

@@ -1,3 +1,4 @@
+#include "cli/BundleFrames.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ListRows.h"
@@ -129,6 +130,26 @@ std::vector<player::Destination> folderDestinations(const QString& folder) {
     return destinations;
 }
 
+// The destinations of a bundle, read and checked whole now; each one's
+// frames are cut from it when it comes to play.
+std::vector<player::Destination> bundleDestinations(const QString& path) {
+    const auto bundle = std::make_shared<const BundleFile>(path);
+    std::vector<player::Destination> destinations;
+    for (std::size_t i = 0; i < bundle->destinations().size(); ++i) {
+        const BundledDestination& entry = bundle->destinations()[i];
+        player::Destination destination;
+        if (entry.code <= static_cast<std::uint32_t>(MaxCode))
+            destination.code = static_cast<int>(entry.code);
+        destination.name = pathBytes(entry.name);
+        for (const auto& [key, value] : bundle->texts(i))
+            if (key == QLatin1String("route"))
+                destination.route = value.toStdString();
+        destination.frames = [bundle, i] { return bundle->frames(i); };
+        destinations.push_back(std::move(destination));
+    }
+    return destinations;
+}
+
 // Each argument one destination or, a folder, several.
 std::vector<player::Destination> readDestinations(const QStringList& paths, int durationMs) {
     std::vector<player::Destination> destinations;
@@ -139,6 +160,10 @@ std::vector<player::Destination> readDestinations(const QStringList& paths, int 
                                 std::make_move_iterator(found.end()));
         } else if (hasExtension(path, QStringLiteral(".pages"))) {
             destinations.push_back(manifestDestination(path, stemOf(path)));
+        } else if (hasExtension(path, QStringLiteral(".bundle"))) {
+            std::vector<player::Destination> found = bundleDestinations(path);
+            destinations.insert(destinations.end(), std::make_move_iterator(found.begin()),
+                                std::make_move_iterator(found.end()));
         } else {
             // Read now: a picture that is not dot data is told before playing.
             const signfile::Picture picture = readDotFile(path);
@@ -399,13 +424,14 @@ int playAll(const CommandLine& command, const std::vector<player::Destination>& 
 
 int runPlay(const QStringList& args) {
     CommandLine command(
-        QStringLiteral("play"), QStringLiteral("FOLDER | NAME.pages | FILE.dat ..."),
+        QStringLiteral("play"), QStringLiteral("FOLDER | NAME.pages | NAME.bundle | FILE.dat ..."),
         Message::tr(
             "Plays destinations in real time, each page for its duration and each step of a "
             "scroll for its own: on the terminal, as raw RGB frames on standard output, or as "
             "PPM images over UDP to a panel on the network. A folder that feed or batch wrote "
-            "holds a destination for each row of its destinations.csv (or each manifest); a "
-            "manifest is one destination, and so is a dot data file, shown for --duration. "
+            "holds a destination for each row of its destinations.csv (or each manifest), and "
+            "so does a bundle; a manifest is one destination, and so is a dot data file, shown "
+            "for --duration. "
             "Plays every destination once in turn, or with --destination one of them. With "
             "--listen, answers the destination telegrams of the vehicle's serial bus. "
             "SIGINT or SIGTERM stops it between two frames."));

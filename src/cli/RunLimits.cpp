@@ -56,6 +56,17 @@ void checkManifest(const QString& source, std::int64_t frames) {
         throw Failure(source + QStringLiteral(": ") + fault);
 }
 
+void checkExport(std::int64_t frames, std::int64_t bytes) {
+    if (frames > MaxFrames)
+        throw Failure(Message::tr("the export would have %1 frames: an export has at most %2, as "
+                                  "many as one GIF plays")
+                          .arg(figure(frames), figure(MaxFrames)));
+    if (bytes > MaxExportBytes)
+        throw Failure(Message::tr("the export's arrays would hold %1 bytes: an export holds at "
+                                  "most %2 (a layout of one bit a dot makes fewer)")
+                          .arg(figure(bytes), figure(MaxExportBytes)));
+}
+
 std::int64_t filesOfPages(std::int64_t pages) {
     return 2 * pages + 1;
 }

@@ -30,6 +30,11 @@ inline constexpr std::int64_t MaxSheetRowPixels = 64'000'000;
 // and the whole list.
 inline constexpr std::int64_t MaxRowBytes = 64 << 10;
 inline constexpr std::int64_t MaxListBytes = 64 << 20;
+// What one export holds: as many frames as a GIF, and arrays of at most
+// 32 MiB in all, many times what a board's flash holds (a frame of 24-bit
+// RGB is 12 KiB), which its C header writes out in some six times as many
+// characters.
+inline constexpr std::int64_t MaxExportBytes = 32 << 20;
 // A report of faults lists this many and counts the rest.
 inline constexpr int MaxReportedFaults = 100;
 
@@ -43,6 +48,8 @@ void checkGif(std::int64_t width, std::int64_t height, std::int64_t frames);
 // to play as one GIF: why it cannot list `frames`, or nothing when it can.
 QString manifestFault(std::int64_t frames);
 void checkManifest(const QString& source, std::int64_t frames);
+// The frames of an export and their arrays' bytes in all.
+void checkExport(std::int64_t frames, std::int64_t bytes);
 
 // The files a layout of `pages` pages makes: a .dat and a .txt a page,
 // and the manifest.

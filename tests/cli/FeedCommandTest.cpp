@@ -107,9 +107,12 @@ TEST_F(FeedCommand, WritesTheListAndEveryDestinationsPages) {
     const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
     ASSERT_EQ(lines.size(), 6); // the header, four rows and the end of the last line
     EXPECT_EQ(lines[0], "name,route,headsign,note,main,suffix,via,platform,en,en_via,kana,trips,"
-                        "fit,line,dropped,en_note");
+                        "fit,line,dropped,en_note,code");
     const QList<QByteArray> via = lines[1].split(',');
-    ASSERT_EQ(via.size(), 16) << lines[1].toStdString();
+    ASSERT_EQ(via.size(), 17) << lines[1].toStdString();
+    // Without a codes file, the codes follow the rows.
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_TRUE(lines[row].endsWith("," + QByteArray::number(row))) << lines[row].toStdString();
     EXPECT_TRUE(via[0].startsWith("12-sakashita-sta-")) << via[0].toStdString();
     EXPECT_EQ(
         via.mid(1, 12).join(','),
@@ -186,11 +189,13 @@ TEST_F(FeedCommand, ListsTheNotesEnglishWhereTheFeedTranslatesIt) {
     const QList<QByteArray> lines = clitest::readFile(path("out/destinations.csv")).split('\n');
     ASSERT_EQ(lines.size(), 7);
     const QList<QByteArray> header = lines[0].split(',');
-    EXPECT_EQ(header.indexOf("en_note"), header.size() - 1);
+    EXPECT_EQ(header.indexOf("en_note"), header.size() - 2);
+    EXPECT_EQ(header.back(), "code");
     const auto field = [&](int row, const char* column) {
         return QString::fromUtf8(lines[row].split(',').value(header.indexOf(column)));
     };
-    // note, and en_note as the list writes it: last, in quotes with its comma
+    // note, and en_note as the list writes it: before the code, in quotes
+    // with its comma
     const std::vector<std::pair<QString, QByteArray>> expected = {
         {"循環", ",Loop"},
         {"急行・直行", ",\"Express, Direct\""},
@@ -200,7 +205,7 @@ TEST_F(FeedCommand, ListsTheNotesEnglishWhereTheFeedTranslatesIt) {
     for (int row = 1; row <= 5; ++row) {
         SCOPED_TRACE(lines[row].toStdString());
         EXPECT_EQ(field(row, "note"), expected[row - 1].first);
-        EXPECT_TRUE(lines[row].endsWith(expected[row - 1].second));
+        EXPECT_TRUE(lines[row].endsWith(expected[row - 1].second + "," + QByteArray::number(row)));
     }
     // The note is on the English page in red, under the destination.
     const signfile::Picture english =

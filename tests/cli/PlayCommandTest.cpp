@@ -325,6 +325,18 @@ TEST_F(Play, AFolderWithoutAListPlaysItsManifestsByName) {
     EXPECT_TRUE(run.out == rgbOfAll({"set/alpha.pages", "set/beta.pages", "set/gamma.pages"}));
 }
 
+TEST_F(Play, ABundlePlaysAsTheFolderItWasMadeFrom) {
+    const auto bundled = dotsign({"bundle", path("set"), "-o", path("set.bundle")});
+    ASSERT_EQ(bundled.exitCode, 0) << bundled.errText();
+    auto run = dotsign(QStringList{"play", path("set.bundle"), "--to", "-"} << colourOptions);
+    EXPECT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_TRUE(run.out == rgbOfAll({"set/alpha.pages", "set/beta.pages", "set/gamma.pages"}));
+    run = dotsign(QStringList{"play", path("set.bundle"), "--to", "-", "--destination", "30"}
+                  << colourOptions);
+    EXPECT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_TRUE(run.out == rgbOfAll({"set/gamma.pages"}));
+}
+
 struct ChosenCase {
     const char* name;
     const char* destination;

@@ -82,6 +82,7 @@ const Writer writers[] = {
     {"render", {"render", "in.dat", "-o", "out.png"}, "out.png"},
     {"sheet", {"sheet", "in.dat", "-o", "out.png"}, "out.png"},
     {"animate", {"animate", "in.dat", "-o", "out.gif"}, "out.gif"},
+    {"export", {"export", "in.dat", "-o", "out.h"}, "out.h"},
     {"animateFrames",
      {"animate", "in.dat", "--frames", "frames", "-o", "out.gif"},
      "frames/frame-0001.dat"},
