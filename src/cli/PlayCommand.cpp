@@ -424,7 +424,7 @@ int playAll(const CommandLine& command, const std::vector<player::Destination>& 
 
 int runPlay(const QStringList& args) {
     CommandLine command(
-        QStringLiteral("play"), QStringLiteral("FOLDER | NAME.pages | NAME.bundle | FILE.dat ..."),
+        QStringLiteral("play"), QStringLiteral("FOLDER|NAME.pages|NAME.bundle|FILE.dat..."),
         Message::tr(
             "Plays destinations in real time, each page for its duration and each step of a "
             "scroll for its own: on the terminal, as raw RGB frames on standard output, or as "
