@@ -2,7 +2,7 @@
 # Runs the benchmarks once and prints one table of medians, each row's ratio
 # to the limit (the faster of memset and QImage::fill of the raster's bytes),
 # the ratios against the goals, and our circle drawing against QPainter's
-# two ways; then the start-up and memory table.
+# two ways; then the start-up and memory table, and the timing of dotsign play.
 #   bench/run-benchmarks.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -90,3 +90,10 @@ if command -v Xvfb >/dev/null; then
 else
   echo "xcb (Xvfb)   skipped: Xvfb is missing (apt-get install xvfb)"
 fi
+
+echo
+# dotsign play's timing: 500 frames of 20 ms over UDP on loopback to a
+# listener in the benchmark, each frame's due time against its sending and
+# its arrival.
+cmake --build "$build" --target play_timing >/dev/null
+"$build/bench/play_timing" 500 20

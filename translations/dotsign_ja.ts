@@ -1131,6 +1131,122 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <translation>--%1 には FF9900 のような 6 桁の 16 進数 RRGGBB を指定してください（指定された値：「%2」）</translation>
     </message>
     <message>
+        <source>%1:%2: the code &apos;%3&apos; is not a whole number of 0 to %4</source>
+        <translation>%1:%2：コード「%3」は 0 から %4 までの整数ではありません</translation>
+    </message>
+    <message>
+        <source>%1 holds neither %2 nor any .pages manifest</source>
+        <translation>%1 には %2 もページ一覧ファイル（.pages）もありません</translation>
+    </message>
+    <message>
+        <source>%1 has no column &apos;name&apos;</source>
+        <translation>%1 に列「name」がありません</translation>
+    </message>
+    <message>
+        <source>%1 lists no destinations</source>
+        <translation>%1 には行先が 1 つもありません</translation>
+    </message>
+    <message>
+        <source>destination &apos;%1&apos;</source>
+        <translation>行先「%1」</translation>
+    </message>
+    <message>
+        <source>destination %1 (&apos;%2&apos;)</source>
+        <translation>行先 %1（「%2」）</translation>
+    </message>
+    <message>
+        <source>--offset takes X,Y or X,Y,Z, not &apos;%1&apos;</source>
+        <translation>--offset には「%1」ではなく X,Y か X,Y,Z を指定してください</translation>
+    </message>
+    <message>
+        <source>the bus %1 has closed; the sign keeps what it shows</source>
+        <translation>バス %1 が閉じられました。表示器は今の表示を続けます</translation>
+    </message>
+    <message>
+        <source>cannot read the bus %1: %2; the sign keeps what it shows</source>
+        <translation>バス %1 を読み込めません：%2。表示器は今の表示を続けます</translation>
+    </message>
+    <message numerus="yes">
+        <source>ignored a telegram whose checksum is wrong (%n ignored so far)</source>
+        <translation>
+            <numerusform>チェックサムの誤った電文を無視しました（これまでに %n 件を無視）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ignored a telegram that is not well formed (%n ignored so far)</source>
+        <translation>
+            <numerusform>形式の正しくない電文を無視しました（これまでに %n 件を無視）</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 stays</source>
+        <translation>%1 のままです</translation>
+    </message>
+    <message>
+        <source>the sign stays dark</source>
+        <translation>表示器は消灯したままです</translation>
+    </message>
+    <message>
+        <source>cannot play %1: %2; %3</source>
+        <translation>%1 を再生できません：%2。%3</translation>
+    </message>
+    <message>
+        <source>the bus asks for destination %1, which the set does not have; %2</source>
+        <translation>バスが行先 %1 を指定しましたが、その行先はありません。%2</translation>
+    </message>
+    <message>
+        <source>the bus names line %1, the route of no destination; the destinations play as their codes say</source>
+        <translation>バスが系統 %1 を指定しましたが、その系統番号の行先はありません。行先はコードのとおりに再生します</translation>
+    </message>
+    <message>
+        <source>only one --to can be standard output (- or terminal)</source>
+        <translation>標準出力に出力できる --to は 1 つだけです（- か terminal）</translation>
+    </message>
+    <message>
+        <source>raw frames are binary: send standard output into a pipe, or play with --to terminal</source>
+        <translation>生のフレームはバイナリです：標準出力をパイプにリダイレクトするか、--to terminal で再生してください</translation>
+    </message>
+    <message>
+        <source>--to takes -, terminal or HOST[:PORT] with a port of 1 to 65535, not &apos;%1&apos;</source>
+        <translation>--to には「%1」ではなく、-、terminal、またはポートが 1 から 65535 の HOST[:PORT] を指定してください</translation>
+    </message>
+    <message>
+        <source>--offset places the picture on a panel on the network: give --to HOST[:PORT] with it</source>
+        <translation>--offset はネットワーク上のパネルでの表示位置です：--to HOST[:PORT] と一緒に指定してください</translation>
+    </message>
+    <message>
+        <source>Where the frames go: terminal (the default), - for raw RGB on standard output (128 x 32 x 3 bytes a frame), or HOST[:PORT] for a panel on the network (UDP, port 1337 unless given). More than once for several.</source>
+        <translation>フレームの出力先：terminal（既定値）、標準出力に生の RGB を書き込む -（1 フレーム 128 x 32 x 3 バイト）、またはネットワーク上のパネルの HOST[:PORT]（UDP。ポートの既定値は 1337）。複数指定すると、そのすべてに出力します。</translation>
+    </message>
+    <message>
+        <source>Where a network panel shows the picture: its column, row and layer (default 0).</source>
+        <translation>ネットワーク上のパネルでの表示位置：列、行、レイヤー（既定値は 0）。</translation>
+    </message>
+    <message>
+        <source>Play only this destination: its code from destinations.csv, or its name.</source>
+        <translation>この行先だけを再生します。destinations.csv のコードか名前で指定します。</translation>
+    </message>
+    <message>
+        <source>Play over and over until stopped.</source>
+        <translation>止めるまで繰り返し再生します。</translation>
+    </message>
+    <message>
+        <source>Read the destination and line telegrams of the vehicle&apos;s bus from this serial device (1200 baud, 7 data bits, even parity, 2 stop bits) and play the destination they name, over and over; the sign is dark until the first unless --destination gives one.</source>
+        <translation>このシリアルデバイス（1200 ボー、データ 7 ビット、偶数パリティ、ストップ 2 ビット）から車両のバスの行先電文と系統電文を読み、指定された行先を繰り返し再生します。最初の電文までは、--destination を指定しない限り表示器は消灯しています。</translation>
+    </message>
+    <message>
+        <source>--listen is empty: give the serial device</source>
+        <translation>--listen が空です：シリアルデバイスを指定してください</translation>
+    </message>
+    <message>
+        <source>no destination has the code or name &apos;%1&apos;</source>
+        <translation>コードか名前が「%1」の行先はありません</translation>
+    </message>
+    <message>
+        <source>plays destinations in real time to a panel, a pipe or the terminal, as the vehicle&apos;s bus asks</source>
+        <translation>行先を実時間でパネル、パイプ、端末に再生します。車両のバスの指定にも応えます</translation>
+    </message>
+    <message>
         <source>--%1 takes %2 for each panel, one value for both or two separated by a comma, not &apos;%3&apos;</source>
         <translation>--%1 にはパネルごとに %2 のいずれかを、両方に 1 つか、コンマで区切って 2 つ指定してください（指定された値：「%3」）</translation>
     </message>
@@ -1418,6 +1534,10 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>--destination picks a destination of a bundle: give NAME.bundle</source>
         <translation>--destination はバンドルの行先を選びます。NAME.bundle を指定してください</translation>
     </message>
+    <message>
+        <source>Plays destinations in real time, each page for its duration and each step of a scroll for its own: on the terminal, as raw RGB frames on standard output, or as PPM images over UDP to a panel on the network. A folder that feed or batch wrote holds a destination for each row of its destinations.csv (or each manifest), and so does a bundle; a manifest is one destination, and so is a dot data file, shown for --duration. Plays every destination once in turn, or with --destination one of them. With --listen, answers the destination telegrams of the vehicle&apos;s serial bus. SIGINT or SIGTERM stops it between two frames.</source>
+        <translation>行先を実時間で再生します。各ページをその表示時間だけ、スクロールの各ステップをそれぞれの時間だけ、端末に、標準出力に生の RGB フレームとして、または UDP でネットワーク上のパネルに PPM 画像として送ります。feed か batch が書き込んだフォルダーでは、destinations.csv の各行（なければ各ページ一覧ファイル）が 1 つの行先で、バンドルも同じです。ページ一覧ファイルは 1 つの行先で、ドットデータファイルも --duration の間表示する 1 つの行先です。すべての行先を順に 1 回ずつ、--destination ではその 1 つを再生します。--listen では、車両のシリアルバスの行先電文に応えます。SIGINT か SIGTERM を受けると、フレームとフレームの間で止まります。</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>
@@ -1523,6 +1643,49 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>%1 on the way is someone else&apos;s symbolic link in a shared sticky folder</source>
         <translation>途中の %1 は、スティッキービットの付いた共有フォルダーにある、他のユーザーのシンボリックリンクです</translation>
+    </message>
+</context>
+<context>
+    <name>player</name>
+    <message>
+        <source>cannot write to %1: %2</source>
+        <translation>%1 に書き込めません：%2</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>標準出力</translation>
+    </message>
+    <message>
+        <source>cannot find the host &apos;%1&apos;: %2</source>
+        <translation>ホスト「%1」が見つかりません：%2</translation>
+    </message>
+    <message>
+        <source>cannot send to &apos;%1&apos;: %2</source>
+        <translation>「%1」に送信できません：%2</translation>
+    </message>
+    <message>
+        <source>cannot send a frame to &apos;%1&apos;: %2; playing on</source>
+        <translation>「%1」にフレームを送信できません：%2。再生は続けます</translation>
+    </message>
+    <message>
+        <source>cannot watch for signals: %1</source>
+        <translation>シグナルを監視できません：%1</translation>
+    </message>
+    <message>
+        <source>cannot wait for the next frame: %1</source>
+        <translation>次のフレームを待てません：%1</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>%1 を開けません：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial device: give the bus&apos;s port, such as /dev/ttyUSB0</source>
+        <translation>%1 はシリアルデバイスではありません：/dev/ttyUSB0 のようなバスのポートを指定してください</translation>
+    </message>
+    <message>
+        <source>cannot set up %1: %2</source>
+        <translation>%1 を設定できません：%2</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,7 @@ int runBatch(const QStringList& args);
 int runFeed(const QStringList& args);
 int runSheet(const QStringList& args);
 int runAnimate(const QStringList& args);
+int runPlay(const QStringList& args);
 int runExport(const QStringList& args);
 int runBundle(const QStringList& args);
 int runRecover(const QStringList& args);

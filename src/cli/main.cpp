@@ -65,6 +65,10 @@ constexpr Subcommand Subcommands[] = {
     {"animate", "FILE.dat|NAME.pages... | --scroll TEXT -o OUT.gif",
      QT_TRANSLATE_NOOP("Message", "an animated GIF of pages, or of a scrolling text"),
      cli::runAnimate},
+    {"play", "FOLDER|NAME.pages|NAME.bundle... [--to OUT] [--listen DEVICE]",
+     QT_TRANSLATE_NOOP("Message", "plays destinations in real time to a panel, a pipe or the "
+                                  "terminal, as the vehicle's bus asks"),
+     cli::runPlay},
     {"export", "FILE.dat|NAME.pages...|NAME.bundle -o OUT",
      QT_TRANSLATE_NOOP("Message", "pictures in the layouts of LED-panel graphics libraries"),
      cli::runExport},

@@ -12,7 +12,7 @@ using clitest::Outcome;
 
 const QStringList Commands = {"txt",   "import",  "render", "png",     "text",  "where",
                               "stats", "pattern", "show",   "diff",    "fonts", "compose",
-                              "batch", "feed",    "sheet",  "animate", "export"};
+                              "batch", "feed",    "sheet",  "animate", "export", "play"};
 
 // Runs dotsign with its standard output on /dev/full, where every write
 // fails with "No space left on device".
