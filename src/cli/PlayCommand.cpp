@@ -11,7 +11,7 @@
 #include "player/Programme.h"
 #include "player/SerialBus.h"
 #include "player/Telegrams.h"
-#include "signlayout/CsvTable.h"
+#include "text/Csv.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,10 +94,10 @@ std::vector<player::Destination> folderDestinations(const QString& folder) {
         return destinations;
     }
     const QByteArray bytes = readInput(list, MaxListBytes);
-    signlayout::CsvTable table;
+    text::CsvTable table;
     try {
-        table = signlayout::parseCsv(std::string_view(bytes.constData(), bytes.size()));
-    } catch (const signlayout::CsvError& error) {
+        table = text::parseCsv(std::string_view(bytes.constData(), bytes.size()));
+    } catch (const text::CsvError& error) {
         throw Failure(QStringLiteral("%1:%2: %3")
                           .arg(shownPath(list))
                           .arg(error.line)
@@ -114,7 +114,7 @@ std::vector<player::Destination> folderDestinations(const QString& folder) {
         throw Failure(Message::tr("%1 has no column 'name'").arg(shownPath(list)));
     const auto codeAt = column("code");
     const auto routeAt = column("route");
-    for (const signlayout::CsvRow& row : table.rows) {
+    for (const text::CsvRow& row : table.rows) {
         const QString name = rowName(row.fields[*nameAt]);
         const std::optional<int> code =
             codeAt ? codeOf(row.fields[*codeAt], list, row.line) : std::nullopt;
