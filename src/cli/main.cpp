@@ -66,7 +66,7 @@ constexpr Subcommand Subcommands[] = {
      QT_TRANSLATE_NOOP("Message", "an animated GIF of pages, or of a scrolling text"),
      cli::runAnimate},
     {"recover", "FOLDER [--undo]",
-     QT_TRANSLATE_NOOP("Message", "finishes or undoes a write into a folder that was interrupted"),
+     QT_TRANSLATE_NOOP("Message", "an interrupted write into a folder, finished or undone"),
      cli::runRecover},
 };
 

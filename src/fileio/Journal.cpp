@@ -2,6 +2,7 @@
 
 #include "fileio/FolderLock.h"
 #include "fileio/Strays.h"
+#include "fileio/SystemReason.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ std::function<void(const Recovery&)>& recoveryHandler() {
 }
 
 std::string reasonOf(int error) {
-    return std::strerror(error);
+    return systemReason(error, Use::Write);
 }
 
 Outcome failure(const std::string& path, std::string reason, FaultKind kind = FaultKind::Other,

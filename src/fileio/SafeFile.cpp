@@ -6,6 +6,7 @@
 #include "fileio/Journal.h"
 #include "fileio/Metadata.h"
 #include "fileio/Strays.h"
+#include "fileio/SystemReason.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ int injectedSyncError = 0;
 bool linksRefused = false;
 
 std::string reasonOf(int error) {
-    return std::strerror(error);
+    return systemReason(error, Use::Write);
 }
 
 Outcome failure(const std::string& path, std::string reason) {
@@ -972,21 +973,21 @@ Reading openForReading(const std::string& path) {
     auto refused = [&](std::string why) { return Reading{-1, {path, std::move(why)}}; };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return refused(reasonOf(errno));
+        return refused(systemReason(errno, Use::Read));
     if (std::string why = refusalOf(st.st_mode); !why.empty())
         return refused(std::move(why));
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return refused(reasonOf(errno));
+        return refused(systemReason(errno, Use::Read));
     std::string why;
     if (::fstat(fd, &st) != 0)
-        why = reasonOf(errno);
+        why = systemReason(errno, Use::Read);
     else
         why = refusalOf(st.st_mode);
     if (why.empty()) {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            why = reasonOf(errno);
+            why = systemReason(errno, Use::Read);
     }
     if (!why.empty()) {
         ::close(fd);

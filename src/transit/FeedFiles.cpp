@@ -1,6 +1,7 @@
 #include "transit/FeedFiles.h"
 
 #include "fileio/SafeFile.h"
+#include "fileio/SystemReason.h"
 #include "signlayout/CsvTable.h"
 
 #include <algorithm>
@@ -67,7 +68,8 @@ public:
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                throw FeedError(FeedFault::Unreadable, name_, std::strerror(errno));
+                throw FeedError(FeedFault::Unreadable, name_,
+                                fileio::systemReason(errno, fileio::Use::Read));
             countBytes(read_, static_cast<std::size_t>(got), name_);
             return static_cast<std::size_t>(got);
         }
@@ -290,7 +292,8 @@ private:
 std::unique_ptr<FeedFiles> openFeed(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        throw FeedError(FeedFault::Unreadable, path, std::strerror(errno));
+        throw FeedError(FeedFault::Unreadable, path,
+                        fileio::systemReason(errno, fileio::Use::Read));
     if (S_ISDIR(st.st_mode))
         return std::make_unique<Folder>(path);
     const fileio::Reading reading = fileio::openForReading(path);
