@@ -221,7 +221,7 @@ FILE.dat を指定すると、起動時に File &gt; open と同じように開�
     <message>
         <source>dotsign-editor: unknown option &apos;%1&apos;
 </source>
-        <translation>dotsign-editor: 「%1」というオプションはありません
+        <translation>dotsign-editor: オプション「%1」はありません
 </translation>
     </message>
     <message>

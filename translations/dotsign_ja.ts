@@ -293,7 +293,7 @@ Try &apos;dotsign --help&apos;.
     </message>
     <message>
         <source>green and red in alternate dots</source>
-        <translation>緑と赤を 1 ドットおきに</translation>
+        <translation>緑と赤が 1 ドットおき</translation>
     </message>
     <message>
         <source>one line from top left to bottom right, green above the middle, red below</source>
@@ -999,7 +999,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>the output %1 would be one of the %2 files of the input folder %3: %4</source>
-        <translation>出力 %1 が入力のフォルダー %3 の %2 ファイルの 1 つになってしまいます：%4</translation>
+        <translation>出力 %1 が、入力のフォルダー %3 にある %2 ファイルの 1 つになってしまいます：%4</translation>
     </message>
     <message>
         <source>Write a contact sheet of every page as well, a page whose text scrolls with a blue border; as SHEET-1.png, SHEET-2.png, ... when it is more than 16000 pixels high.</source>
@@ -1085,7 +1085,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>unknown option &apos;%1&apos;</source>
-        <translation>「%1」というオプションはありません</translation>
+        <translation>オプション「%1」はありません</translation>
     </message>
     <message>
         <source>Shows a dot data file in a terminal: two rows of dots per line in half blocks of the dots&apos; true colours. Into a pipe or a file, and with --ascii, one character per dot instead: &apos;.&apos; off, &apos;G&apos; green, &apos;R&apos; red, &apos;O&apos; orange; for logs, and for git diff as the text conversion of dot data files.</source>
@@ -1101,15 +1101,15 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>%1: the scroll of &apos;%2&apos; has no box</source>
-        <translation>%1: 「%2」のスクロールに枠（box）がありません</translation>
+        <translation>%1: ページ「%2」のスクロールに枠（box）がありません</translation>
     </message>
     <message>
         <source>%1: the scroll of &apos;%2&apos; needs %3 strip files for its box at [%4, %5], not %6</source>
-        <translation>%1: 「%2」のスクロールの [%4, %5] の枠には帯画像ファイルが %3 個必要ですが、%6 個です</translation>
+        <translation>%1: ページ「%2」のスクロールの [%4, %5] の枠には帯画像ファイルが %3 個必要ですが、%6 個です</translation>
     </message>
     <message>
         <source>%1: the scroll of &apos;%2&apos; lasts %3 ms, not the %4 ms of its line</source>
-        <translation>%1: 「%2」のスクロールの長さは %3 ms で、その行の %4 ms と合いません</translation>
+        <translation>%1: ページ「%2」のスクロールの長さは %3 ms で、その行の %4 ms と合いません</translation>
     </message>
     <message>
         <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line &quot;NAME.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its still picture OUT-P.dat and the strips of its moving text, OUT-P-strip-1.dat, ..., with the scroll on the lines under the page&apos;s in the manifest; with --scroll-frames, as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>

@@ -674,7 +674,7 @@ TEST(CommandLineInJapanese, AnswersInTheUsersLanguage) {
     const Answer bogus = runWithoutDisplay(QStringLiteral(DOTSIGN_EDITOR_PATH), {"--bogus"}, ja);
     EXPECT_EQ(bogus.status, 2);
     EXPECT_EQ(bogus.err,
-              QString::fromUtf8("dotsign-editor: 「--bogus」というオプションはありません\n"
+              QString::fromUtf8("dotsign-editor: オプション「--bogus」はありません\n"
                                 "使い方: dotsign-editor [FILE.dat]\n"));
 }
 
