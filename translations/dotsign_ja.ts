@@ -1077,7 +1077,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>dotsign feed: %1 destinations, %2 trips, %3 with pages in %4; with a page condensed %5, on two lines %6, abbreviated %7, shortened %8, scrolling %9</source>
-        <translation>dotsign feed: 行先 %1 件、便 %2 本、%4 にページを書き込んだ行先 %3 件。長体のページがある行先 %5 件、2 行 %6 件、略称 %7 件、経由地の省略 %8 件、スクロール %9 件</translation>
+        <translation>dotsign feed: 行先 %1 件、便 %2 本、%4 のページもある行先 %3 件。長体のページがある行先 %5 件、2 行 %6 件、略称 %7 件、経由地の省略 %8 件、スクロール %9 件</translation>
     </message>
     <message>
         <source>Unpack the fonts for this run only, without reading or writing the font cache.</source>
