@@ -103,16 +103,26 @@ bool isHiragana(QChar c) {
     return c.unicode() >= 0x3041 && c.unicode() <= 0x309F;
 }
 
+bool isKanji(QChar c) {
+    return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+}
+
 // Where a Japanese reader expects a line to break: after a comma, a full
 // stop or a closing bracket, before an opening one, and where a phrase
 // ends, from hiragana (a particle, an ending) to the kanji or katakana
 // that start the next word ("ファイルを|開けます"). Not inside a word such
-// as フォント or 表示器.
-bool breaksBetweenPhrases(QChar before, QChar after) {
+// as フォント or 表示器, nor inside a compound verb, where the one kana
+// after a kanji is the stem's ending and not a particle ("書き|込みます",
+// "受け|付けます"): no particle is one of those kana.
+bool breaksBetweenPhrases(QChar twoBefore, QChar before, QChar after) {
     static const QString closing = QString::fromUtf8("、。，．：；？！）」』】〕");
     static const QString opening = QString::fromUtf8("（「『【〔");
-    return closing.contains(before) || opening.contains(after) ||
-           (isHiragana(before) && !isHiragana(after) && after.unicode() >= 0x30A0);
+    static const QString stemEndings = QString::fromUtf8("いきぎしじちびみりえけげせべめれっ");
+    if (closing.contains(before) || opening.contains(after))
+        return true;
+    if (isKanji(twoBefore) && stemEndings.contains(before) && isKanji(after))
+        return false;
+    return isHiragana(before) && !isHiragana(after) && after.unicode() >= 0x30A0;
 }
 
 // Where to break `line` so that its first part fits `width` columns: at
@@ -138,7 +148,7 @@ std::optional<LineBreak> lineBreak(const QString& line, qsizetype indent, int wi
             phraseColumns = used;
         } else if (i > indent && mayBreakBetween(line[i - 1], line[i])) {
             lastAny = LineBreak{i, false};
-            if (breaksBetweenPhrases(line[i - 1], line[i])) {
+            if (breaksBetweenPhrases(i > 1 ? line[i - 2] : QChar(), line[i - 1], line[i])) {
                 lastPhrase = lastAny;
                 phraseColumns = used;
             }

@@ -296,6 +296,15 @@ TEST_P(Language, HelpFitsTheTerminal) {
                          isKatakana(next.front()))
                 << line.toStdString() << "\n"
                 << next.toStdString();
+            // Nor a compound verb: 書き|込みます, 受け|付けます.
+            static const QRegularExpression stemAtTheEnd(
+                QString::fromUtf8("[\\x{4e00}-\\x{9fff}][いきぎしじちびみりえけげせべめれっ]$"));
+            static const QRegularExpression kanjiAtTheStart(
+                QStringLiteral("^[\\x{4e00}-\\x{9fff}]"));
+            EXPECT_FALSE(stemAtTheEnd.match(line).hasMatch() &&
+                         kanjiAtTheStart.match(next).hasMatch())
+                << line.toStdString() << "\n"
+                << next.toStdString();
             const QString text = line.trimmed();
             EXPECT_FALSE(text.startsWith(QString::fromUtf8("、")) ||
                          text.startsWith(QString::fromUtf8("。")))
