@@ -673,9 +673,8 @@ TEST(CommandLineInJapanese, AnswersInTheUsersLanguage) {
     EXPECT_EQ(none.err, QString::fromUtf8(NoDisplayJapanese));
     const Answer bogus = runWithoutDisplay(QStringLiteral(DOTSIGN_EDITOR_PATH), {"--bogus"}, ja);
     EXPECT_EQ(bogus.status, 2);
-    EXPECT_EQ(bogus.err,
-              QString::fromUtf8("dotsign-editor: オプション「--bogus」はありません\n"
-                                "使い方: dotsign-editor [FILE.dat]\n"));
+    EXPECT_EQ(bogus.err, QString::fromUtf8("dotsign-editor: オプション「--bogus」はありません\n"
+                                           "使い方: dotsign-editor [FILE.dat]\n"));
 }
 
 // scripts/start.sh says what the editor would, in the same words, before
