@@ -195,6 +195,22 @@ The files that were there before are unchanged.</source>
         <source>this program has too many files open</source>
         <translation>このプログラムが開いているファイルが多すぎます</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>cannot keep the earlier file: %1</source>
+        <translation>元のファイルを残しておけません：%1</translation>
+    </message>
+    <message>
+        <source>%1; the earlier %2 could not be put back (%3) and is kept as %4</source>
+        <translation>%1。元のファイル %2 を元に戻せなかったため（%3）、%4 として残してあります</translation>
+    </message>
+    <message>
+        <source>%1; the earlier %2 could not be put back (%3)</source>
+        <translation>%1。元のファイル %2 を元に戻せませんでした（%3）</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -298,7 +298,7 @@ private:
 namespace {
 
 Fault refused(std::string reason, FaultKind kind = FaultKind::Other,
-              std::vector<std::string> arguments = {}) {
+              std::vector<i18n::Text> arguments = {}) {
     return {{}, std::move(reason), kind, std::move(arguments)};
 }
 
@@ -591,8 +591,9 @@ int copyToBackup(Replacement& r) {
     return error;
 }
 
-// Keeps the old target under a second name, so it can be put back.
-std::string keepBackup(Replacement& r) {
+// Keeps the old target under a second name, so it can be put back; no
+// fault, or why not.
+Fault keepBackup(Replacement& r) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         r.backup = besideName(r.target, ".bak");
         if (linksRefused)
@@ -610,7 +611,10 @@ std::string keepBackup(Replacement& r) {
     }
     r.backup.clear();
     const int error = copyToBackup(r);
-    return error == 0 ? std::string{} : "cannot keep the earlier file: " + reasonOf(error);
+    if (error == 0)
+        return {};
+    return refused(TRANSLATABLE("fileio", "cannot keep the earlier file: %1"), FaultKind::Other,
+                   {systemReasonMessage(error)});
 }
 
 int commit(const Replacement& r) {
@@ -719,7 +723,7 @@ Outcome commitAll(Pending& pending) {
     // still the earlier one.
     for (std::size_t i = 0; i + 1 < pending.size(); ++i)
         if (pending[i].existed)
-            if (std::string why = keepBackup(pending[i]); !why.empty())
+            if (Fault why = keepBackup(pending[i]); !why.reason.empty())
                 return cleanUp(), failure(pending[i].path, std::move(why));
 
     // Once the journal is written the set goes in whole: a signal that
@@ -742,16 +746,25 @@ Outcome commitAll(Pending& pending) {
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Replacement& r = pending[i];
         if (const int error = commit(r); error != 0) {
-            std::string why = reasonOf(error);
+            // Each earlier file that could not be put back is told after
+            // the reason, one whole clause each, with its own reason.
+            Fault why{{}, reasonOf(error)};
             bool allPutBack = true;
             for (std::size_t j = i; j-- > 0;)
                 if (std::string lost = putBack(pending[j]); !lost.empty()) {
                     allPutBack = false;
-                    why += "; the earlier " + pending[j].path + " could not be put back (" + lost +
-                           ")";
+                    const i18n::Text earlier = reasonMessage(why);
+                    const i18n::Text lostReason("fileio", lost.c_str());
                     if (!pending[j].backup.empty()) {
-                        why += " and is kept as " + pending[j].backup;
+                        why = refused(TRANSLATABLE("fileio", "%1; the earlier %2 could not be put "
+                                                             "back (%3) and is kept as %4"),
+                                      FaultKind::Other,
+                                      {earlier, pending[j].path, lostReason, pending[j].backup});
                         pending[j].backup.clear();
+                    } else {
+                        why = refused(
+                            TRANSLATABLE("fileio", "%1; the earlier %2 could not be put back (%3)"),
+                            FaultKind::Other, {earlier, pending[j].path, lostReason});
                     }
                 }
             // A backup that could not be put back is kept, and so is the
@@ -955,7 +968,7 @@ Outcome BatchWrite::refusal() const {
 
 i18n::Text reasonMessage(const Fault& fault) {
     i18n::Text message("fileio", fault.reason.c_str());
-    for (const std::string& argument : fault.arguments)
+    for (const i18n::Text& argument : fault.arguments)
         message.arg(argument);
     return message;
 }

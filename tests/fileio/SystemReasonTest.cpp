@@ -75,4 +75,24 @@ TEST(SystemReasons, ReachTheFaultsOfReadingAndWriting) {
     ::rmdir(folder);
 }
 
+// A reason inside a reason (why an earlier file could not be put back)
+// stays a message of its own, so that it is translated with the rest
+// rather than shown in English inside a translated sentence.
+TEST(SystemReasons, StayMessagesInsideAnotherReason) {
+    fileio::Fault fault{
+        "route.dat",
+        "%1; the earlier %2 could not be put back (%3)",
+        fileio::FaultKind::Other,
+        {fileio::systemReasonMessage(ENOSPC), "route.txt", fileio::systemReasonMessage(EROFS)}};
+    const i18n::Text message = fileio::reasonMessage(fault);
+    ASSERT_EQ(message.arguments.size(), 3u);
+    EXPECT_EQ(message.arguments[0].context, "fileio");
+    EXPECT_EQ(message.arguments[0].source, "the disk is full");
+    EXPECT_TRUE(message.arguments[1].isValue());
+    EXPECT_EQ(message.arguments[2].source, "the folder is on a read-only file system");
+    EXPECT_EQ(fileio::reasonText(fault),
+              "the disk is full; the earlier route.txt could not be put back (the folder is on a "
+              "read-only file system)");
+}
+
 } // namespace
