@@ -36,6 +36,10 @@ i18n::Text zipReason(zip_error_t* error) {
     case ZIP_ER_MEMORY:
         return I18N_TEXT("transit", "out of memory");
     default:
+        // A fault of the system underneath (reading, opening), where libzip
+        // kept its errno, in the words every other system fault is told in.
+        if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+            return fileio::systemReasonMessage(zip_error_code_system(error), fileio::Use::Read);
         return i18n::Text(zip_error_strerror(error));
     }
 }
