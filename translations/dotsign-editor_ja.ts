@@ -30,7 +30,7 @@
     </message>
     <message>
         <source>&quot;%1&quot; is not a dot data file: it holds %2 bytes, and a dot data file holds %3.</source>
-        <translation>「%1」はドットデータファイルではありません。サイズが %2 バイトです。ドットデータファイルは %3 バイトです。</translation>
+        <translation>「%1」はドットデータファイルではありません：サイズが %2 バイトですが、ドットデータファイルは %3 バイトです。</translation>
     </message>
     <message>
         <source>Cannot save &quot;%1&quot;: %2</source>
@@ -147,6 +147,70 @@ The files that were there before are unchanged.</source>
         <source>%1 on the way is someone else&apos;s symbolic link in a shared sticky folder</source>
         <translation>途中の %1 は、スティッキービットの付いた共有フォルダーにある、他のユーザーのシンボリックリンクです</translation>
     </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <source>you have no permission to read it</source>
+        <translation>読み込む権限がありません</translation>
+    </message>
+    <message>
+        <source>you have no permission to write there</source>
+        <translation>そこに書き込む権限がありません</translation>
+    </message>
+    <message>
+        <source>the folder is on a read-only file system</source>
+        <translation>フォルダーが読み取り専用のファイルシステムにあります</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>ディスクに空きがありません</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up</source>
+        <translation>ディスクの使用量が割り当て（クォータ）の上限に達しています</translation>
+    </message>
+    <message>
+        <source>there is no such file or folder</source>
+        <translation>そのようなファイルもフォルダーもありません</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>パスの途中にフォルダーでないものがあります</translation>
+    </message>
+    <message>
+        <source>a file of that name exists already</source>
+        <translation>同じ名前のファイルがすでにあります</translation>
+    </message>
+    <message>
+        <source>the path goes through too many symbolic links</source>
+        <translation>パスがたどるシンボリックリンクが多すぎます</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>名前が長すぎます</translation>
+    </message>
+    <message>
+        <source>this program has too many files open</source>
+        <translation>このプログラムが開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>cannot keep the earlier file: %1</source>
+        <translation>元のファイルを残しておけません：%1</translation>
+    </message>
+    <message>
+        <source>%1; the earlier %2 could not be put back (%3) and is kept as %4</source>
+        <translation>%1。元のファイル %2 を元に戻せなかったため（%3）、%4 として残してあります</translation>
+    </message>
+    <message>
+        <source>%1; the earlier %2 could not be put back (%3)</source>
+        <translation>%1。元のファイル %2 を元に戻せませんでした（%3）</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -163,7 +227,7 @@ FILE.dat is opened at start-up as File &gt; open opens it.
   --help     show this help and exit
   --version  show the version and exit
 </source>
-        <translation>128 x 32 ドットの2色 LED 表示器の画像を描きます。
+        <translation>128 x 32 ドットの 2 色 LED 行先表示器のドット画像を描きます。
 FILE.dat を指定すると、起動時に File &gt; open と同じように開きます。
 
   --help     このヘルプを表示して終了します
@@ -173,7 +237,7 @@ FILE.dat を指定すると、起動時に File &gt; open と同じように開�
     <message>
         <source>dotsign-editor: unknown option &apos;%1&apos;
 </source>
-        <translation>dotsign-editor: 不明なオプション「%1」
+        <translation>dotsign-editor: オプション「%1」はありません
 </translation>
     </message>
     <message>

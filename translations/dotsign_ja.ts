@@ -5,7 +5,7 @@
     <name>Message</name>
     <message>
         <source>%1 is not a dot data file: it holds %2 bytes, and a dot data file holds %3</source>
-        <translation>%1 はドットデータファイルではありません。サイズが %2 バイトです。ドットデータファイルは %3 バイトです</translation>
+        <translation>%1 はドットデータファイルではありません：サイズが %2 バイトですが、ドットデータファイルは %3 バイトです</translation>
     </message>
     <message>
         <source>--colour takes green, red or orange, not &apos;%1&apos;</source>
@@ -86,7 +86,7 @@
     <message>
         <source>Draws a dot data file as a PNG that looks like the lit sign: the dots in the editor&apos;s green, red and orange on black, unlit dots dim.
 IN.dat may be - for standard input.</source>
-        <translation>ドットデータファイルを、点灯した表示器のような PNG 画像ファイルに描きます。ドットはエディターと同じ緑、赤、橙で黒地に描き、消灯したドットは暗く描きます。
+        <translation>ドットデータファイルから、点灯した表示器のような PNG 画像ファイルを作ります。ドットはエディターと同じ緑、赤、橙で黒地に描き、消灯したドットは暗く描きます。
 IN.dat に - を指定すると標準入力から読み込みます。</translation>
     </message>
     <message>
@@ -193,11 +193,11 @@ IN.dat に - を指定すると標準入力から読み込みます。1024 バ�
     </message>
     <message>
         <source>%1 is %2 dots wide%3; the sign is 128 dots wide</source>
-        <translation>%1の幅は%3 %2 ドットです。表示器の幅は 128 ドットです</translation>
+        <translation type="vanished">%1の幅は%3 %2 ドットです。表示器の幅は 128 ドットです</translation>
     </message>
     <message>
         <source> at double size</source>
-        <translation>縦横 2 倍で</translation>
+        <translation type="vanished">縦横 2 倍で</translation>
     </message>
     <message>
         <source>Lays out one or two lines of text (UTF-8, Japanese included) in a 16-dot bitmap font. One line goes into the upper or lower band, or fills both bands at double size; two lines take the upper and the lower band. A line wider than the sign&apos;s 128 dots is refused with its width, and a character the font lacks is named.
@@ -223,39 +223,39 @@ Put -- before a TEXT that begins with &apos;-&apos;.</source>
     </message>
     <message>
         <source> (the default fonts come with the Debian package xfonts-shinonome)</source>
-        <translation>（既定のフォントは Debian パッケージ xfonts-shinonome に含まれています）</translation>
+        <translation type="vanished">（既定のフォントは Debian パッケージ xfonts-shinonome に含まれています）</translation>
     </message>
     <message>
         <source>the hex table of a dot data file, as the editor saves it</source>
-        <translation>ドットデータファイルの16進テーブル（エディターが保存するものと同じ）</translation>
+        <translation>エディターが保存するのと同じ16進テーブルを書き込みます</translation>
     </message>
     <message>
         <source>a hex table back to a dot data file</source>
-        <translation>16進テーブルをドットデータファイルに戻す</translation>
+        <translation>16進テーブルをドットデータファイルに戻します</translation>
     </message>
     <message>
         <source>a PNG that looks like the lit sign</source>
-        <translation>点灯した表示器のような PNG</translation>
+        <translation>点灯した表示器のような PNG 画像ファイルを作ります</translation>
     </message>
     <message>
         <source>an image of the sign to a dot data file</source>
-        <translation>表示器の画像ファイルをドットデータファイルに</translation>
+        <translation>表示器の画像ファイルからドットデータファイルを作ります</translation>
     </message>
     <message>
         <source>one or two lines of text in a 16-dot font</source>
-        <translation>16 ドットのフォントで 1 行か 2 行の文字</translation>
+        <translation>16 ドットのフォントで 1 行か 2 行の文字を並べます</translation>
     </message>
     <message>
         <source>a dot&apos;s place in the two files</source>
-        <translation>2 つのファイルでのドットの位置</translation>
+        <translation>ドットが 2 つのファイルのどこにあるかを表示します</translation>
     </message>
     <message>
         <source>the percentages of the editor&apos;s DotCheck fields</source>
-        <translation>エディターの DotCheck 欄のパーセント値</translation>
+        <translation>エディターの DotCheck 欄のパーセント値を表示します</translation>
     </message>
     <message>
         <source>a test picture for wiring a sign</source>
-        <translation>表示器の配線を確かめるテスト画像</translation>
+        <translation>表示器の配線を確かめるテスト画像を作ります</translation>
     </message>
     <message>
         <source>
@@ -293,7 +293,7 @@ Try &apos;dotsign --help&apos;.
     </message>
     <message>
         <source>green and red in alternate dots</source>
-        <translation>緑と赤を 1 ドットおきに</translation>
+        <translation>緑と赤が 1 ドットおき</translation>
     </message>
     <message>
         <source>one line from top left to bottom right, green above the middle, red below</source>
@@ -349,7 +349,8 @@ Commands:
 </source>
         <translation>使い方: dotsign コマンド [オプション] [引数]
 
-128 x 32 の 2 色 LED 行先表示器のドット画像を扱う、dotsign エディターのコマンドライン版です。
+dotsign エディターと組み合わせて使うコマンドラインツールで、
+128 x 32 ドットの 2 色 LED 行先表示器のドット画像を扱います。
 
 コマンド:
 </translation>
@@ -475,13 +476,13 @@ Commands:
     <message>
         <source>%1: nothing written:
   %2</source>
-        <translation>%1: 何も書き込んでいません：
+        <translation>%1 に問題があるため、何も書き込んでいません：
   %2</translation>
     </message>
     <message>
         <source>Compares two dot data files dot by dot. When they differ it shows B&apos;s picture with the differing dots marked: where the two agree, the dot in lower case (&apos;.&apos; off, &apos;g&apos;, &apos;r&apos;, &apos;o&apos;); where they differ, B&apos;s dot in upper case (&apos;G&apos;, &apos;R&apos;, &apos;O&apos;, or &apos;X&apos; for a dot that B has off); then the number of dots of each change of colour, such as &quot;green -&gt; off: 3&quot;.
 Exits with 0 when the pictures are equal, 1 when they differ and 2 when a file cannot be compared, as diff does.</source>
-        <translation>2 つのドットデータファイルをドットごとに比べます。違いがあるときは、違うドットに印を付けて B の画像を表示します。同じところはそのドットを小文字（&apos;.&apos; は消灯、&apos;g&apos;、&apos;r&apos;、&apos;o&apos;）で、違うところは B のドットを大文字（&apos;G&apos;、&apos;R&apos;、&apos;O&apos;、B で消灯なら &apos;X&apos;）で示し、続いて &quot;green -&gt; off: 3&quot; のように色の変わり方ごとのドット数を示します。
+        <translation>2 つのドットデータファイルをドットごとに比べます。違いがあるときは、違うドットに印を付けて B の画像を表示します。同じところはそのドットを小文字（&apos;.&apos; は消灯、&apos;g&apos;、&apos;r&apos;、&apos;o&apos;）で、違うところは B のドットを大文字（&apos;G&apos;、&apos;R&apos;、&apos;O&apos;、B で消灯なら &apos;X&apos;）で示し、続いて「緑→消灯：3 個」のように色の変わり方ごとのドット数を示します。
 diff と同じく、画像が同じなら 0、違えば 1、ファイルを比べられなければ 2 で終了します。</translation>
     </message>
     <message>
@@ -522,35 +523,35 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>%1 does not fit: its first %2 of %3 characters are already %4 dots wide%5; the sign is 128 dots wide</source>
-        <translation>%1は収まりません：%3 文字のうち最初の %2 文字だけで、幅が%5 %4 ドットになります。表示器の幅は 128 ドットです</translation>
+        <translation type="vanished">%1は収まりません：%3 文字のうち最初の %2 文字だけで、幅が%5 %4 ドットになります。表示器の幅は 128 ドットです</translation>
     </message>
     <message>
         <source>the picture in a terminal</source>
-        <translation>画像を端末に表示</translation>
+        <translation>画像を端末に表示します</translation>
     </message>
     <message>
         <source>the dots that differ between two pictures</source>
-        <translation>2 つの画像で違うドット</translation>
+        <translation>2 つの画像で違うドットを表示します</translation>
     </message>
     <message>
         <source>the bitmap fonts for layouts, their sizes and coverage</source>
-        <translation>レイアウト用のビットマップフォント、そのサイズと収録範囲</translation>
+        <translation>レイアウト用のビットマップフォントのサイズと収録範囲を表示します</translation>
     </message>
     <message>
         <source>a layout of text, shapes and pictures, in pages</source>
-        <translation>文字、図形、画像のレイアウトをページ単位で</translation>
+        <translation>文字、図形、画像のレイアウトからページごとの画像を作ります</translation>
     </message>
     <message>
         <source>a layout for every row of a list, all or none</source>
-        <translation>一覧の各行のレイアウト（すべて書き込むか、何も書き込まないか）</translation>
+        <translation>一覧の行ごとにレイアウトから画像を作ります（全部か、何も作らないか）</translation>
     </message>
     <message>
         <source>a contact sheet of many pictures</source>
-        <translation>多数の画像の一覧画像</translation>
+        <translation>多数の画像を並べた一覧画像を作ります</translation>
     </message>
     <message>
         <source>an animated GIF of pages, or of a scrolling text</source>
-        <translation>ページか、スクロールする文字のアニメーション GIF</translation>
+        <translation>ページやスクロールする文字のアニメーション GIF を作ります</translation>
     </message>
     <message>
         <source>A font by the name &apos;dotsign fonts&apos; lists, or a font file for FreeType (PCF, BDF, also gzipped). Give it more than once to fall back from one font to the next per character. The default is the Shinonome Gothic 16-dot half-width, katakana and kanji faces.</source>
@@ -743,7 +744,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>out of memory
 </source>
-        <translation>メモリが不足しています
+        <translation>メモリーが足りません
 </translation>
     </message>
     <message>
@@ -784,11 +785,11 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>%1: %2 is larger than %3 MiB; a feed&apos;s file may hold at most that</source>
-        <translation>%1: %2 が大きすぎます：フィードのファイルは %3 MiB までです</translation>
+        <translation>%1 の %2 が大きすぎます：フィードのファイルは %3 MiB までです</translation>
     </message>
     <message>
         <source>%1: the zip&apos;s files would unpack to more than %2 GiB; a feed may hold at most that</source>
-        <translation>%1: zip の中のファイルを展開すると %2 GiB を超えます：これがフィードの上限です</translation>
+        <translation>%1 の中のファイルを展開すると %2 GiB を超えます：フィードはその大きさまでです</translation>
     </message>
     <message>
         <source>%1 has no %2: a GTFS feed needs routes.txt, trips.txt, stop_times.txt and stops.txt</source>
@@ -796,7 +797,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>%1: %2 has no column &apos;%3&apos;</source>
-        <translation>%1: %2 に列「%3」がありません</translation>
+        <translation>%1 の %2 に列「%3」がありません</translation>
     </message>
     <message>
         <source>%1, byte %2: the text is not UTF-8</source>
@@ -820,11 +821,11 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Draws every destination of a GTFS or GTFS-JP feed: each distinct trip headsign, each distinct stop headsign, and for a trip with neither its last stop. Each headsign is split into its route number, note, destination, suffix, via stops and platform note, with English from the feed&apos;s translations. Writes destinations.csv, one row a destination, and each destination&apos;s pages as batch draws that list: all or nothing. Correct a row by hand and run batch on the list with the same layout to draw it again.</source>
-        <translation>GTFS または GTFS-JP のフィードのすべての行先を描きます。行先とするのは、便の行先表示と停留所の行先表示のうち異なるものすべてと、どちらもない便の最後の停留所です。各行先表示は系統番号、注記、行先、接尾語、経由地、のりばの注記に分け、英語はフィードの翻訳から取ります。行先ごとに 1 行の一覧 destinations.csv と、batch がその一覧から描くのと同じ各行先のページを書き込みます。すべて書き込むか、何も書き込まないかのどちらかです。行を手で直し、同じレイアウトでその一覧に batch を実行すると、描き直せます。</translation>
+        <translation type="vanished">GTFS または GTFS-JP のフィードのすべての行先を描きます。行先とするのは、便の行先表示と停留所の行先表示のうち異なるものすべてと、どちらもない便の最後の停留所です。各行先表示は系統番号、注記、行先、接尾語、経由地、のりばの注記に分け、英語はフィードの翻訳から取ります。行先ごとに 1 行の一覧 destinations.csv と、batch がその一覧から描くのと同じ各行先のページを書き込みます。すべて書き込むか、何も書き込まないかのどちらかです。行を手で直し、同じレイアウトでその一覧に batch を実行すると、描き直せます。</translation>
     </message>
     <message>
         <source>Draw through this layout instead of the built-in one.</source>
-        <translation>組み込みのレイアウトの代わりに、このレイアウトで描きます。</translation>
+        <translation>組み込みのレイアウトの代わりに、このレイアウトで画像を作ります。</translation>
     </message>
     <message>
         <source>Write a contact sheet of every page as well.</source>
@@ -832,7 +833,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>The language of the second page (default en; en takes en-US too).</source>
-        <translation>2 ページ目の言語（既定は en。en には en-US も含まれます）。</translation>
+        <translation>2 ページ目の言語（既定値は en。en には en-US も含まれます）。</translation>
     </message>
     <message>
         <source>Print the built-in layout, to start one of your own.</source>
@@ -856,11 +857,11 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>the sheet would be %1 x %2 pixels; one sheet has at most %3 million: leave out --sheet, or draw sheets of parts of the list with dotsign sheet</source>
-        <translation>一覧画像は %1 x %2 ピクセルになります。1 枚の一覧画像は %3 メガピクセルまでです：--sheet を省くか、dotsign sheet で一覧の一部ずつ一覧画像を描いてください</translation>
+        <translation>一覧画像は %1 x %2 ピクセルになります。1 枚の一覧画像は %3 メガピクセルまでです：--sheet を省くか、dotsign sheet で一覧の一部ずつ一覧画像を作ってください</translation>
     </message>
     <message>
         <source>drew %1 of %2 destinations</source>
-        <translation>%2 件中 %1 件の行先を描きました</translation>
+        <translation>%2 件中 %1 件の行先を画像にしました</translation>
     </message>
     <message>
         <source>destination %1 (%2, %3)</source>
@@ -882,7 +883,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>every destination of a GTFS bus feed, drawn as batch draws</source>
-        <translation>GTFS のバスのフィードのすべての行先を、batch と同じように描く</translation>
+        <translation>GTFS のバスのフィードのすべての行先を、batch と同じように画像にします</translation>
     </message>
     <message>
         <source>page %1 (line %2, column %3): %4</source>
@@ -898,7 +899,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>JIS X 0212 kanji %1</source>
-        <translation>JIS X 0212 の漢字 %1</translation>
+        <translation>JIS X 0212 補助漢字 %1</translation>
     </message>
     <message>
         <source>line %1, column %2: %3</source>
@@ -910,7 +911,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Draws the layout once for every row of a comma-separated list whose first line names the columns: each {column} in the layout&apos;s texts and file names is that row&apos;s value ({{ and }} are braces). Each row&apos;s files are named from its name column, as compose names them from OUT: NAME.dat and NAME.txt, or for several pages NAME-1.dat, ...; and NAME.pages. Every row is laid out and checked before anything is written: when any does not fit, every failing row is reported and nothing is written.</source>
-        <translation>カンマ区切りの一覧（最初の行が列の名前）の行ごとに、レイアウトを 1 回ずつ描きます。レイアウトの文字とファイル名の中の {列} は、その行の値になります（{{ と }} は中かっこそのもの）。各行のファイルは名前の列から、compose が OUT から名付けるように名付けます：NAME.dat と NAME.txt、複数ページなら NAME-1.dat など、そしてどちらでも NAME.pages。書き込む前にすべての行を配置して確かめ、収まらない行があれば、その行をすべて示して何も書き込みません。</translation>
+        <translation>カンマ区切りの一覧（最初の行が列の名前）の行ごとに、レイアウトから画像を 1 回ずつ作ります。レイアウトの文字とファイル名の中の {列} は、その行の値になります（{{ と }} は中かっこそのもの）。各行のファイルは名前の列から、compose が OUT から名付けるように名付けます：NAME.dat と NAME.txt、複数ページなら NAME-1.dat など、そしてどちらでも NAME.pages。書き込む前にすべての行をレイアウトして確かめ、収まらない行があれば、その行をすべて示して何も書き込みません。</translation>
     </message>
     <message>
         <source>nothing written; %1 of %2 rows failed:
@@ -928,11 +929,11 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Write the dot data to OUT (- for standard output). Without it, %1&apos;s name with .dat in place of its extension, which replaces an existing file only with --force.</source>
-        <translation>ドットデータを OUT に書き込みます（- は標準出力）。省略すると、%1 の拡張子を .dat に替えた名前になり、その名前のファイルが既にあれば --force を指定したときだけ置き換えます。</translation>
+        <translation>ドットデータを OUT に書き込みます（- は標準出力）。省略すると、%1 の拡張子を .dat に替えた名前になり、その名前のファイルがすでにあれば、--force を指定したときだけ上書きします。</translation>
     </message>
     <message>
         <source>%1 exists; use -o %1 or --force</source>
-        <translation>%1 は既にあります：置き換えるには -o %1 か --force を指定してください</translation>
+        <translation>%1 はすでにあります：上書きするには -o %1 か --force を指定してください</translation>
     </message>
     <message>
         <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line &quot;NAME.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
@@ -982,7 +983,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>%1 holds a table twice, as &apos;%2&apos; (its file %3) and as &apos;%4&apos; (its file %5), and either could be the feed&apos;s: give a zip that holds one of them</source>
-        <translation>%1 には同じ表が「%2」（%3 番目のファイル）と「%4」（%5 番目のファイル）の 2 つあり、どちらがフィードのものか決められません：片方だけを入れた zip を指定してください</translation>
+        <translation>%1 には同じテーブルが「%2」（%3 番目のファイル）と「%4」（%5 番目のファイル）の 2 つあり、どちらがフィードのものか決められません：片方だけを入れた zip を指定してください</translation>
     </message>
     <message>
         <source>%1, byte %2: a byte order mark (U+FEFF) inside the file, where only its start may have one; are two files joined into one?</source>
@@ -998,7 +999,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>the output %1 would be one of the %2 files of the input folder %3: %4</source>
-        <translation>出力 %1 が入力のフォルダー %3 の %2 ファイルの 1 つになってしまいます：%4</translation>
+        <translation>出力 %1 が、入力のフォルダー %3 にある %2 ファイルの 1 つになってしまいます：%4</translation>
     </message>
     <message>
         <source>Write a contact sheet of every page as well, a page whose text scrolls with a blue border; as SHEET-1.png, SHEET-2.png, ... when it is more than 16000 pixels high.</source>
@@ -1006,7 +1007,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Draws a contact sheet: every dot data file rendered as the lit sign, its file name under it, in a grid from left to right and top to bottom. The review picture of a whole route. A frame of a scrolling page (a file that the manifest beside it lists as one) has a blue border and a note saying that it scrolls. A sheet more than 16000 pixels high is written as OUT-1.png, OUT-2.png, ..., each of whole rows of pictures; the files of an earlier sheet of the name that the new one does not write again are removed.</source>
-        <translation>一覧画像を描きます。各ドットデータファイルを点灯した表示器のように描いてその下にファイル名を付け、左から右、上から下へ格子状に並べます。路線全体を見直すための画像です。スクロールするページのフレーム（隣のページ一覧ファイルがそう示すファイル）には、青い枠とスクロールすることを示す注記を付けます。高さが 16000 ピクセルを超える一覧画像は、画像の行の区切りで OUT-1.png、OUT-2.png などに分けて書き込みます。同じ名前の前の一覧画像のファイルのうち、新しい一覧画像が書き込まないものは削除します。</translation>
+        <translation>一覧画像を作ります。各ドットデータファイルを点灯した表示器のように描いてその下にファイル名を付け、左から右、上から下へ格子状に並べます。路線全体を見直すための画像です。スクロールするページのフレーム（隣のページ一覧ファイルがそう示すファイル）には、青い枠とスクロールすることを示す注記を付けます。高さが 16000 ピクセルを超える一覧画像は、画像の行の区切りで OUT-1.png、OUT-2.png などに分けて書き込みます。同じ名前の前の一覧画像のファイルのうち、新しい一覧画像が書き込まないものは削除します。</translation>
     </message>
     <message>
         <source>a row of the sheet would be %1 x %2 pixels, %3 million; a row has at most %4 million: give fewer --columns or a smaller --scale</source>
@@ -1040,7 +1041,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>finishes or undoes a write into a folder that was interrupted</source>
-        <translation>中断されたフォルダーへの書き込みを完了するか、取り消します</translation>
+        <translation type="vanished">中断されたフォルダーへの書き込みを完了するか、取り消します</translation>
     </message>
     <message>
         <source>it belongs to another user</source>
@@ -1076,7 +1077,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>dotsign feed: %1 destinations, %2 trips, %3 with pages in %4; with a page condensed %5, on two lines %6, abbreviated %7, shortened %8, scrolling %9</source>
-        <translation>dotsign feed: 行先 %1 件、便 %2 本、%4 のページ付き %3 件。ページに長体 %5 件、2 行 %6 件、略称 %7 件、経由地の省略 %8 件、スクロール %9 件</translation>
+        <translation>dotsign feed: 行先 %1 件、便 %2 本、%4 のページもある行先 %3 件。長体のページがある行先 %5 件、2 行 %6 件、略称 %7 件、経由地の省略 %8 件、スクロール %9 件</translation>
     </message>
     <message>
         <source>Unpack the fonts for this run only, without reading or writing the font cache.</source>
@@ -1084,7 +1085,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>unknown option &apos;%1&apos;</source>
-        <translation>「%1」というオプションはありません</translation>
+        <translation>オプション「%1」はありません</translation>
     </message>
     <message>
         <source>Shows a dot data file in a terminal: two rows of dots per line in half blocks of the dots&apos; true colours. Into a pipe or a file, and with --ascii, one character per dot instead: &apos;.&apos; off, &apos;G&apos; green, &apos;R&apos; red, &apos;O&apos; orange; for logs, and for git diff as the text conversion of dot data files.</source>
@@ -1100,19 +1101,19 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>%1: the scroll of &apos;%2&apos; has no box</source>
-        <translation>%1: &apos;%2&apos; のスクロールに枠（box）がありません</translation>
+        <translation>%1: ページ「%2」のスクロールに枠（box）がありません</translation>
     </message>
     <message>
         <source>%1: the scroll of &apos;%2&apos; needs %3 strip files for its box at [%4, %5], not %6</source>
-        <translation>%1: &apos;%2&apos; のスクロールの [%4, %5] の枠には帯画像ファイルが %3 個必要ですが、%6 個です</translation>
+        <translation>%1: ページ「%2」のスクロールの [%4, %5] の枠には帯画像ファイルが %3 個必要ですが、%6 個です</translation>
     </message>
     <message>
         <source>%1: the scroll of &apos;%2&apos; lasts %3 ms, not the %4 ms of its line</source>
-        <translation>%1: &apos;%2&apos; のスクロールの長さは %3 ms で、その行の %4 ms と合いません</translation>
+        <translation>%1: ページ「%2」のスクロールの長さは %3 ms で、その行の %4 ms と合いません</translation>
     </message>
     <message>
         <source>Draws a layout file: text boxes, lines, rectangles and pictures placed in dot coordinates, later elements over earlier ones. Text that does not fit its box is refused with the element, its width and the room it has, unless its fit rules let it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line &quot;NAME.dat DURATION_MS&quot; per page. A page whose text scrolls is written as its still picture OUT-P.dat and the strips of its moving text, OUT-P-strip-1.dat, ..., with the scroll on the lines under the page&apos;s in the manifest; with --scroll-frames, as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the manifest. Pictures named in the layout are found beside it.</source>
-        <translation>レイアウトファイルを描きます。文字の枠・線・四角・画像をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示して受け付けません。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などに書き込み、どちらでもページ一覧ファイル OUT.pages（1 ページ 1 行の &quot;NAME.dat DURATION_MS&quot;）を書き込みます。文字がスクロールするページは、静止画像 OUT-P.dat と動く文字の帯画像 OUT-P-strip-1.dat などとして書き込み、ページ一覧ファイルのそのページの行の下にスクロールを書きます。--scroll-frames を指定すると、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで名前を挙げた画像は、レイアウトの隣で探します。</translation>
+        <translation>レイアウトファイルから画像を作ります。文字の枠・線・四角・画像をドット座標に置き、後の要素を前の要素の上に描きます。枠に収まらない文字は、fit の規則でスクロールできるときを除き、その要素と幅と空きを示してエラーにします。1 ページなら OUT.dat とその16進テーブル OUT.txt に、複数ページなら OUT-1.dat、OUT-1.txt、OUT-2.dat などに書き込み、どちらでもページ一覧ファイル OUT.pages（1 ページ 1 行の &quot;NAME.dat DURATION_MS&quot;）を書き込みます。文字がスクロールするページは、静止画像 OUT-P.dat と動く文字の帯画像 OUT-P-strip-1.dat などとして書き込み、ページ一覧ファイルのそのページの行の下にスクロールを書きます。--scroll-frames を指定すると、そのフレーム OUT-P-1.dat、OUT-P-2.dat などとして書き込み、フレームごとにページ一覧ファイルの 1 行にします。レイアウトで名前を挙げた画像は、レイアウトの隣で探します。</translation>
     </message>
     <message>
         <source>The colour a green dot lights, RRGGBB in hex (default %1).</source>
@@ -1244,7 +1245,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>plays destinations in real time to a panel, a pipe or the terminal, as the vehicle&apos;s bus asks</source>
-        <translation>行先を実時間でパネル、パイプ、端末に再生します。車両のバスの指定にも応えます</translation>
+        <translation>行先をパネル、パイプ、端末に実時間で表示し、車両のバスからの指定に応えます</translation>
     </message>
     <message>
         <source>--%1 takes %2 for each panel, one value for both or two separated by a comma, not &apos;%3&apos;</source>
@@ -1344,7 +1345,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>pictures in the layouts of LED-panel graphics libraries</source>
-        <translation>LED パネルのグラフィックライブラリの配置の画像</translation>
+        <translation>LED パネルのグラフィックライブラリが描画に使う配置で画像を書き出します</translation>
     </message>
     <message>
         <source>%1: the code &apos;%2&apos; is not a whole number from 1 to %3</source>
@@ -1476,7 +1477,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>%1:%2: &apos;%3&apos; has a code on line %4 already</source>
-        <translation>%1:%2: 「%3」には %4 行目ですでに行先番号があります</translation>
+        <translation>%1:%2: %4 行目で「%3」にはすでに行先番号があります</translation>
     </message>
     <message>
         <source>every code up to %1 is given: start a new codes file</source>
@@ -1496,7 +1497,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>every destination of a set in one file for a sign&apos;s firmware</source>
-        <translation>一式の行先すべてを表示器のファームウェア用の 1 つのファイルに</translation>
+        <translation>一式の行先すべてを、表示器のファームウェア用の 1 つのファイルにまとめます</translation>
     </message>
     <message>
         <source>Write the bundle as a C header to OUT.h (- for standard output).</source>
@@ -1537,6 +1538,221 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     <message>
         <source>Plays destinations in real time, each page for its duration and each step of a scroll for its own: on the terminal, as raw RGB frames on standard output, or as PPM images over UDP to a panel on the network. A folder that feed or batch wrote holds a destination for each row of its destinations.csv (or each manifest), and so does a bundle; a manifest is one destination, and so is a dot data file, shown for --duration. Plays every destination once in turn, or with --destination one of them. With --listen, answers the destination telegrams of the vehicle&apos;s serial bus. SIGINT or SIGTERM stops it between two frames.</source>
         <translation>行先を実時間で再生します。各ページをその表示時間だけ、スクロールの各ステップをそれぞれの時間だけ、端末に、標準出力に生の RGB フレームとして、または UDP でネットワーク上のパネルに PPM 画像として送ります。feed か batch が書き込んだフォルダーでは、destinations.csv の各行（なければ各ページ一覧ファイル）が 1 つの行先で、バンドルも同じです。ページ一覧ファイルは 1 つの行先で、ドットデータファイルも --duration の間表示する 1 つの行先です。すべての行先を順に 1 回ずつ、--destination ではその 1 つを再生します。--listen では、車両のシリアルバスの行先電文に応えます。SIGINT か SIGTERM を受けると、フレームとフレームの間で止まります。</translation>
+    </message>
+    <message>
+        <source># The layout of dotsign feed: each {column} is one of destinations.csv.
+# Print it with dotsign feed --print-layout, change it, and give it back
+# with --layout.
+#
+# A text too wide for its box tries its fit rules in their order: wrap
+# (two lines broken between words), abbreviate (shorter forms of its words,
+# from [abbreviations] below and the standard ones), condense (never below
+# min_condense, or min_condense_latin for Latin letters and digits), font
+# (the next font of its list), shorten (the first stops of its list),
+# scroll, its head still for hold_ms before it moves, and omit (leave it
+# out: a route box too narrow for a line name, a note beside via stops).
+# A page that would still scroll is drawn again without the placeholders
+# of its before_scrolling_leave_out (its via stops: the destination takes
+# their room), and scrolls only when that does not help either. A suffix
+# (行き, 方面) is small print after the destination, left out where the
+# destination does not fit beside it.</source>
+        <translation># dotsign feed のレイアウトです。{列} はどれも destinations.csv の列です。
+# dotsign feed --print-layout で表示したものを書き換えて、--layout で
+# 指定できます。
+#
+# 枠に収まらない文字には、fit の規則を順に試します。wrap（語の切れ目で
+# 2 行に分ける）、abbreviate（語を略称にする。略称は下の [abbreviations]
+# と標準のもの）、condense（長体にする。min_condense まで、ラテン文字と
+# 数字は min_condense_latin まで）、font（リストの次のフォントにする）、
+# shorten（リストの先頭の停留所だけにする）、scroll（先頭を hold_ms の間
+# 止めてから動かす）、omit（省く。路線名には狭すぎる系統番号の枠や、
+# 経由地の隣の注記など）です。
+# それでもスクロールするページは、before_scrolling_leave_out に挙げた
+# 項目（経由地。空いた所は行先が使います）を除いて描き直し、それでも
+# 収まらないときだけスクロールします。接尾語（行き、方面）は行先の後に
+# 小さく表示し、行先の隣に収まらないときは省きます。</translation>
+    </message>
+    <message>
+        <source># Shorter forms of your own, longest first, over the standard ones:
+# [abbreviations]
+# &quot;ショッピングモール&quot; = [&quot;SM&quot;]</source>
+        <translation># 独自の略称（長いものから順に書きます。標準の略称より優先します）：
+# [abbreviations]
+# &quot;ショッピングモール&quot; = [&quot;SM&quot;]</translation>
+    </message>
+    <message>
+        <source># Japanese</source>
+        <translation># 日本語</translation>
+    </message>
+    <message>
+        <source># English, for the destinations that have it</source>
+        <translation># 英語（英語の行先があるものだけ）</translation>
+    </message>
+    <message>
+        <source># the route number, dark in a lit box</source>
+        <translation># 系統番号（点灯した枠に反転表示）</translation>
+    </message>
+    <message>
+        <source># beside the route number, alone</source>
+        <translation># 系統番号の隣（行先だけのとき）</translation>
+    </message>
+    <message>
+        <source># beside the route number, over its via stops or note</source>
+        <translation># 系統番号の隣（経由地か注記の上）</translation>
+    </message>
+    <message>
+        <source># the via stops</source>
+        <translation># 経由地</translation>
+    </message>
+    <message>
+        <source># a note in red beside the via stops</source>
+        <translation># 経由地の隣の赤い注記</translation>
+    </message>
+    <message>
+        <source># a note in red under the destination</source>
+        <translation># 行先の下の赤い注記</translation>
+    </message>
+    <message>
+        <source># the whole width, alone</source>
+        <translation># 全幅（行先だけのとき）</translation>
+    </message>
+    <message>
+        <source># the whole width, over its via stops or note</source>
+        <translation># 全幅（経由地か注記の上）</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>DOTS</source>
+        <translation>高さ</translation>
+    </message>
+    <message>
+        <source>KANA</source>
+        <translation>かな</translation>
+    </message>
+    <message>
+        <source>JIS1</source>
+        <translation>第1水準</translation>
+    </message>
+    <message>
+        <source>JIS2</source>
+        <translation>第2水準</translation>
+    </message>
+    <message>
+        <source>LATIN</source>
+        <translation>英数</translation>
+    </message>
+    <message>
+        <source>PACKAGE</source>
+        <translation>パッケージ</translation>
+    </message>
+    <message>
+        <source>dot (%1, %2): upper band, block %3, column %4 of the block, row %5 of the band
+</source>
+        <translation>ドット (%1, %2)：上段、ブロック %3、ブロック内の列 %4、段内の行 %5
+</translation>
+    </message>
+    <message>
+        <source>dot (%1, %2): lower band, block %3, column %4 of the block, row %5 of the band
+</source>
+        <translation>ドット (%1, %2)：下段、ブロック %3、ブロック内の列 %4、段内の行 %5
+</translation>
+    </message>
+    <message>
+        <source>dot data file: green byte at offset %1, red byte at offset %2, bit 0x%3 (bit %4)
+</source>
+        <translation>ドットデータファイル：緑はバイト %1、赤はバイト %2 の、ビット 0x%3（ビット %4）
+</translation>
+    </message>
+    <message>
+        <source>hex table file: line %1, entry %2 of the line, red in value %3, green in value %4, bit 0x%5 (bit %6)
+</source>
+        <translation>16進テーブル：%1 行目の %2 番目の項目、赤は %3 番目、緑は %4 番目の値の、ビット 0x%5（ビット %6）
+</translation>
+    </message>
+    <message>
+        <source>byte %1, bit %2: the green LED of dot (%3, %4)
+</source>
+        <translation>バイト %1 のビット %2：ドット (%3, %4) の緑の LED
+</translation>
+    </message>
+    <message>
+        <source>byte %1, bit %2: the red LED of dot (%3, %4)
+</source>
+        <translation>バイト %1 のビット %2：ドット (%3, %4) の赤の LED
+</translation>
+    </message>
+    <message>
+        <source>LEDs lit (physical colour), percent of 4096 dots:
+  green   %1
+  red     %2
+  orange  0
+  total   %3
+  bar     %4
+dots (visual colour), percent of 4096 dots:
+  green   %5
+  red     %6
+  orange  %7
+</source>
+        <translation>点灯する LED（物理色）、4096 ドットに対するパーセント：
+  緑      %1
+  赤      %2
+  橙      0
+  合計    %3
+  バー    %4
+ドット（視覚色）、4096 ドットに対するパーセント：
+  緑      %5
+  赤      %6
+  橙      %7
+</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1: something that is not a folder has its name</source>
+        <translation>フォルダー %1 を作成できません：同じ名前の、フォルダーでないものがあります</translation>
+    </message>
+    <message>
+        <source>row %1 (line %2)</source>
+        <translation>%1 番目の行（%2 行目）</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Draws every destination of a GTFS or GTFS-JP feed: each distinct trip headsign, each distinct stop headsign, and for a trip with neither its last stop. Each headsign is split into its route number, note, destination, suffix, via stops and platform note, with English from the feed&apos;s translations. Writes destinations.csv, one row a destination, and each destination&apos;s pages as batch draws that list: all or nothing. Correct a row by hand and run batch on the list with the same layout to draw it again.
+The fit column says what each page needed to fit, in words that stay the same in every language so that scripts can read them: fits, abbreviated, shortened, smaller font, two lines, condensed 0.80 (the narrowest share), scrolls 6.2 s (one pass), left out; &apos;; &apos; between the pages of a row.</source>
+        <translation>GTFS または GTFS-JP のフィードのすべての行先を画像にします。行先とするのは、便の行先表示と停留所の行先表示のうち異なるものすべてと、どちらもない便の最後の停留所です。各行先表示は系統番号、注記、行先、接尾語、経由地、のりばの注記に分け、英語はフィードの翻訳から取ります。行先ごとに 1 行の一覧 destinations.csv と、batch がその一覧から作るのと同じ各行先のページを書き込みます。すべて書き込むか、何も書き込まないかのどちらかです。行を手で直し、同じレイアウトでその一覧に batch を実行すると、作り直せます。
+fit 列には、各ページを収めるのに必要だったことを、スクリプトで読めるようにどの言語でも同じ英語の語で書きます：「fits」（そのまま収まった）、「abbreviated」（略称にした）、「shortened」（経由地を減らした）、「smaller font」（小さいフォントにした）、「two lines」（2 行にした）、「condensed 0.80」（長体にした。最も狭い比率）、「scrolls 6.2 s」（スクロールした。1 回の時間）、「left out」（省いた）。1 行の中のページの間は「; 」で区切ります。</translation>
+    </message>
+    <message>
+        <source>%1 is %2 dots wide at double size; the sign is 128 dots wide</source>
+        <translation>%1の幅は、縦横 2 倍にすると %2 ドットになります。表示器の幅は 128 ドットです</translation>
+    </message>
+    <message>
+        <source>%1 is %2 dots wide; the sign is 128 dots wide</source>
+        <translation>%1の幅は %2 ドットです。表示器の幅は 128 ドットです</translation>
+    </message>
+    <message>
+        <source>%1 does not fit: its first %2 of %3 characters are already %4 dots wide at double size; the sign is 128 dots wide</source>
+        <translation>%1は収まりません：縦横 2 倍にすると、%3 文字のうち最初の %2 文字だけで幅が %4 ドットになります。表示器の幅は 128 ドットです</translation>
+    </message>
+    <message>
+        <source>%1 does not fit: its first %2 of %3 characters are already %4 dots wide; the sign is 128 dots wide</source>
+        <translation>%1は収まりません：%3 文字のうち最初の %2 文字だけで幅が %4 ドットになります。表示器の幅は 128 ドットです</translation>
+    </message>
+    <message>
+        <source>cannot use the font %1 (the default fonts come with the Debian package xfonts-shinonome)</source>
+        <translation>フォントを使えません：%1（既定のフォントは Debian パッケージ xfonts-shinonome に含まれています）</translation>
+    </message>
+    <message>
+        <source>an interrupted write into a folder, finished or undone</source>
+        <translation>中断されたフォルダーへの書き込みを完了するか、取り消します</translation>
     </message>
 </context>
 <context>
@@ -1644,6 +1860,70 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <source>%1 on the way is someone else&apos;s symbolic link in a shared sticky folder</source>
         <translation>途中の %1 は、スティッキービットの付いた共有フォルダーにある、他のユーザーのシンボリックリンクです</translation>
     </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <source>you have no permission to read it</source>
+        <translation>読み込む権限がありません</translation>
+    </message>
+    <message>
+        <source>you have no permission to write there</source>
+        <translation>そこに書き込む権限がありません</translation>
+    </message>
+    <message>
+        <source>the folder is on a read-only file system</source>
+        <translation>フォルダーが読み取り専用のファイルシステムにあります</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>ディスクに空きがありません</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up</source>
+        <translation>ディスクの使用量が割り当て（クォータ）の上限に達しています</translation>
+    </message>
+    <message>
+        <source>there is no such file or folder</source>
+        <translation>そのようなファイルもフォルダーもありません</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>パスの途中にフォルダーでないものがあります</translation>
+    </message>
+    <message>
+        <source>a file of that name exists already</source>
+        <translation>同じ名前のファイルがすでにあります</translation>
+    </message>
+    <message>
+        <source>the path goes through too many symbolic links</source>
+        <translation>パスがたどるシンボリックリンクが多すぎます</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>名前が長すぎます</translation>
+    </message>
+    <message>
+        <source>this program has too many files open</source>
+        <translation>このプログラムが開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>cannot keep the earlier file: %1</source>
+        <translation>元のファイルを残しておけません：%1</translation>
+    </message>
+    <message>
+        <source>%1; the earlier %2 could not be put back (%3) and is kept as %4</source>
+        <translation>%1。元のファイル %2 を元に戻せなかったため（%3）、%4 として残してあります</translation>
+    </message>
+    <message>
+        <source>%1; the earlier %2 could not be put back (%3)</source>
+        <translation>%1。元のファイル %2 を元に戻せませんでした（%3）</translation>
+    </message>
 </context>
 <context>
     <name>player</name>
@@ -1700,23 +1980,23 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>block %1 of the %2</source>
-        <translation>%2のブロック %1</translation>
+        <translation type="vanished">%2のブロック %1</translation>
     </message>
     <message>
         <source>the entry of column %1 of the %2</source>
-        <translation>%2の列 %1 の項目</translation>
+        <translation type="vanished">%2の列 %1 の項目</translation>
     </message>
     <message>
         <source>the end of the text</source>
-        <translation>テキストの終わり</translation>
+        <translation type="vanished">テキストの終わり</translation>
     </message>
     <message>
         <source>&apos;%1&apos;</source>
-        <translation>「%1」</translation>
+        <translation type="vanished">「%1」</translation>
     </message>
     <message>
         <source>the character %1</source>
-        <translation>文字 %1</translation>
+        <translation type="vanished">文字 %1</translation>
     </message>
     <message>
         <source>the comment that starts here has no &apos;*/&apos; to end it</source>
@@ -1724,103 +2004,227 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>expected &apos;{&apos; to open the table before its first block</source>
-        <translation>最初のブロックの前に、表を開く「{」が必要です</translation>
+        <translation>最初のブロックの前に、テーブルを開く「{」が必要です</translation>
     </message>
     <message>
         <source>&apos;{&apos; to open the table</source>
-        <translation>表を開く「{」</translation>
+        <translation type="vanished">表を開く「{」</translation>
     </message>
     <message>
         <source>&apos;}&apos; to close the table</source>
-        <translation>表を閉じる「}」</translation>
+        <translation type="vanished">表を閉じる「}」</translation>
     </message>
     <message>
         <source>the table goes on after its 256 column entries: found %1</source>
-        <translation>表が 256 個の列の項目の後も続いています：%1 があります</translation>
+        <translation type="vanished">表が 256 個の列の項目の後も続いています：%1 があります</translation>
     </message>
     <message>
         <source>the table&apos;s size [16][16][4] after its name</source>
-        <translation>名前の後に表のサイズ [16][16][4]</translation>
+        <translation type="vanished">名前の後に表のサイズ [16][16][4]</translation>
     </message>
     <message>
         <source>&apos;=&apos; after the table&apos;s declaration</source>
-        <translation>表の宣言の後に「=」</translation>
+        <translation type="vanished">表の宣言の後に「=」</translation>
     </message>
     <message>
         <source>the table&apos;s size [16][16][4]</source>
-        <translation>表のサイズ [16][16][4]</translation>
+        <translation type="vanished">表のサイズ [16][16][4]</translation>
     </message>
     <message>
         <source>a bound of the table&apos;s size [16][16][4]</source>
-        <translation>表のサイズ [16][16][4] の要素数</translation>
+        <translation type="vanished">表のサイズ [16][16][4] の要素数</translation>
     </message>
     <message>
         <source>the table is declared with a bound of %1 where its size [16][16][4] has %2</source>
-        <translation>表のサイズ [16][16][4] で %2 のところが %1 と宣言されています</translation>
+        <translation>テーブルのサイズ [16][16][4] で %2 のところが %1 と宣言されています</translation>
     </message>
     <message>
         <source>&apos;]&apos; after the bound %1</source>
-        <translation>要素数 %1 の後に「]」</translation>
+        <translation type="vanished">要素数 %1 の後に「]」</translation>
     </message>
     <message>
         <source>&apos;{&apos; to open %1</source>
-        <translation>%1を開く「{」</translation>
+        <translation type="vanished">%1を開く「{」</translation>
     </message>
     <message>
         <source>%1 ends after %2 column entries; a block holds 16</source>
-        <translation>%1が列の項目 %2 個で終わっています。1 つのブロックには 16 個必要です</translation>
+        <translation type="vanished">%1が列の項目 %2 個で終わっています。1 つのブロックには 16 個必要です</translation>
     </message>
     <message>
         <source>&apos;,&apos; after %1</source>
-        <translation>%1の後に「,」</translation>
+        <translation type="vanished">%1の後に「,」</translation>
     </message>
     <message>
         <source>%1 has more than 16 column entries</source>
-        <translation>%1に列の項目が 16 個より多くあります</translation>
+        <translation type="vanished">%1に列の項目が 16 個より多くあります</translation>
     </message>
     <message>
         <source>&apos;}&apos; to close %1</source>
-        <translation>%1を閉じる「}」</translation>
+        <translation type="vanished">%1を閉じる「}」</translation>
     </message>
     <message>
         <source>&apos;,&apos; after value %1 of %2</source>
-        <translation>%2の値 %1 の後に「,」</translation>
+        <translation type="vanished">%2の値 %1 の後に「,」</translation>
     </message>
     <message>
         <source>%1 has more than four values</source>
-        <translation>%1に値が 4 個より多くあります</translation>
+        <translation type="vanished">%1に値が 4 個より多くあります</translation>
     </message>
     <message>
         <source>%1 has only %2 values; it needs four</source>
-        <translation>%1には値が %2 個しかありません。4 個必要です</translation>
+        <translation type="vanished">%1には値が %2 個しかありません。4 個必要です</translation>
     </message>
     <message>
         <source>a value such as 0x1f in %1</source>
-        <translation>%1に 0x1f のような値</translation>
+        <translation type="vanished">%1に 0x1f のような値</translation>
     </message>
     <message>
         <source>hexadecimal digits after &apos;0x&apos;</source>
-        <translation>「0x」の後に 16 進数の数字</translation>
+        <translation type="vanished">「0x」の後に 16 進数の数字</translation>
     </message>
     <message>
         <source>0x%1 in %2 does not fit in a byte (0x0 to 0xff)</source>
-        <translation>%2の 0x%1 は 1 バイト（0x0～0xff）に収まりません</translation>
+        <translation type="vanished">%2の 0x%1 は 1 バイト（0x0～0xff）に収まりません</translation>
     </message>
     <message>
         <source>expected %1, found %2</source>
-        <translation>%1が必要な所に %2 があります</translation>
+        <translation type="vanished">%1が必要な所に %2 があります</translation>
     </message>
     <message>
         <source>the text ends inside %1</source>
-        <translation>%1の途中でテキストが終わっています</translation>
+        <translation type="vanished">%1の途中でテキストが終わっています</translation>
     </message>
     <message>
         <source>expected %1, found the end of the text</source>
-        <translation>%1が必要な所でテキストが終わっています</translation>
+        <translation type="vanished">%1が必要な所でテキストが終わっています</translation>
     </message>
     <message>
         <source>the text ends after %1 of the table&apos;s 256 column entries</source>
-        <translation>表の列の項目 256 個のうち %1 個でテキストが終わっています</translation>
+        <translation>テーブルの列の項目 256 個のうち %1 個でテキストが終わっています</translation>
+    </message>
+    <message>
+        <source>expected &apos;{&apos; to open the table, found &apos;%1&apos;</source>
+        <translation>テーブルを開く「{」が必要ですが、「%1」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;}&apos; to close the table, found &apos;%1&apos;</source>
+        <translation>テーブルを閉じる「}」が必要ですが、「%1」があります</translation>
+    </message>
+    <message>
+        <source>expected the table&apos;s size [16][16][4] after its name, found &apos;%1&apos;</source>
+        <translation>名前の後にテーブルのサイズ [16][16][4] が必要ですが、「%1」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;=&apos; after the table&apos;s declaration, found &apos;%1&apos;</source>
+        <translation>テーブルの宣言の後に「=」が必要ですが、「%1」があります</translation>
+    </message>
+    <message>
+        <source>expected the table&apos;s size [16][16][4], found &apos;%1&apos;</source>
+        <translation>テーブルのサイズ [16][16][4] が必要ですが、「%1」があります</translation>
+    </message>
+    <message>
+        <source>expected a bound of the table&apos;s size [16][16][4], found &apos;%1&apos;</source>
+        <translation>テーブルのサイズ [16][16][4] の要素数が必要ですが、「%1」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;]&apos; after the bound %1, found &apos;%2&apos;</source>
+        <translation>要素数 %1 の後に「]」が必要ですが、「%2」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;{&apos; to open block %1 of the %2, found &apos;%3&apos;</source>
+        <translation>%2のブロック %1 を開く「{」が必要ですが、「%3」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;}&apos; to close block %1 of the %2, found &apos;%3&apos;</source>
+        <translation>%2のブロック %1 を閉じる「}」が必要ですが、「%3」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;,&apos; after block %1 of the %2, found &apos;%3&apos;</source>
+        <translation>%2のブロック %1 の後に「,」が必要ですが、「%3」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;{&apos; to open the entry of column %1 of the %2, found &apos;%3&apos;</source>
+        <translation>%2の列 %1 の項目を開く「{」が必要ですが、「%3」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;,&apos; after the entry of column %1 of the %2, found &apos;%3&apos;</source>
+        <translation>%2の列 %1 の項目の後に「,」が必要ですが、「%3」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;,&apos; after value %1 of the entry of column %2 of the %3, found &apos;%4&apos;</source>
+        <translation>%3の列 %2 の項目の値 %1 の後に「,」が必要ですが、「%4」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;}&apos; to close the entry of column %1 of the %2, found &apos;%3&apos;</source>
+        <translation>%2の列 %1 の項目を閉じる「}」が必要ですが、「%3」があります</translation>
+    </message>
+    <message>
+        <source>expected a value such as 0x1f in the entry of column %1 of the %2, found &apos;%3&apos;</source>
+        <translation>%2の列 %1 の項目には 0x1f のような値が必要ですが、「%3」があります</translation>
+    </message>
+    <message>
+        <source>expected hexadecimal digits after &apos;0x&apos;, found &apos;%1&apos;</source>
+        <translation>「0x」の後に 16 進数の数字が必要ですが、「%1」があります</translation>
+    </message>
+    <message>
+        <source>expected &apos;{&apos; to open the table, found the end of the text</source>
+        <translation>テーブルを開く「{」が必要ですが、テキストがここで終わっています</translation>
+    </message>
+    <message>
+        <source>expected &apos;}&apos; to close the table, found the end of the text</source>
+        <translation>テーブルを閉じる「}」が必要ですが、テキストがここで終わっています</translation>
+    </message>
+    <message>
+        <source>expected the table&apos;s size [16][16][4] after its name, found the end of the text</source>
+        <translation>名前の後にテーブルのサイズ [16][16][4] が必要ですが、テキストがここで終わっています</translation>
+    </message>
+    <message>
+        <source>expected &apos;=&apos; after the table&apos;s declaration, found the end of the text</source>
+        <translation>テーブルの宣言の後に「=」が必要ですが、テキストがここで終わっています</translation>
+    </message>
+    <message>
+        <source>expected the table&apos;s size [16][16][4], found the end of the text</source>
+        <translation>テーブルのサイズ [16][16][4] が必要ですが、テキストがここで終わっています</translation>
+    </message>
+    <message>
+        <source>expected a bound of the table&apos;s size [16][16][4], found the end of the text</source>
+        <translation>テーブルのサイズ [16][16][4] の要素数が必要ですが、テキストがここで終わっています</translation>
+    </message>
+    <message>
+        <source>expected &apos;]&apos; after the bound %1, found the end of the text</source>
+        <translation>要素数 %1 の後に「]」が必要ですが、テキストがここで終わっています</translation>
+    </message>
+    <message>
+        <source>expected &apos;}&apos; to close block %1 of the %2, found the end of the text</source>
+        <translation>%2のブロック %1 を閉じる「}」が必要ですが、テキストがここで終わっています</translation>
+    </message>
+    <message>
+        <source>the table goes on after its 256 column entries: found &apos;%1&apos;</source>
+        <translation>テーブルが 256 個の列の項目の後も続いています：「%1」があります</translation>
+    </message>
+    <message>
+        <source>block %1 of the %2 ends after %3 column entries; a block holds 16</source>
+        <translation>%2のブロック %1 が列の項目 %3 個で終わっています。1 つのブロックには 16 個必要です</translation>
+    </message>
+    <message>
+        <source>block %1 of the %2 has more than 16 column entries</source>
+        <translation>%2のブロック %1 に列の項目が 16 個より多くあります</translation>
+    </message>
+    <message>
+        <source>the entry of column %1 of the %2 has more than four values</source>
+        <translation>%2の列 %1 の項目に値が 4 個より多くあります</translation>
+    </message>
+    <message>
+        <source>the entry of column %1 of the %2 has only %3 values; it needs four</source>
+        <translation>%2の列 %1 の項目には値が %3 個しかありません。4 個必要です</translation>
+    </message>
+    <message>
+        <source>0x%1 in the entry of column %2 of the %3 does not fit in a byte (0x0 to 0xff)</source>
+        <translation>%3の列 %2 の項目の 0x%1 は 1 バイト（0x0～0xff）に収まりません</translation>
+    </message>
+    <message>
+        <source>the text ends inside the entry of column %1 of the %2</source>
+        <translation>%2の列 %1 の項目の途中でテキストが終わっています</translation>
     </message>
 </context>
 <context>
@@ -1831,7 +2235,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>the table is empty: its first line names the columns</source>
-        <translation>表が空です：最初の行には列の名前を書きます</translation>
+        <translation>テーブルが空です：最初の行には列の名前を書きます</translation>
     </message>
     <message>
         <source>the row has %1 fields; the header names %2 columns</source>
@@ -2023,15 +2427,15 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>colour takes green, red, orange or off, not &apos;%1&apos;</source>
-        <translation>colour に指定できるのは green、red、orange、off です。「%1」は指定できません</translation>
+        <translation>colour には green、red、orange、off のいずれかを指定してください（指定された値：「%1」）</translation>
     </message>
     <message>
         <source>align takes left, centre or right, not &apos;%1&apos;</source>
-        <translation>align に指定できるのは left、centre、right です。「%1」は指定できません</translation>
+        <translation>align には left、centre、right のいずれかを指定してください（指定された値：「%1」）</translation>
     </message>
     <message>
         <source>valign takes top, middle or bottom, not &apos;%1&apos;</source>
-        <translation>valign に指定できるのは top、middle、bottom です。「%1」は指定できません</translation>
+        <translation>valign には top、middle、bottom のいずれかを指定してください（指定された値：「%1」）</translation>
     </message>
     <message>
         <source>font must be a font&apos;s name or a list of them, tried in turn</source>
@@ -2167,7 +2571,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>type takes text, line, rect or picture, not &apos;%1&apos;</source>
-        <translation>type に指定できるのは text、line、rect、picture です。「%1」は指定できません</translation>
+        <translation>type には text、line、rect、picture のいずれかを指定してください（指定された値：「%1」）</translation>
     </message>
     <message>
         <source>element must be an array of tables: [[%1element]]</source>
@@ -2247,7 +2651,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>abbreviations must be a table of words, each with its shorter forms: &quot;駅前&quot; = [&quot;駅&quot;]</source>
-        <translation>abbreviations は、語ごとにその略称を並べた表にしてください：&quot;駅前&quot; = [&quot;駅&quot;]</translation>
+        <translation>abbreviations は、語ごとに略称を並べたテーブルにしてください：&quot;駅前&quot; = [&quot;駅&quot;]</translation>
     </message>
     <message>
         <source>a word of abbreviations takes its shorter form or a list of them</source>
@@ -2263,7 +2667,35 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>fit takes condense, font, scroll, wrap, abbreviate, shorten and omit, not &apos;%1&apos;</source>
-        <translation>fit に指定できるのは condense、font、scroll、wrap、abbreviate、shorten、omit です。「%1」は指定できません</translation>
+        <translation>fit には condense、font、scroll、wrap、abbreviate、shorten、omit のいずれかを指定してください（指定された値：「%1」）</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>緑</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>赤</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>橙</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>消灯</translation>
+    </message>
+    <message>
+        <source>%1 -&gt; %2: %3</source>
+        <translation>%1→%2：%3 個</translation>
+    </message>
+    <message>
+        <source>a text has no closing &apos;&quot;&apos; before its line ends</source>
+        <translation>文字列を閉じる「&quot;」が行末までにありません</translation>
+    </message>
+    <message>
+        <source>a text has no closing &quot;&apos;&quot; before its line ends</source>
+        <translation>文字列を閉じる「&apos;」が行末までにありません</translation>
     </message>
 </context>
 <context>

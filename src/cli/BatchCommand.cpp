@@ -410,24 +410,29 @@ int runBatch(const QStringList& args) {
         CsvRow row;
         for (std::size_t r = 0; list.next(rows, row); ++r) {
             const QString name = rowName(row.fields[nameAt]);
-            const QString which =
-                Message::tr("row %1 (line %2, %3)").arg(r + 1).arg(row.line).arg(quotedValue(name));
+            // A row without a name is told by its number and line alone.
+            const QString which = name.isEmpty()
+                                      ? Message::tr("row %1 (line %2)").arg(r + 1).arg(row.line)
+                                      : Message::tr("row %1 (line %2, %3)")
+                                            .arg(r + 1)
+                                            .arg(row.line)
+                                            .arg(quotedValue(name));
             const std::int64_t before = faults.count();
             if (const QString fault = rowNameFault(name, r + 1, names); !fault.isEmpty()) {
-                faults.add(which + QStringLiteral(": ") + fault);
+                faults.add(placed(which, fault));
                 onlyFit = false;
             }
             const auto planned =
                 planLayout(layout, rowValues(columns, row.fields), resources, valuePaths);
             if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&planned))
                 for (const LayoutFault& fault : *rowFaults) {
-                    faults.add(which + QStringLiteral(": ") + describeFault(fault));
+                    faults.add(placed(which, describeFault(fault)));
                     onlyFit = onlyFit && fault.needed > 0;
                 }
             if (const auto* plans = std::get_if<std::vector<PagePlan>>(&planned)) {
                 if (const QString fault = limits::manifestFault(manifestLines(*plans));
                     !fault.isEmpty()) {
-                    faults.add(which + QStringLiteral(": ") + fault);
+                    faults.add(placed(which, fault));
                     onlyFit = false;
                 }
                 files += filesOfPlans(*plans, command.scrollOutput());

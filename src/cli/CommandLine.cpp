@@ -2,6 +2,7 @@
 
 #include "cli/Paths.h"
 #include "fileio/SafeFile.h"
+#include "fileio/SystemReason.h"
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
 #include "signlayout/FontCache.h"
@@ -95,8 +96,8 @@ bool mayBreakBetween(QChar before, QChar after) {
            text::breakAllowed(before.unicode(), after.unicode());
 }
 
-bool breaksBetweenPhrases(QChar before, QChar after) {
-    return text::betweenPhrases(before.unicode(), after.unicode());
+bool breaksBetweenPhrases(QChar twoBefore, QChar before, QChar after) {
+    return text::betweenPhrases(twoBefore.unicode(), before.unicode(), after.unicode());
 }
 
 // Where to break `line` so that its first part fits `width` columns: at
@@ -122,7 +123,7 @@ std::optional<LineBreak> lineBreak(const QString& line, qsizetype indent, int wi
             phraseColumns = used;
         } else if (i > indent && mayBreakBetween(line[i - 1], line[i])) {
             lastAny = LineBreak{i, false};
-            if (breaksBetweenPhrases(line[i - 1], line[i])) {
+            if (breaksBetweenPhrases(i > 1 ? line[i - 2] : QChar(), line[i - 1], line[i])) {
                 lastPhrase = lastAny;
                 phraseColumns = used;
             }
@@ -147,6 +148,28 @@ QStringList brokenLine(QString line, qsizetype indent, int width) {
     out << line;
     return out;
 }
+
+} // namespace
+
+QString listed(const QStringList& items) {
+    QString text;
+    for (const QString& item : items)
+        text = text.isEmpty() ? item : Message::tr("%1, %2").arg(text, item);
+    return text;
+}
+
+QString placed(const QString& place, const QString& fault) {
+    return Message::tr("%1: %2").arg(place, fault);
+}
+
+int terminalColumns(const QString& text) {
+    int used = 0;
+    for (QChar c : text)
+        used += columns(c);
+    return used;
+}
+
+namespace {
 
 // One column less than the terminal's 80, so that a line as wide as the
 // limit does not make the terminal wrap it onto a line of its own.
@@ -291,7 +314,7 @@ QString CommandLine::choice(const QString& option, const QStringList& choices) c
     const QString value = parser_.value(option);
     if (!choices.contains(value))
         throw UsageError(Message::tr("--%1 takes %2, not '%3'")
-                             .arg(option, choices.join(QStringLiteral(", ")), quotedValue(value)));
+                             .arg(option, listed(choices), quotedValue(value)));
     return value;
 }
 
@@ -435,8 +458,9 @@ std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit) {
     // The copy has no name, so nothing is left behind whatever ends the run.
     std::FILE* copy = std::tmpfile();
     if (!copy)
-        throw Failure(Message::tr("cannot keep %1: %2")
-                          .arg(displayName(path), QString::fromLocal8Bit(std::strerror(errno))));
+        throw Failure(
+            Message::tr("cannot keep %1: %2")
+                .arg(displayName(path), i18n::Translated(fileio::systemReasonMessage(errno))));
     auto spool = std::make_unique<QFile>();
     if (!spool->open(copy, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         std::fclose(copy);
@@ -448,9 +472,16 @@ std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit) {
         copied += chunk.size();
         if (copied > limit)
             throw tooLarge(path, limit);
-        if (spool->write(chunk) != chunk.size())
-            throw Failure(
-                Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
+        // A full disk under the temporary folder is the likely fault here:
+        // its errno, fresh from the write, says so in our words.
+        errno = 0;
+        if (spool->write(chunk) != chunk.size()) {
+            const int error = errno;
+            throw Failure(Message::tr("cannot keep %1: %2")
+                              .arg(displayName(path),
+                                   error != 0 ? i18n::Translated(fileio::systemReasonMessage(error))
+                                              : spool->errorString()));
+        }
     }
     failOnReadError(*file, path);
     if (!spool->seek(0))
@@ -496,9 +527,10 @@ void writeOutput(const QString& path, const QByteArray& bytes,
         const auto size = static_cast<std::size_t>(bytes.size());
         errno = 0;
         if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
-            throw Failure(errno == 0 ? Message::tr("cannot write standard output")
-                                     : Message::tr("cannot write standard output: %1")
-                                           .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            throw Failure(errno == 0
+                              ? Message::tr("cannot write standard output")
+                              : Message::tr("cannot write standard output: %1")
+                                    .arg(i18n::Translated(fileio::systemReasonMessage(errno))));
         return;
     }
     const fileio::Outcome written = fileio::writeFile(

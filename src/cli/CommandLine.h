@@ -160,6 +160,18 @@ private:
     bool fontCacheOption_ = false;
 };
 
+// `items` as a list in a message, joined as the user's language joins
+// one ("a, b, c"; "a、b、c").
+QString listed(const QStringList& items);
+
+// A fault with the place it belongs to, as every report puts the two
+// ("row 3 (line 4): ..."; "3 番目の行（4 行目）：...").
+QString placed(const QString& place, const QString& fault);
+
+// How many columns of a terminal `text` takes: two for each wide
+// character of Japanese, one for the rest.
+int terminalColumns(const QString& text);
+
 // `text` with each line broken at spaces, and between Japanese characters,
 // to fit a terminal of 80 columns; a broken line goes on at its own
 // indentation.

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
+#include "i18n/Translations.h"
 #include "signlayout/TerminalView.h"
 
 #include <cstdio>
@@ -41,9 +42,12 @@ int runDiff(const QStringList& args) {
     // number, so the singular is a message apart.
     const QString total = diff.total() == 1 ? Message::tr("1 dot differs")
                                             : Message::tr("%1 dots differ").arg(diff.total());
+    QString counts;
+    for (const i18n::Text& change : changeMessages(diff))
+        counts += i18n::Translated(change) + QLatin1Char('\n');
     const std::string text = "--- " + pathBytes(shownPath(pathA)) + "\n+++ " +
                              pathBytes(shownPath(pathB)) + "\n" + markedDifferences(a, b) +
-                             changeCounts(diff) + total.toStdString() + "\n";
+                             (counts + total).toStdString() + "\n";
     try {
         writeOutput(QStringLiteral("-"), QByteArray::fromStdString(text), {});
     } catch (const Failure& error) {

@@ -452,6 +452,80 @@ hold_ms = 1500
 fit = ["font", "condense", "scroll"]
 )";
 
+// The comments of DefaultLayout, each as it stands there: a block of
+// whole comment lines, or the comment after a table's header. Printed
+// for the user, each is given in the user's language and the layout
+// itself stays as it is, so that a translation cannot change what the
+// layout draws.
+constexpr const char* DefaultLayoutComments[] = {
+    QT_TRANSLATE_NOOP(
+        "Message", "# The layout of dotsign feed: each {column} is one of destinations.csv.\n"
+                   "# Print it with dotsign feed --print-layout, change it, and give it back\n"
+                   "# with --layout.\n"
+                   "#\n"
+                   "# A text too wide for its box tries its fit rules in their order: wrap\n"
+                   "# (two lines broken between words), abbreviate (shorter forms of its words,\n"
+                   "# from [abbreviations] below and the standard ones), condense (never below\n"
+                   "# min_condense, or min_condense_latin for Latin letters and digits), font\n"
+                   "# (the next font of its list), shorten (the first stops of its list),\n"
+                   "# scroll, its head still for hold_ms before it moves, and omit (leave it\n"
+                   "# out: a route box too narrow for a line name, a note beside via stops).\n"
+                   "# A page that would still scroll is drawn again without the placeholders\n"
+                   "# of its before_scrolling_leave_out (its via stops: the destination takes\n"
+                   "# their room), and scrolls only when that does not help either. A suffix\n"
+                   "# (行き, 方面) is small print after the destination, left out where the\n"
+                   "# destination does not fit beside it."),
+    QT_TRANSLATE_NOOP("Message",
+                      "# Shorter forms of your own, longest first, over the standard ones:\n"
+                      "# [abbreviations]\n"
+                      "# \"ショッピングモール\" = [\"SM\"]"),
+    QT_TRANSLATE_NOOP("Message", "# Japanese"),
+    QT_TRANSLATE_NOOP("Message", "# English, for the destinations that have it"),
+    QT_TRANSLATE_NOOP("Message", "# the route number, dark in a lit box"),
+    QT_TRANSLATE_NOOP("Message", "# beside the route number, alone"),
+    QT_TRANSLATE_NOOP("Message", "# beside the route number, over its via stops or note"),
+    QT_TRANSLATE_NOOP("Message", "# the via stops"),
+    QT_TRANSLATE_NOOP("Message", "# a note in red beside the via stops"),
+    QT_TRANSLATE_NOOP("Message", "# a note in red under the destination"),
+    QT_TRANSLATE_NOOP("Message", "# the whole width, alone"),
+    QT_TRANSLATE_NOOP("Message", "# the whole width, over its via stops or note"),
+};
+
+// DefaultLayout as --print-layout shows it: its comments in the user's
+// language. A run of whole comment lines is one comment, and so is the
+// rest of a line from its " # " on; a comment that the table lacks stays
+// as it is.
+QString printedDefaultLayout() {
+    const auto translated = [](const QString& comment) {
+        for (const char* known : DefaultLayoutComments)
+            if (comment == QString::fromUtf8(known))
+                return Message::tr(known);
+        return comment;
+    };
+    QString text;
+    QStringList block;
+    const auto endBlock = [&] {
+        if (!block.isEmpty())
+            text += translated(block.join(QLatin1Char('\n'))) + QLatin1Char('\n');
+        block.clear();
+    };
+    const QStringList lines = QString::fromUtf8(DefaultLayout).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.startsWith(QLatin1Char('#'))) {
+            block << line;
+            continue;
+        }
+        endBlock();
+        const qsizetype comment = line.indexOf(QStringLiteral(" # "));
+        text += comment < 0 ? line : line.left(comment + 1) + translated(line.mid(comment + 1));
+        if (i + 1 < lines.size())
+            text += QLatin1Char('\n');
+    }
+    endBlock();
+    return text;
+}
+
 // Seconds to a tenth, with a point whatever the locale.
 std::string secondsText(int ms) {
     return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
@@ -712,7 +786,11 @@ int runFeed(const QStringList& args) {
             "and platform note, with English from the feed's translations. Writes "
             "destinations.csv, one row a destination, and each destination's pages as batch "
             "draws that list: all or nothing. Correct a row by hand and run batch on the list "
-            "with the same layout to draw it again."));
+            "with the same layout to draw it again.\n"
+            "The fit column says what each page needed to fit, in words that stay the same in "
+            "every language so that scripts can read them: fits, abbreviated, shortened, "
+            "smaller font, two lines, condensed 0.80 (the narrowest share), scrolls 6.2 s (one "
+            "pass), left out; '; ' between the pages of a row."));
     command.addOption({FolderOption,
                        Message::tr("The folder to write into; made when "
                                    "missing. Required."),
@@ -743,7 +821,7 @@ int runFeed(const QStringList& args) {
     if (!command.parse(args, 0, 1))
         return 0;
     if (command.isSet(PrintLayoutOption)) {
-        printText(QString::fromUtf8(DefaultLayout));
+        printText(printedDefaultLayout());
         return 0;
     }
     if (command.positional().isEmpty())
@@ -856,7 +934,7 @@ int runFeed(const QStringList& args) {
                                       .arg(quotedValue(name), quotedValue(destination.headsign));
             const std::int64_t before = faults.count();
             if (const QString fault = rowNameFault(name, i + 1, names); !fault.isEmpty()) {
-                faults.add(which + QStringLiteral(": ") + fault);
+                faults.add(placed(which, fault));
                 onlyFit = false;
             }
             std::vector<FitOutcome> fits;
@@ -864,18 +942,18 @@ int runFeed(const QStringList& args) {
                                             ValuePaths::StayInside, &fits);
             if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&planned))
                 for (const LayoutFault& fault : *rowFaults) {
-                    faults.add(which + QStringLiteral(": ") + describeFault(fault));
+                    faults.add(placed(which, describeFault(fault)));
                     onlyFit = onlyFit && fault.needed > 0;
                 }
             if (const auto* plans = std::get_if<std::vector<PagePlan>>(&planned)) {
                 if (const std::int64_t frames = manifestLines(*plans); frames > limits::MaxFrames) {
-                    faults.add(which + QStringLiteral(": ") +
-                               Message::tr("its pages would make %1 frames in one manifest: a "
+                    faults.add(placed(
+                        which, Message::tr("its pages would make %1 frames in one manifest: a "
                                            "manifest lists at most %2, as many as one GIF plays "
                                            "(a layout given with --layout whose texts scroll "
                                            "faster makes fewer)")
                                    .arg(frames)
-                                   .arg(limits::MaxFrames));
+                                   .arg(limits::MaxFrames)));
                     onlyFit = false;
                 }
                 files += filesOfPlans(*plans, command.scrollOutput());
@@ -887,12 +965,12 @@ int runFeed(const QStringList& args) {
             QByteArray row;
             appendRow(row, fields);
             if (row.size() > limits::MaxRowBytes) {
-                faults.add(which + QStringLiteral(": ") +
-                           Message::tr("its row of %1 would be %2 bytes long: batch reads a row "
+                faults.add(placed(
+                    which, Message::tr("its row of %1 would be %2 bytes long: batch reads a row "
                                        "of at most %3")
                                .arg(QString::fromStdString(ListName))
                                .arg(row.size())
-                               .arg(limits::MaxRowBytes));
+                               .arg(limits::MaxRowBytes)));
                 onlyFit = false;
             }
             listBytes += row.size();
@@ -952,12 +1030,12 @@ int runFeed(const QStringList& args) {
                                       .arg(quotedValue(name), quotedValue(destination.headsign));
             const std::int64_t before = faults.count();
             if (const QString fault = rowNameFault(name, i + 1, names); !fault.isEmpty())
-                faults.add(which + QStringLiteral(": ") + fault);
+                faults.add(placed(which, fault));
             const auto drawn = drawRow(layout, rowValues(Columns, fields), folder, name, resources,
                                        ValuePaths::StayInside, command.scrollOutput());
             if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&drawn))
                 for (const LayoutFault& fault : *rowFaults)
-                    faults.add(which + QStringLiteral(": ") + describeFault(fault));
+                    faults.add(placed(which, describeFault(fault)));
             if (faults.count() > before) {
                 ++failing;
             } else if (faults.isEmpty()) {

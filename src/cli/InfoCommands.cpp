@@ -15,36 +15,47 @@ using signfile::Plane;
 const QString OffsetOption = QStringLiteral("offset");
 const QString BitOption = QStringLiteral("bit");
 
-QString byteBit(std::uint8_t value) {
+int bitNumber(std::uint8_t value) {
     int bit = 0;
     while ((1u << bit) != value)
         ++bit;
-    return QStringLiteral("bit 0x%1 (bit %2)").arg(value, 2, 16, QLatin1Char('0')).arg(bit);
+    return bit;
 }
 
-// Everything about one dot's place in the two files.
+QString hexByte(std::uint8_t value) {
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+}
+
+// Everything about one dot's place in the two files, each line one
+// sentence: the band is part of its wording, not a word put in.
 QString dotPlaces(int column, int row) {
-    const int band = row / 16;
-    QString text = QStringLiteral("dot (%1, %2): %3 band, block %4, column %5 of the block, row "
-                                  "%6 of the band\n")
+    const bool upper = row / 16 == 0;
+    QString text = (upper ? Message::tr("dot (%1, %2): upper band, block %3, column %4 of the "
+                                        "block, row %5 of the band\n")
+                          : Message::tr("dot (%1, %2): lower band, block %3, column %4 of the "
+                                        "block, row %5 of the band\n"))
                        .arg(column)
                        .arg(row)
-                       .arg(band == 0 ? QStringLiteral("upper") : QStringLiteral("lower"))
                        .arg(column / 16)
                        .arg(column % 16)
                        .arg(row % 16);
-    text += QStringLiteral("dot data file: green byte at offset %1, red byte at offset %2, %3\n")
+    const std::uint8_t fileBit = signfile::dotFileBit(row);
+    text += Message::tr("dot data file: green byte at offset %1, red byte at offset %2, bit 0x%3 "
+                        "(bit %4)\n")
                 .arg(signfile::greenByteOffset(column, row))
                 .arg(signfile::redByteOffset(column, row))
-                .arg(byteBit(signfile::dotFileBit(row)));
+                .arg(hexByte(fileBit))
+                .arg(bitNumber(fileBit));
     const bool first = signfile::hexTableSlot(column) == signfile::LineSlot::First;
-    text += QStringLiteral("hex table file: line %1, entry %2 of the line, red in value %3, green "
-                           "in value %4, %5\n")
+    const std::uint8_t tableBit = signfile::hexTableBit(row);
+    text += Message::tr("hex table file: line %1, entry %2 of the line, red in value %3, green "
+                        "in value %4, bit 0x%5 (bit %6)\n")
                 .arg(signfile::hexTableLine(column, row))
                 .arg(first ? 1 : 2)
                 .arg(signfile::hexTableValueIndex(Plane::Red, row) + 1)
                 .arg(signfile::hexTableValueIndex(Plane::Green, row) + 1)
-                .arg(byteBit(signfile::hexTableBit(row)));
+                .arg(hexByte(tableBit))
+                .arg(bitNumber(tableBit));
     return text;
 }
 
@@ -81,14 +92,11 @@ int runWhere(const QStringList& args) {
         const int bit = command.number(BitOption, 0, 7);
         const signfile::DotFileBitPlace place =
             signfile::dotFileBitPlace(static_cast<std::size_t>(offset), bit);
-        printText(
-            QStringLiteral("byte %1, bit %2: the %3 LED of dot (%4, %5)\n")
-                .arg(offset)
-                .arg(bit)
-                .arg(place.plane == Plane::Green ? QStringLiteral("green") : QStringLiteral("red"))
-                .arg(place.column)
-                .arg(place.row) +
-            dotPlaces(place.column, place.row));
+        const QString led = place.plane == Plane::Green
+                                ? Message::tr("byte %1, bit %2: the green LED of dot (%3, %4)\n")
+                                : Message::tr("byte %1, bit %2: the red LED of dot (%3, %4)\n");
+        printText(led.arg(offset).arg(bit).arg(place.column).arg(place.row) +
+                  dotPlaces(place.column, place.row));
         return 0;
     }
     if (positional.size() != 2)
@@ -120,16 +128,18 @@ int runStats(const QStringList& args) {
         orange += dot == Dot::Orange;
     }
     auto percent = [](int count) { return QString::fromStdString(signfile::percentText(count)); };
-    printText(QStringLiteral("LEDs lit (physical colour), percent of 4096 dots:\n"
-                             "  green   %1\n"
-                             "  red     %2\n"
-                             "  orange  0\n"
-                             "  total   %3\n"
-                             "  bar     %4\n"
-                             "dots (visual colour), percent of 4096 dots:\n"
-                             "  green   %5\n"
-                             "  red     %6\n"
-                             "  orange  %7\n")
+    // One message for the whole table, so that a translation lines up
+    // its own labels.
+    printText(Message::tr("LEDs lit (physical colour), percent of 4096 dots:\n"
+                          "  green   %1\n"
+                          "  red     %2\n"
+                          "  orange  0\n"
+                          "  total   %3\n"
+                          "  bar     %4\n"
+                          "dots (visual colour), percent of 4096 dots:\n"
+                          "  green   %5\n"
+                          "  red     %6\n"
+                          "  orange  %7\n")
                   .arg(percent(greenLeds), percent(redLeds), percent(greenLeds + redLeds))
                   .arg(signfile::percentBarPosition(greenLeds + redLeds))
                   .arg(percent(green), percent(red), percent(orange)));

@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "fileio/SafeFile.h"
+#include "fileio/SystemReason.h"
 #include "i18n/Translations.h"
 #include "text/Quoting.h"
 #include "text/Utf8.h"
@@ -119,13 +120,14 @@ void MadeFolders::make(const QString& path) {
             const int error = errno;
             throw Failure(Message::tr("cannot make the folder %1: %2")
                               .arg(shownPath(pathText(*folder)),
-                                   QString::fromLocal8Bit(std::strerror(error))));
+                                   i18n::Translated(fileio::systemReasonMessage(error))));
         }
     }
     struct stat st {};
     if (::stat(bytes.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw Failure(Message::tr("cannot make the folder %1: %2")
-                          .arg(shownPath(path), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+        throw Failure(Message::tr("cannot make the folder %1: something that is not a folder "
+                                  "has its name")
+                          .arg(shownPath(path)));
 }
 
 void MadeFolders::removeEmpty() {

@@ -9,7 +9,7 @@ using namespace signlayout;
 
 namespace {
 
-QString patternList(const QString& separator, bool withPurpose) {
+QStringList patternList(bool withPurpose) {
     QStringList items;
     for (const TestPattern& pattern : testPatterns()) {
         QString item =
@@ -19,7 +19,7 @@ QString patternList(const QString& separator, bool withPurpose) {
                        .arg(item, Message::tr(std::string(pattern.purpose).c_str()));
         items << item;
     }
-    return items.join(separator);
+    return items;
 }
 
 } // namespace
@@ -30,7 +30,7 @@ int runPattern(const QStringList& args) {
         Message::tr("Writes a test picture for wiring a sign. What the sign shows tells "
                     "whether the controller sends the green and red planes, the bits of each "
                     "byte and the two bands in the order the sign reads them.\n\n") +
-            patternList(QStringLiteral("\n"), true));
+            patternList(true).join(QLatin1Char('\n')));
     command.addOption({{OutputOption, QStringLiteral("output")},
                        Message::tr("Write the dot data to OUT (- for standard output). "
                                    "Required."),
@@ -44,7 +44,7 @@ int runPattern(const QStringList& args) {
     const TestPattern* pattern = findTestPattern(pathBytes(name));
     if (!pattern)
         throw UsageError(Message::tr("there is no pattern '%1'; choose one of %2")
-                             .arg(quotedValue(name), patternList(QStringLiteral(", "), false)));
+                             .arg(quotedValue(name), listed(patternList(false))));
     writeDotFile(command.value(OutputOption), pattern->make(), command.writeOptions());
     return 0;
 }

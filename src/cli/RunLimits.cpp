@@ -53,7 +53,7 @@ QString manifestFault(std::int64_t frames) {
 
 void checkManifest(const QString& source, std::int64_t frames) {
     if (const QString fault = manifestFault(frames); !fault.isEmpty())
-        throw Failure(source + QStringLiteral(": ") + fault);
+        throw Failure(placed(source, fault));
 }
 
 void checkExport(std::int64_t frames, std::int64_t bytes) {

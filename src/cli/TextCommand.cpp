@@ -90,23 +90,26 @@ QString describe(const LineFault& fault, qsizetype line, Band band) {
         QStringList names;
         for (char32_t c : missing->characters)
             names << i18n::Translated(characterText(c));
-        return Message::tr("%1: the font has no glyph for %2")
-            .arg(which, names.join(QStringLiteral(", ")));
+        return Message::tr("%1: the font has no glyph for %2").arg(which, listed(names));
     }
     const TooWide& tooWide = std::get<TooWide>(fault);
-    const QString size = band == Band::Both ? Message::tr(" at double size") : QString();
+    // Each a whole sentence: "at double size" sits in a different place
+    // of each in another language.
+    const bool doubled = band == Band::Both;
     if (tooWide.whole())
-        return Message::tr("%1 is %2 dots wide%3; the sign is 128 dots wide")
+        return (doubled ? Message::tr("%1 is %2 dots wide at double size; the sign is 128 dots "
+                                      "wide")
+                        : Message::tr("%1 is %2 dots wide; the sign is 128 dots wide"))
             .arg(which)
-            .arg(tooWide.dots)
-            .arg(size);
-    return Message::tr("%1 does not fit: its first %2 of %3 characters are already %4 dots "
-                       "wide%5; the sign is 128 dots wide")
+            .arg(tooWide.dots);
+    return (doubled ? Message::tr("%1 does not fit: its first %2 of %3 characters are already "
+                                  "%4 dots wide at double size; the sign is 128 dots wide")
+                    : Message::tr("%1 does not fit: its first %2 of %3 characters are already "
+                                  "%4 dots wide; the sign is 128 dots wide"))
         .arg(which)
         .arg(tooWide.characters)
         .arg(tooWide.of)
-        .arg(tooWide.dots)
-        .arg(size);
+        .arg(tooWide.dots);
 }
 
 } // namespace
@@ -182,12 +185,11 @@ int runText(const QStringList& args) {
     } catch (const CatalogueError& error) {
         throw Failure(i18n::Translated(error.message()));
     } catch (const FontError& error) {
-        QString message =
-            Message::tr("cannot use the font %1").arg(i18n::Translated(error.message()));
-        if (defaultFonts)
-            message += Message::tr(" (the default fonts come with the Debian package "
-                                   "xfonts-shinonome)");
-        throw Failure(message);
+        const QString reason = i18n::Translated(error.message());
+        throw Failure(defaultFonts ? Message::tr("cannot use the font %1 (the default fonts come "
+                                                 "with the Debian package xfonts-shinonome)")
+                                         .arg(reason)
+                                   : Message::tr("cannot use the font %1").arg(reason));
     }
     writeDotFile(command.value(OutputOption), picture, command.writeOptions());
     return 0;

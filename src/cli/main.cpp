@@ -76,7 +76,7 @@ constexpr Subcommand Subcommands[] = {
      QT_TRANSLATE_NOOP("Message", "every destination of a set in one file for a sign's firmware"),
      cli::runBundle},
     {"recover", "FOLDER [--undo]",
-     QT_TRANSLATE_NOOP("Message", "finishes or undoes a write into a folder that was interrupted"),
+     QT_TRANSLATE_NOOP("Message", "an interrupted write into a folder, finished or undone"),
      cli::runRecover},
 };
 

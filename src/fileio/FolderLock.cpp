@@ -3,6 +3,7 @@
 #include "fileio/FaultInjection.h"
 #include "fileio/Interruption.h"
 #include "fileio/Journal.h"
+#include "fileio/SystemReason.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ template <typename Held>
 Outcome lockOne(const std::string& name, FolderLocks::Wait wait, Held& held) {
     const int at = ::open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (at < 0)
-        return failure(name, std::strerror(errno));
+        return failure(name, systemReason(errno));
     const auto deadline = std::chrono::steady_clock::now() +
                           (wait == FolderLocks::Wait::No ? std::chrono::milliseconds(0) : lockWait);
     auto pause = std::chrono::milliseconds(2);
@@ -158,7 +159,7 @@ Outcome lockOne(const std::string& name, FolderLocks::Wait wait, Held& held) {
             return {};
         case Try::Failed:
             ::close(at);
-            return failure(name, std::strerror(attempt.error));
+            return failure(name, systemReason(attempt.error));
         case Try::Unusable:
             journal::noteLeftAlone(name, (name == "/" ? name : name + "/") + lockName,
                                    journal::Recovery::Why::UnusableLock);
@@ -226,7 +227,7 @@ Outcome FolderLocks::lock(const std::vector<std::string>& names, Wait wait) {
     for (const std::string& name : names) {
         struct stat st {};
         if (::stat(name.c_str(), &st) != 0)
-            return failure(name, std::strerror(errno));
+            return failure(name, systemReason(errno));
         folders.push_back({name, st.st_dev, st.st_ino});
     }
     const auto key = [](const Folder& f) { return std::tie(f.device, f.inode); };

@@ -2,6 +2,7 @@
 
 #include "fileio/FolderLock.h"
 #include "fileio/Strays.h"
+#include "fileio/SystemReason.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
@@ -68,11 +69,11 @@ std::function<void(const Recovery&)>& recoveryHandler() {
 }
 
 std::string reasonOf(int error) {
-    return std::strerror(error);
+    return systemReason(error, Use::Write);
 }
 
 Outcome failure(const std::string& path, std::string reason, FaultKind kind = FaultKind::Other,
-                std::vector<std::string> arguments = {}) {
+                std::vector<i18n::Text> arguments = {}) {
     return {{path, std::move(reason), kind, std::move(arguments)}};
 }
 
@@ -390,41 +391,46 @@ Step stepOf(const Folder& folder, const Entry& e) {
     return is(folder, e.target, e.device, e.inode) ? Step::Done : Step::Lost;
 }
 
-// Puts every pending step of `set` in place; empty or why not.
-std::string finishSet(const Folder& folder, const Set& set, Recovery& report) {
+// Which file of a set a step failed on, and the system's reason.
+i18n::Text stepFault(const std::string& target, int error) {
+    return I18N_TEXT("fileio", "%1: %2").arg(target).arg(systemReasonMessage(error));
+}
+
+// Puts every pending step of `set` in place; none or why not.
+std::optional<i18n::Text> finishSet(const Folder& folder, const Set& set, Recovery& report) {
     for (const Entry& e : set.entries) {
         if (stepOf(folder, e) != Step::Pending)
             continue;
         const int error = e.change == Change::Remove ? folder.unlinkAt(e.target)
                                                      : folder.renameAt(e.temporary, e.target);
         if (error != 0)
-            return e.target + ": " + reasonOf(error);
+            return stepFault(e.target, error);
         ++report.finished;
     }
-    return {};
+    return std::nullopt;
 }
 
 // Puts the earlier file back wherever a step has happened and can be
-// undone; empty or why not. A backup that cannot be put back stays.
-std::string undoSet(const Folder& folder, const Set& set, Recovery& report) {
+// undone; none or why not. A backup that cannot be put back stays.
+std::optional<i18n::Text> undoSet(const Folder& folder, const Set& set, Recovery& report) {
     for (const Entry& e : set.entries) {
         const Step step = stepOf(folder, e);
         if (e.change == Change::Write && step == Step::Done && !e.existed) {
             if (const int error = folder.unlinkAt(e.target); error != 0)
-                return e.target + ": " + reasonOf(error);
+                return stepFault(e.target, error);
             ++report.restored;
         } else if (step == Step::Done || (step == Step::Lost && !folder.exists(e.target))) {
             if (!backupThere(folder, set, e))
                 continue;
             if (const int error = folder.renameAt(e.backup, e.target); error != 0)
-                return e.target + ": " + reasonOf(error);
+                return stepFault(e.target, error);
             ++report.restored;
         }
         if (e.change == Change::Write && temporaryThere(folder, e) &&
             folder.unlinkAt(e.temporary) == 0)
             ++report.strays;
     }
-    return {};
+    return std::nullopt;
 }
 
 // What a journal found in a folder is to this run.
@@ -521,17 +527,18 @@ Outcome recoverSet(const Folder& folder, const std::string& path, const Set& set
     for (const Entry& e : set.entries)
         lost = lost || stepOf(folder, e) == Step::Lost;
     const bool undo = lost || asked == Asked::Undo;
-    const std::string why = undo ? undoSet(folder, set, report) : finishSet(folder, set, report);
-    if (why.empty())
+    const std::optional<i18n::Text> why =
+        undo ? undoSet(folder, set, report) : finishSet(folder, set, report);
+    if (!why)
         for (const Entry& e : set.entries)
             if (backupThere(folder, set, e) && folder.unlinkAt(e.backup) == 0)
                 ++report.strays;
     folder.sync();
-    if (!why.empty())
+    if (why)
         return failure(path,
                        TRANSLATABLE("fileio", "an interrupted write here could not be finished or "
                                               "undone, and its files are kept: %1"),
-                       FaultKind::Other, {why});
+                       FaultKind::Other, {*why});
     report.interrupted = true;
     return {};
 }

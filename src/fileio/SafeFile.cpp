@@ -6,6 +6,7 @@
 #include "fileio/Journal.h"
 #include "fileio/Metadata.h"
 #include "fileio/Strays.h"
+#include "fileio/SystemReason.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ int injectedSyncError = 0;
 bool linksRefused = false;
 
 std::string reasonOf(int error) {
-    return std::strerror(error);
+    return systemReason(error, Use::Write);
 }
 
 Outcome failure(const std::string& path, std::string reason) {
@@ -297,7 +298,7 @@ private:
 namespace {
 
 Fault refused(std::string reason, FaultKind kind = FaultKind::Other,
-              std::vector<std::string> arguments = {}) {
+              std::vector<i18n::Text> arguments = {}) {
     return {{}, std::move(reason), kind, std::move(arguments)};
 }
 
@@ -590,8 +591,9 @@ int copyToBackup(Replacement& r) {
     return error;
 }
 
-// Keeps the old target under a second name, so it can be put back.
-std::string keepBackup(Replacement& r) {
+// Keeps the old target under a second name, so it can be put back; no
+// fault, or why not.
+Fault keepBackup(Replacement& r) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         r.backup = besideName(r.target, ".bak");
         if (linksRefused)
@@ -609,7 +611,10 @@ std::string keepBackup(Replacement& r) {
     }
     r.backup.clear();
     const int error = copyToBackup(r);
-    return error == 0 ? std::string{} : "cannot keep the earlier file: " + reasonOf(error);
+    if (error == 0)
+        return {};
+    return refused(TRANSLATABLE("fileio", "cannot keep the earlier file: %1"), FaultKind::Other,
+                   {systemReasonMessage(error)});
 }
 
 int commit(const Replacement& r) {
@@ -718,7 +723,7 @@ Outcome commitAll(Pending& pending) {
     // still the earlier one.
     for (std::size_t i = 0; i + 1 < pending.size(); ++i)
         if (pending[i].existed)
-            if (std::string why = keepBackup(pending[i]); !why.empty())
+            if (Fault why = keepBackup(pending[i]); !why.reason.empty())
                 return cleanUp(), failure(pending[i].path, std::move(why));
 
     // Once the journal is written the set goes in whole: a signal that
@@ -741,16 +746,25 @@ Outcome commitAll(Pending& pending) {
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Replacement& r = pending[i];
         if (const int error = commit(r); error != 0) {
-            std::string why = reasonOf(error);
+            // Each earlier file that could not be put back is told after
+            // the reason, one whole clause each, with its own reason.
+            Fault why{{}, reasonOf(error)};
             bool allPutBack = true;
             for (std::size_t j = i; j-- > 0;)
                 if (std::string lost = putBack(pending[j]); !lost.empty()) {
                     allPutBack = false;
-                    why += "; the earlier " + pending[j].path + " could not be put back (" + lost +
-                           ")";
+                    const i18n::Text earlier = reasonMessage(why);
+                    const i18n::Text lostReason("fileio", lost.c_str());
                     if (!pending[j].backup.empty()) {
-                        why += " and is kept as " + pending[j].backup;
+                        why = refused(TRANSLATABLE("fileio", "%1; the earlier %2 could not be put "
+                                                             "back (%3) and is kept as %4"),
+                                      FaultKind::Other,
+                                      {earlier, pending[j].path, lostReason, pending[j].backup});
                         pending[j].backup.clear();
+                    } else {
+                        why = refused(
+                            TRANSLATABLE("fileio", "%1; the earlier %2 could not be put back (%3)"),
+                            FaultKind::Other, {earlier, pending[j].path, lostReason});
                     }
                 }
             // A backup that could not be put back is kept, and so is the
@@ -954,7 +968,7 @@ Outcome BatchWrite::refusal() const {
 
 i18n::Text reasonMessage(const Fault& fault) {
     i18n::Text message("fileio", fault.reason.c_str());
-    for (const std::string& argument : fault.arguments)
+    for (const i18n::Text& argument : fault.arguments)
         message.arg(argument);
     return message;
 }
@@ -972,21 +986,21 @@ Reading openForReading(const std::string& path) {
     auto refused = [&](std::string why) { return Reading{-1, {path, std::move(why)}}; };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return refused(reasonOf(errno));
+        return refused(systemReason(errno, Use::Read));
     if (std::string why = refusalOf(st.st_mode); !why.empty())
         return refused(std::move(why));
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return refused(reasonOf(errno));
+        return refused(systemReason(errno, Use::Read));
     std::string why;
     if (::fstat(fd, &st) != 0)
-        why = reasonOf(errno);
+        why = systemReason(errno, Use::Read);
     else
         why = refusalOf(st.st_mode);
     if (why.empty()) {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            why = reasonOf(errno);
+            why = systemReason(errno, Use::Read);
     }
     if (!why.empty()) {
         ::close(fd);

@@ -26,15 +26,16 @@ namespace fileio {
 enum class FaultKind { Other, ReadOnly, Busy, Interrupted };
 
 // Why an operation failed: the file, named as the caller named it, and the
-// reason in words ("No space left on device"). A reason of fileio's own is
-// a fixed text, so that it can be translated whole; where it holds %1, %2,
-// ... they stand for `arguments` in their order (file names in the file
-// system's encoding, numbers).
+// reason in words ("the disk is full"). A reason of fileio's own is a fixed
+// text, so that it can be translated whole; where it holds %1, %2, ... they
+// stand for `arguments` in their order: values (file names in the file
+// system's encoding, numbers) or reasons of their own (the system's reason
+// why an earlier file could not be put back).
 struct Fault {
     std::string path;
     std::string reason;
     FaultKind kind = FaultKind::Other;
-    std::vector<std::string> arguments{};
+    std::vector<i18n::Text> arguments{};
 };
 
 // The reason as a message of fileio's with its arguments apart, for a

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace signfile {
 
@@ -31,16 +33,164 @@ Text bandName(int band) {
     return band == 0 ? I18N_TEXT("signfile", "upper band") : I18N_TEXT("signfile", "lower band");
 }
 
-Text blockName(int block) {
-    return I18N_TEXT("signfile", "block %1 of the %2")
-        .arg(block % BlocksPerBand)
-        .arg(bandName(block / BlocksPerBand));
+// What the parser wanted where it stopped. Each has a whole sentence of its
+// own for what stood there instead (expectedMessage), so that no message is
+// pieced together from parts that another language orders differently.
+enum class Expected {
+    TableOpen,
+    TableClose,
+    SizeAfterName,
+    EqualsAfterDeclaration,
+    SizeBracket,
+    Bound,
+    BoundClose,
+    BlockOpen,
+    BlockClose,
+    CommaAfterBlock,
+    EntryOpen,
+    CommaAfterEntry,
+    CommaAfterValue,
+    EntryClose,
+    Value,
+    HexDigits,
+};
+
+// What a refusal names: a block (0 to 7 of its band), a column entry (its
+// column of the band) or a value of an entry (1 to 4); the bound of the
+// size as written.
+struct Place {
+    int block = 0;
+    int entry = 0;
+    int value = 0;
+    std::string bound{};
+};
+
+int blockOfBand(int block) {
+    return block % BlocksPerBand;
 }
 
-Text entryName(int entry) {
-    return I18N_TEXT("signfile", "the entry of column %1 of the %2")
-        .arg(entry % Columns)
-        .arg(bandName(entry / Columns));
+Text blockBand(int block) {
+    return bandName(block / BlocksPerBand);
+}
+
+int entryColumn(int entry) {
+    return entry % Columns;
+}
+
+Text entryBand(int entry) {
+    return bandName(entry / Columns);
+}
+
+// The whole message for `expected` where `found` (a character, as
+// describeFound() gives it) stands.
+Text expectedMessage(Expected expected, const Place& at, const std::string& found) {
+    switch (expected) {
+    case Expected::TableOpen:
+        return I18N_TEXT("signfile", "expected '{' to open the table, found '%1'").arg(found);
+    case Expected::TableClose:
+        return I18N_TEXT("signfile", "expected '}' to close the table, found '%1'").arg(found);
+    case Expected::SizeAfterName:
+        return I18N_TEXT("signfile",
+                         "expected the table's size [16][16][4] after its name, found '%1'")
+            .arg(found);
+    case Expected::EqualsAfterDeclaration:
+        return I18N_TEXT("signfile", "expected '=' after the table's declaration, found '%1'")
+            .arg(found);
+    case Expected::SizeBracket:
+        return I18N_TEXT("signfile", "expected the table's size [16][16][4], found '%1'")
+            .arg(found);
+    case Expected::Bound:
+        return I18N_TEXT("signfile", "expected a bound of the table's size [16][16][4], found '%1'")
+            .arg(found);
+    case Expected::BoundClose:
+        return I18N_TEXT("signfile", "expected ']' after the bound %1, found '%2'")
+            .arg(at.bound)
+            .arg(found);
+    case Expected::BlockOpen:
+        return I18N_TEXT("signfile", "expected '{' to open block %1 of the %2, found '%3'")
+            .arg(blockOfBand(at.block))
+            .arg(blockBand(at.block))
+            .arg(found);
+    case Expected::BlockClose:
+        return I18N_TEXT("signfile", "expected '}' to close block %1 of the %2, found '%3'")
+            .arg(blockOfBand(at.block))
+            .arg(blockBand(at.block))
+            .arg(found);
+    case Expected::CommaAfterBlock:
+        return I18N_TEXT("signfile", "expected ',' after block %1 of the %2, found '%3'")
+            .arg(blockOfBand(at.block))
+            .arg(blockBand(at.block))
+            .arg(found);
+    case Expected::EntryOpen:
+        return I18N_TEXT("signfile",
+                         "expected '{' to open the entry of column %1 of the %2, found '%3'")
+            .arg(entryColumn(at.entry))
+            .arg(entryBand(at.entry))
+            .arg(found);
+    case Expected::CommaAfterEntry:
+        return I18N_TEXT("signfile",
+                         "expected ',' after the entry of column %1 of the %2, found '%3'")
+            .arg(entryColumn(at.entry))
+            .arg(entryBand(at.entry))
+            .arg(found);
+    case Expected::CommaAfterValue:
+        return I18N_TEXT("signfile", "expected ',' after value %1 of the entry of column %2 of "
+                                     "the %3, found '%4'")
+            .arg(at.value)
+            .arg(entryColumn(at.entry))
+            .arg(entryBand(at.entry))
+            .arg(found);
+    case Expected::EntryClose:
+        return I18N_TEXT("signfile",
+                         "expected '}' to close the entry of column %1 of the %2, found '%3'")
+            .arg(entryColumn(at.entry))
+            .arg(entryBand(at.entry))
+            .arg(found);
+    case Expected::Value:
+        return I18N_TEXT("signfile", "expected a value such as 0x1f in the entry of column %1 of "
+                                     "the %2, found '%3'")
+            .arg(entryColumn(at.entry))
+            .arg(entryBand(at.entry))
+            .arg(found);
+    case Expected::HexDigits:
+        return I18N_TEXT("signfile", "expected hexadecimal digits after '0x', found '%1'")
+            .arg(found);
+    }
+    return {};
+}
+
+// The whole message for `expected` where the text ends, for what stands
+// before or after the blocks. Inside them the end of the text is told by
+// how far the table got instead (Parser::refuseHere).
+std::optional<Text> expectedAtEnd(Expected expected, const Place& at) {
+    switch (expected) {
+    case Expected::TableOpen:
+        return I18N_TEXT("signfile", "expected '{' to open the table, found the end of the text");
+    case Expected::TableClose:
+        return I18N_TEXT("signfile", "expected '}' to close the table, found the end of the text");
+    case Expected::SizeAfterName:
+        return I18N_TEXT("signfile", "expected the table's size [16][16][4] after its name, "
+                                     "found the end of the text");
+    case Expected::EqualsAfterDeclaration:
+        return I18N_TEXT("signfile",
+                         "expected '=' after the table's declaration, found the end of the text");
+    case Expected::SizeBracket:
+        return I18N_TEXT("signfile",
+                         "expected the table's size [16][16][4], found the end of the text");
+    case Expected::Bound:
+        return I18N_TEXT("signfile", "expected a bound of the table's size [16][16][4], found "
+                                     "the end of the text");
+    case Expected::BoundClose:
+        return I18N_TEXT("signfile", "expected ']' after the bound %1, found the end of the text")
+            .arg(at.bound);
+    case Expected::BlockClose:
+        return I18N_TEXT("signfile",
+                         "expected '}' to close block %1 of the %2, found the end of the text")
+            .arg(blockOfBand(at.block))
+            .arg(blockBand(at.block));
+    default:
+        return std::nullopt;
+    }
 }
 
 bool isHexDigit(char c) {
@@ -100,16 +250,19 @@ public:
         throw Refusal{{line_, column_, message.english(), std::move(message)}};
     }
 
-    // What stands at the cursor, for a message.
-    Text describeNext() const {
-        if (atEnd())
-            return I18N_TEXT("signfile", "the end of the text");
+    // The character at the cursor as a message shows it: itself where it
+    // can be read, its code point where it is a control character, a space
+    // that looks like none, or no UTF-8 at all. Not at the end.
+    std::string describeFound() const {
         const auto c = static_cast<unsigned char>(peek());
         if (c >= 0x20 && c < 0x7F)
-            return I18N_TEXT("signfile", "'%1'").arg(std::string(1, static_cast<char>(c)));
+            return std::string(1, static_cast<char>(c));
+        const auto [codePoint, length] = codePointAtCursor();
+        if (length > 1 && showsItself(codePoint))
+            return std::string(text_.substr(pos_, length));
         std::array<char, 16> code{};
-        std::snprintf(code.data(), code.size(), "U+%04X", codePointAtCursor());
-        return I18N_TEXT("signfile", "the character %1").arg(std::string(code.data()));
+        std::snprintf(code.data(), code.size(), "U+%04X", codePoint);
+        return code.data();
     }
 
 private:
@@ -127,17 +280,28 @@ private:
         advance();
     }
 
-    unsigned codePointAtCursor() const {
+    // The code point at the cursor and its length in bytes; a byte that
+    // starts no UTF-8 sequence is its own code point, one byte long.
+    std::pair<unsigned, std::size_t> codePointAtCursor() const {
         const auto lead = static_cast<unsigned char>(peek());
-        int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         unsigned value = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
-        for (int i = 1; i < length; ++i) {
+        for (std::size_t i = 1; i < length; ++i) {
             const auto next = static_cast<unsigned char>(peek(i));
             if ((next & 0xC0) != 0x80)
-                return lead; // not UTF-8: show the byte itself
+                return {lead, 1}; // not UTF-8: show the byte itself
             value = (value << 6) | (next & 0x3Fu);
         }
-        return value;
+        return {value, length};
+    }
+
+    // Whether a character reads as itself inside quotes: not a control or
+    // formatting character, and not a space that would show as nothing
+    // (the full-width space of Japanese text among them).
+    static bool showsItself(unsigned c) {
+        return c > 0xA0 && !(c >= 0x2000 && c <= 0x200F) && !(c >= 0x2028 && c <= 0x202F) &&
+               !(c >= 0x205F && c <= 0x206F) && c != 0x3000 && c != 0xFEFF &&
+               !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
     }
 
     std::string_view text_;
@@ -162,19 +326,19 @@ public:
                 I18N_TEXT("signfile", "expected '{' to open the table before its first block"));
         }
         if (declared || braced)
-            expect('{', I18N_TEXT("signfile", "'{' to open the table"));
+            expect('{', Expected::TableOpen);
         inBlocks_ = true;
         for (int block = 0; block < Blocks; ++block)
             parseBlock(block);
         if (declared || braced)
-            expect('}', I18N_TEXT("signfile", "'}' to close the table"));
+            expect('}', Expected::TableClose);
         if (declared && nextIs(';'))
             in_.advance();
         in_.skipLayout();
         if (!in_.atEnd())
             in_.refuse(I18N_TEXT("signfile", "the table goes on after its 256 column entries: "
-                                             "found %1")
-                           .arg(in_.describeNext()));
+                                             "found '%1'")
+                           .arg(in_.describeFound()));
         return picture_;
     }
 
@@ -192,7 +356,7 @@ private:
             in_.skipLayout();
         }
         if (in_.peek() != '[')
-            refuseHere(I18N_TEXT("signfile", "the table's size [16][16][4] after its name"));
+            refuseHere(Expected::SizeAfterName);
         parseBound(16, BoundKind::MayBeEmpty);
         parseBound(16, BoundKind::Given);
         parseBound(4, BoundKind::Given);
@@ -201,14 +365,14 @@ private:
             skipWord();
             in_.skipLayout();
         }
-        expect('=', I18N_TEXT("signfile", "'=' after the table's declaration"));
+        expect('=', Expected::EqualsAfterDeclaration);
         return true;
     }
 
     enum class BoundKind { Given, MayBeEmpty };
 
     void parseBound(int wanted, BoundKind kind) {
-        expect('[', I18N_TEXT("signfile", "the table's size [16][16][4]"));
+        expect('[', Expected::SizeBracket);
         in_.skipLayout();
         if (kind == BoundKind::MayBeEmpty && in_.peek() == ']') {
             in_.advance();
@@ -221,13 +385,13 @@ private:
             in_.advance();
         }
         if (digits.empty())
-            refuseHere(I18N_TEXT("signfile", "a bound of the table's size [16][16][4]"));
+            refuseHere(Expected::Bound);
         if (digits != std::to_string(wanted))
             start.refuse(I18N_TEXT("signfile", "the table is declared with a bound of %1 where "
                                                "its size [16][16][4] has %2")
                              .arg(digits.size() > 10 ? digits.substr(0, 10) + "..." : digits)
                              .arg(wanted));
-        expect(']', I18N_TEXT("signfile", "']' after the bound %1").arg(digits));
+        expect(']', Expected::BoundClose, {.bound = digits});
     }
 
     static bool isWordStart(char c) {
@@ -254,31 +418,35 @@ private:
     }
 
     void parseBlock(int block) {
-        expect('{', I18N_TEXT("signfile", "'{' to open %1").arg(blockName(block)));
+        const Place here{.block = block};
+        expect('{', Expected::BlockOpen, here);
         for (int k = 0; k < EntriesPerBlock; ++k) {
             const int entry = EntriesPerBlock * block + k;
             parseEntry(entry);
             if (k == EntriesPerBlock - 1)
                 break;
             if (nextIs('}'))
-                in_.refuse(
-                    I18N_TEXT("signfile", "%1 ends after %2 column entries; a block holds 16")
-                        .arg(blockName(block))
-                        .arg(k + 1));
-            expect(',', I18N_TEXT("signfile", "',' after %1").arg(entryName(entry)));
+                in_.refuse(I18N_TEXT("signfile", "block %1 of the %2 ends after %3 column entries; "
+                                                 "a block holds 16")
+                               .arg(blockOfBand(block))
+                               .arg(blockBand(block))
+                               .arg(k + 1));
+            expect(',', Expected::CommaAfterEntry, {.entry = entry});
         }
-        refuseMoreAfterComma(
-            I18N_TEXT("signfile", "%1 has more than 16 column entries").arg(blockName(block)));
-        expect('}', I18N_TEXT("signfile", "'}' to close %1").arg(blockName(block)));
+        refuseMoreAfterComma(I18N_TEXT("signfile", "block %1 of the %2 has more than 16 column "
+                                                   "entries")
+                                 .arg(blockOfBand(block))
+                                 .arg(blockBand(block)));
+        expect('}', Expected::BlockClose, here);
         if (block < Blocks - 1)
-            expect(',', I18N_TEXT("signfile", "',' after %1").arg(blockName(block)));
+            expect(',', Expected::CommaAfterBlock, here);
         else if (nextIs(','))
             in_.advance();
     }
 
     void parseEntry(int entry) {
         entryOpen_ = false;
-        expect('{', I18N_TEXT("signfile", "'{' to open %1").arg(entryName(entry)));
+        expect('{', Expected::EntryOpen, {.entry = entry});
         entryOpen_ = true;
         currentEntry_ = entry;
         Entry values{};
@@ -290,32 +458,35 @@ private:
                 break;
             if (nextIs('}'))
                 refuseFewValues(entry, v + 1);
-            expect(
-                ',',
-                I18N_TEXT("signfile", "',' after value %1 of %2").arg(v + 1).arg(entryName(entry)));
+            expect(',', Expected::CommaAfterValue, {.entry = entry, .value = v + 1});
         }
         refuseMoreAfterComma(
-            I18N_TEXT("signfile", "%1 has more than four values").arg(entryName(entry)));
-        expect('}', I18N_TEXT("signfile", "'}' to close %1").arg(entryName(entry)));
+            I18N_TEXT("signfile", "the entry of column %1 of the %2 has more than four values")
+                .arg(entryColumn(entry))
+                .arg(entryBand(entry)));
+        expect('}', Expected::EntryClose, {.entry = entry});
         entryOpen_ = false;
         store(entry, values);
     }
 
     [[noreturn]] void refuseFewValues(int entry, int values) {
-        in_.refuse(I18N_TEXT("signfile", "%1 has only %2 values; it needs four")
-                       .arg(entryName(entry))
+        in_.refuse(I18N_TEXT("signfile",
+                             "the entry of column %1 of the %2 has only %3 values; it needs "
+                             "four")
+                       .arg(entryColumn(entry))
+                       .arg(entryBand(entry))
                        .arg(values));
     }
 
     std::uint8_t parseValue(int entry) {
         in_.skipLayout();
         if (in_.peek() != '0' || (in_.peek(1) != 'x' && in_.peek(1) != 'X'))
-            refuseHere(I18N_TEXT("signfile", "a value such as 0x1f in %1").arg(entryName(entry)));
+            refuseHere(Expected::Value, {.entry = entry});
         const Scanner start = in_;
         in_.advance();
         in_.advance();
         if (!isHexDigit(in_.peek()))
-            refuseHere(I18N_TEXT("signfile", "hexadecimal digits after '0x'"));
+            refuseHere(Expected::HexDigits);
         unsigned value = 0;
         std::string digits;
         while (isHexDigit(in_.peek())) {
@@ -325,9 +496,11 @@ private:
             in_.advance();
         }
         if (value > 0xFF)
-            start.refuse(I18N_TEXT("signfile", "0x%1 in %2 does not fit in a byte (0x0 to 0xff)")
+            start.refuse(I18N_TEXT("signfile", "0x%1 in the entry of column %2 of the %3 does not "
+                                               "fit in a byte (0x0 to 0xff)")
                              .arg(digits.size() > 10 ? digits.substr(0, 10) + "..." : digits)
-                             .arg(entryName(entry)));
+                             .arg(entryColumn(entry))
+                             .arg(entryBand(entry)));
         return static_cast<std::uint8_t>(value);
     }
 
@@ -347,22 +520,24 @@ private:
         return !in_.atEnd() && in_.peek() == c;
     }
 
-    void expect(char c, const Text& what) {
+    void expect(char c, Expected what, const Place& at = {}) {
         if (!nextIs(c))
-            refuseHere(what);
+            refuseHere(what, at);
         in_.advance();
     }
 
-    [[noreturn]] void refuseHere(const Text& what) {
+    [[noreturn]] void refuseHere(Expected what, const Place& at = {}) {
         in_.skipLayout();
         if (!in_.atEnd())
-            in_.refuse(
-                I18N_TEXT("signfile", "expected %1, found %2").arg(what).arg(in_.describeNext()));
+            in_.refuse(expectedMessage(what, at, in_.describeFound()));
         if (entryOpen_)
             in_.refuse(
-                I18N_TEXT("signfile", "the text ends inside %1").arg(entryName(currentEntry_)));
+                I18N_TEXT("signfile", "the text ends inside the entry of column %1 of the %2")
+                    .arg(entryColumn(currentEntry_))
+                    .arg(entryBand(currentEntry_)));
         if (!inBlocks_ || entriesRead_ == Entries)
-            in_.refuse(I18N_TEXT("signfile", "expected %1, found the end of the text").arg(what));
+            if (std::optional<Text> atEnd = expectedAtEnd(what, at))
+                in_.refuse(std::move(*atEnd));
         in_.refuse(I18N_TEXT("signfile", "the text ends after %1 of the table's 256 column entries")
                        .arg(entriesRead_));
     }

@@ -3,6 +3,7 @@
 #include "signlayout/FontCache.h"
 
 #include "fileio/SafeFile.h"
+#include "fileio/SystemReason.h"
 
 #include "text/Encodings.h"
 #include "text/Quoting.h"
@@ -222,9 +223,10 @@ std::shared_ptr<const fontcache::FontBytes> readFontFile(const std::string& path
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            const std::string reason = std::strerror(errno);
+            i18n::Text reason = fileio::systemReasonMessage(errno, fileio::Use::Read);
             ::close(reading.fd);
-            throw FontError(I18N_TEXT("signlayout", "%1: %2").arg(escapedText(path)).arg(reason));
+            throw FontError(
+                I18N_TEXT("signlayout", "%1: %2").arg(escapedText(path)).arg(std::move(reason)));
         }
         if (got == 0)
             break;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <initializer_list>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <tuple>
 
 namespace signlayout {
@@ -230,6 +232,43 @@ std::vector<std::string> placeholderNames(const toml::node& node, const char* ke
     for (const toml::node& item : *array)
         names.push_back(placeholderName(item, key));
     return names;
+}
+
+// The quote that opens a string left open at the end of `line`, or none:
+// toml++ finds such a string only at the line end that follows it, and
+// calls that a control character.
+std::optional<char> unclosedQuote(std::string_view line) {
+    std::optional<char> open;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (!open) {
+            if (c == '#')
+                return std::nullopt;
+            if (c == '"' || c == '\'')
+                open = c;
+        } else if (c == '\\' && *open == '"') {
+            ++i;
+        } else if (c == *open) {
+            open.reset();
+        }
+    }
+    return open;
+}
+
+// Line `number` (1-based) of `text`, without its line end.
+std::string_view lineOf(std::string_view text, std::size_t number) {
+    std::size_t start = 0;
+    for (std::size_t n = 1; n < number && start < text.size(); ++n) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            return {};
+        start = end + 1;
+    }
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
 }
 
 // toml++'s description of a parse error in our words: the kinds a hand
@@ -601,7 +640,19 @@ LayoutReading readLayout(std::string_view text, std::string_view sourceName) {
     try {
         root = toml::parse(text, sourceName);
     } catch (const toml::parse_error& error) {
-        throw LayoutFaults({{0, 0, placeOf(error.source()), tomlFault(error.description())}});
+        const SourcePlace place = placeOf(error.source());
+        // A string of one line that its line end cuts short names its quote.
+        if (error.description().find("control character") != std::string_view::npos)
+            if (const auto quote =
+                    unclosedQuote(lineOf(text, static_cast<std::size_t>(place.line))))
+                throw LayoutFaults(
+                    {{0, 0, place,
+                      *quote == '"'
+                          ? I18N_TEXT("signlayout",
+                                      "a text has no closing '\"' before its line ends")
+                          : I18N_TEXT("signlayout",
+                                      "a text has no closing \"'\" before its line ends")}});
+        throw LayoutFaults({{0, 0, place, tomlFault(error.description())}});
     }
     Reader reader;
     LayoutReading reading;

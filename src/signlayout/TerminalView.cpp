@@ -45,20 +45,6 @@ char dotLetter(Dot dot) {
     return '.';
 }
 
-const char* dotName(Dot dot) {
-    switch (dot) {
-    case Dot::Green:
-        return "green";
-    case Dot::Red:
-        return "red";
-    case Dot::Orange:
-        return "orange";
-    case Dot::Off:
-        break;
-    }
-    return "off";
-}
-
 std::string asciiView(const signfile::Picture& picture) {
     std::string text;
     text.reserve((signfile::Columns + 1) * signfile::Rows);
@@ -124,16 +110,43 @@ std::string markedDifferences(const signfile::Picture& a, const signfile::Pictur
     return text;
 }
 
-std::string changeCounts(const PictureDiff& diff) {
-    std::string text;
+namespace {
+
+i18n::Text colourName(Dot dot) {
+    switch (dot) {
+    case Dot::Green:
+        return I18N_TEXT("signlayout", "green");
+    case Dot::Red:
+        return I18N_TEXT("signlayout", "red");
+    case Dot::Orange:
+        return I18N_TEXT("signlayout", "orange");
+    case Dot::Off:
+        break;
+    }
+    return I18N_TEXT("signlayout", "off");
+}
+
+} // namespace
+
+std::vector<i18n::Text> changeMessages(const PictureDiff& diff) {
+    std::vector<i18n::Text> lines;
     for (std::size_t from = 0; from < 4; ++from)
         for (std::size_t to = 0; to < 4; ++to) {
             const int count = diff.changes[from][to];
             if (from == to || count == 0)
                 continue;
-            text += std::string(dotName(static_cast<Dot>(from))) + " -> " +
-                    dotName(static_cast<Dot>(to)) + ": " + std::to_string(count) + "\n";
+            lines.push_back(I18N_TEXT("signlayout", "%1 -> %2: %3")
+                                .arg(colourName(static_cast<Dot>(from)))
+                                .arg(colourName(static_cast<Dot>(to)))
+                                .arg(count));
         }
+    return lines;
+}
+
+std::string changeCounts(const PictureDiff& diff) {
+    std::string text;
+    for (const i18n::Text& line : changeMessages(diff))
+        text += line.english() + "\n";
     return text;
 }
 

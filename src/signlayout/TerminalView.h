@@ -1,9 +1,11 @@
 #pragma once
 
+#include "i18n/Translatable.h"
 #include "signfile/Picture.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 // Pictures of the sign as text, for terminals, logs and diffs.
 namespace signlayout {
@@ -36,10 +38,12 @@ PictureDiff comparePictures(const signfile::Picture& a, const signfile::Picture&
 // case, or 'X' where `b` has the dot off.
 std::string markedDifferences(const signfile::Picture& a, const signfile::Picture& b);
 
-// "green -> off: 3", one line per change that occurs, in the order of the
-// dots' values (off, green, red, orange) of `a` and then of `b`.
+// "green -> off: 3", one message per change that occurs, in the order of
+// the dots' values (off, green, red, orange) of `a` and then of `b`; the
+// colours are messages of their own, named as the user's language names
+// them.
+std::vector<i18n::Text> changeMessages(const PictureDiff& diff);
+// The same in English, one line each.
 std::string changeCounts(const PictureDiff& diff);
-
-const char* dotName(signfile::Dot dot);
 
 } // namespace signlayout

@@ -28,4 +28,10 @@ inline bool breakAllowed(char32_t before, char32_t after) {
 // inside a word such as フォント or 表示器.
 bool betweenPhrases(char32_t before, char32_t after);
 
+// The same with the character before `before` known, which keeps a
+// compound verb whole: where the one kana after a kanji is the stem's
+// ending and not a particle ("書き|込みます", "受け|付けます"), no phrase
+// ends, since no particle is one of those kana.
+bool betweenPhrases(char32_t twoBefore, char32_t before, char32_t after);
+
 } // namespace text

@@ -1,6 +1,7 @@
 #include "transit/FeedFiles.h"
 
 #include "fileio/SafeFile.h"
+#include "fileio/SystemReason.h"
 #include "text/Csv.h"
 #include "text/Utf8.h"
 
@@ -36,6 +37,10 @@ i18n::Text zipReason(zip_error_t* error) {
     case ZIP_ER_MEMORY:
         return I18N_TEXT("transit", "out of memory");
     default:
+        // A fault of the system underneath (reading, opening), where libzip
+        // kept its errno, in the words every other system fault is told in.
+        if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+            return fileio::systemReasonMessage(zip_error_code_system(error), fileio::Use::Read);
         return i18n::Text(zip_error_strerror(error));
     }
 }
@@ -68,7 +73,8 @@ public:
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                throw FeedError(FeedFault::Unreadable, name_, std::strerror(errno));
+                throw FeedError(FeedFault::Unreadable, name_,
+                                fileio::systemReason(errno, fileio::Use::Read));
             countBytes(read_, static_cast<std::size_t>(got), name_);
             return static_cast<std::size_t>(got);
         }
@@ -241,7 +247,8 @@ private:
 std::unique_ptr<FeedFiles> openFeed(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        throw FeedError(FeedFault::Unreadable, path, std::strerror(errno));
+        throw FeedError(FeedFault::Unreadable, path,
+                        fileio::systemReason(errno, fileio::Use::Read));
     if (S_ISDIR(st.st_mode))
         return std::make_unique<Folder>(path);
     const fileio::Reading reading = fileio::openForReading(path);

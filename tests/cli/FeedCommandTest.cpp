@@ -570,7 +570,7 @@ TEST_F(FeedCommand, SaysWhatIsWrongWithTheFeedItself) {
          "cannot read feed: stop_times.txt: it is a device, not a regular file"},
         {"a folder as stop_times.txt", "feed",
          [&] { instead([](const QByteArray& at) { return ::mkdir(at.constData(), 0755); }); },
-         "cannot read feed: stop_times.txt: Is a directory"},
+         "cannot read feed: stop_times.txt: it is a folder"},
         {"a zip of the tables in two folders", "feed.zip",
          [&] {
              Members all = members("old/");

@@ -37,7 +37,7 @@ const LanguageCase languageCases[] = {
      1,
      Stream::Err,
      {"short.dat is not a dot data file: it holds 10 bytes, and a dot data file holds 1024"},
-     {"short.dat はドットデータファイルではありません。サイズが 10 バイトです。"
+     {"short.dat はドットデータファイルではありません：サイズが 10 バイトですが、"
       "ドットデータファイルは 1024 バイトです"}},
     {"ReadAFifo",
      {"stats", "%1/fifo"},
@@ -75,14 +75,14 @@ const LanguageCase languageCases[] = {
      2,
      Stream::Err,
      {"dotsign txt: unknown option '--frob'\n", "Try 'dotsign txt --help'."},
-     {"dotsign txt: 「--frob」というオプションはありません\n",
+     {"dotsign txt: オプション「--frob」はありません\n",
       "使い方は 'dotsign txt --help' で確認してください。"}},
     {"AnUnknownShortOption",
      {"show", "-x", "a.dat"},
      2,
      Stream::Err,
      {"dotsign show: unknown option '-x'\n"},
-     {"dotsign show: 「-x」というオプションはありません\n"}},
+     {"dotsign show: オプション「-x」はありません\n"}},
     // Other faults of the parser come from Qt's translation, ours around it.
     {"AMissingValue",
      {"txt", "a.dat", "-o"},
@@ -111,6 +111,60 @@ const LanguageCase languageCases[] = {
      Stream::Out,
      {"Usage: dotsign where [options] COLUMN ROW\n       dotsign where --offset N --bit B\n"},
      {"使い方: dotsign where [オプション] COLUMN ROW\n        dotsign where --offset N --bit B\n"}},
+    // Outputs that were English under every locale once.
+    {"Stats",
+     {"stats", "%1/corners.dat"},
+     0,
+     Stream::Out,
+     {"LEDs lit (physical colour), percent of 4096 dots:\n  green   ",
+      "dots (visual colour), percent of 4096 dots:\n"},
+     {"点灯する LED（物理色）、4096 ドットに対するパーセント：\n  緑      ", "  合計    ",
+      "ドット（視覚色）、4096 ドットに対するパーセント：\n"}},
+    {"WhereADotIs",
+     {"where", "3", "20"},
+     0,
+     Stream::Out,
+     {"dot (3, 20): lower band, block 0, column 3 of the block, row 4 of the band\n",
+      "hex table file: line 75, entry 2 of the line"},
+     {"ドット (3, 20)：下段、ブロック 0、ブロック内の列 3、段内の行 4\n",
+      "16進テーブル：75 行目の 2 番目の項目、赤は 1 番目、緑は 3 番目の値の、ビット 0x10"}},
+    {"WhatABitLights",
+     {"where", "--offset", "5", "--bit", "3"},
+     0,
+     Stream::Out,
+     {"byte 5, bit 3: the red LED of dot (1, 4)\n"},
+     {"バイト 5 のビット 3：ドット (1, 4) の赤の LED\n"}},
+    {"ChangesOfColour",
+     {"diff", "%1/off.dat", "%1/corners.dat"},
+     1,
+     Stream::Out,
+     {"\noff -> green: ", "\noff -> orange: "},
+     {"\n消灯→緑：", "\n消灯→橙："}},
+    {"TheFontsHeading",
+     {"fonts"},
+     0,
+     Stream::Out,
+     {"NAME                 DOTS  KANA  JIS1  JIS2 LATIN  PACKAGE\n"},
+     {"名前                 高さ  かな 第1水準 第2水準  英数  パッケージ\n"}},
+    // The system's reasons in the project's words.
+    {"AFolderToRead",
+     {"txt", "%1"},
+     1,
+     Stream::Err,
+     {"dotsign txt: cannot read %1: it is a folder\n"},
+     {"dotsign txt: %1 を読み込めません：フォルダーです\n"}},
+    {"NoSuchFile",
+     {"stats", "%1/missing.dat"},
+     1,
+     Stream::Err,
+     {": there is no such file or folder\n"},
+     {"：そのようなファイルもフォルダーもありません\n"}},
+    {"AFileOnTheWay",
+     {"pattern", "corners", "-o", "%1/short.dat/x.dat"},
+     1,
+     Stream::Err,
+     {"cannot write %1/short.dat/x.dat: a part of the path is not a folder\n"},
+     {"%1/short.dat/x.dat に書き込めません：パスの途中にフォルダーでないものがあります\n"}},
     {"TheOverview",
      {"--help"},
      0,
@@ -118,8 +172,8 @@ const LanguageCase languageCases[] = {
      {"Usage: dotsign COMMAND", "Commands:",
       "  render  IN.dat -o OUT.png\n      a PNG that looks "
       "like the lit sign\n"},
-     {"使い方: dotsign コマンド",
-      "コマンド:", "  render  IN.dat -o OUT.png\n      点灯した表示器のような PNG\n"}},
+     {"使い方: dotsign コマンド", "コマンド:",
+      "  render  IN.dat -o OUT.png\n      点灯した表示器のような PNG 画像ファイルを作ります\n"}},
 };
 
 struct LocaleRun {
@@ -148,6 +202,8 @@ protected:
             freelocale(japanese);
         }
         clitest::writeFile(dir_.filePath("short.dat"), QByteArray(10, '\0'));
+        clitest::writeFile(dir_.filePath("off.dat"), QByteArray(1024, '\0'));
+        ASSERT_EQ(dotsign({"pattern", "corners", "-o", dir_.filePath("corners.dat")}).exitCode, 0);
         clitest::writeFile(dir_.filePath("one.toml"),
                            "[[page]]\nduration_ms = 1000\n"
                            "[[page.element]]\ntype = \"text\"\n"
@@ -240,10 +296,99 @@ TEST_P(Language, HelpFitsTheTerminal) {
                          isKatakana(next.front()))
                 << line.toStdString() << "\n"
                 << next.toStdString();
+            // Nor a compound verb: 書き|込みます, 受け|付けます.
+            static const QRegularExpression stemAtTheEnd(
+                QString::fromUtf8("[\\x{4e00}-\\x{9fff}][いきぎしじちびみりえけげせべめれっ]$"));
+            static const QRegularExpression kanjiAtTheStart(
+                QStringLiteral("^[\\x{4e00}-\\x{9fff}]"));
+            EXPECT_FALSE(stemAtTheEnd.match(line).hasMatch() &&
+                         kanjiAtTheStart.match(next).hasMatch())
+                << line.toStdString() << "\n"
+                << next.toStdString();
             const QString text = line.trimmed();
             EXPECT_FALSE(text.startsWith(QString::fromUtf8("、")) ||
                          text.startsWith(QString::fromUtf8("。")))
                 << line.toStdString();
+        }
+    }
+}
+
+// The list of fonts fits a terminal in either language, its columns under
+// their headings however wide those are, and the note of a font of the
+// supplementary kanji alone stands on a line of its own.
+TEST_P(Language, TheFontListFitsTheTerminal) {
+    const Outcome run =
+        dotsign({"fonts"}, {}, folder(), {}, QString::fromLatin1(GetParam().locale));
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+    ASSERT_GT(lines.size(), 3);
+    // Where the heading's last column, the package, starts.
+    const QString heading = lines.front();
+    const int packageAt = columnsOf(heading.left(heading.lastIndexOf(QStringLiteral("  ")) + 2));
+    for (const QString& line : lines) {
+        EXPECT_LE(columnsOf(line), 79) << line.toStdString();
+        // A font's package stands under the heading's, unless the line
+        // says instead that the font is missing or cannot be used.
+        if (line.contains(QStringLiteral("xfonts-")) && !line.contains(QLatin1Char(':')) &&
+            !line.contains(QString::fromUtf8("："))) {
+            EXPECT_EQ(columnsOf(line.left(line.indexOf(QStringLiteral("xfonts-")))), packageAt)
+                << line.toStdString();
+        }
+    }
+    const qsizetype note =
+        lines.indexOf(QRegularExpression(QStringLiteral("^ +JIS X 0212 .*100%$")));
+    ASSERT_GT(note, 0) << run.outText();
+    EXPECT_TRUE(lines[note - 1].startsWith(QStringLiteral("misc-24-supplement")))
+        << lines[note - 1].toStdString();
+}
+
+// The lines of a TOML file without its comments, and its comments alone.
+struct TomlLines {
+    QStringList data;
+    QStringList comments;
+};
+
+TomlLines tomlLines(const QByteArray& text) {
+    TomlLines split;
+    for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        const qsizetype hash =
+            line.startsWith(QLatin1Char('#')) ? 0 : line.indexOf(QStringLiteral(" # "));
+        // A comment of whole lines may take more or fewer lines in another
+        // language: only the lines of data are compared line for line.
+        if (hash != 0)
+            split.data << (hash < 0 ? line : line.left(hash).trimmed());
+        if (hash >= 0)
+            split.comments << line.mid(hash).trimmed();
+    }
+    return split;
+}
+
+// The built-in layout is printed with its comments in the user's
+// language and with its keys and values as they are, so that a layout
+// started from it draws what the built-in one draws.
+TEST_P(Language, ThePrintedLayoutKeepsItsData) {
+    const Outcome english = dotsign({"feed", "--print-layout"});
+    const Outcome run = dotsign({"feed", "--print-layout"}, {}, folder(), {},
+                                QString::fromLatin1(GetParam().locale));
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    const TomlLines wanted = tomlLines(english.out);
+    const TomlLines printed = tomlLines(run.out);
+    EXPECT_EQ(printed.data, wanted.data);
+    if (!GetParam().japanese) {
+        EXPECT_EQ(printed.comments, wanted.comments);
+        return;
+    }
+    // Every comment in Japanese, but for an empty one and the lines of
+    // TOML that a comment shows as an example.
+    static const QRegularExpression japanese(
+        QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"));
+    for (const QString& comment : printed.comments) {
+        const bool example =
+            comment.startsWith(QStringLiteral("# [")) || comment.contains(QStringLiteral("\" ="));
+        if (example) {
+            EXPECT_TRUE(wanted.comments.contains(comment)) << comment.toStdString();
+        } else if (comment != QStringLiteral("#")) {
+            EXPECT_TRUE(comment.contains(japanese)) << comment.toStdString();
         }
     }
 }

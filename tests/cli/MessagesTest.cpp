@@ -137,14 +137,16 @@ TEST_F(Messages, AFolderThatCannotBeMadeIsReportedWithTheReason) {
     const auto run =
         dotsign({"batch", "layout.toml", "list.csv", "-d", "file/out"}, {}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.errText().find("cannot make the folder file/out: Not a directory"),
-              std::string::npos)
+    EXPECT_NE(
+        run.errText().find("cannot make the folder file/out: a part of the path is not a folder"),
+        std::string::npos)
         << run.errText();
     const auto frames =
         dotsign({"animate", "--scroll", "A", "-o", "a.gif", "--frames", "file/f"}, {}, dir.path());
     EXPECT_EQ(frames.exitCode, 1);
-    EXPECT_NE(frames.errText().find("cannot make the folder file/f: Not a directory"),
-              std::string::npos)
+    EXPECT_NE(
+        frames.errText().find("cannot make the folder file/f: a part of the path is not a folder"),
+        std::string::npos)
         << frames.errText();
 }
 

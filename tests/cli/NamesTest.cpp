@@ -181,7 +181,7 @@ TEST_P(ReadsANameThatIsNotUtf8, AndSaysSoWithTheByteEscaped) {
     ::unlink(at(Invalid).c_str());
     const auto missing = dotsignBytes(GetParam().args, folder());
     EXPECT_NE(missing.exitCode, 0);
-    EXPECT_NE(missing.errText().find("cannot read keep\\xff.dat: No such file or directory"),
+    EXPECT_NE(missing.errText().find("cannot read keep\\xff.dat: there is no such file or folder"),
               std::string::npos)
         << missing.errText();
     EXPECT_TRUE(plainText(missing.err));

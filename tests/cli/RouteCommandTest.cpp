@@ -302,7 +302,7 @@ TEST_F(RouteCommand, DiffIntoAFullOutputIsTrouble) {
     ASSERT_TRUE(process.waitForStarted(30000) && process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_TRUE(process.readAllStandardError().startsWith(
-        "dotsign diff: cannot write standard output: No space left on device"));
+        "dotsign diff: cannot write standard output: the disk is full"));
 }
 
 INSTANTIATE_TEST_SUITE_P(RouteCommand, DiffStatus, ::testing::ValuesIn(diffRuns),
@@ -494,8 +494,7 @@ const BatchRefusal batchRefusals[] = {
     {"NamesThatNameNoFile",
      "name,mark\na/b,green\n,green\nc,green\nc,red\n",
      {"nothing written; 3 of 4 rows failed:\n",
-      "row 1 (line 2, a/b): its name 'a/b' is not a file name",
-      "row 2 (line 3, ): its name is empty",
+      "row 1 (line 2, a/b): its name 'a/b' is not a file name", "row 2 (line 3): its name is empty",
       "row 4 (line 5, c): its name 'c' is the name of row 3 as well"}},
     {"NamesWithALineBreakOrATab",
      "name,mark\n\"a\nb\",green\n\"c\td\",green\n",

@@ -105,10 +105,8 @@ const Command writers[] = {
 
 // Every subcommand that reads a file.
 const Command readers[] = {
-    {"txt", {"txt", "FILE", "-o", "out"}},
-    {"import", {"import", "FILE", "-o", "out"}},
-    {"png", {"png", "FILE", "-o", "out"}},
-    {"render", {"render", "FILE", "-o", "out"}},
+    {"txt", {"txt", "FILE", "-o", "out"}}, {"import", {"import", "FILE", "-o", "out"}},
+    {"png", {"png", "FILE", "-o", "out"}}, {"render", {"render", "FILE", "-o", "out"}},
     {"stats", {"stats", "FILE"}},
 };
 
@@ -137,11 +135,11 @@ std::string reasonOf(WriteFault fault) {
     case WriteFault::FileSizeLimit:
         return std::strerror(EFBIG);
     case WriteFault::FullDisk:
-        return std::strerror(ENOSPC);
+        return "the disk is full";
     case WriteFault::ReadOnlyFolder:
         break;
     }
-    return std::strerror(EACCES);
+    return "you have no permission to write there";
 }
 
 using testing_support::FullFileSystem;
@@ -269,7 +267,7 @@ const SpecialFile specialFiles[] = {
      },
      "it is a socket, not a regular file", true},
     {"Folder", [](const std::string& p) { return made(::mkdir(p.c_str(), 0755)); },
-     "Is a directory", false},
+     "it is a folder", false},
     {"LinkToAFifo",
      [](const std::string& p) {
          const std::string fifo = p + ".fifo";
@@ -585,8 +583,8 @@ TEST_P(FailedFrameSet, LeavesTheEarlierSetAsItWas) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     if (GetParam().earlierSet) {
-        const Outcome first = run({"animate", "--scroll", "AB", "-o", "x.gif", "--frames", "f"},
-                                  dir.path());
+        const Outcome first =
+            run({"animate", "--scroll", "AB", "-o", "x.gif", "--frames", "f"}, dir.path());
         ASSERT_EQ(first.exitCode, 0) << first.errText();
         ASSERT_TRUE(QFileInfo::exists(dir.filePath("f/frames.pages")));
     }
@@ -601,8 +599,7 @@ TEST_P(FailedFrameSet, LeavesTheEarlierSetAsItWas) {
             std::signal(SIGXFSZ, SIG_DFL);
         });
     EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
-    EXPECT_NE(outcome.errText().find(std::strerror(EFBIG)), std::string::npos)
-        << outcome.errText();
+    EXPECT_NE(outcome.errText().find(std::strerror(EFBIG)), std::string::npos) << outcome.errText();
     EXPECT_EQ(folderState(dir.path()), before) << "files changed or a temporary was left";
     EXPECT_EQ(folderState(dir.filePath("f")), framesBefore)
         << "frames changed or a temporary was left";

@@ -125,7 +125,7 @@ TEST_F(EditorTest, SaveOnAFullDiskKeepsBothExistingFiles) {
     choose(form->save1);
     ASSERT_TRUE(error->seen) << "the failed save showed no error box";
     EXPECT_TRUE(error->text.contains(base + ".txt")) << error->text.toStdString();
-    EXPECT_TRUE(error->text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+    EXPECT_TRUE(error->text.contains(QStringLiteral("the disk is full")))
         << error->text.toStdString();
     EXPECT_EQ(contents(base + ".txt"), QByteArray("old table"));
     EXPECT_EQ(contents(base + ".dat"), QByteArray(1024, '\x5a'));

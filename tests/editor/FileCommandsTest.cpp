@@ -155,8 +155,21 @@ std::set<std::string> namesIn(const QString& root) {
     return names;
 }
 
+// The reasons the editor gives for the system's common errors, in its own
+// words; any other error in the C library's.
 std::string reason(int error) {
-    return std::strerror(error);
+    switch (error) {
+    case ENOENT:
+        return "there is no such file or folder";
+    case ENOTDIR:
+        return "a part of the path is not a folder";
+    case EACCES:
+        return "you have no permission to write there";
+    case EISDIR:
+        return "it is a folder";
+    default:
+        return std::strerror(error);
+    }
 }
 
 // Changes a file's mode and puts the old one back on leaving, so the
@@ -863,7 +876,7 @@ const OpenFault openFaults[] = {
          QFile::remove(p);
          QDir().mkdir(p);
      },
-     false, "directory"},
+     false, "it is a folder"},
     {"Unreadable",
      [](const QString& folder) {
          const QString p = folder + "/locked.dat";
@@ -873,7 +886,7 @@ const OpenFault openFaults[] = {
      },
      {},
      true,
-     reason(EACCES)},
+     "you have no permission to read it"},
     {"ReadError",
      // Reading a process's own memory at address 0 fails with an I/O error.
      [](const QString&) {
@@ -1051,7 +1064,7 @@ const SaveFault saveFaults[] = {
          QDir().mkdir(folder + "/route.dat");
          return folder + "/route";
      },
-     nullptr, ".dat", "directory"},
+     nullptr, ".dat", "it is a folder"},
     // Renaming over either would turn it into a plain file.
     {"TableNameIsAFifo",
      [](const QString& folder) {

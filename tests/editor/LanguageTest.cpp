@@ -5,17 +5,17 @@
 
 #include "i18n/Translations.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QGroupBox>
-#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
-#include <QTreeView>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <locale.h>
 #include <map>
 #include <optional>
@@ -81,7 +81,7 @@ const ErrorCase errorCases[] = {
      },
      {"\"%1/short.dat\" is not a dot data file: it holds 10 bytes, and a dot data file holds "
       "1024.",
-      "「%1/short.dat」はドットデータファイルではありません。サイズが 10 バイトです。"
+      "「%1/short.dat」はドットデータファイルではありません：サイズが 10 バイトですが、"
       "ドットデータファイルは 1024 バイトです。"}},
     // The reason comes from the file layer, which has no Qt.
     {"OpenAFifo",

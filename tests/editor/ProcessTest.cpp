@@ -673,7 +673,7 @@ TEST(CommandLineInJapanese, AnswersInTheUsersLanguage) {
     EXPECT_EQ(none.err, QString::fromUtf8(NoDisplayJapanese));
     const Answer bogus = runWithoutDisplay(QStringLiteral(DOTSIGN_EDITOR_PATH), {"--bogus"}, ja);
     EXPECT_EQ(bogus.status, 2);
-    EXPECT_EQ(bogus.err, QString::fromUtf8("dotsign-editor: 不明なオプション「--bogus」\n"
+    EXPECT_EQ(bogus.err, QString::fromUtf8("dotsign-editor: オプション「--bogus」はありません\n"
                                            "使い方: dotsign-editor [FILE.dat]\n"));
 }
 

@@ -104,7 +104,7 @@ TEST(BatchWrite, AFaultWhileAddingEndsTheBatch) {
     const fileio::Outcome refused = batch.add({folder.file("b.dat"), "new b"});
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.fault.path, folder.file("b.dat"));
-    EXPECT_EQ(refused.fault.reason, std::strerror(EISDIR));
+    EXPECT_EQ(refused.fault.reason, "it is a folder");
     EXPECT_EQ(folder.contents(), before) << "the earlier temporary was left";
 
     // Nothing more goes in, and the commit changes nothing.

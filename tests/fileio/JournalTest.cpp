@@ -78,7 +78,7 @@ TEST_F(SetWithRemovals, OfAFolderIsRefusedBeforeAnythingChanges) {
                                    {folder.file("c.dat"), {}, Change::Remove}};
     const fileio::Outcome written = fileio::writeFiles(set);
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.fault.reason, std::strerror(EISDIR));
+    EXPECT_EQ(written.fault.reason, "it is a folder");
     EXPECT_EQ(folder.contents(), before);
 }
 

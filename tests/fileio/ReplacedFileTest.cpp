@@ -643,7 +643,7 @@ class FaultReason : public testing::TestWithParam<ReasonCase> {};
 TEST_P(FaultReason, HasItsArgumentsInPlace) {
     const ReasonCase& c = GetParam();
     fileio::Fault fault{"f", c.reason};
-    fault.arguments = c.arguments;
+    fault.arguments.assign(c.arguments.begin(), c.arguments.end());
     EXPECT_EQ(fileio::reasonText(fault), c.text);
 }
 

@@ -770,7 +770,7 @@ Problems Session::menuStep(const Step& s) {
         } else if (model_.files.count(target) == 0 && dropped) {
             // A name dropped is opened whether or not it names a file.
             errorBoxes = 1;
-            message = "Cannot open \"" + target + "\": " + std::strerror(ENOENT);
+            message = "Cannot open \"" + target + "\": " + "there is no such file or folder";
         } else if (model_.files.count(target) == 0)
             warnings = 1; // the dialog refuses a missing file itself
         else if (!model_.open(target)) {
@@ -794,7 +794,7 @@ Problems Session::menuStep(const Step& s) {
         if (s.path == "blocked") {
             errorBoxes = 1;
             // The C library's words for the reason, in the process's locale.
-            message = saveFailure(target, target + ".txt", std::strerror(EISDIR));
+            message = saveFailure(target, target + ".txt", "it is a folder");
             // A Save that fails leaves the preview as it was.
             filesAbsent_ = {target + ".dat"};
         } else if (s.failPair) {

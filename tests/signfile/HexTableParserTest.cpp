@@ -226,14 +226,21 @@ const RefusalCase refusalCases[] = {
      "expected ',' after block 0 of the upper band, found '{'"},
     {"SingleSlash", [] { return editedLine(1, "{{", "/ {{"); }, 1, 1,
      "expected '{' to open block 0 of the upper band, found '/'"},
-    {"ForeignCharacter", [] { return editedLine(2, "0x0", "東"); }, 2, 2,
-     "found the character U+6771"},
+    {"ForeignCharacter", [] { return editedLine(2, "0x0", "東"); }, 2, 2, "found '東'"},
+    // A character is shown as itself where it can be read, and by its code
+    // point where it would show as nothing.
+    {"FullWidthComma", [] { return editedLine(1, "{{0x0,", "{{0x0，"); }, 1, 6,
+     "expected ',' after value 1 of the entry of column 0 of the upper band, found '，'"},
+    {"FullWidthSpace", [] { return editedLine(1, "{{0x0,", "{{0x0　,"); }, 1, 6,
+     "expected ',' after value 1 of the entry of column 0 of the upper band, found 'U+3000'"},
+    {"BrokenUtf8", [] { return editedLine(1, "{{0x0,", "{{0x0\xe3\x80,"); }, 1, 6,
+     "found 'U+00E3'"},
     // Columns count characters: the two kanji of the comment are 6 bytes
     // and 2 columns.
     {"FaultAfterAJapaneseComment", [] { return editedLine(1, "{{0x0,", "/* 東京 */ {{0x0,,"); }, 1,
      16, "expected a value such as 0x1f in the entry of column 0 of the upper band, found ','"},
     {"ControlCharacter", [] { return editedLine(2, "0x0", std::string(1, '\0')); }, 2, 2,
-     "found the character U+0000"},
+     "found 'U+0000'"},
     {"EndsBetweenBlocks",
      [] {
          const std::vector<std::string> lines = splitLines(offTable());
@@ -277,6 +284,10 @@ const RefusalCase refusalCases[] = {
      "the table goes on after its 256 column entries: found '}'"},
     {"ADeclarationEndsTheText", [] { return std::string("static const"); }, 1, 13,
      "expected the table's size [16][16][4] after its name, found the end of the text"},
+    {"BoundNotClosed", [] { return std::string("unsigned char table[16"); }, 1, 23,
+     "expected ']' after the bound 16, found the end of the text"},
+    {"LastBlockNotClosed", [] { return offTable().substr(0, offTable().rfind("}}") + 1); }, 144, 36,
+     "expected '}' to close block 7 of the lower band, found the end of the text"},
     // Each kind of line end counts as one line.
     {"LinesCountedWithLfEnds",
      [] { return replaceAll(editedLine(5, "0x0", "0x100"), "\r\n", "\n"); }, 5, 2,
@@ -357,16 +368,19 @@ TEST(HexTableParserText, KeepsItsValuesApartFromTheMessage) {
     const signfile::HexTableParse parsed = signfile::parseHexTable(table);
     ASSERT_FALSE(parsed.picture);
     const i18n::Text& text = parsed.error.text;
-    EXPECT_EQ(text.source, "0x%1 in %2 does not fit in a byte (0x0 to 0xff)");
-    ASSERT_EQ(text.arguments.size(), 2u);
+    // One whole sentence with its values apart: the column as a number and
+    // the band as a name of its own, never a phrase to be fitted in.
+    EXPECT_EQ(text.source,
+              "0x%1 in the entry of column %2 of the %3 does not fit in a byte (0x0 to 0xff)");
+    ASSERT_EQ(text.arguments.size(), 3u);
     EXPECT_TRUE(text.arguments[0].isValue());
     EXPECT_EQ(text.arguments[0].source, "1ff");
-    const i18n::Text& entry = text.arguments[1];
-    EXPECT_EQ(entry.context, "signfile");
-    EXPECT_EQ(entry.source, "the entry of column %1 of the %2");
-    ASSERT_EQ(entry.arguments.size(), 2u);
-    EXPECT_EQ(entry.arguments[0].source, "0");
-    EXPECT_EQ(entry.arguments[1].source, "upper band");
+    EXPECT_TRUE(text.arguments[1].isValue());
+    EXPECT_EQ(text.arguments[1].source, "0");
+    const i18n::Text& band = text.arguments[2];
+    EXPECT_EQ(band.context, "signfile");
+    EXPECT_EQ(band.source, "upper band");
+    EXPECT_TRUE(band.arguments.empty());
     EXPECT_EQ(
         parsed.error.message,
         "0x1ff in the entry of column 0 of the upper band does not fit in a byte (0x0 to 0xff)");

@@ -165,6 +165,16 @@ const BrokenToml brokenFiles[] = {
      "a list needs a comma between its values and a ']' at its end"},
     {"UnknownEscape", "[[element]]\ntext = \"a\\qb\"\n", 2, 11,
      "a text holds an escape that TOML does not have; write a backslash as two"},
+    // toml++ meets a string cut short only at its line end, which it calls
+    // a control character; the quote that is missing is named instead.
+    {"TextNotClosed", "[[element]]\ntext = \"abc\nrect = [0, 0, 1, 1]\n", 2, 12,
+     "a text has no closing '\"' before its line ends"},
+    {"LiteralTextNotClosed", "[[element]]\ntext = 'a\"b\r\n", 2, 12,
+     "a text has no closing \"'\" before its line ends"},
+    {"EscapedQuoteDoesNotClose", "text = \"a\\\"\n", 1, 12,
+     "a text has no closing '\"' before its line ends"},
+    {"ControlCharacterInAClosedText", "text = \"a\x01\"\n", 1, 10,
+     "a control character stands where TOML allows none"},
     {"TwoValuesOnALine", "[[element]]\ntype = \"rect\" \"line\"\n", 2, 15,
      "something follows the value on its line: a line takes one key = value"},
 };
