@@ -1428,12 +1428,91 @@ drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
     return pictures;
 }
 
+// Still drawings with what their texts needed, under the values and the
+// rule for their paths they were drawn with. A picture is kept as two bits
+// a dot, a quarter of what it takes to draw with, so that a budget holds
+// four times the rows.
+struct PlannedDrawings::Store {
+    using Packed = std::array<std::uint8_t, signfile::DotCount / 4>;
+    struct Drawing {
+        std::vector<StillPage> pages; // their pictures empty
+        std::vector<Packed> pictures;
+        std::vector<FitOutcome> fits;
+        std::size_t bytes = 0;
+    };
+    using Key = std::pair<Placeholders, ValuePaths>;
+
+    explicit Store(std::size_t budget) : budget(budget) {}
+
+    static Packed pack(const Picture& picture) {
+        Packed packed{};
+        for (std::size_t i = 0; i < picture.dots.size(); ++i)
+            packed[i / 4] = static_cast<std::uint8_t>(
+                packed[i / 4] | static_cast<unsigned>(picture.dots[i]) << (i % 4 * 2));
+        return packed;
+    }
+
+    static Picture unpack(const Packed& packed) {
+        Picture picture;
+        for (std::size_t i = 0; i < picture.dots.size(); ++i)
+            picture.dots[i] = static_cast<Dot>((packed[i / 4] >> (i % 4 * 2)) & 3u);
+        return picture;
+    }
+
+    void keep(const Placeholders& values, ValuePaths paths, const std::vector<StillPage>& pages,
+              const std::vector<FitOutcome>& fits) {
+        std::size_t bytes = pages.size() * (sizeof(StillPage) - sizeof(Picture) + sizeof(Packed)) +
+                            fits.size() * sizeof(FitOutcome);
+        for (const StillPage& page : pages)
+            for (const ScrollStrip& strip : page.strips)
+                bytes += sizeof(ScrollStrip) + strip.tape.dots.size();
+        if (used + bytes > budget || drawings.contains(Key{values, paths}))
+            return;
+        Drawing drawing{{}, {}, fits, bytes};
+        for (const StillPage& page : pages) {
+            drawing.pictures.push_back(pack(page.picture));
+            drawing.pages.push_back({page.number, {}, page.scroll, page.strips});
+        }
+        drawings.emplace(Key{values, paths}, std::move(drawing));
+        used += bytes;
+    }
+
+    // The pages and fits kept for these values, which are kept no longer.
+    std::optional<std::pair<std::vector<StillPage>, std::vector<FitOutcome>>>
+    take(const Placeholders& values, ValuePaths paths) {
+        const auto found = drawings.find(Key{values, paths});
+        if (found == drawings.end())
+            return std::nullopt;
+        Drawing drawing = std::move(found->second);
+        drawings.erase(found);
+        used -= drawing.bytes;
+        for (std::size_t i = 0; i < drawing.pages.size(); ++i)
+            drawing.pages[i].picture = unpack(drawing.pictures[i]);
+        return std::pair{std::move(drawing.pages), std::move(drawing.fits)};
+    }
+
+    std::size_t budget;
+    std::size_t used = 0;
+    std::map<Key, Drawing> drawings;
+};
+
+PlannedDrawings::PlannedDrawings(std::size_t budgetBytes)
+    : store_(std::make_unique<Store>(budgetBytes)) {}
+
+PlannedDrawings::~PlannedDrawings() = default;
+
 std::variant<std::vector<PagePlan>, std::vector<LayoutFault>>
 planLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
-           ValuePaths valuePaths, std::vector<FitOutcome>* fits) {
-    auto drawn = drawStill(layout, values, resources, valuePaths, fits);
+           ValuePaths valuePaths, std::vector<FitOutcome>* fits, PlannedDrawings* keep) {
+    std::vector<FitOutcome> ownFits;
+    auto drawn = drawStill(layout, values, resources, valuePaths, keep ? &ownFits : fits);
     if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         return std::move(*faults);
+    if (keep) {
+        keep->store().keep(values, valuePaths, std::get<std::vector<StillPage>>(drawn), ownFits);
+        if (fits)
+            fits->insert(fits->end(), ownFits.begin(), ownFits.end());
+    }
     std::vector<PagePlan> plans;
     for (const StillPage& page : std::get<std::vector<StillPage>>(drawn)) {
         if (page.scroll.travel == 0) {
@@ -1452,8 +1531,16 @@ planLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
 
 std::variant<std::vector<DrawnPage>, std::vector<LayoutFault>>
 drawPages(const Layout& layout, const Placeholders& values, LayoutResources& resources,
-          ValuePaths valuePaths, std::vector<FitOutcome>* fits, ScrollOutput output) {
-    auto drawn = drawStill(layout, values, resources, valuePaths, fits);
+          ValuePaths valuePaths, std::vector<FitOutcome>* fits, ScrollOutput output,
+          PlannedDrawings* planned) {
+    std::variant<std::vector<StillPage>, std::vector<LayoutFault>> drawn;
+    if (auto kept = planned ? planned->store().take(values, valuePaths) : std::nullopt) {
+        if (fits)
+            fits->insert(fits->end(), kept->second.begin(), kept->second.end());
+        drawn = std::move(kept->first);
+    } else {
+        drawn = drawStill(layout, values, resources, valuePaths, fits);
+    }
     if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         return std::move(*faults);
     std::vector<DrawnPage> pages;
