@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <iterator>
 #include <new>
 #include <stdexcept>
@@ -1434,13 +1435,20 @@ drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
 // four times the rows.
 struct PlannedDrawings::Store {
     using Packed = std::array<std::uint8_t, signfile::DotCount / 4>;
+    // A StillPage with its picture packed.
+    struct Kept {
+        int number = 1;
+        Packed picture{};
+        PageScroll scroll;
+        std::vector<ScrollStrip> strips;
+    };
+    using Key = std::pair<Placeholders, ValuePaths>;
     struct Drawing {
-        std::vector<StillPage> pages; // their pictures empty
-        std::vector<Packed> pictures;
+        Key key;
+        std::vector<Kept> pages;
         std::vector<FitOutcome> fits;
         std::size_t bytes = 0;
     };
-    using Key = std::pair<Placeholders, ValuePaths>;
 
     explicit Store(std::size_t budget) : budget(budget) {}
 
@@ -1461,39 +1469,52 @@ struct PlannedDrawings::Store {
 
     void keep(const Placeholders& values, ValuePaths paths, const std::vector<StillPage>& pages,
               const std::vector<FitOutcome>& fits) {
-        std::size_t bytes = pages.size() * (sizeof(StillPage) - sizeof(Picture) + sizeof(Packed)) +
-                            fits.size() * sizeof(FitOutcome);
-        for (const StillPage& page : pages)
-            for (const ScrollStrip& strip : page.strips)
-                bytes += sizeof(ScrollStrip) + strip.tape.dots.size();
-        if (used + bytes > budget || drawings.contains(Key{values, paths}))
-            return;
-        Drawing drawing{{}, {}, fits, bytes};
+        // What the drawing and its key take in the heap, each allocation
+        // counted with the allocator's own share of it: a row's values, as
+        // many strings as the list has columns, may well take more than its
+        // pictures.
+        constexpr std::size_t PerAllocation = 32;
+        std::size_t bytes = sizeof(Drawing) + 2 * PerAllocation + pages.size() * sizeof(Kept) +
+                            fits.size() * sizeof(FitOutcome) + 3 * PerAllocation;
+        for (const auto& [name, value] : values)
+            bytes += sizeof(Placeholders::value_type) + PerAllocation + name.capacity() +
+                     value.capacity() + 2 * PerAllocation;
         for (const StillPage& page : pages) {
-            drawing.pictures.push_back(pack(page.picture));
-            drawing.pages.push_back({page.number, {}, page.scroll, page.strips});
+            bytes += page.scroll.inks.size() * sizeof(page.scroll.inks.front()) + PerAllocation;
+            for (const ScrollStrip& strip : page.strips)
+                bytes += sizeof(ScrollStrip) + strip.tape.dots.size() + PerAllocation;
         }
-        drawings.emplace(Key{values, paths}, std::move(drawing));
+        if (used + bytes > budget)
+            return;
+        Drawing drawing{Key{values, paths}, {}, fits, bytes};
+        for (const StillPage& page : pages)
+            drawing.pages.push_back({page.number, pack(page.picture), page.scroll, page.strips});
+        drawings.push_back(std::move(drawing));
         used += bytes;
     }
 
     // The pages and fits kept for these values, which are kept no longer.
+    // The rows are drawn in the order they were planned, so only the
+    // oldest drawing kept is looked at; values that are not its are drawn
+    // again.
     std::optional<std::pair<std::vector<StillPage>, std::vector<FitOutcome>>>
     take(const Placeholders& values, ValuePaths paths) {
-        const auto found = drawings.find(Key{values, paths});
-        if (found == drawings.end())
+        if (drawings.empty() || drawings.front().key.second != paths ||
+            drawings.front().key.first != values)
             return std::nullopt;
-        Drawing drawing = std::move(found->second);
-        drawings.erase(found);
+        Drawing drawing = std::move(drawings.front());
+        drawings.pop_front();
         used -= drawing.bytes;
-        for (std::size_t i = 0; i < drawing.pages.size(); ++i)
-            drawing.pages[i].picture = unpack(drawing.pictures[i]);
-        return std::pair{std::move(drawing.pages), std::move(drawing.fits)};
+        std::vector<StillPage> pages;
+        for (Kept& page : drawing.pages)
+            pages.push_back({page.number, unpack(page.picture), std::move(page.scroll),
+                             std::move(page.strips)});
+        return std::pair{std::move(pages), std::move(drawing.fits)};
     }
 
     std::size_t budget;
     std::size_t used = 0;
-    std::map<Key, Drawing> drawings;
+    std::deque<Drawing> drawings;
 };
 
 PlannedDrawings::PlannedDrawings(std::size_t budgetBytes)

@@ -383,12 +383,14 @@ drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
 
 // The still drawings planLayout made, for drawPages to take instead of
 // laying the same values out again: a batch plans every row, to check them
-// all and count their files before it writes any, and then draws each.
+// all and count their files before it writes any, and then draws each in
+// the same order; drawPages takes the oldest drawing kept when it is of
+// its values, and draws them itself otherwise.
 // Drawings are kept up to `budgetBytes`; values planned past that are
 // drawn again, so that memory stays bounded however long the list.
 class PlannedDrawings {
 public:
-    explicit PlannedDrawings(std::size_t budgetBytes = std::size_t{16} << 20);
+    explicit PlannedDrawings(std::size_t budgetBytes = std::size_t{4} << 20);
     ~PlannedDrawings();
     PlannedDrawings(const PlannedDrawings&) = delete;
     PlannedDrawings& operator=(const PlannedDrawings&) = delete;
@@ -414,8 +416,8 @@ planLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
 //
 // A scrolling page comes as `output` says; its text is laid out once,
 // and its strips and the frames cut from them come from that one layout.
-// The still drawing is taken from `planned` when planLayout kept one for
-// these values there, and it is then no longer kept.
+// The still drawing is taken from `planned` when the oldest planLayout
+// kept there is of these values, and it is then no longer kept.
 std::variant<std::vector<DrawnPage>, std::vector<LayoutFault>>
 drawPages(const Layout& layout, const Placeholders& values, LayoutResources& resources,
           ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr,
