@@ -13,10 +13,11 @@
 // It is found again only while the font file has the same path, device,
 // inode, size and modification time as when it was written, and only when
 // its header says so, its length agrees and its bytes match their
-// checksum: anything else is unpacked afresh and the entry replaced. The cache is never a reason for a run to
-// fail: a folder that cannot be made, read or written, a full disk, or a
-// home that is not set all fall back to unpacking in memory. Removing the
-// folder at any time is safe; the next run writes it again.
+// checksum: anything else is unpacked afresh and the entry replaced. The
+// cache is never a reason for a run to fail: a folder that cannot be made,
+// read or written, a full disk, or a home that is not set all fall back to
+// unpacking in memory. Removing the folder at any time is safe; the next
+// run writes it again.
 namespace signlayout::fontcache {
 
 // A font file's bytes as FreeType reads them: either held in memory or

@@ -696,6 +696,11 @@ std::optional<Glyph> FontStack::loadGlyph(char32_t c) {
     return std::nullopt;
 }
 
+std::shared_ptr<const void> readFontFilesAhead(const std::vector<std::string>& paths) {
+    return std::make_shared<const std::vector<std::shared_ptr<const fontcache::FontBytes>>>(
+        readAhead(paths));
+}
+
 std::string fontDirectory() {
     const char* dir = std::getenv("DOTSIGN_FONT_DIR");
     return dir && *dir ? dir : DOTSIGN_FONT_DIR;
