@@ -12,8 +12,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <mutex>
 #include <string_view>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -35,6 +38,21 @@ FontBytes::~FontBytes() {
 namespace {
 
 std::atomic<bool> cacheOn{true};
+
+// A font unpacked this run, for writeKept to write to the cache.
+struct Pending {
+    std::string path;
+    struct stat status;
+    std::shared_ptr<const FontBytes> bytes;
+};
+
+// Fonts are read on several threads at once.
+std::mutex pendingMutex;
+
+std::vector<Pending>& pending() {
+    static std::vector<Pending> entries;
+    return entries;
+}
 
 // Raised whenever what an entry holds, or how, changes: an entry of another
 // version is replaced like a stale one.
@@ -188,7 +206,7 @@ bool writeAll(int fd, const void* bytes, std::size_t length) {
 // each entry cost a first run more than unpacking the fonts, and an entry
 // that a crash leaves incomplete fails its checksum and is written again.
 void store(int folder, const std::string& name, const std::string& path, const struct stat& status,
-           const std::vector<unsigned char>& bytes) {
+           const FontBytes& bytes) {
     const Header header =
         headerFor(path, status, bytes.size(), fontChecksum(bytes.data(), bytes.size()));
     std::string head(dataOffset(path.size()), '\0');
@@ -288,13 +306,39 @@ std::shared_ptr<const FontBytes> cached(const std::string& path, const struct st
 
 std::shared_ptr<const FontBytes> keep(const std::string& path, const struct stat& status,
                                       std::vector<unsigned char> bytes) {
-    if (enabled() && path.size() <= MaxPathBytes && bytes.size() <= MaxEntryBytes) {
-        if (const int dir = openFolder(true); dir >= 0) {
-            store(dir, entryName(path), path, status, bytes);
-            ::close(dir);
+    auto kept = std::make_shared<const FontBytes>(std::move(bytes));
+    if (enabled() && path.size() <= MaxPathBytes && kept->size() <= MaxEntryBytes) {
+        const std::lock_guard<std::mutex> lock(pendingMutex);
+        pending().push_back({path, status, kept});
+    }
+    return kept;
+}
+
+void writeKept() {
+    std::vector<Pending> entries;
+    {
+        const std::lock_guard<std::mutex> lock(pendingMutex);
+        entries.swap(pending());
+    }
+    if (entries.empty())
+        return;
+    const int dir = openFolder(true);
+    if (dir < 0)
+        return;
+    std::vector<std::thread> writers;
+    for (const Pending& entry : entries) {
+        const auto write = [dir, &entry] {
+            store(dir, entryName(entry.path), entry.path, entry.status, *entry.bytes);
+        };
+        try {
+            writers.emplace_back(write);
+        } catch (const std::system_error&) {
+            write();
         }
     }
-    return std::make_shared<const FontBytes>(std::move(bytes));
+    for (std::thread& writer : writers)
+        writer.join();
+    ::close(dir);
 }
 
 } // namespace signlayout::fontcache

@@ -61,10 +61,16 @@ std::string folder();
 std::shared_ptr<const FontBytes> cached(const std::string& path, const struct stat& status);
 
 // `bytes`, the unpacked font file `path` of `status`, to hand to FreeType;
-// written to the cache first, replacing an entry that did not match, when
-// the cache is on and its folder can be made and written.
+// kept for writeKept to write to the cache when the cache is on.
 std::shared_ptr<const FontBytes> keep(const std::string& path, const struct stat& status,
                                       std::vector<unsigned char> bytes);
+
+// Writes the fonts kept this run to the cache, each replacing an entry that
+// did not match, when its folder can be made and written. A program calls
+// it once its own files are written: a batch syncs the whole file system
+// its files are on, which would otherwise wait for the cache's megabytes
+// too, and a command that fails has no reason to wait for them first.
+void writeKept();
 
 // The entry's file name inside folder() for the font file `path`: its own
 // name, so that a person sees what is kept, and a checksum of the whole
