@@ -1,7 +1,8 @@
 // dotsign feed and dotsign batch on real feeds, each against its floor
 // (bench/FeedFloor.cpp: reading the same input and writing the same files
 // the same safe way, with one syncfs, into a fresh folder), and writing
-// over an earlier set against writing into a fresh folder. Every run is a
+// over an earlier set (the same files, and every file changed) against
+// writing into a fresh folder. Every run is a
 // whole process; the runs of one repetition come one after another, so
 // each ratio is taken from runs made side by side, and the median of the
 // repetitions' ratios is reported.
@@ -160,8 +161,41 @@ struct Figures {
     void add(const std::string& name, double value) { values[name].push_back(value); }
 };
 
-// One repetition: the floor, feed into a fresh folder, feed over that set;
-// the same for batch. Each output folder goes before the next repetition.
+// Changes one byte of every file of `folder` in place, keeping its size:
+// its last digit goes to the next or the one before (3000 ms to 3001, a
+// hex digit to another), or for a file without one its last byte. A run
+// over the folder then finds no file that already holds what it writes,
+// as after a change to the layout or the feed, while every file still
+// reads as before (a manifest stays a manifest).
+void changeEveryFile(const fs::path& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().filename().string().starts_with("."))
+            continue;
+        std::FILE* file = std::fopen(entry.path().c_str(), "r+b");
+        if (!file)
+            continue;
+        long at = -1;
+        long last = -1;
+        for (int c; (c = std::fgetc(file)) != EOF;) {
+            ++last;
+            if (c >= '0' && c <= '9')
+                at = last;
+        }
+        if (at < 0)
+            at = last;
+        if (at >= 0 && std::fseek(file, at, SEEK_SET) == 0) {
+            const int c = std::fgetc(file);
+            std::fseek(file, at, SEEK_SET);
+            std::fputc(c ^ 1, file);
+        }
+        std::fclose(file);
+    }
+}
+
+// One repetition: the floor, feed into a fresh folder, feed over that set
+// (which already holds every file), and feed again once every file of the
+// set is changed; the same for batch. Each output folder goes before the
+// next repetition.
 bool repeat(const FeedCase& feed, int repetition, Figures& figures) {
     const fs::path round = feed.scratch / ("round-" + std::to_string(repetition));
     const fs::path floorOut = round / "floor";
@@ -172,17 +206,24 @@ bool repeat(const FeedCase& feed, int repetition, Figures& figures) {
     const Run floor = run({floorPath(), feed.zip, feed.feedSet(), floorOut});
     const Run fresh = run({dotsign(), "feed", feed.zip, "-d", feedOut});
     const Run over = run({dotsign(), "feed", feed.zip, "-d", feedOut});
+    changeEveryFile(feedOut);
+    const Run changed = run({dotsign(), "feed", feed.zip, "-d", feedOut});
     const Run batchFloor = run({floorPath(), feed.list(), feed.batchSet(), batchFloorOut});
     const Run batchFresh = run({dotsign(), "batch", feed.layout(), feed.list(), "-d", batchOut});
     const Run batchOver = run({dotsign(), "batch", feed.layout(), feed.list(), "-d", batchOut});
+    changeEveryFile(batchOut);
+    const Run batchChanged = run({dotsign(), "batch", feed.layout(), feed.list(), "-d", batchOut});
     fs::remove_all(round);
-    if (!floor.ok || !fresh.ok || !over.ok || !batchFloor.ok || !batchFresh.ok || !batchOver.ok)
+    if (!floor.ok || !fresh.ok || !over.ok || !changed.ok || !batchFloor.ok || !batchFresh.ok ||
+        !batchOver.ok || !batchChanged.ok)
         return false;
     figures.add("floor_ms", floor.seconds * 1e3);
     figures.add("feed_ms", fresh.seconds * 1e3);
     figures.add("feed_over_ms", over.seconds * 1e3);
     figures.add("feed_x_floor", fresh.seconds / floor.seconds);
     figures.add("over_x_fresh", over.seconds / fresh.seconds);
+    figures.add("feed_changed_ms", changed.seconds * 1e3);
+    figures.add("changed_x_fresh", changed.seconds / fresh.seconds);
     figures.add("feed_peak_MB", fresh.peakMb);
     figures.add("feed_over_peak_MB", over.peakMb);
     figures.add("batch_floor_ms", batchFloor.seconds * 1e3);
@@ -190,6 +231,7 @@ bool repeat(const FeedCase& feed, int repetition, Figures& figures) {
     figures.add("batch_over_ms", batchOver.seconds * 1e3);
     figures.add("batch_x_floor", batchFresh.seconds / batchFloor.seconds);
     figures.add("batch_over_x_fresh", batchOver.seconds / batchFresh.seconds);
+    figures.add("batch_changed_x_fresh", batchChanged.seconds / batchFresh.seconds);
     figures.add("batch_peak_MB", batchFresh.peakMb);
     return true;
 }

@@ -2,8 +2,9 @@
 # Runs the feed benchmarks on a folder of GTFS feeds (.zip) and prints, per
 # feed, dotsign feed and dotsign batch against their floor (bench/FeedFloor.cpp:
 # reading the same input and writing the same files the same safe way, with
-# one syncfs, into a fresh folder), writing over an earlier set against
-# writing into a fresh folder, and the peak memory of each: one table with
+# one syncfs, into a fresh folder), writing over an earlier set (the same
+# files, and once every file of it is changed) against writing into a fresh
+# folder, and the peak memory of each: one table with
 # the files on disk (TMPDIR, else /var/tmp), one in tmpfs (/dev/shm). Every
 # ratio is the median of the ratios of runs made side by side.
 #   bench/run-feed-benchmarks.sh FEEDS_FOLDER [BUILD_DIR]
@@ -37,10 +38,10 @@ def ms(t):
     return f"{t / 1000:.2f} s" if t >= 1000 else f"{t:.0f} ms"
 print(f"files {sys.argv[2]}:")
 print("| feed | destinations | files | floor | feed | feed / floor | over an earlier set "
-      "| over / fresh | peak | batch floor | batch | batch / floor | batch over / fresh "
-      "| batch peak |")
+      "| over / fresh | every file changed | changed / fresh | peak | batch floor | batch "
+      "| batch / floor | batch over / fresh | batch changed / fresh | batch peak |")
 print("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
-      "| ---: | ---: |")
+      "| ---: | ---: | ---: | ---: | ---: |")
 for b in data["benchmarks"]:
     feed = b["run_name"].split("/")[1]
     if b.get("error_occurred"):
@@ -48,9 +49,11 @@ for b in data["benchmarks"]:
         continue
     print(f"| {feed} | {b['destinations']:.0f} | {b['feed_files']:.0f} | {ms(b['floor_ms'])} "
           f"| {ms(b['feed_ms'])} | {b['feed_x_floor']:.2f} x | {ms(b['feed_over_ms'])} "
-          f"| {b['over_x_fresh']:.2f} x | {b['feed_peak_MB']:.1f} MB "
+          f"| {b['over_x_fresh']:.2f} x | {ms(b['feed_changed_ms'])} "
+          f"| {b['changed_x_fresh']:.2f} x | {b['feed_peak_MB']:.1f} MB "
           f"| {ms(b['batch_floor_ms'])} | {ms(b['batch_ms'])} | {b['batch_x_floor']:.2f} x "
-          f"| {b['batch_over_x_fresh']:.2f} x | {b['batch_peak_MB']:.1f} MB |")
+          f"| {b['batch_over_x_fresh']:.2f} x | {b['batch_changed_x_fresh']:.2f} x "
+          f"| {b['batch_peak_MB']:.1f} MB |")
 PY
 }
 

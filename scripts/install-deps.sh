@@ -14,7 +14,7 @@ packages=(
   locales
   libfreetype-dev xfonts-shinonome
   xfonts-efont-unicode xfonts-intl-japanese xfonts-kappa20 xfonts-mplus xfonts-unifont xfonts-base
-  libtomlplusplus-dev libgif-dev zlib1g-dev libzip-dev libicu-dev
+  libtomlplusplus-dev libgif-dev zlib1g-dev libdeflate-dev libzip-dev libicu-dev
   libpng-dev
   librsvg2-bin dpkg-dev desktop-file-utils appstream groff-base x11-utils
   debhelper lintian file man-db

@@ -124,6 +124,10 @@ The files that were there before are unchanged.</source>
         <translation>この実行で書き込む %1 と同じファイルです</translation>
     </message>
     <message>
+        <source>another program changed it while this run was writing</source>
+        <translation>この実行の書き込み中に別のプログラムが変更しました</translation>
+    </message>
+    <message>
         <source>the files of this batch are already in place</source>
         <translation>この一括書き込みのファイルはすでに配置済みです</translation>
     </message>

@@ -270,7 +270,8 @@ QStringList surplusOfRow(const QString& folder, const QString& name,
 // frames no row has any more go in the same step.
 void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QString& folder,
                std::size_t nameAt, LayoutResources& resources, ValuePaths valuePaths,
-               ScrollOutput output, const Inputs& inputs, const fileio::WriteOptions& options) {
+               ScrollOutput output, const Inputs& inputs, const fileio::WriteOptions& options,
+               PlannedDrawings& planned) {
     fileio::BatchWrite batch(options);
     const QString remedy = Message::tr("write into another folder with -d, or rename the row");
     {
@@ -294,7 +295,7 @@ void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QSt
         for (std::size_t r = 0; list.next(rows, row); ++r) {
             const QString name = rowName(row.fields[nameAt]);
             const auto drawn = drawRow(layout, rowValues(columns, row.fields), folder, name,
-                                       resources, valuePaths, output);
+                                       resources, valuePaths, output, &planned);
             const auto* drawnRow = std::get_if<DrawnRow>(&drawn);
             // The first pass drew every row of these bytes.
             if (!drawnRow || r >= rowCount)
@@ -393,8 +394,11 @@ int runBatch(const QStringList& args) {
                                                        layout.pages.size())));
     const auto rowCount = static_cast<std::size_t>(list.rowCount());
 
-    // The first pass keeps no pictures and no more than a report's faults,
-    // so memory does not grow with the list.
+    // The first pass keeps no more than a report's faults and the drawings
+    // that fit the budget of `drawings`, which the second pass takes
+    // instead of drawing those rows again; memory does not grow with the
+    // list.
+    PlannedDrawings drawings;
     FaultReport faults;
     std::size_t failingRows = 0;
     // Whether every fault is a text too large for its box, as the header
@@ -422,8 +426,8 @@ int runBatch(const QStringList& args) {
                 faults.add(placed(which, fault));
                 onlyFit = false;
             }
-            const auto planned =
-                planLayout(layout, rowValues(columns, row.fields), resources, valuePaths);
+            const auto planned = planLayout(layout, rowValues(columns, row.fields), resources,
+                                            valuePaths, nullptr, &drawings);
             if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&planned))
                 for (const LayoutFault& fault : *rowFaults) {
                     faults.add(placed(which, describeFault(fault)));
@@ -454,7 +458,7 @@ int runBatch(const QStringList& args) {
     made.make(folder);
     try {
         writeRows(list, rowCount, layout, folder, nameAt, resources, valuePaths,
-                  command.scrollOutput(), inputs, command.writeOptions());
+                  command.scrollOutput(), inputs, command.writeOptions(), drawings);
     } catch (...) {
         // Nothing was written: the folders made for it go again.
         made.removeEmpty();

@@ -870,6 +870,8 @@ int runFeed(const QStringList& args) {
     const Layout layout = command.isSet(LayoutOption)
                               ? faultlessLayoutFile(command.value(LayoutOption), resources)
                               : defaultLayout();
+    // What the check of every destination drew, for the drawing to take.
+    PlannedDrawings drawings;
 
     Progress progress(QStringLiteral("feed"), 0);
     const transit::Feed feed = readFeedAt(feedPath, pathBytes(language), progress);
@@ -939,7 +941,7 @@ int runFeed(const QStringList& args) {
             }
             std::vector<FitOutcome> fits;
             const auto planned = planLayout(layout, rowValues(Columns, fields), resources,
-                                            ValuePaths::StayInside, &fits);
+                                            ValuePaths::StayInside, &fits, &drawings);
             if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&planned))
                 for (const LayoutFault& fault : *rowFaults) {
                     faults.add(placed(which, describeFault(fault)));
@@ -1032,7 +1034,7 @@ int runFeed(const QStringList& args) {
             if (const QString fault = rowNameFault(name, i + 1, names); !fault.isEmpty())
                 faults.add(placed(which, fault));
             const auto drawn = drawRow(layout, rowValues(Columns, fields), folder, name, resources,
-                                       ValuePaths::StayInside, command.scrollOutput());
+                                       ValuePaths::StayInside, command.scrollOutput(), &drawings);
             if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&drawn))
                 for (const LayoutFault& fault : *rowFaults)
                     faults.add(placed(which, describeFault(fault)));

@@ -244,10 +244,10 @@ void appendRow(QByteArray& list, const std::vector<std::string>& fields) {
 
 std::variant<DrawnRow, std::vector<LayoutFault>>
 drawRow(const Layout& layout, const Placeholders& values, const QString& folder,
-        const QString& name, LayoutResources& resources, ValuePaths valuePaths,
-        ScrollOutput output) {
+        const QString& name, LayoutResources& resources, ValuePaths valuePaths, ScrollOutput output,
+        PlannedDrawings* planned) {
     DrawnRow row;
-    auto drawn = drawPages(layout, values, resources, valuePaths, &row.fits, output);
+    auto drawn = drawPages(layout, values, resources, valuePaths, &row.fits, output, planned);
     if (auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn))
         return std::move(*faults);
     const auto& pages = std::get<std::vector<DrawnPage>>(drawn);

@@ -140,6 +140,7 @@ struct DrawnRow {
 std::variant<DrawnRow, std::vector<signlayout::LayoutFault>>
 drawRow(const signlayout::Layout& layout, const signlayout::Placeholders& values,
         const QString& folder, const QString& name, signlayout::LayoutResources& resources,
-        signlayout::ValuePaths valuePaths, signlayout::ScrollOutput output);
+        signlayout::ValuePaths valuePaths, signlayout::ScrollOutput output,
+        signlayout::PlannedDrawings* planned = nullptr);
 
 } // namespace cli

@@ -5,6 +5,7 @@
 #include "fileio/Interruption.h"
 #include "fileio/Journal.h"
 #include "i18n/Translations.h"
+#include "signlayout/FontCache.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -261,5 +262,7 @@ int main(int argc, char** argv) {
                        .arg(cli::quotedValue(first)));
         return 2;
     }
-    return run(*command, args);
+    const int status = run(*command, args);
+    signlayout::fontcache::writeKept();
+    return status;
 }

@@ -252,6 +252,15 @@ struct Replacement {
     // Of the backup, so that a recovery puts back only that file.
     dev_t backupDevice = 0;
     ino_t backupInode = 0;
+    // A target that already holds the bytes a batch would write, as a
+    // write would leave it: no step, once the commit has seen under the
+    // folder's lock that the file is still the one compared.
+    bool unchanged = false;
+    // Its modification time and size when it was compared. Not its change
+    // time: another writer's backup of it, a link made and removed,
+    // changes that without touching a byte.
+    struct timespec unchangedTime {};
+    off_t unchangedSize = 0;
 
     KeptMetadata kept() const { return {oldMode, oldOwner, oldGroup}; }
 };
@@ -700,6 +709,99 @@ void removeBackups(Pending& pending) {
     cleanUp(pending);
 }
 
+constexpr std::size_t MaxComparedBytes = std::size_t{1} << 20;
+
+// The whole content of the regular file open as `fd`, of `size` bytes;
+// nothing when it cannot be read or is not that size.
+std::optional<std::string> contentOf(int fd, off_t size) {
+    std::string content(static_cast<std::size_t>(size) + 1, '\0');
+    std::size_t got = 0;
+    while (got < content.size()) {
+        const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got != static_cast<std::size_t>(size))
+        return std::nullopt;
+    content.resize(got);
+    return content;
+}
+
+// Whether the target of `r` is a file that writing `bytes` would leave as
+// it is: a regular file of ours (of our user and group, or any when root
+// writes, as the new file would keep them), with no other name that a
+// write would part it from, holding those bytes. Writing it anyway would
+// only cost a temporary, a backup and freeing the old blocks, and would
+// change its time, which a firmware build takes for a change. Its
+// temporary is then a second name of the file itself: should another
+// writer replace the target before this batch commits, the batch puts
+// that back in place as it would a temporary it wrote.
+bool holdsAlready(Replacement& r, std::string_view bytes) {
+    if (r.change != Change::Write || !r.existed || bytes.size() > MaxComparedBytes)
+        return false;
+    const int fd = ::open(r.target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat now {};
+    const bool root = ::geteuid() == 0;
+    bool same = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_nlink == 1 &&
+                now.st_dev == r.device && now.st_ino == r.inode &&
+                static_cast<std::size_t>(now.st_size) == bytes.size() &&
+                (root || (now.st_uid == ::geteuid() && now.st_gid == ::getegid()));
+    if (same) {
+        const std::optional<std::string> content = contentOf(fd, now.st_size);
+        same = content && *content == bytes;
+    }
+    ::close(fd);
+    if (!same || linksRefused)
+        return false;
+    for (int attempt = 0; attempt < 100 && r.temporary.empty(); ++attempt) {
+        std::string name = besideName(r.target, ".tmp");
+        if (::link(r.target.c_str(), name.c_str()) == 0)
+            r.temporary = std::move(name);
+        else if (errno != EEXIST)
+            break;
+    }
+    struct stat linked {};
+    if (r.temporary.empty() || ::lstat(r.temporary.c_str(), &linked) != 0 ||
+        linked.st_ino != r.inode || linked.st_dev != r.device) {
+        removeIfSet(r.temporary);
+        return false;
+    }
+    r.unchanged = true;
+    r.unchangedTime = linked.st_mtim;
+    r.unchangedSize = linked.st_size;
+    return true;
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// What becomes of an unchanged file of a batch at its commit, under the
+// folder's lock: no step when its target is still the file compared; a
+// step like any other when another writer has put a file of its own there
+// since, as the temporary still holds this batch's bytes; a fault when the
+// file compared was changed in place since (by another program), as this
+// batch has its bytes no more.
+enum class Unchanged { Still, Replaced, Lost };
+
+Unchanged unchangedAtCommit(const Replacement& r) {
+    struct stat temporary {};
+    if (::lstat(r.temporary.c_str(), &temporary) != 0 || temporary.st_ino != r.inode ||
+        temporary.st_dev != r.device || temporary.st_size != r.unchangedSize ||
+        !sameTime(temporary.st_mtim, r.unchangedTime))
+        return Unchanged::Lost;
+    struct stat target {};
+    if (::lstat(r.target.c_str(), &target) == 0 && target.st_ino == r.inode &&
+        target.st_dev == r.device)
+        return Unchanged::Still;
+    return Unchanged::Replaced;
+}
+
 // Puts every finished temporary of `pending` in place, all or nothing:
 // the temporaries must be complete on disk already. The folders are
 // locked from before the first rename to after the folder sync, so the
@@ -718,6 +820,21 @@ Outcome commitAll(Pending& pending) {
     for (const std::string& folder : folders)
         if (Outcome recovered = journal::recover(folder); !recovered.ok())
             return cleanUp(), recovered;
+    for (Replacement& r : pending) {
+        if (!r.unchanged)
+            continue;
+        const Unchanged now = unchangedAtCommit(r);
+        if (now == Unchanged::Lost)
+            return cleanUp(),
+                   failure(r.path,
+                           TRANSLATABLE("fileio",
+                                        "another program changed it while this run was writing"));
+        if (now == Unchanged::Still)
+            removeIfSet(r.temporary);
+        else
+            r.unchanged = false;
+    }
+    std::erase_if(pending, [](const Replacement& r) { return r.unchanged; });
     journal::killPoint("commit");
     // The last file needs no backup: if it cannot go into place, it is
     // still the earlier one.
@@ -916,7 +1033,7 @@ Outcome BatchWrite::add(const Content& file) {
             targets_->clear();
             return outcome_;
         }
-    if (why.reason.empty())
+    if (why.reason.empty() && !holdsAlready(r, file.bytes))
         why.reason = writeTemporary(r, file, Sync::Later);
     const struct stat* folder = why.reason.empty() ? folders_->stat(folderName) : nullptr;
     if (why.reason.empty() && !folder)
@@ -932,7 +1049,8 @@ Outcome BatchWrite::add(const Content& file) {
         pending_->pop_back();
         return {};
     }
-    fileSystems_.emplace(folder->st_dev, folderName);
+    if (!r.unchanged)
+        fileSystems_.emplace(folder->st_dev, folderName);
     return {};
 }
 

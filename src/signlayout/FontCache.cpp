@@ -11,8 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <libdeflate.h>
+#include <mutex>
 #include <string_view>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -35,18 +39,34 @@ namespace {
 
 std::atomic<bool> cacheOn{true};
 
+// A font unpacked this run, for writeKept to write to the cache.
+struct Pending {
+    std::string path;
+    struct stat status;
+    std::shared_ptr<const FontBytes> bytes;
+};
+
+// Fonts are read on several threads at once.
+std::mutex pendingMutex;
+
+std::vector<Pending>& pending() {
+    static std::vector<Pending> entries;
+    return entries;
+}
+
 // Raised whenever what an entry holds, or how, changes: an entry of another
 // version is replaced like a stale one.
-constexpr std::uint32_t FormatVersion = 1;
+constexpr std::uint32_t FormatVersion = 2;
 constexpr std::array<char, 8> Magic = {'d', 'o', 't', 's', 'f', 'n', 't', '\n'};
 // No font unpacks to more than this; readFontFile gives up beyond it too.
 constexpr std::uint64_t MaxEntryBytes = std::uint64_t{64} << 20;
 constexpr std::size_t MaxPathBytes = 4096;
 
 // What an entry starts with: the font file it was unpacked from, as it was
-// then, and the unpacked length. The path follows, then the font from the
-// next multiple of 16 on. Native byte order: an entry read on a machine of
-// the other order fails its magic and is replaced.
+// then, the unpacked length and a checksum of the unpacked bytes. The path
+// follows, then the font from the next multiple of 16 on. Native byte
+// order: an entry read on a machine of the other order fails its magic and
+// is replaced.
 struct Header {
     std::array<char, 8> magic{};
     std::uint32_t version = 0;
@@ -57,10 +77,13 @@ struct Header {
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
     std::uint64_t unpackedLength = 0;
+    // Entries are not synced to the disk (an entry costs only the time to
+    // unpack it again), so after a crash one may hold zeros or a stale
+    // block where the font should be: every read checks the bytes.
+    std::uint32_t fontChecksum = 0;
     // Of the fields above and the path, so that a header damaged in a
     // field the key does not compare is not trusted either.
     std::uint32_t checksum = 0;
-    std::uint32_t unused = 0;
 };
 static_assert(sizeof(Header) == 72);
 
@@ -75,7 +98,12 @@ std::uint32_t headerChecksum(const Header& header, std::string_view path) {
     return static_cast<std::uint32_t>(crc);
 }
 
-Header headerFor(const std::string& path, const struct stat& status, std::uint64_t length) {
+std::uint32_t fontChecksum(const unsigned char* bytes, std::size_t length) {
+    return libdeflate_crc32(0, bytes, length);
+}
+
+Header headerFor(const std::string& path, const struct stat& status, std::uint64_t length,
+                 std::uint32_t checksum) {
     Header header;
     header.magic = Magic;
     header.version = FormatVersion;
@@ -86,6 +114,7 @@ Header headerFor(const std::string& path, const struct stat& status, std::uint64
     header.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
     header.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
     header.unpackedLength = length;
+    header.fontChecksum = checksum;
     header.checksum = headerChecksum(header, path);
     return header;
 }
@@ -103,8 +132,10 @@ bool matches(const unsigned char* entry, std::size_t length, const std::string& 
         length != dataOffset(path.size()) + stored.unpackedLength ||
         std::memcmp(entry + sizeof(Header), path.data(), path.size()) != 0)
         return false;
-    const Header expected = headerFor(path, status, stored.unpackedLength);
-    return std::memcmp(&stored, &expected, sizeof(Header)) == 0;
+    const Header expected = headerFor(path, status, stored.unpackedLength, stored.fontChecksum);
+    return std::memcmp(&stored, &expected, sizeof(Header)) == 0 &&
+           fontChecksum(entry + dataOffset(path.size()), stored.unpackedLength) ==
+               stored.fontChecksum;
 }
 
 int openNoFollow(int folder, const char* name, int flags) {
@@ -169,12 +200,15 @@ bool writeAll(int fd, const void* bytes, std::size_t length) {
     return true;
 }
 
-// The entry in a temporary of its own beside it, complete on disk, then
-// renamed over whatever stood under its name (a stale entry, a damaged
-// one, or a link, which is replaced and not followed).
+// The entry in a temporary of its own beside it, complete, then renamed
+// over whatever stood under its name (a stale entry, a damaged one, or a
+// link, which is replaced and not followed). It is not synced: a sync of
+// each entry cost a first run more than unpacking the fonts, and an entry
+// that a crash leaves incomplete fails its checksum and is written again.
 void store(int folder, const std::string& name, const std::string& path, const struct stat& status,
-           const std::vector<unsigned char>& bytes) {
-    const Header header = headerFor(path, status, bytes.size());
+           const FontBytes& bytes) {
+    const Header header =
+        headerFor(path, status, bytes.size(), fontChecksum(bytes.data(), bytes.size()));
     std::string head(dataOffset(path.size()), '\0');
     std::memcpy(head.data(), &header, sizeof(Header));
     std::memcpy(head.data() + sizeof(Header), path.data(), path.size());
@@ -184,9 +218,10 @@ void store(int folder, const std::string& name, const std::string& path, const s
     struct sigaction current {};
     if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
         std::signal(SIGXFSZ, SIG_IGN);
-    // Another run may be writing the same entry: each has its own
-    // temporary, and the last rename wins with an entry as good as the other.
-    static unsigned counter = 0;
+    // Another run, or another thread of this one, may be writing the same
+    // entry: each has its own temporary, and the last rename wins with an
+    // entry as good as the other.
+    static std::atomic<unsigned> counter{0};
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
@@ -198,8 +233,8 @@ void store(int folder, const std::string& name, const std::string& path, const s
     }
     if (fd < 0)
         return;
-    const bool written = writeAll(fd, head.data(), head.size()) &&
-                         writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const bool written =
+        writeAll(fd, head.data(), head.size()) && writeAll(fd, bytes.data(), bytes.size());
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
         ::unlinkat(folder, temporary.c_str(), 0);
@@ -254,8 +289,9 @@ std::shared_ptr<const FontBytes> cached(const std::string& path, const struct st
     void* mapping = MAP_FAILED;
     if (::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) && entry.st_uid == ::geteuid() &&
         entry.st_size > 0 && static_cast<std::uint64_t>(entry.st_size) <= MaxEntryBytes + 8192)
-        mapping =
-            ::mmap(nullptr, static_cast<std::size_t>(entry.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        // Populated at once, as the checksum reads every page anyway.
+        mapping = ::mmap(nullptr, static_cast<std::size_t>(entry.st_size), PROT_READ,
+                         MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (mapping == MAP_FAILED)
         return nullptr;
@@ -270,13 +306,39 @@ std::shared_ptr<const FontBytes> cached(const std::string& path, const struct st
 
 std::shared_ptr<const FontBytes> keep(const std::string& path, const struct stat& status,
                                       std::vector<unsigned char> bytes) {
-    if (enabled() && path.size() <= MaxPathBytes && bytes.size() <= MaxEntryBytes) {
-        if (const int dir = openFolder(true); dir >= 0) {
-            store(dir, entryName(path), path, status, bytes);
-            ::close(dir);
+    auto kept = std::make_shared<const FontBytes>(std::move(bytes));
+    if (enabled() && path.size() <= MaxPathBytes && kept->size() <= MaxEntryBytes) {
+        const std::lock_guard<std::mutex> lock(pendingMutex);
+        pending().push_back({path, status, kept});
+    }
+    return kept;
+}
+
+void writeKept() {
+    std::vector<Pending> entries;
+    {
+        const std::lock_guard<std::mutex> lock(pendingMutex);
+        entries.swap(pending());
+    }
+    if (entries.empty())
+        return;
+    const int dir = openFolder(true);
+    if (dir < 0)
+        return;
+    std::vector<std::thread> writers;
+    for (const Pending& entry : entries) {
+        const auto write = [dir, &entry] {
+            store(dir, entryName(entry.path), entry.path, entry.status, *entry.bytes);
+        };
+        try {
+            writers.emplace_back(write);
+        } catch (const std::system_error&) {
+            write();
         }
     }
-    return std::make_shared<const FontBytes>(std::move(bytes));
+    for (std::thread& writer : writers)
+        writer.join();
+    ::close(dir);
 }
 
 } // namespace signlayout::fontcache

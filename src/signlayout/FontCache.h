@@ -12,11 +12,12 @@
 // else ~/.cache/dotsign/fonts, one file for each font file, named after it.
 // It is found again only while the font file has the same path, device,
 // inode, size and modification time as when it was written, and only when
-// its header says so and its length agrees: anything else is unpacked
-// afresh and the entry replaced. The cache is never a reason for a run to
-// fail: a folder that cannot be made, read or written, a full disk, or a
-// home that is not set all fall back to unpacking in memory. Removing the
-// folder at any time is safe; the next run writes it again.
+// its header says so, its length agrees and its bytes match their
+// checksum: anything else is unpacked afresh and the entry replaced. The
+// cache is never a reason for a run to fail: a folder that cannot be made,
+// read or written, a full disk, or a home that is not set all fall back to
+// unpacking in memory. Removing the folder at any time is safe; the next
+// run writes it again.
 namespace signlayout::fontcache {
 
 // A font file's bytes as FreeType reads them: either held in memory or
@@ -60,10 +61,16 @@ std::string folder();
 std::shared_ptr<const FontBytes> cached(const std::string& path, const struct stat& status);
 
 // `bytes`, the unpacked font file `path` of `status`, to hand to FreeType;
-// written to the cache first, replacing an entry that did not match, when
-// the cache is on and its folder can be made and written.
+// kept for writeKept to write to the cache when the cache is on.
 std::shared_ptr<const FontBytes> keep(const std::string& path, const struct stat& status,
                                       std::vector<unsigned char> bytes);
+
+// Writes the fonts kept this run to the cache, each replacing an entry that
+// did not match, when its folder can be made and written. A program calls
+// it once its own files are written: a batch syncs the whole file system
+// its files are on, which would otherwise wait for the cache's megabytes
+// too, and a command that fails has no reason to wait for them first.
+void writeKept();
 
 // The entry's file name inside folder() for the font file `path`: its own
 // name, so that a person sees what is kept, and a checksum of the whole

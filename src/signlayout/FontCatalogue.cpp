@@ -155,6 +155,20 @@ std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names) {
     return std::make_unique<FontStack>(paths, fontDots(names));
 }
 
+std::vector<std::string> fontFilePaths(const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        if (const CatalogueFont* font = findCatalogueFont(name)) {
+            if (installed(*font))
+                for (std::string& path : fontPaths(*font))
+                    paths.push_back(std::move(path));
+        } else {
+            paths.push_back(name);
+        }
+    }
+    return paths;
+}
+
 int fontDots(const std::vector<std::string>& names) {
     int dots = 0;
     for (const std::string& name : names) {

@@ -71,6 +71,10 @@ public:
 // brings it, FontError for a file that cannot be used.
 std::unique_ptr<FontStack> openFonts(const std::vector<std::string>& names);
 
+// The font files openFonts would open for `names`, less those of a name it
+// would refuse.
+std::vector<std::string> fontFilePaths(const std::vector<std::string>& names);
+
 // The size a list of fonts is opened at: the tallest catalogue font's
 // height, 16 for a font file. A shorter fallback font keeps its own size.
 int fontDots(const std::vector<std::string>& names);

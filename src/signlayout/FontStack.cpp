@@ -19,12 +19,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
+#include <libdeflate.h>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <unordered_map>
 #include <zlib.h>
@@ -191,6 +194,56 @@ namespace {
 
 constexpr std::size_t MaxFontBytes = std::size_t{64} << 20;
 
+// The gzipped `packed`, inflated whole; nothing when it is not a whole
+// gzip member or unpacks to more than MaxFontBytes. The member's trailer
+// gives its length, so the bytes are inflated in one call into a buffer of
+// that length, three times as fast as zlib's stream; a trailer that is
+// not the member's (bytes after it, a second member) leaves it to zlib,
+// which grows its buffer as it goes and stops at the first member's end.
+std::optional<std::vector<unsigned char>> unpack(const std::vector<unsigned char>& packed) {
+    if (packed.size() >= 18) {
+        const unsigned char* trailer = packed.data() + packed.size() - 4;
+        const std::size_t length = std::size_t{trailer[0]} | std::size_t{trailer[1]} << 8 |
+                                   std::size_t{trailer[2]} << 16 | std::size_t{trailer[3]} << 24;
+        if (length > 0 && length <= MaxFontBytes) {
+            std::vector<unsigned char> unpacked(length);
+            std::size_t got = 0;
+            libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+            const libdeflate_result result =
+                decompressor
+                    ? libdeflate_gzip_decompress(decompressor, packed.data(), packed.size(),
+                                                 unpacked.data(), unpacked.size(), &got)
+                    : LIBDEFLATE_BAD_DATA;
+            libdeflate_free_decompressor(decompressor);
+            if (result == LIBDEFLATE_SUCCESS && got == length)
+                return unpacked;
+        }
+    }
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    std::vector<unsigned char> unpacked(packed.size() * 4);
+    // zlib reads its input through a pointer that is not const.
+    stream.next_in = const_cast<unsigned char*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        if (stream.total_out == unpacked.size()) {
+            if (unpacked.size() >= MaxFontBytes)
+                break;
+            unpacked.resize(unpacked.size() * 2);
+        }
+        stream.next_out = unpacked.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(unpacked.size() - stream.total_out);
+        result = inflate(&stream, Z_NO_FLUSH);
+    }
+    unpacked.resize(stream.total_out);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return std::nullopt;
+    return unpacked;
+}
+
 // The whole file, unpacked when it is gzipped. FreeType reads a gzipped
 // font through a stream that starts over from the beginning whenever it
 // seeks backwards, which it does for nearly every glyph: a glyph then costs
@@ -235,30 +288,12 @@ std::shared_ptr<const fontcache::FontBytes> readFontFile(const std::string& path
     ::close(reading.fd);
     if (packed.size() < 2 || packed[0] != 0x1F || packed[1] != 0x8B)
         return std::make_shared<const fontcache::FontBytes>(std::move(packed));
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return nullptr;
-    std::vector<unsigned char> unpacked(packed.size() * 4);
-    stream.next_in = packed.data();
-    stream.avail_in = static_cast<uInt>(packed.size());
-    int result = Z_OK;
-    while (result == Z_OK) {
-        if (stream.total_out == unpacked.size()) {
-            if (unpacked.size() >= MaxFontBytes)
-                break;
-            unpacked.resize(unpacked.size() * 2);
-        }
-        stream.next_out = unpacked.data() + stream.total_out;
-        stream.avail_out = static_cast<uInt>(unpacked.size() - stream.total_out);
-        result = inflate(&stream, Z_NO_FLUSH);
-    }
-    unpacked.resize(stream.total_out);
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END)
+    std::optional<std::vector<unsigned char>> unpacked = unpack(packed);
+    if (!unpacked)
         return nullptr;
     if (!known)
-        return std::make_shared<const fontcache::FontBytes>(std::move(unpacked));
-    return fontcache::keep(path, status, std::move(unpacked));
+        return std::make_shared<const fontcache::FontBytes>(std::move(*unpacked));
+    return fontcache::keep(path, status, std::move(*unpacked));
 }
 
 // A size counts by its nominal pixels: some 12-pixel fonts have a line of
@@ -458,8 +493,13 @@ LineRows lineRows(FT_Face face, int size) {
 // of a list that fit rules try), and each would otherwise keep its own
 // unpacked copy of the same large files. Nothing when readFontFile gives
 // nothing.
-std::shared_ptr<const fontcache::FontBytes> sharedFontFile(const std::string& path) {
+std::map<std::string, std::weak_ptr<const fontcache::FontBytes>>& openFontFiles() {
     static std::map<std::string, std::weak_ptr<const fontcache::FontBytes>> open;
+    return open;
+}
+
+std::shared_ptr<const fontcache::FontBytes> sharedFontFile(const std::string& path) {
+    auto& open = openFontFiles();
     if (const auto found = open.find(path); found != open.end())
         if (auto bytes = found->second.lock())
             return bytes;
@@ -467,6 +507,47 @@ std::shared_ptr<const fontcache::FontBytes> sharedFontFile(const std::string& pa
     if (bytes)
         open[path] = bytes;
     return bytes;
+}
+
+// The files of `paths` that no stack holds yet, each read and unpacked on a
+// thread of its own: the stack opens all of them before it draws, and
+// unpacking the largest of a list (a kanji font, unifont) is most of a
+// short run that finds no cache entry. Only the bytes are read there; the
+// faces are opened in turn on the program's one thread. A file that a
+// thread cannot read is read again in its turn by sharedFontFile, so that
+// a run stops at the same fault, with the same message, as it did before.
+std::vector<std::shared_ptr<const fontcache::FontBytes>>
+readAhead(const std::vector<std::string>& paths) {
+    auto& open = openFontFiles();
+    std::vector<std::string> unread;
+    for (const std::string& path : paths) {
+        const auto found = open.find(path);
+        if ((found == open.end() || found->second.expired()) &&
+            std::find(unread.begin(), unread.end(), path) == unread.end())
+            unread.push_back(path);
+    }
+    std::vector<std::shared_ptr<const fontcache::FontBytes>> held;
+    if (unread.size() < 2)
+        return held;
+    std::vector<std::future<std::shared_ptr<const fontcache::FontBytes>>> reading;
+    for (const std::string& path : unread) {
+        try {
+            reading.push_back(std::async(std::launch::async, readFontFile, path));
+        } catch (const std::system_error&) {
+            // No thread to be had: the rest are read in their turn.
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < reading.size(); ++i) {
+        try {
+            if (std::shared_ptr<const fontcache::FontBytes> bytes = reading[i].get()) {
+                open[unread[i]] = bytes;
+                held.push_back(std::move(bytes));
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    return held;
 }
 
 } // namespace
@@ -535,6 +616,8 @@ std::shared_ptr<FontStack::Face> FontStack::openFace(const std::string& path, in
 FontStack::FontStack(const std::vector<std::string>& paths, int linePixels) {
     if (paths.empty())
         throw FontError(I18N_TEXT("signlayout", "no font given"));
+    // Held until every face of the stack holds its own file.
+    const std::vector<std::shared_ptr<const fontcache::FontBytes>> read = readAhead(paths);
     for (const std::string& path : paths) {
         std::shared_ptr<Face> face = openFace(path, linePixels);
         ascent_ = std::max(ascent_, face->ascent);
@@ -593,6 +676,11 @@ std::optional<Glyph> FontStack::loadGlyph(char32_t c) {
             return glyph;
     }
     return std::nullopt;
+}
+
+std::shared_ptr<const void> readFontFilesAhead(const std::vector<std::string>& paths) {
+    return std::make_shared<const std::vector<std::shared_ptr<const fontcache::FontBytes>>>(
+        readAhead(paths));
 }
 
 std::string fontDirectory() {

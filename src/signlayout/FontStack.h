@@ -60,6 +60,13 @@ private:
     std::unordered_map<char32_t, std::optional<Glyph>> cache_;
 };
 
+// The font files of `paths` read and unpacked at once, each on a thread of
+// its own, and held while the result lives, so that the stacks opened
+// meanwhile take them from memory: a layout opens one stack after another,
+// and the largest file of each would otherwise be waited for in turn. A
+// file that cannot be read is left for its stack to read and refuse.
+std::shared_ptr<const void> readFontFilesAhead(const std::vector<std::string>& paths);
+
 // Where the X11 bitmap fonts are: $DOTSIGN_FONT_DIR when it is set, else
 // the folder Debian installs them in.
 std::string fontDirectory();

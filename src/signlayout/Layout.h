@@ -378,12 +378,34 @@ std::variant<std::vector<signfile::Picture>, std::vector<LayoutFault>>
 drawLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
            ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr);
 
+// The still drawings planLayout made, for drawPages to take instead of
+// laying the same values out again: a batch plans every row, to check them
+// all and count their files before it writes any, and then draws each in
+// the same order; drawPages takes the oldest drawing kept when it is of
+// its values, and draws them itself otherwise.
+// Drawings are kept up to `budgetBytes`; values planned past that are
+// drawn again, so that memory stays bounded however long the list.
+class PlannedDrawings {
+public:
+    explicit PlannedDrawings(std::size_t budgetBytes = std::size_t{4} << 20);
+    ~PlannedDrawings();
+    PlannedDrawings(const PlannedDrawings&) = delete;
+    PlannedDrawings& operator=(const PlannedDrawings&) = delete;
+
+    struct Store;
+    Store& store() { return *store_; }
+
+private:
+    std::unique_ptr<Store> store_;
+};
+
 // How each page is shown, from one still picture of it, so that a caller
 // can count the frames before any is drawn; or every fault. With `fits`,
-// as drawLayout's.
+// as drawLayout's. With `keep`, the drawing is kept there for drawPages.
 std::variant<std::vector<PagePlan>, std::vector<LayoutFault>>
 planLayout(const Layout& layout, const Placeholders& values, LayoutResources& resources,
-           ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr);
+           ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr,
+           PlannedDrawings* keep = nullptr);
 
 // Every page: a still page as one frame of the page's duration, a page
 // whose text scrolls as the frames of the scroll (see Scroll.h); or every
@@ -391,9 +413,11 @@ planLayout(const Layout& layout, const Placeholders& values, LayoutResources& re
 //
 // A scrolling page comes as `output` says; its text is laid out once,
 // and its strips and the frames cut from them come from that one layout.
+// The still drawing is taken from `planned` when the oldest planLayout
+// kept there is of these values, and it is then no longer kept.
 std::variant<std::vector<DrawnPage>, std::vector<LayoutFault>>
 drawPages(const Layout& layout, const Placeholders& values, LayoutResources& resources,
           ValuePaths valuePaths = ValuePaths::StayInside, std::vector<FitOutcome>* fits = nullptr,
-          ScrollOutput output = ScrollOutput::Frames);
+          ScrollOutput output = ScrollOutput::Frames, PlannedDrawings* planned = nullptr);
 
 } // namespace signlayout

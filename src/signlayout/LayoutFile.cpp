@@ -1,5 +1,6 @@
 #include "signlayout/LayoutFile.h"
 
+#include "signlayout/FontCatalogue.h"
 #include "signlayout/Scroll.h"
 
 #include "text/Quoting.h"
@@ -676,6 +677,15 @@ Layout parseLayout(std::string_view text, std::string_view sourceName) {
 
 std::vector<LayoutFault> fontFaults(Layout& layout, LayoutResources& resources) {
     std::vector<LayoutFault> faults;
+    std::vector<std::string> paths;
+    for (const Page& page : layout.pages)
+        for (const Element& element : page.elements)
+            if (const auto* text = std::get_if<TextElement>(&element.shape))
+                for (const auto* names : {&text->fonts, &text->suffixFonts})
+                    for (std::string& path : fontFilePaths(*names))
+                        if (path.find('{') == std::string::npos)
+                            paths.push_back(std::move(path));
+    const std::shared_ptr<const void> read = readFontFilesAhead(paths);
     for (std::size_t p = 0; p < layout.pages.size(); ++p) {
         std::vector<Element>& elements = layout.pages[p].elements;
         for (std::size_t e = 0; e < elements.size(); ++e) {

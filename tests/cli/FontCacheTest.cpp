@@ -296,6 +296,17 @@ TEST_F(FontCache, ADamagedEntryIsRebuiltAndNeverTrusted) {
              changed[20] = static_cast<char>(changed[20] ^ 0x01);
              return changed;
          }},
+        {"a byte of the font changed",
+         [](const QByteArray& bytes) {
+             QByteArray changed = bytes;
+             changed[changed.size() - 100] =
+                 static_cast<char>(changed[changed.size() - 100] ^ 0x10);
+             return changed;
+         }},
+        {"the font zeroed after its header, as a crash before write-back leaves it",
+         [](const QByteArray& bytes) {
+             return bytes.left(128) + QByteArray(bytes.size() - 128, '\0');
+         }},
         {"another font's entry",
          [this](const QByteArray&) { return clitest::readFile(entry("shnm8x16a.pcf.gz")); }},
     };
@@ -309,6 +320,32 @@ TEST_F(FontCache, ADamagedEntryIsRebuiltAndNeverTrusted) {
         clitest::writeFile(entry(file), damaged);
         expectReferenceDrawn(cacheHome_);
         EXPECT_EQ(clitest::readFile(entry(file)), good);
+    }
+}
+
+// A gzip file's trailer says how long the font is, and the fast way of
+// unpacking trusts it; a file whose last bytes are not its member's trailer
+// is unpacked the slow way, as far as its first member goes.
+TEST_F(FontCache, AFontWhoseFileDoesNotEndWithItsTrailerIsStillUnpackedAndKept) {
+    struct Case {
+        const char* name;
+        QByteArray after;
+    };
+    // "x" gzipped: a member of its own whose trailer counts one byte.
+    const QByteArray member = QByteArray::fromHex("1f8b0800000000000003ab00008316dc8c01000000");
+    const std::vector<Case> cases = {
+        {"bytes after the member", QByteArray(64, 'z')},
+        {"a second member", member},
+    };
+    const char* file = "shnmk16.pcf.gz";
+    const QByteArray original = clitest::readFile(font(file));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(font(file)));
+        clitest::writeFile(font(file), original + c.after);
+        const QString cacheHome = dir_.filePath(QStringLiteral("cache-") + QLatin1String(c.name));
+        expectReferenceDrawn(cacheHome);
+        EXPECT_TRUE(QFile::exists(entry(file, cacheHome)));
     }
 }
 

@@ -217,7 +217,9 @@ TEST_F(InterruptedRun, AJournalMovedIntoAnotherFolderIsLeftAloneThere) {
 }
 
 // Killed at the third rename, with one byte of the journal changed: the
-// set is neither old nor new, and no write acts on the journal.
+// set is neither old nor new, and no write acts on the journal. Each row's
+// manifest is the same in both sets and stays as it is, so the set is the
+// 40 files of its pictures.
 class DamagedJournal : public InterruptedRun {
 protected:
     void SetUp() override {
@@ -234,7 +236,7 @@ TEST_F(DamagedJournal, StopsTheWriteWithAdviceThatNamesItAndACommand) {
     EXPECT_EQ(next.exitCode, 1);
     EXPECT_EQ(next.errText(),
               "dotsign pattern: cannot write out/other.dat: the journal out/.dotsign-journal of an "
-              "interrupted write is damaged; its files are left as they were (58 temporary and 59 "
+              "interrupted write is damaged; its files are left as they were (38 temporary and 39 "
               "backup files). To finish that write run 'dotsign recover out', or to put the "
               "earlier files back 'dotsign recover --undo out'\n");
 }
@@ -250,12 +252,12 @@ const Recovering recoverings[] = {
     {"Finished",
      {"recover", "out"},
      Expect::NewSet,
-     "dotsign: finished an interrupted write in out: 58 file(s) put in place, 59 leftover "
+     "dotsign: finished an interrupted write in out: 38 file(s) put in place, 39 leftover "
      "temporary file(s) removed\ndotsign: removed the damaged journal out/.dotsign-journal\n"},
     {"Undone",
      {"recover", "--undo", "out"},
      Expect::OldSet,
-     "dotsign: undid an interrupted write in out: 2 earlier file(s) put back, 115 leftover "
+     "dotsign: undid an interrupted write in out: 2 earlier file(s) put back, 75 leftover "
      "temporary file(s) removed\ndotsign: removed the damaged journal out/.dotsign-journal\n"},
 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,97 @@ TEST_P(OverAnEarlierSet, LeavesTheNewFilesAndNoBackup) {
 
 INSTANTIATE_TEST_SUITE_P(BatchWrite, OverAnEarlierSet, testing::Values(3, 5000),
                          [](const auto& info) { return std::to_string(info.param) + "Files"; });
+
+struct Rewrite {
+    const char* name;
+    std::string before;
+    std::string written;
+    bool secondName = false;
+    bool kept = false;
+};
+
+const Rewrite rewrites[] = {
+    {"TheSameBytesAreLeftAsTheyAre", "same", "same", false, true},
+    {"OtherBytesOfTheSameLengthAreWritten", "abcd", "abce"},
+    {"ALongerFileIsWritten", "same", "same and more"},
+    {"TheSameBytesUnderASecondNameAreWritten", "same", "same", true},
+};
+
+// A target that already holds what the batch writes keeps its inode and
+// its time, which a firmware build takes for a change; one that differs,
+// or that has a second name a write parts it from, is replaced as before.
+class Rewritten : public testing::TestWithParam<Rewrite> {};
+
+TEST_P(Rewritten, OnlyWhereItsBytesChange) {
+    const Rewrite& c = GetParam();
+    Folder folder;
+    Folder elsewhere;
+    folder.put("a.dat", c.before);
+    const std::array<timespec, 2> old = {timespec{1000000000, 0}, timespec{1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.file("a.dat").c_str(), old.data(), 0), 0);
+    if (c.secondName) {
+        ASSERT_EQ(::link(folder.file("a.dat").c_str(), elsewhere.file("b").c_str()), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(folder.file("a.dat").c_str(), &before), 0);
+
+    fileio::BatchWrite batch;
+    ASSERT_TRUE(batch.add({folder.file("a.dat"), c.written}).ok());
+    ASSERT_TRUE(batch.add({folder.file("n.dat"), "new"}).ok());
+    ASSERT_TRUE(batch.commit().ok());
+
+    EXPECT_EQ(folder.contents(),
+              (std::map<std::string, std::string>{{"a.dat", c.written}, {"n.dat", "new"}}))
+        << "a temporary or backup was left";
+    struct stat after {};
+    ASSERT_EQ(::stat(folder.file("a.dat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.kept);
+    EXPECT_EQ(after.st_mtim.tv_sec == before.st_mtim.tv_sec, c.kept);
+    if (c.secondName) {
+        EXPECT_EQ(elsewhere.contents(), (std::map<std::string, std::string>{{"b", c.before}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BatchWrite, Rewritten, testing::ValuesIn(rewrites),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another writer's file put in place between the add and the commit: the
+// batch puts its own bytes over it, as it does where it wrote a temporary.
+TEST(BatchWrite, AnUnchangedTargetReplacedBeforeTheCommitGetsTheBatchsBytes) {
+    Folder folder;
+    folder.put("a.dat", "ours");
+    fileio::BatchWrite batch;
+    ASSERT_TRUE(batch.add({folder.file("a.dat"), "ours"}).ok());
+    ASSERT_TRUE(batch.add({folder.file("b.dat"), "new b"}).ok());
+    folder.put("theirs", "theirs");
+    ASSERT_EQ(::rename(folder.file("theirs").c_str(), folder.file("a.dat").c_str()), 0);
+    ASSERT_TRUE(batch.commit().ok());
+    EXPECT_EQ(folder.contents(),
+              (std::map<std::string, std::string>{{"a.dat", "ours"}, {"b.dat", "new b"}}));
+}
+
+// Changed in place between the add and the commit, the file no longer
+// holds the batch's bytes, and nothing keeps them: the batch writes
+// nothing and says that another program was writing.
+TEST(BatchWrite, AnUnchangedTargetChangedInPlaceBeforeTheCommitEndsTheBatch) {
+    Folder folder;
+    folder.put("a.dat", "ours");
+    const std::array<timespec, 2> old = {timespec{1000000000, 0}, timespec{1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.file("a.dat").c_str(), old.data(), 0), 0);
+    fileio::BatchWrite batch;
+    ASSERT_TRUE(batch.add({folder.file("a.dat"), "ours"}).ok());
+    ASSERT_TRUE(batch.add({folder.file("b.dat"), "new b"}).ok());
+    const int fd = ::open(folder.file("a.dat").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "OURS", 4), 4);
+    ::close(fd);
+    const fileio::Outcome outcome = batch.commit();
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.fault.path, folder.file("a.dat"));
+    EXPECT_EQ(outcome.fault.reason, "another program changed it while this run was writing");
+    EXPECT_EQ(folder.contents(), (std::map<std::string, std::string>{{"a.dat", "OURS"}}))
+        << "the batch wrote part of its set, or left a temporary";
+}
 
 TEST(BatchWrite, DroppedWithoutCommitLeavesTheFolderAsItWas) {
     Folder folder;

@@ -426,4 +426,94 @@ TEST_P(StripPage, PlaysTheFramesOfTheStepByStepDrawing) {
 INSTANTIATE_TEST_SUITE_P(Strips, StripPage, ::testing::ValuesIn(stripCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What drawPages gives for `values`, by value, to compare two drawings.
+struct Drawing {
+    std::vector<std::string> pages;
+    std::vector<std::string> fits;
+};
+
+std::string described(const DrawnPage& page) {
+    std::string text = std::to_string(page.page) + (page.scrolls ? " scrolls " : " still ") +
+                       std::to_string(page.timing.frames) + " " + std::to_string(page.timing.step) +
+                       "\n";
+    const auto dots = [&text](const auto& all) {
+        for (const Dot dot : all)
+            text += static_cast<char>('0' + static_cast<int>(dot));
+        text += '\n';
+    };
+    dots(page.still.dots);
+    for (const signlayout::Frame& frame : page.frames) {
+        text += std::to_string(frame.durationMs) + "\n";
+        dots(frame.picture.dots);
+    }
+    for (const signlayout::ScrollStrip& strip : page.strips) {
+        text += std::to_string(strip.box.x) + "," + std::to_string(strip.box.y) + " " +
+                std::to_string(strip.tape.width) + "x" + std::to_string(strip.tape.height) + "\n";
+        dots(strip.tape.dots);
+    }
+    return text;
+}
+
+class PlannedPage : public ScrollingPage {
+protected:
+    Drawing draw(const signlayout::Placeholders& values, signlayout::ScrollOutput output,
+                 signlayout::PlannedDrawings* planned) {
+        std::vector<signlayout::FitOutcome> fits;
+        auto drawn =
+            signlayout::drawPages(layout(PlaceholderBox), values, resources,
+                                  signlayout::ValuePaths::StayInside, &fits, output, planned);
+        Drawing drawing;
+        if (const auto* faults = std::get_if<std::vector<LayoutFault>>(&drawn)) {
+            ADD_FAILURE() << faults->front().message.english();
+            return drawing;
+        }
+        for (const DrawnPage& page : std::get<std::vector<DrawnPage>>(drawn))
+            drawing.pages.push_back(described(page));
+        for (const signlayout::FitOutcome& fit : fits)
+            drawing.fits.push_back(fit.describe());
+        return drawing;
+    }
+
+    // The box of TenDotBox with its text from a value, and a second page
+    // that never scrolls.
+    const std::string PlaceholderBox =
+        "[[page]]\nduration_ms = 2000\n[[page.element]]\ntype = \"text\"\nfont = \"bars\"\n"
+        "rect = [5, 2, 10, 6]\ntext = \"{t}\"\nfit = [\"scroll\"]\n"
+        "[[page]]\nduration_ms = 2000\n[[page.element]]\ntype = \"text\"\nfont = \"bars\"\n"
+        "rect = [0, 0, 128, 8]\ntext = \"{t}\"\n";
+};
+
+// A drawing that planLayout kept is taken as the same drawing that drawing
+// the values again makes, strips, frames and fits alike; values it could
+// not keep (past its budget), or taken already, are drawn again.
+TEST_F(PlannedPage, IsTheDrawingThatDrawingAgainMakes) {
+    struct Case {
+        const char* name;
+        std::size_t budget;
+        signlayout::ScrollOutput output;
+    };
+    const std::vector<Case> cases = {
+        {"kept, as strips", std::size_t{1} << 20, signlayout::ScrollOutput::Strips},
+        {"kept, as frames", std::size_t{1} << 20, signlayout::ScrollOutput::Frames},
+        {"past the budget", 0, signlayout::ScrollOutput::Strips},
+    };
+    const std::vector<signlayout::Placeholders> rows = {
+        {{"t", "IIIIIIIIII"}}, {{"t", "III"}}, {{"t", "IIIIIIIIII"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signlayout::PlannedDrawings planned(c.budget);
+        for (const signlayout::Placeholders& values : rows)
+            ASSERT_TRUE(std::holds_alternative<std::vector<PagePlan>>(
+                signlayout::planLayout(layout(PlaceholderBox), values, resources,
+                                       signlayout::ValuePaths::StayInside, nullptr, &planned)));
+        for (const signlayout::Placeholders& values : rows) {
+            const Drawing again = draw(values, c.output, nullptr);
+            const Drawing taken = draw(values, c.output, &planned);
+            ASSERT_FALSE(again.pages.empty());
+            EXPECT_EQ(taken.pages, again.pages);
+            EXPECT_EQ(taken.fits, again.fits);
+        }
+    }
+}
+
 } // namespace
