@@ -277,9 +277,6 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
             .arg(static_cast<qlonglong>(error.byte));
     case FeedFault::BadNumber:
         return Message::tr("%1: %2 is not a whole number").arg(where, detail);
-    case FeedFault::UnknownRoute:
-        return Message::tr("%1: the trip names the route '%2', which routes.txt does not have")
-            .arg(where, quotedValue(error.detail));
     case FeedFault::TooManyDestinations:
         if (file.isEmpty())
             return Message::tr("%1 has more than %2 destinations: a feed makes at most %2")
@@ -341,13 +338,18 @@ transit::Feed readFeedAt(const QString& path, const std::string& language, Progr
         };
         // At once, so that a feed refused later still shows what it was
         // read in spite of until then.
-        options.notes = [&](const transit::FeedNote& note) {
+        const auto note = [&](const transit::FeedNote& note) {
             progress.interject(Message::tr("dotsign feed: note: %1: %2:%3: %4")
                                    .arg(shownPath(path), QString::fromStdString(note.file))
                                    .arg(note.line)
                                    .arg(i18n::Translated(note.reason)));
         };
-        return transit::readFeed(*files, options);
+        options.notes = note;
+        transit::Feed feed = transit::readFeed(*files, options);
+        // The rows a broken link left out, each kind at its first row.
+        for (const transit::SkippedRows& rows : feed.skipped)
+            note({rows.file, rows.firstLine, transit::skippedReason(rows)});
+        return feed;
     } catch (const transit::FeedError& error) {
         throw Failure(feedMessage(error, path));
     }

@@ -335,6 +335,10 @@ const std::string& Table::field(int column) const {
     return column < 0 ? none : reader_->row.fields[static_cast<std::size_t>(column)];
 }
 
+const std::vector<std::string>& Table::fields() const {
+    return reader_->row.fields;
+}
+
 std::int64_t Table::line() const {
     return reader_->row.line;
 }

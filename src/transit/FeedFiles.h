@@ -24,7 +24,6 @@ enum class FeedFault {
     BadTable,      // `file`, `line`, what in `detail` (a malformed row)
     InvalidUtf8,   // `file`, `line`, `byte` (of that line, 1-based)
     BadNumber,     // `file`, `line`, the column in `detail`
-    UnknownRoute,  // `file`, `line`, the route's id in `detail`
     // More destinations than the reader was allowed: the limit in
     // `detail`; `file` and `line` of the row that showed the first one
     // past it, or no file for a trip's last stop.
@@ -46,6 +45,13 @@ public:
         : FeedError(fault, std::move(file), reason.english(), line) {
         this->reason = std::move(reason);
     }
+    // The row the fault was found at, so that a message or a test can show
+    // what the row held: its table's column names and its fields.
+    FeedError& withRow(std::vector<std::string> names, std::vector<std::string> values) {
+        columns = std::move(names);
+        fields = std::move(values);
+        return *this;
+    }
     FeedFault fault;
     std::string file;
     std::string detail;
@@ -53,6 +59,9 @@ public:
     std::int64_t byte;
     // Empty (no context) when `detail` is the C library's or fileio's.
     i18n::Text reason;
+    // Of a fault at a row of a table; empty for one of a file or a zip.
+    std::vector<std::string> columns;
+    std::vector<std::string> fields;
 };
 
 // One file larger than this is refused before it is read, and so is a zip
@@ -128,6 +137,8 @@ public:
     bool next();
     // The row's field in `column` (an index from column()); empty for -1.
     const std::string& field(int column) const;
+    // Every field of the row, in the order of columns().
+    const std::vector<std::string>& fields() const;
     std::int64_t line() const;
     const std::string& name() const { return name_; }
 
