@@ -243,10 +243,11 @@ std::vector<std::string> fieldsOf(const transit::Destination& destination, const
             std::to_string(code)};
 }
 
+// Every fault of a feed in the user's words, from the fields the fault
+// fills in.
 QString feedMessage(const transit::FeedError& error, const QString& feed) {
     using transit::FeedFault;
     const QString file = QString::fromStdString(error.file);
-    const QString detail = QString::fromStdString(error.detail);
     const QString where = QStringLiteral("%1: %2:%3").arg(shownPath(feed), file).arg(error.line);
     switch (error.fault) {
     case FeedFault::NotAFeed:
@@ -256,19 +257,19 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
     case FeedFault::TooLarge:
         return Message::tr("%1: %2 is larger than %3 MiB; a feed's file may hold at most that")
             .arg(shownPath(feed), file)
-            .arg(transit::MaxFileBytes >> 20);
+            .arg(error.limit >> 20);
     case FeedFault::ZipTooLarge:
         return Message::tr("%1: the zip's files would unpack to more than %2 GiB; a feed may "
                            "hold at most that")
             .arg(shownPath(feed))
-            .arg(transit::MaxZipBytes >> 30);
+            .arg(error.limit >> 30);
     case FeedFault::MissingFile:
         return Message::tr("%1 has no %2: a GTFS feed needs routes.txt, trips.txt, "
                            "stop_times.txt and stops.txt")
             .arg(shownPath(feed), file);
     case FeedFault::MissingColumn:
         return Message::tr("%1: %2 has no column '%3'")
-            .arg(shownPath(feed), file, quotedValue(error.detail));
+            .arg(shownPath(feed), file, quotedValue(error.column));
     case FeedFault::BadTable:
         return QStringLiteral("%1: %2").arg(where, i18n::Translated(error.reason));
     case FeedFault::InvalidUtf8:
@@ -276,14 +277,17 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
             .arg(where)
             .arg(static_cast<qlonglong>(error.byte));
     case FeedFault::BadNumber:
-        return Message::tr("%1: %2 is not a whole number").arg(where, detail);
+        return Message::tr("%1: %2 is not a whole number")
+            .arg(where, QString::fromStdString(error.column));
     case FeedFault::TooManyDestinations:
         if (file.isEmpty())
             return Message::tr("%1 has more than %2 destinations: a feed makes at most %2")
-                .arg(shownPath(feed), detail);
+                .arg(shownPath(feed))
+                .arg(error.limit);
         return Message::tr("%1 has more than %2 destinations, the next one on line %3 of %4: a "
                            "feed makes at most %2")
-            .arg(shownPath(feed), detail)
+            .arg(shownPath(feed))
+            .arg(error.limit)
             .arg(error.line)
             .arg(file);
     case FeedFault::TwoCopies:
@@ -291,9 +295,9 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
                            "file %5), and either could be the feed's: give a zip that holds "
                            "one of them")
             .arg(shownPath(feed), quotedValue(error.file))
-            .arg(error.line)
-            .arg(quotedValue(error.detail))
-            .arg(error.byte);
+            .arg(error.place)
+            .arg(quotedValue(error.otherFile))
+            .arg(error.otherPlace);
     case FeedFault::ByteOrderMark:
         return Message::tr("%1, byte %2: a byte order mark (U+FEFF) inside the file, where only "
                            "its start may have one; are two files joined into one?")
@@ -306,7 +310,7 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
         .arg(file.isEmpty() || error.file == pathBytes(feed)
                  ? shownPath(feed)
                  : QStringLiteral("%1: %2").arg(shownPath(feed), file),
-             error.reason.isValue() ? i18n::FileFaultReason(error.detail)
+             error.reason.isValue() ? i18n::FileFaultReason(error.reason.english())
                                     : i18n::Translated(error.reason));
 }
 

@@ -75,8 +75,8 @@ public:
         const std::uint64_t key =
             (std::uint64_t{static_cast<unsigned>(number)} << 32) | static_cast<unsigned>(text);
         if (seen_.insert(key).second && static_cast<std::int64_t>(seen_.size()) > limit_)
-            throw FeedError(FeedFault::TooManyDestinations, table.name(), std::to_string(limit_),
-                            table.line())
+            throw FeedError(FeedFault::TooManyDestinations, table.name(), table.line())
+                .above(limit_)
                 .withRow(table.columns(), table.fields());
     }
 
@@ -623,8 +623,8 @@ void addDestinations(Feed& feed, const FeedOptions& options, std::vector<Trip>& 
                 // Only a trip's last stop can still add one past the
                 // limit here: the headsigns were counted as they were read.
                 if (static_cast<std::int64_t>(feed.destinations.size()) >= options.maxDestinations)
-                    throw FeedError(FeedFault::TooManyDestinations, {},
-                                    std::to_string(options.maxDestinations));
+                    throw FeedError(FeedFault::TooManyDestinations, {})
+                        .above(options.maxDestinations);
                 Destination destination;
                 destination.route = routeName.number.empty() ? parts.route : routeName.number;
                 destination.line = parts.line.empty() ? routeName.line : parts.line;

@@ -22,7 +22,8 @@ StopTimeRow StopTimeRows::row() const {
     std::int64_t sequence = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), sequence);
     if (error != std::errc() || end != text.data() + text.size())
-        throw FeedError(FeedFault::BadNumber, table_.name(), "stop_sequence", table_.line())
+        throw FeedError(FeedFault::BadNumber, table_.name(), table_.line())
+            .inColumn("stop_sequence")
             .withRow(table_.columns(), table_.fields());
     return {table_.field(trip_), table_.field(stop_), sequence, table_.field(headsign_)};
 }

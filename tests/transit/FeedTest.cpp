@@ -614,7 +614,7 @@ TEST(Refused, AFaultAtARowCarriesItsFields) {
         EXPECT_EQ(error.fault, FeedFault::BadNumber);
         EXPECT_EQ(error.file, "stop_times.txt");
         EXPECT_EQ(error.line, 3);
-        EXPECT_EQ(error.detail, "stop_sequence");
+        EXPECT_EQ(error.column, "stop_sequence");
         EXPECT_EQ(error.columns, (std::vector<std::string>{"trip_id", "stop_id", "stop_sequence",
                                                            "stop_headsign"}));
         EXPECT_EQ(error.fields, (std::vector<std::string>{"T1", "S2", "二", "前橋駅"}));
@@ -715,9 +715,9 @@ TEST(Refused, AZipThatHoldsATableTwice) {
         } catch (const FeedError& error) {
             EXPECT_EQ(error.fault, FeedFault::TwoCopies) << error.what();
             EXPECT_EQ(error.file, c.first);
-            EXPECT_EQ(error.detail, c.second);
-            EXPECT_EQ(error.line, c.firstAt);
-            EXPECT_EQ(error.byte, c.secondAt);
+            EXPECT_EQ(error.otherFile, c.second);
+            EXPECT_EQ(error.place, c.firstAt);
+            EXPECT_EQ(error.otherPlace, c.secondAt);
         }
     }
     // A file the feed does not read may come twice.
@@ -1031,7 +1031,7 @@ TEST_P(DestinationLimits, RefuseTheFeedAtTheFirstOnePast) {
         EXPECT_EQ(error.fault, FeedFault::TooManyDestinations);
         EXPECT_EQ(error.file, c.file);
         EXPECT_EQ(error.line, c.line);
-        EXPECT_EQ(error.detail, "3");
+        EXPECT_EQ(error.limit, 3);
     }
 }
 
