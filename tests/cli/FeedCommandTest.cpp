@@ -401,6 +401,16 @@ TEST_F(FeedCommand, ATripOfAnUnknownRouteIsLeftOutWithANote) {
     const QByteArray list = clitest::readFile(path("out/destinations.csv"));
     EXPECT_TRUE(list.contains("坂下駅前（田瀬橋 経由）"));
     EXPECT_FALSE(list.contains(",x,"));
+
+    locale_t japanese = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", nullptr);
+    if (!japanese)
+        GTEST_SKIP() << "the locale ja_JP.UTF-8 is not installed";
+    freelocale(japanese);
+    const Outcome inJapanese = dotsign({"feed", "feed", "-d", "again", "--layout", "two.toml"}, {},
+                                       dir.path(), {}, QStringLiteral("ja_JP.UTF-8"));
+    EXPECT_EQ(inJapanese.errText().substr(0, inJapanese.errText().find('\n')),
+              "dotsign feed: 備考：feed: trips.txt:3: routes.txt にない路線の便 2 件を除きました"
+              "（最初のものはこの行で、路線「R7」を指しています）");
 }
 
 // A feed of one route without a number and a trip for each headsign.

@@ -1032,6 +1032,10 @@ TEST_P(DestinationLimits, RefuseTheFeedAtTheFirstOnePast) {
         EXPECT_EQ(error.file, c.file);
         EXPECT_EQ(error.line, c.line);
         EXPECT_EQ(error.limit, 3);
+        // The row that showed one too many, whole; none for a last stop,
+        // which is found after the tables are read.
+        EXPECT_EQ(error.fields.empty(), error.file.empty());
+        EXPECT_EQ(error.fields.size(), error.columns.size());
     }
 }
 
