@@ -809,7 +809,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>%1: the trip names the route &apos;%2&apos;, which routes.txt does not have</source>
-        <translation>%1: 便が路線「%2」を指していますが、routes.txt にその路線がありません</translation>
+        <translation type="vanished">%1: 便が路線「%2」を指していますが、routes.txt にその路線がありません</translation>
     </message>
     <message>
         <source>reading %1</source>
@@ -2723,6 +2723,30 @@ fit 列には、各ページを収めるのに必要だったことを、スク�
     <message>
         <source>out of memory</source>
         <translation>メモリーが足りません</translation>
+    </message>
+    <message>
+        <source>left out %1 routes whose route_id an earlier row has (the first here, &apos;%2&apos;); the earlier rows are kept</source>
+        <translation>前の行と同じ route_id を持つ路線 %1 件を除きました（最初のものはこの行の「%2」です）。前の行のほうを残します</translation>
+    </message>
+    <message>
+        <source>left out %1 trips whose route routes.txt does not have (the first here names the route &apos;%2&apos;)</source>
+        <translation>routes.txt にない路線の便 %1 件を除きました（最初のものはこの行で、路線「%2」を指しています）</translation>
+    </message>
+    <message>
+        <source>left out %1 trips whose trip_id an earlier row has (the first here, &apos;%2&apos;); the earlier rows are kept</source>
+        <translation>前の行と同じ trip_id を持つ便 %1 件を除きました（最初のものはこの行の「%2」です）。前の行のほうを残します</translation>
+    </message>
+    <message>
+        <source>left out %1 stop times whose trip trips.txt does not have (the first here names the trip &apos;%2&apos;)</source>
+        <translation>trips.txt にない便の停車時刻 %1 件を除きました（最初のものはこの行で、便「%2」を指しています）</translation>
+    </message>
+    <message>
+        <source>left out %1 stops whose stop_id an earlier row has (the first here, &apos;%2&apos;); the earlier rows are kept</source>
+        <translation>前の行と同じ stop_id を持つ停留所 %1 件を除きました（最初のものはこの行の「%2」です）。前の行のほうを残します</translation>
+    </message>
+    <message>
+        <source>%1 trips end at a stop that stops.txt does not have, and show no name for it (the first ends here, at &apos;%2&apos;)</source>
+        <translation>便 %1 件の終点が stops.txt にない停留所なので、その名前を表示できません（最初のものはこの行の「%2」で終わります）</translation>
     </message>
 </context>
 </TS>

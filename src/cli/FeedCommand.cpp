@@ -16,6 +16,7 @@
 #include "transit/Destinations.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
@@ -43,416 +44,17 @@ const QString CodesOption = QStringLiteral("codes");
 // that is still too wide keeps its first stops; and a text scrolls only
 // when nothing else fits, its head still in view first. Then the same in
 // English, for the destinations that have it, in the narrow misc-fixed
-// face where the Japanese font's letters would have to be squeezed.
-constexpr const char* DefaultLayout =
-    R"(# The layout of dotsign feed: each {column} is one of destinations.csv.
-# Print it with dotsign feed --print-layout, change it, and give it back
-# with --layout.
-#
-# A text too wide for its box tries its fit rules in their order: wrap
-# (two lines broken between words), abbreviate (shorter forms of its words,
-# from [abbreviations] below and the standard ones), condense (never below
-# min_condense, or min_condense_latin for Latin letters and digits), font
-# (the next font of its list), shorten (the first stops of its list),
-# scroll, its head still for hold_ms before it moves, and omit (leave it
-# out: a route box too narrow for a line name, a note beside via stops).
-# A page that would still scroll is drawn again without the placeholders
-# of its before_scrolling_leave_out (its via stops: the destination takes
-# their room), and scrolls only when that does not help either. A suffix
-# (行き, 方面) is small print after the destination, left out where the
-# destination does not fit beside it.
+// face where the Japanese font's letters would have to be squeezed. It is
+// FeedLayout.toml, compiled in, so that it reads as a layout a user would
+// write and --print-layout gives it back exactly.
+std::string defaultLayoutText() {
+    QFile file(QStringLiteral(":/feed/FeedLayout.toml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
 
-# Shorter forms of your own, longest first, over the standard ones:
-# [abbreviations]
-# "ショッピングモール" = ["SM"]
-
-[[page]]                    # Japanese
-duration_ms = 3000
-before_scrolling_leave_out = ["via"]
-
-[[page.element]]            # the route number, dark in a lit box
-type = "text"
-when = "route"
-rect = [0, 0, 31, 32]
-text = "{route}"
-font = ["fixed-24", "shinonome-16", "shinonome-12"]
-inverse = true
-padding = 1
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["wrap", "font", "condense", "omit"]
-
-[[page.element]]            # beside the route number, alone
-type = "text"
-when = "route"
-unless = ["via", "note"]
-rect = [32, 0, 96, 32]
-text = "{main}"
-font = ["efont-24", "shinonome-16", "shinonome-14"]
-suffix = "{suffix}"
-suffix_font = "shinonome-12"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["wrap", "abbreviate", "condense", "font", "scroll"]
-
-[[page.element]]            # beside the route number, over its via stops or note
-type = "text"
-when = ["route", "via"]
-rect = [32, 0, 96, 16]
-text = "{main}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-suffix = "{suffix}"
-suffix_font = "shinonome-12"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "condense", "font", "scroll"]
-
-[[page.element]]
-type = "text"
-when = ["route", "note"]
-unless = "via"
-rect = [32, 0, 96, 16]
-text = "{main}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-suffix = "{suffix}"
-suffix_font = "shinonome-12"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "condense", "font", "scroll"]
-
-[[page.element]]            # the via stops
-type = "text"
-when = ["route", "via"]
-unless = "note"
-rect = [32, 16, 96, 16]
-text = "{via} 経由"
-font = ["shinonome-14", "shinonome-12"]
-colour = "green"
-list = "via"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "condense", "font", "shorten", "scroll"]
-
-[[page.element]]            # a note in red beside the via stops
-type = "text"
-when = ["route", "via", "note"]
-rect = [32, 16, 36, 16]
-text = "{note}"
-font = ["shinonome-14", "shinonome-12"]
-colour = "red"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["condense", "font", "omit"]
-
-[[page.element]]
-type = "text"
-when = ["route", "via", "note"]
-rect = [69, 16, 59, 16]
-text = "{via} 経由"
-font = ["shinonome-14", "shinonome-12"]
-colour = "green"
-list = "via"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "condense", "font", "shorten", "scroll"]
-
-[[page.element]]            # a note in red under the destination
-type = "text"
-when = ["route", "note"]
-unless = "via"
-rect = [32, 16, 96, 16]
-text = "{note}"
-font = ["shinonome-14", "shinonome-12"]
-colour = "red"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["condense", "font", "scroll"]
-
-[[page.element]]            # the whole width, alone
-type = "text"
-unless = ["route", "via", "note"]
-rect = [0, 0, 128, 32]
-text = "{main}"
-font = ["efont-24", "shinonome-16", "shinonome-14"]
-suffix = "{suffix}"
-suffix_font = "shinonome-12"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["wrap", "abbreviate", "condense", "font", "scroll"]
-
-[[page.element]]            # the whole width, over its via stops or note
-type = "text"
-when = "via"
-unless = "route"
-rect = [0, 0, 128, 16]
-text = "{main}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-suffix = "{suffix}"
-suffix_font = "shinonome-12"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "condense", "font", "scroll"]
-
-[[page.element]]
-type = "text"
-when = "note"
-unless = ["route", "via"]
-rect = [0, 0, 128, 16]
-text = "{main}"
-font = ["shinonome-16", "shinonome-14", "shinonome-12"]
-suffix = "{suffix}"
-suffix_font = "shinonome-12"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "condense", "font", "scroll"]
-
-[[page.element]]
-type = "text"
-when = "via"
-unless = ["route", "note"]
-rect = [0, 16, 128, 16]
-text = "{via} 経由"
-font = ["shinonome-14", "shinonome-12"]
-colour = "green"
-list = "via"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "condense", "font", "shorten", "scroll"]
-
-[[page.element]]
-type = "text"
-when = ["via", "note"]
-unless = "route"
-rect = [0, 16, 36, 16]
-text = "{note}"
-font = ["shinonome-14", "shinonome-12"]
-colour = "red"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["condense", "font", "omit"]
-
-[[page.element]]
-type = "text"
-when = ["via", "note"]
-unless = "route"
-rect = [37, 16, 91, 16]
-text = "{via} 経由"
-font = ["shinonome-14", "shinonome-12"]
-colour = "green"
-list = "via"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "condense", "font", "shorten", "scroll"]
-
-[[page.element]]
-type = "text"
-when = "note"
-unless = ["route", "via"]
-rect = [0, 16, 128, 16]
-text = "{note}"
-font = ["shinonome-14", "shinonome-12"]
-colour = "red"
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["condense", "font", "scroll"]
-
-[[page]]                    # English, for the destinations that have it
-when = "en"
-duration_ms = 2000
-before_scrolling_leave_out = ["en_via"]
-
-[[page.element]]            # the route number, dark in a lit box
-type = "text"
-when = "route"
-rect = [0, 0, 31, 32]
-text = "{route}"
-font = ["fixed-24", "shinonome-16", "shinonome-12"]
-inverse = true
-padding = 1
-min_condense = 0.75
-min_condense_latin = 0.85
-hold_ms = 1500
-fit = ["wrap", "font", "condense", "omit"]
-
-[[page.element]]            # beside the route number, alone
-type = "text"
-when = "route"
-unless = ["en_via", "en_note"]
-rect = [32, 0, 96, 32]
-text = "{en}"
-font = ["shinonome-16", "fixed-13", "efont-10"]
-min_condense = 0.85
-hold_ms = 1500
-fit = ["wrap", "font", "abbreviate", "condense", "scroll"]
-
-[[page.element]]            # beside the route number, over its via stops or note
-type = "text"
-when = ["route", "en_via"]
-rect = [32, 0, 96, 16]
-text = "{en}"
-font = ["shinonome-16", "fixed-13", "efont-10"]
-min_condense = 0.85
-hold_ms = 1500
-fit = ["font", "abbreviate", "condense", "scroll"]
-
-[[page.element]]
-type = "text"
-when = ["route", "en_note"]
-unless = "en_via"
-rect = [32, 0, 96, 16]
-text = "{en}"
-font = ["shinonome-16", "fixed-13", "efont-10"]
-min_condense = 0.85
-hold_ms = 1500
-fit = ["font", "abbreviate", "condense", "scroll"]
-
-[[page.element]]            # the via stops
-type = "text"
-when = ["route", "en_via"]
-unless = "en_note"
-rect = [32, 16, 96, 16]
-text = "via {en_via}"
-font = ["fixed-13", "efont-10"]
-colour = "green"
-list = "en_via"
-min_condense = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "font", "shorten", "scroll"]
-
-[[page.element]]            # a note in red beside the via stops
-type = "text"
-when = ["route", "en_via", "en_note"]
-rect = [32, 16, 42, 16]
-text = "{en_note}"
-font = ["fixed-13", "efont-10"]
-colour = "red"
-min_condense = 0.85
-hold_ms = 1500
-fit = ["font", "condense", "omit"]
-
-[[page.element]]
-type = "text"
-when = ["route", "en_via", "en_note"]
-rect = [75, 16, 53, 16]
-text = "via {en_via}"
-font = ["fixed-13", "efont-10"]
-colour = "green"
-list = "en_via"
-min_condense = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "font", "shorten", "scroll"]
-
-[[page.element]]            # a note in red under the destination
-type = "text"
-when = ["route", "en_note"]
-unless = "en_via"
-rect = [32, 16, 96, 16]
-text = "{en_note}"
-font = ["fixed-13", "efont-10"]
-colour = "red"
-min_condense = 0.85
-hold_ms = 1500
-fit = ["font", "condense", "scroll"]
-
-[[page.element]]            # the whole width, alone
-type = "text"
-unless = ["route", "en_via", "en_note"]
-rect = [0, 0, 128, 32]
-text = "{en}"
-font = ["shinonome-16", "fixed-13", "efont-10"]
-min_condense = 0.85
-hold_ms = 1500
-fit = ["wrap", "font", "abbreviate", "condense", "scroll"]
-
-[[page.element]]            # the whole width, over its via stops or note
-type = "text"
-when = "en_via"
-unless = "route"
-rect = [0, 0, 128, 16]
-text = "{en}"
-font = ["shinonome-16", "fixed-13", "efont-10"]
-min_condense = 0.85
-hold_ms = 1500
-fit = ["font", "abbreviate", "condense", "scroll"]
-
-[[page.element]]
-type = "text"
-when = "en_note"
-unless = ["route", "en_via"]
-rect = [0, 0, 128, 16]
-text = "{en}"
-font = ["shinonome-16", "fixed-13", "efont-10"]
-min_condense = 0.85
-hold_ms = 1500
-fit = ["font", "abbreviate", "condense", "scroll"]
-
-[[page.element]]
-type = "text"
-when = "en_via"
-unless = ["route", "en_note"]
-rect = [0, 16, 128, 16]
-text = "via {en_via}"
-font = ["fixed-13", "efont-10"]
-colour = "green"
-list = "en_via"
-min_condense = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "font", "shorten", "scroll"]
-
-[[page.element]]
-type = "text"
-when = ["en_via", "en_note"]
-unless = "route"
-rect = [0, 16, 42, 16]
-text = "{en_note}"
-font = ["fixed-13", "efont-10"]
-colour = "red"
-min_condense = 0.85
-hold_ms = 1500
-fit = ["font", "condense", "omit"]
-
-[[page.element]]
-type = "text"
-when = ["en_via", "en_note"]
-unless = "route"
-rect = [43, 16, 85, 16]
-text = "via {en_via}"
-font = ["fixed-13", "efont-10"]
-colour = "green"
-list = "en_via"
-min_condense = 0.85
-hold_ms = 1500
-fit = ["abbreviate", "font", "shorten", "scroll"]
-
-[[page.element]]
-type = "text"
-when = "en_note"
-unless = ["route", "en_via"]
-rect = [0, 16, 128, 16]
-text = "{en_note}"
-font = ["fixed-13", "efont-10"]
-colour = "red"
-min_condense = 0.85
-hold_ms = 1500
-fit = ["font", "condense", "scroll"]
-)";
-
-// The comments of DefaultLayout, each as it stands there: a block of
+// The comments of the default layout, each as it stands there: a block of
 // whole comment lines, or the comment after a table's header. Printed
 // for the user, each is given in the user's language and the layout
 // itself stays as it is, so that a translation cannot change what the
@@ -491,7 +93,7 @@ constexpr const char* DefaultLayoutComments[] = {
     QT_TRANSLATE_NOOP("Message", "# the whole width, over its via stops or note"),
 };
 
-// DefaultLayout as --print-layout shows it: its comments in the user's
+// The default layout as --print-layout shows it: its comments in the user's
 // language. A run of whole comment lines is one comment, and so is the
 // rest of a line from its " # " on; a comment that the table lacks stays
 // as it is.
@@ -509,7 +111,7 @@ QString printedDefaultLayout() {
             text += translated(block.join(QLatin1Char('\n'))) + QLatin1Char('\n');
         block.clear();
     };
-    const QStringList lines = QString::fromUtf8(DefaultLayout).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromStdString(defaultLayoutText()).split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.startsWith(QLatin1Char('#'))) {
@@ -641,10 +243,11 @@ std::vector<std::string> fieldsOf(const transit::Destination& destination, const
             std::to_string(code)};
 }
 
+// Every fault of a feed in the user's words, from the fields the fault
+// fills in.
 QString feedMessage(const transit::FeedError& error, const QString& feed) {
     using transit::FeedFault;
     const QString file = QString::fromStdString(error.file);
-    const QString detail = QString::fromStdString(error.detail);
     const QString where = QStringLiteral("%1: %2:%3").arg(shownPath(feed), file).arg(error.line);
     switch (error.fault) {
     case FeedFault::NotAFeed:
@@ -654,19 +257,19 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
     case FeedFault::TooLarge:
         return Message::tr("%1: %2 is larger than %3 MiB; a feed's file may hold at most that")
             .arg(shownPath(feed), file)
-            .arg(transit::MaxFileBytes >> 20);
+            .arg(error.limit >> 20);
     case FeedFault::ZipTooLarge:
         return Message::tr("%1: the zip's files would unpack to more than %2 GiB; a feed may "
                            "hold at most that")
             .arg(shownPath(feed))
-            .arg(transit::MaxZipBytes >> 30);
+            .arg(error.limit >> 30);
     case FeedFault::MissingFile:
         return Message::tr("%1 has no %2: a GTFS feed needs routes.txt, trips.txt, "
                            "stop_times.txt and stops.txt")
             .arg(shownPath(feed), file);
     case FeedFault::MissingColumn:
         return Message::tr("%1: %2 has no column '%3'")
-            .arg(shownPath(feed), file, quotedValue(error.detail));
+            .arg(shownPath(feed), file, quotedValue(error.column));
     case FeedFault::BadTable:
         return QStringLiteral("%1: %2").arg(where, i18n::Translated(error.reason));
     case FeedFault::InvalidUtf8:
@@ -674,17 +277,17 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
             .arg(where)
             .arg(static_cast<qlonglong>(error.byte));
     case FeedFault::BadNumber:
-        return Message::tr("%1: %2 is not a whole number").arg(where, detail);
-    case FeedFault::UnknownRoute:
-        return Message::tr("%1: the trip names the route '%2', which routes.txt does not have")
-            .arg(where, quotedValue(error.detail));
+        return Message::tr("%1: %2 is not a whole number")
+            .arg(where, QString::fromStdString(error.column));
     case FeedFault::TooManyDestinations:
         if (file.isEmpty())
             return Message::tr("%1 has more than %2 destinations: a feed makes at most %2")
-                .arg(shownPath(feed), detail);
+                .arg(shownPath(feed))
+                .arg(error.limit);
         return Message::tr("%1 has more than %2 destinations, the next one on line %3 of %4: a "
                            "feed makes at most %2")
-            .arg(shownPath(feed), detail)
+            .arg(shownPath(feed))
+            .arg(error.limit)
             .arg(error.line)
             .arg(file);
     case FeedFault::TwoCopies:
@@ -692,9 +295,9 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
                            "file %5), and either could be the feed's: give a zip that holds "
                            "one of them")
             .arg(shownPath(feed), quotedValue(error.file))
-            .arg(error.line)
-            .arg(quotedValue(error.detail))
-            .arg(error.byte);
+            .arg(error.place)
+            .arg(quotedValue(error.otherFile))
+            .arg(error.otherPlace);
     case FeedFault::ByteOrderMark:
         return Message::tr("%1, byte %2: a byte order mark (U+FEFF) inside the file, where only "
                            "its start may have one; are two files joined into one?")
@@ -707,7 +310,7 @@ QString feedMessage(const transit::FeedError& error, const QString& feed) {
         .arg(file.isEmpty() || error.file == pathBytes(feed)
                  ? shownPath(feed)
                  : QStringLiteral("%1: %2").arg(shownPath(feed), file),
-             error.reason.isValue() ? i18n::FileFaultReason(error.detail)
+             error.reason.isValue() ? i18n::FileFaultReason(error.reason.english())
                                     : i18n::Translated(error.reason));
 }
 
@@ -739,13 +342,18 @@ transit::Feed readFeedAt(const QString& path, const std::string& language, Progr
         };
         // At once, so that a feed refused later still shows what it was
         // read in spite of until then.
-        options.notes = [&](const transit::FeedNote& note) {
+        const auto note = [&](const transit::FeedNote& note) {
             progress.interject(Message::tr("dotsign feed: note: %1: %2:%3: %4")
                                    .arg(shownPath(path), QString::fromStdString(note.file))
                                    .arg(note.line)
                                    .arg(i18n::Translated(note.reason)));
         };
-        return transit::readFeed(*files, options);
+        options.notes = note;
+        transit::Feed feed = transit::readFeed(*files, options);
+        // The rows a broken link left out, each kind at its first row.
+        for (const transit::SkippedRows& rows : feed.skipped)
+            note({rows.file, rows.firstLine, transit::skippedReason(rows)});
+        return feed;
     } catch (const transit::FeedError& error) {
         throw Failure(feedMessage(error, path));
     }
@@ -753,7 +361,7 @@ transit::Feed readFeedAt(const QString& path, const std::string& language, Progr
 
 Layout defaultLayout() {
     try {
-        return parseLayout(DefaultLayout, "default layout");
+        return parseLayout(defaultLayoutText(), "default layout");
     } catch (const LayoutFaults& error) {
         const LayoutFault& fault = error.faults.front();
         throw Failure(Message::tr("the default layout cannot be read (line %1, column %2): %3; "

@@ -1,10 +1,11 @@
 #include "transit/Destinations.h"
 
+#include "transit/FeedTables.h"
+
 #include "text/Quoting.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
@@ -74,8 +75,9 @@ public:
         const std::uint64_t key =
             (std::uint64_t{static_cast<unsigned>(number)} << 32) | static_cast<unsigned>(text);
         if (seen_.insert(key).second && static_cast<std::int64_t>(seen_.size()) > limit_)
-            throw FeedError(FeedFault::TooManyDestinations, table.name(), std::to_string(limit_),
-                            table.line());
+            throw FeedError(FeedFault::TooManyDestinations, table.name(), table.line())
+                .above(limit_)
+                .withRow(table.columns(), table.fields());
     }
 
 private:
@@ -92,18 +94,10 @@ struct Trip {
     int headsign = -1;
     std::int64_t lastSequence = 0;
     int lastStop = -1;
+    std::int64_t lastStopLine = 0; // of stop_times.txt, where lastStop was read
     // Each distinct stop headsign with the first stop_sequence it shows at.
     std::vector<std::pair<std::int64_t, int>> stopHeadsigns;
 };
-
-std::int64_t wholeNumber(const Table& table, int column, const std::string& name) {
-    const std::string& text = table.field(column);
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw FeedError(FeedFault::BadNumber, table.name(), name, table.line());
-    return value;
-}
 
 struct Translation {
     std::string text;
@@ -165,49 +159,36 @@ void readTranslations(const FeedFiles& files, const FeedOptions& options,
         return;
     if (options.reading)
         options.reading(name);
-    Table table(files, name, {}, options.notes);
-    const auto& want = options.language;
-    if (table.hasColumn("trans_id") && table.hasColumn("lang") && table.hasColumn("translation")) {
-        const int id = table.column("trans_id");
-        const int lang = table.column("lang");
-        const int text = table.column("translation");
-        while (table.next())
-            if (wanted.count(table.field(id)) != 0)
-                addTranslation(into, table.field(id), table.field(lang), table.field(text), want);
-        return;
-    }
-    if (table.hasColumn("table_name") && table.hasColumn("field_name") &&
-        table.hasColumn("language") && table.hasColumn("translation")) {
-        const int tableName = table.column("table_name");
-        const int field = table.column("field_name");
-        const int lang = table.column("language");
-        const int text = table.column("translation");
-        const int record = table.column("record_id");
-        const int value = table.column("field_value");
-        while (table.next()) {
-            const std::string& t = table.field(tableName);
-            const std::string& f = table.field(field);
-            const bool named = (t == "stops" && f == "stop_name") ||
-                               (t == "trips" && f == "trip_headsign") ||
-                               (t == "stop_times" && f == "stop_headsign");
-            if (!named)
-                continue;
-            std::string original = table.field(value);
-            if (original.empty() && !table.field(record).empty()) {
-                const auto& byId = t == "stops" ? stopNames : tripHeadsigns;
-                if (t == "stop_times")
-                    continue;
-                const auto found = byId.find(table.field(record));
-                if (found == byId.end())
-                    continue;
-                original = found->second;
-            }
-            if (wanted.count(original) != 0)
-                addTranslation(into, original, table.field(lang), table.field(text), want);
+    TranslationRows rows(files, options.notes);
+    skipped = rows.shape() == TranslationRows::Shape::Neither;
+    const bool byText = rows.shape() == TranslationRows::Shape::TextItself;
+    while (rows.next()) {
+        const TranslationRow row = rows.row();
+        if (byText) {
+            if (wanted.count(row.value) != 0)
+                addTranslation(into, row.value, row.language, row.translation, options.language);
+            continue;
         }
-        return;
+        const bool ofStop = row.table == "stops" && row.field == "stop_name";
+        const bool ofTrip = row.table == "trips" && row.field == "trip_headsign";
+        const bool ofStopTime = row.table == "stop_times" && row.field == "stop_headsign";
+        if (!ofStop && !ofTrip && !ofStopTime)
+            continue;
+        std::string original = row.value;
+        // A stop time's headsign is found by its text only: its record is
+        // a trip and a sequence that this reader does not keep.
+        if (original.empty() && !row.recordId.empty()) {
+            if (ofStopTime)
+                continue;
+            const auto& byId = ofStop ? stopNames : tripHeadsigns;
+            const auto found = byId.find(row.recordId);
+            if (found == byId.end())
+                continue;
+            original = found->second;
+        }
+        if (wanted.count(original) != 0)
+            addTranslation(into, original, row.language, row.translation, options.language);
     }
-    skipped = true;
 }
 
 std::string trimmedAscii(const std::string& text) {
@@ -455,129 +436,186 @@ std::string destinationName(const std::string& route, const std::string& headsig
     return name;
 }
 
-Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
-    const auto reading = [&](const std::string& name) {
-        if (options.reading)
-            options.reading(name);
-    };
-    Feed feed;
+namespace {
 
-    Pool texts;
-    DestinationCount count(options.maxDestinations, texts);
-    std::unordered_map<std::string, std::size_t> routeIndex;
+// The one place the rule for broken links is kept: each row left out is
+// counted by its kind, and the first of each kind is remembered for the
+// user to find.
+class SkippedLinks {
+public:
+    void add(BrokenLink link, const std::string& file, std::int64_t line, const std::string& id) {
+        const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                        [&](const SkippedRows& rows) { return rows.link == link; });
+        if (found != rows_.end()) {
+            ++found->count;
+            return;
+        }
+        rows_.push_back({link, file, 1, line, id});
+    }
+    std::vector<SkippedRows> take() { return std::move(rows_); }
+
+private:
+    std::vector<SkippedRows> rows_;
+};
+
+// The routes by id, each with its number as routes.txt gives it and as the
+// route box shows it.
+struct Routes {
+    std::unordered_map<std::string, std::size_t> index;
     std::vector<std::string> shortNames;
-    std::vector<RouteName> routeNames;
-    {
-        reading("routes.txt");
-        Table routes(files, "routes.txt", {"route_id"}, options.notes);
-        const int id = routes.column("route_id");
-        const int number = routes.column("route_short_name");
-        while (routes.next()) {
-            if (routeIndex.emplace(routes.field(id), shortNames.size()).second) {
-                shortNames.push_back(routes.field(number));
-                routeNames.push_back(splitRouteName(routes.field(number)));
-                count.addRoute(shortNames.back());
-            }
-        }
-    }
+    std::vector<RouteName> names;
+};
 
-    Pool stopIds;
+Routes readRoutes(const FeedFiles& files, const FeedOptions& options, DestinationCount& count,
+                  SkippedLinks& skipped) {
+    Routes routes;
+    RouteRows rows(files, options.notes);
+    while (rows.next()) {
+        const RouteRow row = rows.row();
+        if (!routes.index.emplace(row.id, routes.shortNames.size()).second) {
+            skipped.add(BrokenLink::RouteTwice, rows.table().name(), rows.table().line(), row.id);
+            continue;
+        }
+        routes.shortNames.push_back(row.shortName);
+        routes.names.push_back(splitRouteName(row.shortName));
+        count.addRoute(row.shortName);
+    }
+    return routes;
+}
+
+// The trips and what was read of them; a trip's stop times are folded
+// into it as they are read, and let go.
+struct Trips {
     std::vector<Trip> trips;
-    std::unordered_map<std::string, std::size_t> tripIndex;
-    std::unordered_map<std::string, std::string> tripHeadsigns;
-    {
-        reading("trips.txt");
-        Table table(files, "trips.txt", {"route_id", "trip_id"}, options.notes);
-        const int route = table.column("route_id");
-        const int id = table.column("trip_id");
-        const int headsign = table.column("trip_headsign");
-        while (table.next()) {
-            const auto found = routeIndex.find(table.field(route));
-            if (found == routeIndex.end())
-                throw FeedError(FeedFault::UnknownRoute, table.name(), table.field(route),
-                                table.line());
-            if (!tripIndex.emplace(table.field(id), trips.size()).second)
-                continue;
-            Trip trip;
-            trip.route = found->second;
-            if (!table.field(headsign).empty()) {
-                trip.headsign = texts.intern(table.field(headsign));
-                tripHeadsigns.emplace(table.field(id), table.field(headsign));
-                count.add(trip.route, trip.headsign, table);
-            }
-            trips.push_back(std::move(trip));
+    std::unordered_map<std::string, std::size_t> index;
+    std::unordered_map<std::string, std::string> headsigns; // by trip_id, for translations
+    // Trips left out for their route: their stop times go with them
+    // without being counted again.
+    std::unordered_set<std::string> leftOut;
+};
+
+Trips readTrips(const FeedFiles& files, const FeedOptions& options, const Routes& routes,
+                Pool& texts, DestinationCount& count, SkippedLinks& skipped) {
+    Trips trips;
+    TripRows rows(files, options.notes);
+    while (rows.next()) {
+        const TripRow row = rows.row();
+        const Table& table = rows.table();
+        const auto route = routes.index.find(row.routeId);
+        if (route == routes.index.end()) {
+            skipped.add(BrokenLink::TripOfNoRoute, table.name(), table.line(), row.routeId);
+            trips.leftOut.insert(row.id);
+            continue;
+        }
+        if (!trips.index.emplace(row.id, trips.trips.size()).second) {
+            skipped.add(BrokenLink::TripTwice, table.name(), table.line(), row.id);
+            continue;
+        }
+        Trip trip;
+        trip.route = route->second;
+        if (!row.headsign.empty()) {
+            trip.headsign = texts.intern(row.headsign);
+            trips.headsigns.emplace(row.id, row.headsign);
+            count.add(trip.route, trip.headsign, table);
+        }
+        trips.trips.push_back(std::move(trip));
+    }
+    return trips;
+}
+
+void readStopTimes(const FeedFiles& files, const FeedOptions& options, Trips& trips, Pool& texts,
+                   Pool& stopIds, DestinationCount& count, SkippedLinks& skipped) {
+    StopTimeRows rows(files, options.notes);
+    // Where in its trip's stopHeadsigns each trip's text is, by trip and
+    // text, so that a trip of many stop headsigns is read in time that
+    // grows with its rows.
+    std::unordered_map<std::uint64_t, std::size_t> kept;
+    while (rows.next()) {
+        const Table& table = rows.table();
+        const StopTimeRow row = rows.row();
+        const auto found = trips.index.find(row.tripId);
+        if (found == trips.index.end()) {
+            if (trips.leftOut.count(row.tripId) == 0)
+                skipped.add(BrokenLink::StopTimeOfNoTrip, table.name(), table.line(), row.tripId);
+            continue;
+        }
+        Trip& trip = trips.trips[found->second];
+        if (trip.lastStop < 0 || row.sequence >= trip.lastSequence) {
+            trip.lastSequence = row.sequence;
+            trip.lastStop = stopIds.intern(row.stopId);
+            trip.lastStopLine = table.line();
+        }
+        if (row.headsign.empty())
+            continue;
+        const int text = texts.intern(row.headsign);
+        const auto [at, added] = kept.emplace((static_cast<std::uint64_t>(found->second) << 32) |
+                                                  static_cast<unsigned>(text),
+                                              trip.stopHeadsigns.size());
+        if (added) {
+            trip.stopHeadsigns.emplace_back(row.sequence, text);
+            count.add(trip.route, text, table);
+        } else {
+            std::int64_t& first = trip.stopHeadsigns[at->second].first;
+            first = std::min(first, row.sequence);
         }
     }
-    feed.trips = static_cast<std::int64_t>(trips.size());
+}
 
-    {
-        reading("stop_times.txt");
-        Table table(files, "stop_times.txt", {"trip_id", "stop_id", "stop_sequence"},
-                    options.notes);
-        const int tripColumn = table.column("trip_id");
-        const int stop = table.column("stop_id");
-        const int sequenceColumn = table.column("stop_sequence");
-        const int headsign = table.column("stop_headsign");
-        // Where in its trip's stopHeadsigns each trip's text is, by trip
-        // and text, so that a trip of many stop headsigns is read in time
-        // that grows with its rows.
-        std::unordered_map<std::uint64_t, std::size_t> kept;
-        while (table.next()) {
-            const auto found = tripIndex.find(table.field(tripColumn));
-            if (found == tripIndex.end())
-                continue;
-            Trip& trip = trips[found->second];
-            const std::int64_t sequence = wholeNumber(table, sequenceColumn, "stop_sequence");
-            if (trip.lastStop < 0 || sequence >= trip.lastSequence) {
-                trip.lastSequence = sequence;
-                trip.lastStop = stopIds.intern(table.field(stop));
-            }
-            if (table.field(headsign).empty())
-                continue;
-            const int text = texts.intern(table.field(headsign));
-            const auto [at, added] = kept.emplace(
-                (static_cast<std::uint64_t>(found->second) << 32) | static_cast<unsigned>(text),
-                trip.stopHeadsigns.size());
-            if (added) {
-                trip.stopHeadsigns.emplace_back(sequence, text);
-                count.add(trip.route, text, table);
-            } else {
-                std::int64_t& first = trip.stopHeadsigns[at->second].first;
-                first = std::min(first, sequence);
-            }
-        }
+std::unordered_map<std::string, std::string>
+readStops(const FeedFiles& files, const FeedOptions& options, SkippedLinks& skipped) {
+    std::unordered_map<std::string, std::string> names;
+    StopRows rows(files, options.notes);
+    while (rows.next()) {
+        const StopRow row = rows.row();
+        if (!names.emplace(row.id, row.name).second)
+            skipped.add(BrokenLink::StopTwice, rows.table().name(), rows.table().line(), row.id);
     }
+    return names;
+}
 
-    std::unordered_map<std::string, std::string> stopNames;
-    {
-        reading("stops.txt");
-        Table table(files, "stops.txt", {"stop_id", "stop_name"}, options.notes);
-        const int id = table.column("stop_id");
-        const int name = table.column("stop_name");
-        while (table.next())
-            stopNames.emplace(table.field(id), table.field(name));
-    }
+// What the tables say, linked: each trip's texts as destinations, each
+// counted once by its route number and text.
+struct Linked {
+    const Routes& routes;
+    const Pool& texts;
+    const Pool& stopIds;
+    const std::unordered_map<std::string, std::string>& stopNames;
+};
 
+// The texts a trip's sign shows, in the order it shows them: its own
+// headsign, its stop headsigns by their first stop, else its last stop's
+// name.
+std::vector<std::string> shownTexts(Trip& trip, const Linked& linked, const std::string* lastStop) {
+    std::vector<std::string> shown;
+    if (trip.headsign >= 0)
+        shown.push_back(linked.texts.text(trip.headsign));
+    std::stable_sort(trip.stopHeadsigns.begin(), trip.stopHeadsigns.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The stop headsigns are distinct texts already; only the trip's own
+    // may be among them.
+    for (const auto& [sequence, text] : trip.stopHeadsigns)
+        if (text != trip.headsign)
+            shown.push_back(linked.texts.text(text));
+    if (shown.empty() && lastStop && !lastStop->empty())
+        shown.push_back(*lastStop);
+    return shown;
+}
+
+void addDestinations(Feed& feed, const FeedOptions& options, std::vector<Trip>& trips,
+                     const Linked& linked, SkippedLinks& skipped) {
     std::map<std::pair<std::string, std::string>, std::size_t> byText;
     for (Trip& trip : trips) {
-        std::vector<std::string> shown;
-        if (trip.headsign >= 0)
-            shown.push_back(texts.text(trip.headsign));
-        std::stable_sort(trip.stopHeadsigns.begin(), trip.stopHeadsigns.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        // The stop headsigns are distinct texts already; only the trip's
-        // own may be among them.
-        for (const auto& [sequence, text] : trip.stopHeadsigns)
-            if (text != trip.headsign)
-                shown.push_back(texts.text(text));
-        if (shown.empty() && trip.lastStop >= 0)
-            if (const auto stop = stopNames.find(stopIds.text(trip.lastStop));
-                stop != stopNames.end() && !stop->second.empty())
-                shown.push_back(stop->second);
+        const std::string* lastStop = nullptr;
+        if (trip.lastStop >= 0)
+            if (const auto stop = linked.stopNames.find(linked.stopIds.text(trip.lastStop));
+                stop != linked.stopNames.end())
+                lastStop = &stop->second;
+        const std::vector<std::string> shown = shownTexts(trip, linked, lastStop);
+        bool wantsLastStop = shown.empty() && trip.lastStop >= 0;
         for (const std::string& text : shown) {
             HeadsignParts parts = splitHeadsign(text);
-            const std::string& shortName = shortNames[trip.route];
-            const RouteName& routeName = routeNames[trip.route];
+            const std::string& shortName = linked.routes.shortNames[trip.route];
+            const RouteName& routeName = linked.routes.names[trip.route];
             std::string key = shortName.empty() ? parts.route : shortName;
             const auto [at, added] =
                 byText.emplace(std::pair(std::move(key), text), feed.destinations.size());
@@ -585,8 +623,8 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
                 // Only a trip's last stop can still add one past the
                 // limit here: the headsigns were counted as they were read.
                 if (static_cast<std::int64_t>(feed.destinations.size()) >= options.maxDestinations)
-                    throw FeedError(FeedFault::TooManyDestinations, {},
-                                    std::to_string(options.maxDestinations));
+                    throw FeedError(FeedFault::TooManyDestinations, {})
+                        .above(options.maxDestinations);
                 Destination destination;
                 destination.route = routeName.number.empty() ? parts.route : routeName.number;
                 destination.line = parts.line.empty() ? routeName.line : parts.line;
@@ -596,27 +634,28 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
                     destination.dropped.push_back(routeName.dropped);
                 // A headsign of via stops alone ("（立野・堀切新 経由）") is
                 // bound for where the trip ends.
-                if (parts.main.empty() && trip.lastStop >= 0)
-                    if (const auto stop = stopNames.find(stopIds.text(trip.lastStop));
-                        stop != stopNames.end())
-                        parts.main = stop->second;
+                if (parts.main.empty() && trip.lastStop >= 0) {
+                    if (lastStop)
+                        parts.main = *lastStop;
+                    else
+                        wantsLastStop = true;
+                }
                 destination.parts = std::move(parts);
                 feed.destinations.push_back(std::move(destination));
             }
             ++feed.destinations[at->second].trips;
         }
+        if (wantsLastStop && !lastStop)
+            skipped.add(BrokenLink::UnknownLastStop, "stop_times.txt", trip.lastStopLine,
+                        linked.stopIds.text(trip.lastStop));
     }
+}
 
-    std::unordered_set<std::string> wanted;
-    for (const Destination& destination : feed.destinations)
-        wantedTexts(destination, wanted);
-    Translations translations;
-    readTranslations(files, options, wanted, stopNames, tripHeadsigns, translations,
-                     feed.translationsSkipped);
+// Each destination's file name, unique in the feed: a clash of the short
+// hash takes the whole one, and then a count.
+void nameDestinations(Feed& feed) {
     std::set<std::string> names;
     for (Destination& destination : feed.destinations) {
-        translate(destination, translations);
-        // A clash of the short hash takes the whole one, and then a count.
         const std::string* key = &destination.routeKey;
         std::string name =
             destinationName(destination.route, destination.headsign, destination.en, 8, key);
@@ -629,6 +668,80 @@ Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
         names.insert(name);
         destination.name = name;
     }
+}
+
+} // namespace
+
+i18n::Text skippedReason(const SkippedRows& rows) {
+    const i18n::Text id = text::quotedText(rows.firstId);
+    switch (rows.link) {
+    case BrokenLink::RouteTwice:
+        return I18N_TEXT("transit", "left out %1 routes whose route_id an earlier row has (the "
+                                    "first here, '%2'); the earlier rows are kept")
+            .arg(rows.count)
+            .arg(id);
+    case BrokenLink::TripOfNoRoute:
+        return I18N_TEXT("transit", "left out %1 trips whose route routes.txt does not have (the "
+                                    "first here names the route '%2')")
+            .arg(rows.count)
+            .arg(id);
+    case BrokenLink::TripTwice:
+        return I18N_TEXT("transit", "left out %1 trips whose trip_id an earlier row has (the "
+                                    "first here, '%2'); the earlier rows are kept")
+            .arg(rows.count)
+            .arg(id);
+    case BrokenLink::StopTimeOfNoTrip:
+        return I18N_TEXT("transit", "left out %1 stop times whose trip trips.txt does not have "
+                                    "(the first here names the trip '%2')")
+            .arg(rows.count)
+            .arg(id);
+    case BrokenLink::StopTwice:
+        return I18N_TEXT("transit", "left out %1 stops whose stop_id an earlier row has (the "
+                                    "first here, '%2'); the earlier rows are kept")
+            .arg(rows.count)
+            .arg(id);
+    case BrokenLink::UnknownLastStop:
+        break;
+    }
+    return I18N_TEXT("transit", "%1 trips end at a stop that stops.txt does not have, and show "
+                                "no name for it (the first ends here, at '%2')")
+        .arg(rows.count)
+        .arg(id);
+}
+
+Feed readFeed(const FeedFiles& files, const FeedOptions& options) {
+    const auto reading = [&](const std::string& name) {
+        if (options.reading)
+            options.reading(name);
+    };
+    Feed feed;
+    Pool texts;
+    Pool stopIds;
+    DestinationCount count(options.maxDestinations, texts);
+    SkippedLinks skipped;
+
+    reading("routes.txt");
+    const Routes routes = readRoutes(files, options, count, skipped);
+    reading("trips.txt");
+    Trips trips = readTrips(files, options, routes, texts, count, skipped);
+    feed.trips = static_cast<std::int64_t>(trips.trips.size());
+    reading("stop_times.txt");
+    readStopTimes(files, options, trips, texts, stopIds, count, skipped);
+    reading("stops.txt");
+    const auto stopNames = readStops(files, options, skipped);
+
+    addDestinations(feed, options, trips.trips, {routes, texts, stopIds, stopNames}, skipped);
+    feed.skipped = skipped.take();
+
+    std::unordered_set<std::string> wanted;
+    for (const Destination& destination : feed.destinations)
+        wantedTexts(destination, wanted);
+    Translations translations;
+    readTranslations(files, options, wanted, stopNames, trips.headsigns, translations,
+                     feed.translationsSkipped);
+    for (Destination& destination : feed.destinations)
+        translate(destination, translations);
+    nameDestinations(feed);
     return feed;
 }
 

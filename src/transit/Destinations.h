@@ -39,9 +39,41 @@ struct Destination {
     std::int64_t trips = 0;
 };
 
+// A row that names what the feed does not have, or an id that an earlier
+// row of its table has already. Such a row is left out (of a repeated id
+// the first row is kept), the feed is read without it and the user hears
+// how many there were. What refuses the feed instead is a fault of the
+// files themselves: a table or column missing, a row that cannot be read
+// (not UTF-8, malformed, a stop_sequence that is no number), a limit passed.
+enum class BrokenLink {
+    RouteTwice,       // routes.txt: a route_id of an earlier row
+    TripOfNoRoute,    // trips.txt: a route_id that routes.txt does not have
+    TripTwice,        // trips.txt: a trip_id of an earlier row
+    StopTimeOfNoTrip, // stop_times.txt: a trip_id that trips.txt does not have
+    StopTwice,        // stops.txt: a stop_id of an earlier row
+    // stop_times.txt: a trip's last stop, which stops.txt does not have,
+    // where the trip would show its name (no headsign, or via stops alone).
+    UnknownLastStop,
+};
+
+// The rows left out for one kind of broken link.
+struct SkippedRows {
+    BrokenLink link;
+    std::string file;
+    std::int64_t count = 0;
+    std::int64_t firstLine = 0; // of the first such row
+    std::string firstId;        // the id that row names
+};
+
+// The sentence that tells the user of `rows`, for the line of its first.
+i18n::Text skippedReason(const SkippedRows& rows);
+
 struct Feed {
     std::vector<Destination> destinations; // in the order the trips first show them
     std::int64_t trips = 0;
+    // Each kind of broken link the feed has, in the order they were first
+    // met.
+    std::vector<SkippedRows> skipped;
     // translations.txt was of neither shape, and left out.
     bool translationsSkipped = false;
 };

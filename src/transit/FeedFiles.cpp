@@ -57,7 +57,7 @@ i18n::Text zipReason(int code) {
 void countBytes(std::int64_t& total, std::size_t got, const std::string& name) {
     total += static_cast<std::int64_t>(got);
     if (total > MaxFileBytes)
-        throw FeedError(FeedFault::TooLarge, name, std::to_string(MaxFileBytes));
+        throw FeedError(FeedFault::TooLarge, name).above(MaxFileBytes);
 }
 
 class FileStream : public ByteStream {
@@ -73,8 +73,8 @@ public:
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                throw FeedError(FeedFault::Unreadable, name_,
-                                fileio::systemReason(errno, fileio::Use::Read));
+                throw FeedError(FeedFault::Unreadable, name_)
+                    .because(fileio::systemReason(errno, fileio::Use::Read));
             countBytes(read_, static_cast<std::size_t>(got), name_);
             return static_cast<std::size_t>(got);
         }
@@ -99,14 +99,15 @@ public:
 
     std::unique_ptr<ByteStream> open(const std::string& name) const override {
         if (!has(name))
-            throw FeedError(FeedFault::MissingFile, name, {});
+            throw FeedError(FeedFault::MissingFile, name);
         const fileio::Reading reading = fileio::openForReading(pathOf(name));
         if (reading.fd < 0)
-            throw FeedError(FeedFault::Unreadable, name, 0, fileio::reasonMessage(reading.fault));
+            throw FeedError(FeedFault::Unreadable, name)
+                .because(fileio::reasonMessage(reading.fault));
         struct stat st {};
         if (::fstat(reading.fd, &st) == 0 && st.st_size > MaxFileBytes) {
             ::close(reading.fd);
-            throw FeedError(FeedFault::TooLarge, name, std::to_string(MaxFileBytes));
+            throw FeedError(FeedFault::TooLarge, name).above(MaxFileBytes);
         }
         return std::make_unique<FileStream>(reading.fd, name);
     }
@@ -126,7 +127,8 @@ public:
     std::size_t read(char* buffer, std::size_t size) override {
         const zip_int64_t got = zip_fread(file_, buffer, size);
         if (got < 0)
-            throw FeedError(FeedFault::Unreadable, name_, 0, zipReason(zip_file_get_error(file_)));
+            throw FeedError(FeedFault::Unreadable, name_)
+                .because(zipReason(zip_file_get_error(file_)));
         countBytes(read_, static_cast<std::size_t>(got), name_);
         return static_cast<std::size_t>(got);
     }
@@ -151,7 +153,7 @@ public:
                                : static_cast<std::int64_t>(st.size);
                 if (claimed > MaxZipBytes) {
                     zip_discard(archive_);
-                    throw FeedError(FeedFault::ZipTooLarge, {}, std::to_string(MaxZipBytes));
+                    throw FeedError(FeedFault::ZipTooLarge, {}).above(MaxZipBytes);
                 }
             }
         }
@@ -165,14 +167,15 @@ public:
     std::unique_ptr<ByteStream> open(const std::string& name) const override {
         const zip_int64_t index = locate(name);
         if (index < 0)
-            throw FeedError(FeedFault::MissingFile, name, {});
+            throw FeedError(FeedFault::MissingFile, name);
         zip_stat_t st;
         if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
             (st.valid & ZIP_STAT_SIZE) != 0 && st.size > static_cast<zip_uint64_t>(MaxFileBytes))
-            throw FeedError(FeedFault::TooLarge, name, std::to_string(MaxFileBytes));
+            throw FeedError(FeedFault::TooLarge, name).above(MaxFileBytes);
         zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
         if (!file)
-            throw FeedError(FeedFault::Unreadable, name, 0, zipReason(zip_get_error(archive_)));
+            throw FeedError(FeedFault::Unreadable, name)
+                .because(zipReason(zip_get_error(archive_)));
         return std::make_unique<ZipStream>(file, name);
     }
 
@@ -200,10 +203,14 @@ private:
             const char* member = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
             if (!member || !named(member))
                 continue;
-            if (index >= 0)
-                throw FeedError(FeedFault::TwoCopies,
-                                zip_get_name(archive_, static_cast<zip_uint64_t>(index), 0), member,
-                                index + 1, i + 1);
+            if (index >= 0) {
+                FeedError error(FeedFault::TwoCopies,
+                                zip_get_name(archive_, static_cast<zip_uint64_t>(index), 0));
+                error.otherFile = member;
+                error.place = index + 1;
+                error.otherPlace = i + 1;
+                throw error;
+            }
             index = i;
         }
         located_.emplace(name, index);
@@ -232,9 +239,9 @@ private:
         if (!fault)
             return;
         if (fault->kind == text::Utf8Fault::Kind::ByteOrderMark)
-            throw FeedError(FeedFault::ByteOrderMark, file_, {}, fault->start.line,
+            throw FeedError(FeedFault::ByteOrderMark, file_, fault->start.line,
                             static_cast<std::int64_t>(fault->start.byte));
-        throw FeedError(FeedFault::InvalidUtf8, file_, {}, fault->at.line,
+        throw FeedError(FeedFault::InvalidUtf8, file_, fault->at.line,
                         static_cast<std::int64_t>(fault->at.byte));
     }
 
@@ -247,13 +254,13 @@ private:
 std::unique_ptr<FeedFiles> openFeed(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        throw FeedError(FeedFault::Unreadable, path,
-                        fileio::systemReason(errno, fileio::Use::Read));
+        throw FeedError(FeedFault::Unreadable, path)
+            .because(fileio::systemReason(errno, fileio::Use::Read));
     if (S_ISDIR(st.st_mode))
         return std::make_unique<Folder>(path);
     const fileio::Reading reading = fileio::openForReading(path);
     if (reading.fd < 0)
-        throw FeedError(FeedFault::Unreadable, path, 0, fileio::reasonMessage(reading.fault));
+        throw FeedError(FeedFault::Unreadable, path).because(fileio::reasonMessage(reading.fault));
     int code = 0;
     zip_t* archive = zip_fdopen(reading.fd, ZIP_RDONLY, &code);
     if (!archive) {
@@ -264,9 +271,9 @@ std::unique_ptr<FeedFiles> openFeed(const std::string& path) {
                                  std::string_view(start, sizeof start) == "PK\x03\x04";
         ::close(reading.fd);
         if (code == ZIP_ER_NOZIP && !startsAsZip)
-            throw FeedError(FeedFault::NotAFeed, path, {});
-        throw FeedError(FeedFault::Unreadable, path, 0,
-                        zipReason(code == ZIP_ER_NOZIP ? ZIP_ER_INCONS : code));
+            throw FeedError(FeedFault::NotAFeed, path);
+        throw FeedError(FeedFault::Unreadable, path)
+            .because(zipReason(code == ZIP_ER_NOZIP ? ZIP_ER_INCONS : code));
     }
     return std::make_unique<Zip>(archive);
 }
@@ -301,11 +308,11 @@ Table::Table(const FeedFiles& files, const std::string& name,
     try {
         reader_ = std::make_unique<Reader>(files, name, notes);
     } catch (const text::CsvError& error) {
-        throw FeedError(FeedFault::BadTable, name, error.line, error.reason);
+        throw FeedError(FeedFault::BadTable, name, error.line).because(error.reason);
     }
     for (const std::string& column : required)
         if (!hasColumn(column))
-            throw FeedError(FeedFault::MissingColumn, name, column);
+            throw FeedError(FeedFault::MissingColumn, name).inColumn(column);
 }
 
 Table::~Table() = default;
@@ -326,13 +333,17 @@ bool Table::next() {
     try {
         return reader_->csv.next(reader_->row);
     } catch (const text::CsvError& error) {
-        throw FeedError(FeedFault::BadTable, name_, error.line, error.reason);
+        throw FeedError(FeedFault::BadTable, name_, error.line).because(error.reason);
     }
 }
 
 const std::string& Table::field(int column) const {
     static const std::string none;
     return column < 0 ? none : reader_->row.fields[static_cast<std::size_t>(column)];
+}
+
+const std::vector<std::string>& Table::fields() const {
+    return reader_->row.fields;
 }
 
 std::int64_t Table::line() const {

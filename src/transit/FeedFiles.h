@@ -13,46 +13,72 @@
 // a table at a time, a row at a time, however large they are.
 namespace transit {
 
-// What is wrong with a feed, for the caller to say in its own words.
+// What is wrong with a feed, for the caller to say in its own words; the
+// fields of FeedError each fault fills in after it.
 enum class FeedFault {
-    Unreadable,    // the system's reason in `detail`
-    NotAFeed,      // neither a zip nor a folder
-    TooLarge,      // a file above MaxFileBytes
-    ZipTooLarge,   // members claiming above MaxZipBytes in all
+    Unreadable,    // `file`, `reason` (the system's, or the zip library's)
+    NotAFeed,      // `file`, neither a zip nor a folder
+    TooLarge,      // `file` above `limit` bytes (MaxFileBytes)
+    ZipTooLarge,   // members claiming above `limit` bytes (MaxZipBytes) in all
     MissingFile,   // `file`
-    MissingColumn, // `file`, the column in `detail`
-    BadTable,      // `file`, `line`, what in `detail` (a malformed row)
+    MissingColumn, // `file`, `column`
+    BadTable,      // `file`, `line`, `reason` (a malformed row)
     InvalidUtf8,   // `file`, `line`, `byte` (of that line, 1-based)
-    BadNumber,     // `file`, `line`, the column in `detail`
-    UnknownRoute,  // `file`, `line`, the route's id in `detail`
-    // More destinations than the reader was allowed: the limit in
-    // `detail`; `file` and `line` of the row that showed the first one
-    // past it, or no file for a trip's last stop.
+    BadNumber,     // `file`, `line`, `column`, the row
+    // More destinations than the reader was allowed, `limit`; `file`,
+    // `line` and the row that showed the first one past it, or no file for
+    // a trip's last stop.
     TooManyDestinations,
-    TwoCopies,     // a zip holds the table twice: the copies' names in `file` and `detail`,
-                   // their places among the zip's files (from 1) in `line` and `byte`
+    // A zip holds the table twice: the copies' names in `file` and
+    // `otherFile`, their places among the zip's files (from 1) in `place`
+    // and `otherPlace`.
+    TwoCopies,
     ByteOrderMark, // `file`, `line`, `byte`: U+FEFF after the file's start
 };
 
+// A fault of a feed with what it was found at, each in a field of its
+// own, so that the program says it in one place in the user's language.
 class FeedError : public std::runtime_error {
 public:
-    FeedError(FeedFault fault, std::string file, std::string detail, std::int64_t line = 0,
-              std::int64_t byte = 0)
-        : std::runtime_error(file + ": " + detail), fault(fault), file(std::move(file)),
-          detail(std::move(detail)), line(line), byte(byte) {}
-    // With the detail as a message of its own, for the caller to show in
-    // the user's language: why a zip or a table cannot be read.
-    FeedError(FeedFault fault, std::string file, std::int64_t line, i18n::Text reason)
-        : FeedError(fault, std::move(file), reason.english(), line) {
-        this->reason = std::move(reason);
+    FeedError(FeedFault fault, std::string file, std::int64_t line = 0, std::int64_t byte = 0)
+        : std::runtime_error(file + ":" + std::to_string(line)), fault(fault),
+          file(std::move(file)), line(line), byte(byte) {}
+
+    FeedError& because(i18n::Text why) {
+        reason = std::move(why);
+        return *this;
     }
+    FeedError& inColumn(std::string name) {
+        column = std::move(name);
+        return *this;
+    }
+    FeedError& above(std::int64_t most) {
+        limit = most;
+        return *this;
+    }
+    // The row the fault was found at: its table's column names and its
+    // fields.
+    FeedError& withRow(std::vector<std::string> names, std::vector<std::string> values) {
+        columns = std::move(names);
+        fields = std::move(values);
+        return *this;
+    }
+
     FeedFault fault;
     std::string file;
-    std::string detail;
-    std::int64_t line;
-    std::int64_t byte;
-    // Empty (no context) when `detail` is the C library's or fileio's.
+    std::int64_t line = 0;
+    std::int64_t byte = 0;
+    // Why the file cannot be read or the row makes no table: one of
+    // fileio's system reasons as a value (no context), or a message.
     i18n::Text reason;
+    std::string column;
+    std::int64_t limit = 0;
+    std::string otherFile;
+    std::int64_t place = 0;
+    std::int64_t otherPlace = 0;
+    // Of a fault at a row of a table; empty for one of a file or a zip.
+    std::vector<std::string> columns;
+    std::vector<std::string> fields;
 };
 
 // One file larger than this is refused before it is read, and so is a zip
@@ -128,6 +154,8 @@ public:
     bool next();
     // The row's field in `column` (an index from column()); empty for -1.
     const std::string& field(int column) const;
+    // Every field of the row, in the order of columns().
+    const std::vector<std::string>& fields() const;
     std::int64_t line() const;
     const std::string& name() const { return name_; }
 

@@ -354,8 +354,6 @@ const BadFeed BadFeeds[] = {
      "feed has no stops.txt: a GTFS feed needs routes.txt, trips.txt, stop_times.txt and "
      "stops.txt"},
     {"no stop_id", "stops.txt", "id,stop_name\nS1,x\n", "feed: stops.txt has no column 'stop_id'"},
-    {"an unknown route", "trips.txt", "route_id,trip_id\nR1,T1\nR7,T2\n",
-     "feed: trips.txt:3: the trip names the route 'R7', which routes.txt does not have"},
     {"Shift_JIS", "stops.txt", "stop_id,stop_name\nS1,\x91\x4f\x8b\xb4\n",
      "feed: stops.txt:2, byte 4: the text is not UTF-8"},
     {"a column twice", "routes.txt",
@@ -386,6 +384,34 @@ TEST_P(FeedRefused, WritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, FeedRefused, ::testing::ValuesIn(BadFeeds),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A trip of a route that routes.txt lacks is left out, as every broken
+// link is, and the user hears how many there were, at the first of them.
+TEST_F(FeedCommand, ATripOfAnUnknownRouteIsLeftOutWithANote) {
+    putFeed();
+    put("two.toml", TwoPages);
+    put("feed/trips.txt", "route_id,trip_id,trip_headsign\r\n"
+                          "R1,T1,坂下駅前（田瀬橋 経由）\r\nR7,T2,x\r\nR7,T3,y\r\n");
+    const Outcome run =
+        dotsign({"feed", "feed", "-d", "out", "--layout", "two.toml"}, {}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errText();
+    EXPECT_EQ(run.errText().substr(0, run.errText().find('\n')),
+              "dotsign feed: note: feed: trips.txt:3: left out 2 trips whose route routes.txt "
+              "does not have (the first here names the route 'R7')");
+    const QByteArray list = clitest::readFile(path("out/destinations.csv"));
+    EXPECT_TRUE(list.contains("坂下駅前（田瀬橋 経由）"));
+    EXPECT_FALSE(list.contains(",x,"));
+
+    locale_t japanese = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", nullptr);
+    if (!japanese)
+        GTEST_SKIP() << "the locale ja_JP.UTF-8 is not installed";
+    freelocale(japanese);
+    const Outcome inJapanese = dotsign({"feed", "feed", "-d", "again", "--layout", "two.toml"}, {},
+                                       dir.path(), {}, QStringLiteral("ja_JP.UTF-8"));
+    EXPECT_EQ(inJapanese.errText().substr(0, inJapanese.errText().find('\n')),
+              "dotsign feed: 備考：feed: trips.txt:3: routes.txt にない路線の便 2 件を除きました"
+              "（最初のものはこの行で、路線「R7」を指しています）");
+}
 
 // A feed of one route without a number and a trip for each headsign.
 void putHeadsigns(const QString& folder, const std::vector<QString>& headsigns) {

@@ -383,8 +383,6 @@ const Refusal Refusals[] = {
     {"no stops", "stops.txt", nullptr, FeedFault::MissingFile, "stops.txt", 0, 0},
     {"no trip_id", "trips.txt", "route_id,headsign\nR1,x\n", FeedFault::MissingColumn, "trips.txt",
      0, 0},
-    {"an unknown route", "trips.txt", "route_id,trip_id\nR1,T1\nR9,T2\n", FeedFault::UnknownRoute,
-     "trips.txt", 3, 0},
     {"a stop sequence not a number", "stop_times.txt",
      "trip_id,stop_id,stop_sequence\nT1,S1,first\n", FeedFault::BadNumber, "stop_times.txt", 2, 0},
     {"Shift_JIS", "stops.txt", "stop_id,stop_name\nS1,ok\nS2,\x91\x4f\x8b\xb4\n",
@@ -440,6 +438,188 @@ TEST_P(Refused, SaysWhereInWhichFile) {
 
 INSTANTIATE_TEST_SUITE_P(Feeds, Refused, ::testing::ValuesIn(Refusals),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A broken link between the tables: the feed is read without its rows,
+// and each kind is counted once, at its first row.
+struct BrokenLinkCase {
+    const char* what;
+    const char* file;
+    const char* bytes;
+    transit::BrokenLink link;
+    const char* skippedFile;
+    std::int64_t count;
+    std::int64_t firstLine;
+    const char* firstId;
+    std::int64_t trips;             // of the feed read without them
+    std::vector<std::string> shown; // every destination's headsign
+};
+
+const BrokenLinkCase BrokenLinks[] = {
+    {"a trip of an unknown route",
+     "trips.txt",
+     "route_id,trip_id,trip_headsign\nR1,T1,前橋駅行き\nR9,T2,x\nR1,T3,\nR8,T4,y\n",
+     transit::BrokenLink::TripOfNoRoute,
+     "trips.txt",
+     2,
+     3,
+     "R9",
+     2,
+     {"前橋駅行き"}},
+    {"a trip_id twice, the first kept",
+     "trips.txt",
+     "route_id,trip_id,trip_headsign\nR1,T1,前橋駅行き\nR2,T2,\nR2,T1,二番目\n",
+     transit::BrokenLink::TripTwice,
+     "trips.txt",
+     1,
+     4,
+     "T1",
+     2,
+     {"前橋駅行き", "前橋駅"}},
+    {"a route_id twice, the first kept",
+     "routes.txt",
+     "route_id,route_short_name\nR1,12\nR2,\nR1,99\n",
+     transit::BrokenLink::RouteTwice,
+     "routes.txt",
+     1,
+     4,
+     "R1",
+     2,
+     {"前橋駅行き", "前橋駅"}},
+    {"a stop time of an unknown trip",
+     "stop_times.txt",
+     "trip_id,stop_id,stop_sequence\nT1,S1,1\nT9,S1,1\nT2,S2,1\nT2,S1,2\nT9,S2,2\n",
+     transit::BrokenLink::StopTimeOfNoTrip,
+     "stop_times.txt",
+     2,
+     3,
+     "T9",
+     2,
+     {"前橋駅行き", "前橋駅"}},
+    {"a stop_id twice, the first kept",
+     "stops.txt",
+     "stop_id,stop_name\nS1,前橋駅\nS2,高崎駅\nS1,別の駅\n",
+     transit::BrokenLink::StopTwice,
+     "stops.txt",
+     1,
+     4,
+     "S1",
+     2,
+     {"前橋駅行き", "前橋駅"}},
+    // T2 has no headsign and shows its last stop, which stops.txt lacks.
+    {"an unknown last stop",
+     "stops.txt",
+     "stop_id,stop_name\nS2,高崎駅\n",
+     transit::BrokenLink::UnknownLastStop,
+     "stop_times.txt",
+     1,
+     5,
+     "S1",
+     2,
+     {"前橋駅行き"}},
+    {"a last stop that stops.txt lacks",
+     "stop_times.txt",
+     "trip_id,stop_id,stop_sequence\nT1,S1,1\nT2,S1,1\nT2,S9,2\n",
+     transit::BrokenLink::UnknownLastStop,
+     "stop_times.txt",
+     1,
+     4,
+     "S9",
+     2,
+     {"前橋駅行き"}},
+};
+
+class Skipped : public ::testing::TestWithParam<BrokenLinkCase> {};
+
+TEST_P(Skipped, LeftOutAndCountedAtTheFirstRow) {
+    const BrokenLinkCase& c = GetParam();
+    FeedFixture feed;
+    feed.putMinimal();
+    feed.put(c.file, c.bytes);
+    const Feed read_ = read(feed.folder());
+    EXPECT_EQ(read_.trips, c.trips);
+    std::vector<std::string> shown;
+    for (const Destination& destination : read_.destinations)
+        shown.push_back(destination.headsign);
+    EXPECT_EQ(shown, c.shown);
+    ASSERT_EQ(read_.skipped.size(), 1u);
+    const transit::SkippedRows& rows = read_.skipped.front();
+    EXPECT_EQ(rows.link, c.link);
+    EXPECT_EQ(rows.file, c.skippedFile);
+    EXPECT_EQ(rows.count, c.count);
+    EXPECT_EQ(rows.firstLine, c.firstLine);
+    EXPECT_EQ(rows.firstId, c.firstId);
+    EXPECT_NE(transit::skippedReason(rows).english().find("'" + std::string(c.firstId) + "'"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, Skipped, ::testing::ValuesIn(BrokenLinks),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A trip left out for its route takes its stop times with it: they are
+// not counted a second time as stop times of an unknown trip.
+TEST(Skipped, ATripsStopTimesGoWithIt) {
+    FeedFixture feed;
+    feed.putMinimal();
+    feed.put("trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,前橋駅行き\nR9,T2,x\n");
+    const Feed read_ = read(feed.folder());
+    ASSERT_EQ(read_.skipped.size(), 1u);
+    EXPECT_EQ(read_.skipped.front().link, transit::BrokenLink::TripOfNoRoute);
+    EXPECT_EQ(read_.skipped.front().count, 1);
+}
+
+// A headsign of via stops alone is bound for the trip's last stop; one
+// that stops.txt lacks leaves the destination without its name, and is
+// counted.
+TEST(Skipped, AViaHeadsignsLastStopThatStopsLack) {
+    FeedFixture feed;
+    feed.putMinimal();
+    feed.put("trips.txt",
+             "route_id,trip_id,trip_headsign\nR1,T1,前橋駅行き\nR2,T2,（高崎駅 経由）\n");
+    feed.put("stops.txt", "stop_id,stop_name\nS2,高崎駅\n");
+    const Feed read_ = read(feed.folder());
+    ASSERT_EQ(read_.destinations.size(), 2u);
+    EXPECT_EQ(read_.destinations[1].parts.main, "");
+    ASSERT_EQ(read_.skipped.size(), 1u);
+    EXPECT_EQ(read_.skipped.front().link, transit::BrokenLink::UnknownLastStop);
+    EXPECT_EQ(read_.skipped.front().firstLine, 5);
+    EXPECT_EQ(read_.skipped.front().firstId, "S1");
+}
+
+// Kinds of broken links are each counted apart, in the order first met.
+TEST(Skipped, EachKindApartInTheOrderMet) {
+    FeedFixture feed;
+    feed.putMinimal();
+    feed.put("routes.txt", "route_id,route_short_name\nR1,12\nR2,\nR2,3\n");
+    feed.put("trips.txt", "route_id,trip_id,trip_headsign\nR1,T1,前橋駅行き\nR2,T2,\nR7,T3,\n"
+                          "R1,T1,x\n");
+    const Feed read_ = read(feed.folder());
+    ASSERT_EQ(read_.skipped.size(), 3u);
+    EXPECT_EQ(read_.skipped[0].link, transit::BrokenLink::RouteTwice);
+    EXPECT_EQ(read_.skipped[1].link, transit::BrokenLink::TripOfNoRoute);
+    EXPECT_EQ(read_.skipped[1].firstLine, 4);
+    EXPECT_EQ(read_.skipped[2].link, transit::BrokenLink::TripTwice);
+    EXPECT_EQ(read_.skipped[2].firstLine, 5);
+}
+
+// A fault at a row keeps the row: its table's column names and fields.
+TEST(Refused, AFaultAtARowCarriesItsFields) {
+    FeedFixture feed;
+    feed.putMinimal();
+    feed.put("stop_times.txt",
+             "trip_id,stop_id,stop_sequence,stop_headsign\nT1,S1,1,\nT1,S2,二,前橋駅\n");
+    try {
+        read(feed.folder());
+        ADD_FAILURE() << "a stop_sequence of kanji was read";
+    } catch (const FeedError& error) {
+        EXPECT_EQ(error.fault, FeedFault::BadNumber);
+        EXPECT_EQ(error.file, "stop_times.txt");
+        EXPECT_EQ(error.line, 3);
+        EXPECT_EQ(error.column, "stop_sequence");
+        EXPECT_EQ(error.columns, (std::vector<std::string>{"trip_id", "stop_id", "stop_sequence",
+                                                           "stop_headsign"}));
+        EXPECT_EQ(error.fields, (std::vector<std::string>{"T1", "S2", "二", "前橋駅"}));
+    }
+}
 
 TEST(Refused, WhatIsNeitherZipNorFolder) {
     FeedFixture feed;
@@ -535,9 +715,9 @@ TEST(Refused, AZipThatHoldsATableTwice) {
         } catch (const FeedError& error) {
             EXPECT_EQ(error.fault, FeedFault::TwoCopies) << error.what();
             EXPECT_EQ(error.file, c.first);
-            EXPECT_EQ(error.detail, c.second);
-            EXPECT_EQ(error.line, c.firstAt);
-            EXPECT_EQ(error.byte, c.secondAt);
+            EXPECT_EQ(error.otherFile, c.second);
+            EXPECT_EQ(error.place, c.firstAt);
+            EXPECT_EQ(error.otherPlace, c.secondAt);
         }
     }
     // A file the feed does not read may come twice.
@@ -851,7 +1031,11 @@ TEST_P(DestinationLimits, RefuseTheFeedAtTheFirstOnePast) {
         EXPECT_EQ(error.fault, FeedFault::TooManyDestinations);
         EXPECT_EQ(error.file, c.file);
         EXPECT_EQ(error.line, c.line);
-        EXPECT_EQ(error.detail, "3");
+        EXPECT_EQ(error.limit, 3);
+        // The row that showed one too many, whole; none for a last stop,
+        // which is found after the tables are read.
+        EXPECT_EQ(error.fields.empty(), error.file.empty());
+        EXPECT_EQ(error.fields.size(), error.columns.size());
     }
 }
 

@@ -137,7 +137,7 @@ struct ClaimCase {
     std::uint32_t extraBytes;
     std::optional<FeedFault> fault;
     const char* file;
-    const char* detail;
+    std::int64_t limit;
 };
 
 const ClaimCase claimCases[] = {
@@ -146,15 +146,15 @@ const ClaimCase claimCases[] = {
      1,
      FeedFault::TooLarge,
      "stop_times.txt",
-     "536870912"},
+     536870912},
     // Each below the file limit, more than the zip limit in all.
     {"MembersPastTheZipLimitInAll",
      {500, 500, 500, 500, 100},
      0,
      FeedFault::ZipTooLarge,
      "",
-     "2147483648"},
-    {"OneMemberPastTheZipLimitAlone", {0, 0, 4000, 0}, 0, FeedFault::ZipTooLarge, "", "2147483648"},
+     2147483648},
+    {"OneMemberPastTheZipLimitAlone", {0, 0, 4000, 0}, 0, FeedFault::ZipTooLarge, "", 2147483648},
 };
 
 class ZipClaims : public ::testing::TestWithParam<ClaimCase> {};
@@ -179,7 +179,7 @@ TEST_P(ZipClaims, AreRefusedBeforeAByteIsRead) {
     } catch (const FeedError& error) {
         EXPECT_EQ(error.fault, *c.fault) << error.what();
         EXPECT_EQ(error.file, c.file);
-        EXPECT_EQ(error.detail, c.detail);
+        EXPECT_EQ(error.limit, c.limit);
     }
 }
 
@@ -245,7 +245,7 @@ TEST(ZipLimits, AMemberHoldingMoreThanItClaimsIsRefusedAtTheFileLimit) {
     } catch (const FeedError& error) {
         EXPECT_EQ(error.fault, FeedFault::TooLarge) << error.what();
         EXPECT_EQ(error.file, "stop_times.txt");
-        EXPECT_EQ(error.detail, "536870912");
+        EXPECT_EQ(error.limit, 536870912);
     }
 }
 
