@@ -1133,7 +1133,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>%1:%2: the code &apos;%3&apos; is not a whole number of 0 to %4</source>
-        <translation>%1:%2：コード「%3」は 0 から %4 までの整数ではありません</translation>
+        <translation>%1:%2：行先番号「%3」は 0 から %4 までの整数ではありません</translation>
     </message>
     <message>
         <source>%1 holds neither %2 nor any .pages manifest</source>
@@ -1197,7 +1197,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>the bus names line %1, the route of no destination; the destinations play as their codes say</source>
-        <translation>バスが系統 %1 を指定しましたが、その系統番号の行先はありません。行先はコードのとおりに再生します</translation>
+        <translation>バスが系統 %1 を指定しましたが、その系統番号の行先はありません。行先は行先番号のとおりに再生します</translation>
     </message>
     <message>
         <source>only one --to can be standard output (- or terminal)</source>
@@ -1225,7 +1225,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>Play only this destination: its code from destinations.csv, or its name.</source>
-        <translation>この行先だけを再生します。destinations.csv のコードか名前で指定します。</translation>
+        <translation>この行先だけを再生します。destinations.csv の行先番号か名前で指定します。</translation>
     </message>
     <message>
         <source>Play over and over until stopped.</source>
@@ -1241,7 +1241,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>no destination has the code or name &apos;%1&apos;</source>
-        <translation>コードか名前が「%1」の行先はありません</translation>
+        <translation>行先番号か名前が「%1」の行先はありません</translation>
     </message>
     <message>
         <source>plays destinations in real time to a panel, a pipe or the terminal, as the vehicle&apos;s bus asks</source>
@@ -1293,7 +1293,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
     </message>
     <message>
         <source>A C header with an array for each frame and colour, a table of the frames and their durations; raw bytes, frame after frame (RGB565 low byte first); or an XBM image of one frame and colour (default c).</source>
-        <translation>フレームと色ごとの配列、フレームの表と表示時間の表を持つ C ヘッダー。フレームを順に並べた生のバイト列（RGB565 は下位バイトが先）。または 1 フレーム 1 色の XBM 画像（既定値は c）。</translation>
+        <translation>フレームと色ごとの配列、フレームのテーブルと表示時間のテーブルを持つ C ヘッダー。フレームを順に並べた生のバイト列（RGB565 は下位バイトが先）。または 1 フレーム 1 色の XBM 画像（既定値は c）。</translation>
     </message>
     <message>
         <source>The colours whose arrays the bitmap and xbm layouts write, in this order (default green,red,orange).</source>
