@@ -1,3 +1,4 @@
+#include "ScratchFolder.h"
 #include "TestPictures.h"
 #include "panel/PanelFiles.h"
 
@@ -20,43 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string name = (fs::temp_directory_path() / "panel-XXXXXX").string();
-        if (mkdtemp(name.data()) != nullptr)
-            path_ = name;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ostringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    return text.str();
-}
-
-std::string quoted(const fs::path& path) {
-    std::string out = "'";
-    for (const char ch : path.string())
-        out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return out + "'";
-}
+using scratch::readFile;
+using scratch::shellQuoted;
+using scratch::writeFile;
 
 // A program that prints, through the header's own tables, every value of
 // every frame's arrays, each array's size in bytes, and the durations: what
@@ -115,7 +82,7 @@ class Header : public ::testing::TestWithParam<HeaderCase> {};
 // so the test compares every value, not only that the header compiles.
 TEST_P(Header, CompilesAsCAndCxxAndHoldsEveryFramesValues) {
     const HeaderCase& c = GetParam();
-    TemporaryFolder folder;
+    scratch::ScratchFolder folder{"panel"};
     ASSERT_FALSE(folder.path().empty()) << "no temporary folder";
     ExportSettings settings;
     settings.layout = c.layout;
@@ -135,11 +102,12 @@ TEST_P(Header, CompilesAsCAndCxxAndHoldsEveryFramesValues) {
     for (const std::string& compiler : compilers) {
         SCOPED_TRACE(compiler);
         const fs::path program = folder.path() / "printer";
-        const std::string build = compiler + " -o " + quoted(program) + " " +
-                                  quoted(folder.path() / "main.c") + " 2> " +
-                                  quoted(folder.path() / "errors.txt");
+        const std::string build = compiler + " -o " + shellQuoted(program) + " " +
+                                  shellQuoted(folder.path() / "main.c") + " 2> " +
+                                  shellQuoted(folder.path() / "errors.txt");
         ASSERT_EQ(std::system(build.c_str()), 0) << readFile(folder.path() / "errors.txt");
-        const std::string run = quoted(program) + " > " + quoted(folder.path() / "out.txt");
+        const std::string run =
+            shellQuoted(program) + " > " + shellQuoted(folder.path() / "out.txt");
         ASSERT_EQ(std::system(run.c_str()), 0);
         EXPECT_TRUE(readFile(folder.path() / "out.txt") == expected)
             << "the compiled arrays differ from the frames";
@@ -153,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, Header, ::testing::ValuesIn(headerCases),
 // program: a header that defined its arrays with external linkage would
 // make the linker refuse the second copy.
 TEST(Header, IncludedTwiceInOneProgramLinks) {
-    TemporaryFolder folder;
+    scratch::ScratchFolder folder{"panel"};
     ASSERT_FALSE(folder.path().empty()) << "no temporary folder";
     ExportSettings settings;
     const std::vector<EncodedFrame> frames = {{encodeFrame(signfile::Picture{}, settings), 2000}};
@@ -165,8 +133,8 @@ TEST(Header, IncludedTwiceInOneProgramLinks) {
               "route_green[0][1]; }\n");
     const std::string build =
         std::string(PANEL_TEST_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror -pedantic -o " +
-        quoted(folder.path() / "p") + " " + quoted(folder.path() / "a.c") + " " +
-        quoted(folder.path() / "b.c") + " 2> " + quoted(folder.path() / "errors.txt");
+        shellQuoted(folder.path() / "p") + " " + shellQuoted(folder.path() / "a.c") + " " +
+        shellQuoted(folder.path() / "b.c") + " 2> " + shellQuoted(folder.path() / "errors.txt");
     EXPECT_EQ(std::system(build.c_str()), 0) << readFile(folder.path() / "errors.txt");
 }
 

@@ -1,3 +1,4 @@
+#include "ScratchFolder.h"
 #include "TestPictures.h"
 #include "signfile/HexTable.h"
 
@@ -17,43 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string name = (fs::temp_directory_path() / "signfile-XXXXXX").string();
-        if (mkdtemp(name.data()) != nullptr)
-            path_ = name;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ostringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    return text.str();
-}
-
-std::string shellQuoted(const fs::path& path) {
-    std::string quoted = "'";
-    for (char ch : path.string())
-        quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return quoted + "'";
-}
+using scratch::readFile;
+using scratch::shellQuoted;
+using scratch::writeFile;
 
 // The sizeof check catches a missing block; the value comparison catches a
 // missing column entry, which C would silently fill with zeros.
@@ -72,7 +39,7 @@ int main(void) {
 )";
 
 TEST(HexTable, CompilesAsFirmwareSourceWithThePicturesValues) {
-    TemporaryFolder folder;
+    scratch::ScratchFolder folder{"signfile"};
     ASSERT_FALSE(folder.path().empty()) << "no temporary folder";
     const Picture picture = test::randomPicture(0x516Eu);
     writeFile(folder.path() / "table.txt", hexTable(picture));
