@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"

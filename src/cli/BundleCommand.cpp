@@ -1,6 +1,6 @@
 #include "bundle/BundleWriter.h"
 #include "cli/BundleFrames.h"
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/ListRows.h"
 #include "cli/Paths.h"

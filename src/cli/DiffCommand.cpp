@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
 #include "i18n/Translations.h"

@@ -1,5 +1,5 @@
 #include "cli/BundleFrames.h"
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
 #include "cli/PlayedPages.h"

@@ -1,5 +1,6 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
+#include "cli/HelpText.h"
 #include "i18n/Translations.h"
 #include "signlayout/FontCatalogue.h"
 

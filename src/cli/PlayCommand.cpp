@@ -1,5 +1,5 @@
 #include "cli/BundleFrames.h"
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/ListRows.h"
 #include "cli/Paths.h"

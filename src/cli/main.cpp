@@ -1,4 +1,6 @@
+#include "cli/CommandFiles.h"
 #include "cli/CommandLine.h"
+#include "cli/HelpText.h"
 #include "cli/Commands.h"
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
