@@ -319,44 +319,25 @@ void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QSt
     commitAll(batch);
 }
 
-} // namespace
+constexpr Option Options[] = {
+    RequiredFolder,
+    {"name", nullptr,
+     QT_TRANSLATE_NOOP("Message", "The column that names each row's files (default: the "
+                                  "column 'name', else the first)."),
+     "COLUMN"},
+    {"allow-outside", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Let the list's values name pictures outside the layout's "
+                                  "folder: an absolute path, or one that climbs out with "
+                                  "'..'.")},
+    {"encoding", nullptr,
+     QT_TRANSLATE_NOOP("Message",
+                       "How the list's text is encoded: utf-8, or cp932 for Shift_JIS as Japanese "
+                       "office programs save it. Without it, a list that is not UTF-8 but is CP932 "
+                       "is read as CP932, and dotsign says so."),
+     "ENCODING"},
+};
 
-int runBatch(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("batch"), QStringLiteral("LAYOUT.toml LIST.csv"),
-        Message::tr(
-            "Draws the layout once for every row of a comma-separated list whose first line "
-            "names the columns: each {column} in the layout's texts and file names is that "
-            "row's value ({{ and }} are braces). Each row's files are named from its name "
-            "column, as compose names them from OUT: NAME.dat and NAME.txt, or for several "
-            "pages NAME-1.dat, ...; and NAME.pages. Every row is laid out and checked before "
-            "anything is written: when any does not fit, every failing row is reported and "
-            "nothing is written."));
-    command.addOption({FolderOption,
-                       Message::tr("The folder to write into; made when "
-                                   "missing. Required."),
-                       QStringLiteral("OUTDIR")});
-    command.addOption({NameOption,
-                       Message::tr("The column that names each row's files (default: the "
-                                   "column 'name', else the first)."),
-                       QStringLiteral("COLUMN")});
-    command.addOption(
-        {AllowOutsideOption, Message::tr("Let the list's values name pictures outside the layout's "
-                                         "folder: an absolute path, or one that climbs out with "
-                                         "'..'.")});
-    command.addOption(
-        {EncodingOption,
-         Message::tr("How the list's text is encoded: utf-8, or cp932 for Shift_JIS as Japanese "
-                     "office programs save it. Without it, a list that is not UTF-8 but is CP932 "
-                     "is read as CP932, and dotsign says so."),
-         QStringLiteral("ENCODING")});
-    command.addForceOption();
-    command.addFontCacheOption();
-    command.addScrollFramesOption();
-    if (!command.parse(args, 2, 2))
-        return 0;
-    if (!command.isSet(FolderOption))
-        throw UsageError(Message::tr("give the folder to write into with -d OUTDIR"));
+int runBatch(const CommandLine& command) {
     const QString layoutPath = command.positional().at(0);
     const QString listPath = command.positional().at(1);
     const QString folder = command.value(FolderOption);
@@ -466,5 +447,29 @@ int runBatch(const QStringList& args) {
     }
     return 0;
 }
+
+} // namespace
+
+const Command batchCommand{
+    .name = "batch",
+    .synopsis = "LAYOUT.toml LIST.csv -d OUTDIR",
+    .summary = QT_TRANSLATE_NOOP("Message", "a layout for every row of a list, all or none"),
+    .arguments = "LAYOUT.toml LIST.csv",
+    .description = QT_TRANSLATE_NOOP(
+        "Message",
+        "Draws the layout once for every row of a comma-separated list whose first line "
+        "names the columns: each {column} in the layout's texts and file names is that "
+        "row's value ({{ and }} are braces). Each row's files are named from its name "
+        "column, as compose names them from OUT: NAME.dat and NAME.txt, or for several "
+        "pages NAME-1.dat, ...; and NAME.pages. Every row is laid out and checked before "
+        "anything is written: when any does not fit, every failing row is reported and "
+        "nothing is written."),
+    .options = Options,
+    .needs = Needs::Force | Needs::FontCache | Needs::ScrollFrames,
+    .minArguments = 2,
+    .maxArguments = 2,
+    .required = FolderRequired,
+    .run = runBatch,
+};
 
 } // namespace cli

@@ -329,35 +329,24 @@ int checkBundle(const QString& path) {
     return 0;
 }
 
-} // namespace
+constexpr Option Options[] = {
+    {"o", "output",
+     QT_TRANSLATE_NOOP("Message", "Write the bundle to OUT (- for standard output)."),
+     "OUT.bundle"},
+    {"header", nullptr,
+     QT_TRANSLATE_NOOP("Message",
+                       "Write the bundle as a C header to OUT.h (- for standard output)."),
+     "OUT.h"},
+    {"symbol", nullptr,
+     QT_TRANSLATE_NOOP("Message", "The name of the header's array (default: from the "
+                                  "header's file name)."),
+     "NAME"},
+    {"check", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Read a bundle through, every frame of every "
+                                  "destination, and list its destinations.")},
+};
 
-int runBundle(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("bundle"), QStringLiteral("OUTDIR | NAME.pages..."),
-        Message::tr("Puts every destination of a set in one file for a sign's firmware: the "
-                    "folder that feed or batch wrote (its destinations.csv gives each "
-                    "destination's name, code and texts) or manifests (.pages). The bundle "
-                    "holds each destination's pages with their durations, its still pictures "
-                    "and scrolls, every distinct picture once and compressed, and an index by "
-                    "destination code; docs/bundle.md describes it. With --header, the same "
-                    "bytes as a C array for firmware that compiles its data in."));
-    command.addUsage(QStringLiteral("--check BUNDLE"));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("Write the bundle to OUT (- for standard output)."),
-                       QStringLiteral("OUT.bundle")});
-    command.addOption(
-        {HeaderOption,
-         Message::tr("Write the bundle as a C header to OUT.h (- for standard output)."),
-         QStringLiteral("OUT.h")});
-    command.addOption({SymbolOption,
-                       Message::tr("The name of the header's array (default: from the "
-                                   "header's file name)."),
-                       QStringLiteral("NAME")});
-    command.addOption({CheckOption, Message::tr("Read a bundle through, every frame of every "
-                                                "destination, and list its destinations.")});
-    command.addForceOption();
-    if (!command.parse(args, 0, 1 << 20))
-        return 0;
+int runBundle(const CommandLine& command) {
     if (command.isSet(CheckOption)) {
         if (command.positional().size() != 1 || command.isSet(OutputOption) ||
             command.isSet(HeaderOption))
@@ -474,5 +463,28 @@ int runBundle(const QStringList& args) {
                stderr);
     return 0;
 }
+
+} // namespace
+
+const Command bundleCommand{
+    .name = "bundle",
+    .synopsis = "OUTDIR|NAME.pages... -o OUT.bundle",
+    .summary = QT_TRANSLATE_NOOP("Message",
+                                 "every destination of a set in one file for a sign's firmware"),
+    .arguments = "OUTDIR | NAME.pages...",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Puts every destination of a set in one file for a sign's firmware: the "
+                   "folder that feed or batch wrote (its destinations.csv gives each "
+                   "destination's name, code and texts) or manifests (.pages). The bundle "
+                   "holds each destination's pages with their durations, its still pictures "
+                   "and scrolls, every distinct picture once and compressed, and an index by "
+                   "destination code; docs/bundle.md describes it. With --header, the same "
+                   "bytes as a C array for firmware that compiles its data in."),
+    .options = Options,
+    .needs = Needs::Force,
+    .maxArguments = ManyArguments,
+    .run = runBundle,
+    .otherUsage = "--check BUNDLE",
+};
 
 } // namespace cli

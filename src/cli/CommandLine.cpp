@@ -38,10 +38,35 @@ bool looksLikeNumber(const QString& arg) {
 
 } // namespace
 
-CommandLine::CommandLine(QString name, QString arguments, QString description)
-    : name_(std::move(name)), arguments_(std::move(arguments)) {
+CommandLine::CommandLine(const Command& command)
+    : command_(command), name_(QLatin1String(command.name)),
+      arguments_(QLatin1String(command.arguments)) {
+    QString description = Message::tr(command.description);
+    if (command.moreDescription)
+        description += command.moreDescription();
     parser_.setApplicationDescription(wrapped(description));
     addOption({{QStringLiteral("h"), HelpOption}, Message::tr("Show this help.")});
+    if (has(command.needs, Needs::DotDataBesideInput))
+        addOption({{OutputOption, QStringLiteral("output")},
+                   Message::tr("Write the dot data to OUT (- for standard output). Without it, "
+                               "%1's name with .dat in place of its extension, which replaces an "
+                               "existing file only with --force.")
+                       .arg(arguments_),
+                   QStringLiteral("OUT.dat")});
+    for (const Option& row : command.options)
+        addOption(row);
+    addSharedOptions();
+}
+
+void CommandLine::addOption(const Option& row) {
+    QStringList names{QLatin1String(row.name)};
+    if (row.alias)
+        names << QLatin1String(row.alias);
+    QString help = Message::tr(row.help);
+    if (row.helpArgument)
+        help = help.arg(*row.helpArgument);
+    addOption({names, help, row.valueName ? QLatin1String(row.valueName) : QString(),
+               row.defaultValue ? QLatin1String(row.defaultValue) : QString()});
 }
 
 void CommandLine::addOption(const QCommandLineOption& option) {
@@ -125,7 +150,14 @@ QString CommandLine::typedUnknownOption(const QStringList& args) const {
     return {};
 }
 
-bool CommandLine::parse(const QStringList& args, int minPositional, int maxPositional) {
+int runCommand(const Command& command, const QStringList& args) {
+    CommandLine line(command);
+    if (!line.parse(args))
+        return 0;
+    return command.run(line);
+}
+
+bool CommandLine::parse(const QStringList& args) {
     // The parser takes the first element as the program's name.
     if (!parser_.parse(QStringList{QStringLiteral("dotsign")} + withNumbersAsArguments(args))) {
         // The parser names an unknown option without the dashes it was
@@ -139,14 +171,17 @@ bool CommandLine::parse(const QStringList& args, int minPositional, int maxPosit
         return false;
     }
     refuseFolderAsOutput();
-    if (fontCacheOption_ && parser_.isSet(NoFontCacheOption))
+    if (has(command_.needs, Needs::FontCache) && parser_.isSet(NoFontCacheOption))
         signlayout::fontcache::setEnabled(false);
     const auto count = parser_.positionalArguments().size();
-    if (count < minPositional)
+    if (count < command_.minArguments)
         throw UsageError(Message::tr("missing %1").arg(arguments_));
-    if (count > maxPositional)
+    if (count > command_.maxArguments)
         throw UsageError(Message::tr("too many arguments: %1 takes %2")
                              .arg(name_, arguments_.isEmpty() ? Message::tr("none") : arguments_));
+    if (const RequiredOption& required = command_.required;
+        required.name && !parser_.isSet(QLatin1String(required.name)))
+        throw UsageError(Message::tr(required.missing));
     return true;
 }
 
@@ -171,9 +206,10 @@ QString CommandLine::helpText() const {
     // The other usages line up under the first one's "dotsign", however
     // wide "Usage:" is in the user's language.
     const int indent = terminalColumns(usage.left(usage.indexOf(QLatin1String("dotsign"))));
-    for (const QString& other : otherUsages_)
-        usage += QStringLiteral("\n%1dotsign %2 %3")
-                     .arg(QString(indent, QLatin1Char(' ')), name_, other);
+    if (command_.otherUsage)
+        usage +=
+            QStringLiteral("\n%1dotsign %2 %3")
+                .arg(QString(indent, QLatin1Char(' ')), name_, QLatin1String(command_.otherUsage));
     text = lineEnd < 0 ? usage + QLatin1Char('\n') : usage + QLatin1Char('\n') + text.mid(lineEnd);
     // Qt's own option list counts a Japanese character as one column and
     // so runs half as wide again as the terminal: the list under Qt's
@@ -257,33 +293,6 @@ int parseNumber(const QString& text, int min, int max, const QString& what) {
     return static_cast<int>(value);
 }
 
-void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
-    addOption({{OutputOption, QStringLiteral("output")},
-               Message::tr("Write the dot data to OUT (- for standard output). Without it, "
-                           "%1's name with .dat in place of its extension, which replaces an "
-                           "existing file only with --force.")
-                   .arg(inputName),
-               QStringLiteral("OUT.dat")});
-}
-
-void CommandLine::addForceOption() {
-    addOption({ForceOption, Message::tr("Replace read-only files too.")});
-}
-
-void CommandLine::addFontCacheOption() {
-    addOption({NoFontCacheOption,
-               Message::tr("Unpack the fonts for this run only, without reading or writing the "
-                           "font cache.")});
-    fontCacheOption_ = true;
-}
-
-void CommandLine::addScrollFramesOption() {
-    addOption({ScrollFramesOption,
-               Message::tr("Write a scrolling page as one dot data file a frame, NAME-P-1.dat, "
-                           "NAME-P-2.dat, ..., for a sign that plays only frames, instead of "
-                           "its still picture and its strips.")});
-}
-
 signlayout::ScrollOutput CommandLine::scrollOutput() const {
     return isSet(ScrollFramesOption) ? signlayout::ScrollOutput::Frames
                                      : signlayout::ScrollOutput::Strips;
@@ -297,23 +306,37 @@ const QString OrangeRgbOption = QStringLiteral("orange-rgb");
 
 } // namespace
 
-void CommandLine::addLedColourOptions() {
-    const signfile::LedColours defaults;
-    const auto hex = [](std::uint32_t rgb) {
-        return QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
-    };
-    addOption({GreenRgbOption,
-               Message::tr("The colour a green dot lights, RRGGBB in hex (default %1).")
-                   .arg(hex(defaults.green)),
-               QStringLiteral("RRGGBB"), hex(defaults.green)});
-    addOption({RedRgbOption,
-               Message::tr("The colour a red dot lights, RRGGBB in hex (default %1).")
-                   .arg(hex(defaults.red)),
-               QStringLiteral("RRGGBB"), hex(defaults.red)});
-    addOption({OrangeRgbOption,
-               Message::tr("The colour an orange dot lights, RRGGBB in hex (default %1).")
-                   .arg(hex(defaults.orange)),
-               QStringLiteral("RRGGBB"), hex(defaults.orange)});
+void CommandLine::addSharedOptions() {
+    const Needs needs = command_.needs;
+    if (has(needs, Needs::LedColours)) {
+        const signfile::LedColours defaults;
+        const auto hex = [](std::uint32_t rgb) {
+            return QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
+        };
+        addOption({GreenRgbOption,
+                   Message::tr("The colour a green dot lights, RRGGBB in hex (default %1).")
+                       .arg(hex(defaults.green)),
+                   QStringLiteral("RRGGBB"), hex(defaults.green)});
+        addOption({RedRgbOption,
+                   Message::tr("The colour a red dot lights, RRGGBB in hex (default %1).")
+                       .arg(hex(defaults.red)),
+                   QStringLiteral("RRGGBB"), hex(defaults.red)});
+        addOption({OrangeRgbOption,
+                   Message::tr("The colour an orange dot lights, RRGGBB in hex (default %1).")
+                       .arg(hex(defaults.orange)),
+                   QStringLiteral("RRGGBB"), hex(defaults.orange)});
+    }
+    if (has(needs, Needs::Force))
+        addOption({ForceOption, Message::tr("Replace read-only files too.")});
+    if (has(needs, Needs::FontCache))
+        addOption({NoFontCacheOption,
+                   Message::tr("Unpack the fonts for this run only, without reading or writing "
+                               "the font cache.")});
+    if (has(needs, Needs::ScrollFrames))
+        addOption({ScrollFramesOption,
+                   Message::tr("Write a scrolling page as one dot data file a frame, "
+                               "NAME-P-1.dat, NAME-P-2.dat, ..., for a sign that plays only "
+                               "frames, instead of its still picture and its strips.")});
 }
 
 signfile::LedColours CommandLine::ledColours() const {

@@ -93,22 +93,7 @@ signfile::Picture pictureFromOtherImage(const QString& name, QByteArray& bytes) 
     });
 }
 
-} // namespace
-
-int runPng(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("png"), QStringLiteral("IN.png"),
-        Message::tr("Reads a picture of the sign from an image of 128 x 32 pixels, or of an "
-                    "exact multiple of that size up to 8192 x 2048 such as the output of "
-                    "render, read at the "
-                    "centre of each dot's square. Each dot becomes the nearest of off, green, "
-                    "red and orange; transparent pixels count as black.\n"
-                    "IN.png may be - for standard input; any image format Qt reads will do, "
-                    "in a file of at most 8 MiB."));
-    command.addDotDataOutputBesideInput(QStringLiteral("IN.png"));
-    command.addForceOption();
-    if (!command.parse(args, 1, 1))
-        return 0;
+int runPng(const CommandLine& command) {
     const QString input = command.positional().at(0);
     const QString output = command.dotDataOutput(input);
     const QString name = isStandardStream(input) ? Message::tr("standard input") : shownPath(input);
@@ -123,5 +108,26 @@ int runPng(const QStringList& args) {
                  command.writeOptions());
     return 0;
 }
+
+} // namespace
+
+const Command pngCommand{
+    .name = "png",
+    .synopsis = "IN.png [-o OUT.dat]",
+    .summary = QT_TRANSLATE_NOOP("Message", "an image of the sign to a dot data file"),
+    .arguments = "IN.png",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Reads a picture of the sign from an image of 128 x 32 pixels, or of an "
+                   "exact multiple of that size up to 8192 x 2048 such as the output of "
+                   "render, read at the "
+                   "centre of each dot's square. Each dot becomes the nearest of off, green, "
+                   "red and orange; transparent pixels count as black.\n"
+                   "IN.png may be - for standard input; any image format Qt reads will do, "
+                   "in a file of at most 8 MiB."),
+    .needs = Needs::DotDataBesideInput | Needs::Force,
+    .minArguments = 1,
+    .maxArguments = 1,
+    .run = runPng,
+};
 
 } // namespace cli

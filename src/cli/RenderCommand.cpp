@@ -13,33 +13,20 @@ const QString ScaleOption = QStringLiteral("scale");
 const QString ShapeOption = QStringLiteral("shape");
 const QString OffOption = QStringLiteral("off-colour");
 
-} // namespace
+constexpr Option Options[] = {
+    RequiredPngOutput,
+    {"scale", nullptr, QT_TRANSLATE_NOOP("Message", "Pixels per dot, 1 to %1 (default 8)."), "N",
+     "8", MaxScale},
+    {"shape", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Dots as squares or circles (default circle); below "
+                                  "scale 4 every dot fills its square."),
+     "square|circle", "circle"},
+    {"off-colour", "off-color",
+     QT_TRANSLATE_NOOP("Message", "Unlit dots dim grey or black (default dim)."), "dim|black",
+     "dim"},
+};
 
-int runRender(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("render"), QStringLiteral("IN.dat"),
-        Message::tr("Draws a dot data file as a PNG that looks like the lit sign: the dots in "
-                    "the editor's green, red and orange on black, unlit dots dim.\n"
-                    "IN.dat may be - for standard input."));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("Write the PNG to OUT (- for standard output). Required."),
-                       QStringLiteral("OUT.png")});
-    command.addOption({ScaleOption,
-                       Message::tr("Pixels per dot, 1 to %1 (default 8).").arg(MaxScale),
-                       QStringLiteral("N"), QStringLiteral("8")});
-    command.addOption({ShapeOption,
-                       Message::tr("Dots as squares or circles (default circle); below "
-                                   "scale 4 every dot fills its square."),
-                       QStringLiteral("square|circle"), QStringLiteral("circle")});
-    command.addOption({{OffOption, QStringLiteral("off-color")},
-                       Message::tr("Unlit dots dim grey or black (default dim)."),
-                       QStringLiteral("dim|black"),
-                       QStringLiteral("dim")});
-    command.addForceOption();
-    if (!command.parse(args, 1, 1))
-        return 0;
-    if (!command.isSet(OutputOption))
-        throw UsageError(Message::tr("give the PNG's name with -o OUT.png"));
+int runRender(const CommandLine& command) {
     RenderOptions options;
     options.scale = command.number(ScaleOption, 1, MaxScale);
     options.shape =
@@ -56,5 +43,24 @@ int runRender(const QStringList& args) {
     writeOutput(output, encodePng(renderPicture(picture, options)), command.writeOptions());
     return 0;
 }
+
+} // namespace
+
+const Command renderCommand{
+    .name = "render",
+    .synopsis = "IN.dat -o OUT.png",
+    .summary = QT_TRANSLATE_NOOP("Message", "a PNG that looks like the lit sign"),
+    .arguments = "IN.dat",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Draws a dot data file as a PNG that looks like the lit sign: the dots in "
+                   "the editor's green, red and orange on black, unlit dots dim.\n"
+                   "IN.dat may be - for standard input."),
+    .options = Options,
+    .needs = Needs::Force,
+    .minArguments = 1,
+    .maxArguments = 1,
+    .required = PngOutputRequired,
+    .run = runRender,
+};
 
 } // namespace cli

@@ -4,18 +4,11 @@
 
 namespace cli {
 
+namespace {
+
 using signfile::Dot;
 
-int runStats(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("stats"), QStringLiteral("IN.dat"),
-        Message::tr("Shows how much of the sign a dot data file lights, in percent of its "
-                    "4096 dots, with the texts of the editor's DotCheck fields: per LED "
-                    "colour (an orange dot lights a green and a red LED, so the total reaches "
-                    "200) with the position of the editor's bar, and per visible colour.\n"
-                    "IN.dat may be - for standard input."));
-    if (!command.parse(args, 1, 1))
-        return 0;
+int runStats(const CommandLine& command) {
     const signfile::Picture picture = readDotFile(command.positional().at(0));
     int greenLeds = 0, redLeds = 0, green = 0, red = 0, orange = 0;
     for (Dot dot : picture.dots) {
@@ -43,5 +36,23 @@ int runStats(const QStringList& args) {
                   .arg(percent(green), percent(red), percent(orange)));
     return 0;
 }
+
+} // namespace
+
+const Command statsCommand{
+    .name = "stats",
+    .synopsis = "IN.dat",
+    .summary = QT_TRANSLATE_NOOP("Message", "the percentages of the editor's DotCheck fields"),
+    .arguments = "IN.dat",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Shows how much of the sign a dot data file lights, in percent of its "
+                   "4096 dots, with the texts of the editor's DotCheck fields: per LED "
+                   "colour (an orange dot lights a green and a red LED, so the total reaches "
+                   "200) with the position of the editor's bar, and per visible colour.\n"
+                   "IN.dat may be - for standard input."),
+    .minArguments = 1,
+    .maxArguments = 1,
+    .run = runStats,
+};
 
 } // namespace cli

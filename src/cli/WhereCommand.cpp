@@ -57,28 +57,17 @@ QString dotPlaces(int column, int row) {
     return text;
 }
 
-} // namespace
+constexpr Option Options[] = {
+    {"offset", nullptr,
+     QT_TRANSLATE_NOOP("Message", "A byte of the dot data file, 0 to 1023 (or 0x0 to 0x3ff)."),
+     "N"},
+    {"bit", nullptr,
+     QT_TRANSLATE_NOOP("Message",
+                       "A bit of that byte, 0 (the least significant, 0x01) to 7 (0x80)."),
+     "B"},
+};
 
-int runWhere(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("where"), QStringLiteral("COLUMN ROW"),
-        Message::tr("Shows where dot (COLUMN, ROW) stands in the two files: the offsets of "
-                    "its green and red bytes and its bit in the dot data file, and its line, "
-                    "column entry, values and bit in the hex table. Columns run 0 to 127 "
-                    "from the left, rows 0 to 31 from the top.\n"
-                    "With --offset and --bit instead, shows which LED that bit of the dot "
-                    "data file lights."));
-    command.addOption({OffsetOption,
-                       Message::tr("A byte of the dot data file, 0 to 1023 (or 0x0 to "
-                                   "0x3ff)."),
-                       QStringLiteral("N")});
-    command.addUsage(QStringLiteral("--offset N --bit B"));
-    command.addOption({BitOption,
-                       Message::tr("A bit of that byte, 0 (the least significant, 0x01) to 7 "
-                                   "(0x80)."),
-                       QStringLiteral("B")});
-    if (!command.parse(args, 0, 2))
-        return 0;
+int runWhere(const CommandLine& command) {
     const QStringList positional = command.positional();
     if (command.isSet(OffsetOption) || command.isSet(BitOption)) {
         if (!command.isSet(OffsetOption) || !command.isSet(BitOption))
@@ -105,5 +94,25 @@ int runWhere(const QStringList& args) {
     printText(dotPlaces(column, row));
     return 0;
 }
+
+} // namespace
+
+const Command whereCommand{
+    .name = "where",
+    .synopsis = "COLUMN ROW | --offset N --bit B",
+    .summary = QT_TRANSLATE_NOOP("Message", "a dot's place in the two files"),
+    .arguments = "COLUMN ROW",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Shows where dot (COLUMN, ROW) stands in the two files: the offsets of "
+                   "its green and red bytes and its bit in the dot data file, and its line, "
+                   "column entry, values and bit in the hex table. Columns run 0 to 127 "
+                   "from the left, rows 0 to 31 from the top.\n"
+                   "With --offset and --bit instead, shows which LED that bit of the dot "
+                   "data file lights."),
+    .options = Options,
+    .maxArguments = 2,
+    .run = runWhere,
+    .otherUsage = "--offset N --bit B",
+};
 
 } // namespace cli
