@@ -329,6 +329,41 @@ int checkBundle(const QString& path) {
     return 0;
 }
 
+// Each destination's pages as its manifest lists them, every file they
+// name added to `inputs`; refused, in the name of the argument `set`, when
+// they are more files than one run reads.
+std::vector<std::vector<FrameSource>> pagesOf(const std::vector<Member>& members, Inputs& inputs,
+                                              const QString& set) {
+    std::vector<std::vector<FrameSource>> sources;
+    std::int64_t files = 0;
+    for (const Member& member : members) {
+        if (const QString list = QDir(QFileInfo(member.manifest).path()).filePath(ListName);
+            isRegularFile(list))
+            inputs.add(list);
+        inputs.add(member.manifest);
+        std::vector<FrameSource> pages = manifestSources(member.manifest, QString());
+        limits::checkManifest(member.manifest, framesOf(pages));
+        if (pages.size() > 0xFFFF)
+            throw Failure(Message::tr("%1 lists %2 pages: a destination of a bundle has at "
+                                      "most %3")
+                              .arg(shownPath(member.manifest))
+                              .arg(pages.size())
+                              .arg(0xFFFF));
+        for (const FrameSource& page : pages) {
+            inputs.add(page.path);
+            ++files;
+            for (const ManifestPage::Box& box : page.boxes)
+                for (const QString& file : box.files) {
+                    inputs.add(file);
+                    ++files;
+                }
+        }
+        sources.push_back(std::move(pages));
+    }
+    limits::checkFiles(set, files);
+    return sources;
+}
+
 constexpr Option Options[] = {
     {"o", "output",
      QT_TRANSLATE_NOOP("Message", "Write the bundle to OUT (- for standard output)."),
@@ -387,33 +422,8 @@ int runBundle(const CommandLine& command) {
     for (const QString& input : command.positional())
         if (!isFolder(input))
             inputs.add(input);
-    std::vector<std::vector<FrameSource>> sources;
-    std::int64_t files = 0;
-    for (const Member& member : members) {
-        if (const QString list = QDir(QFileInfo(member.manifest).path()).filePath(ListName);
-            isRegularFile(list))
-            inputs.add(list);
-        inputs.add(member.manifest);
-        std::vector<FrameSource> pages = manifestSources(member.manifest, QString());
-        limits::checkManifest(member.manifest, framesOf(pages));
-        if (pages.size() > 0xFFFF)
-            throw Failure(Message::tr("%1 lists %2 pages: a destination of a bundle has at "
-                                      "most %3")
-                              .arg(shownPath(member.manifest))
-                              .arg(pages.size())
-                              .arg(0xFFFF));
-        for (const FrameSource& page : pages) {
-            inputs.add(page.path);
-            ++files;
-            for (const ManifestPage::Box& box : page.boxes)
-                for (const QString& file : box.files) {
-                    inputs.add(file);
-                    ++files;
-                }
-        }
-        sources.push_back(std::move(pages));
-    }
-    limits::checkFiles(command.positional().front(), files);
+    const std::vector<std::vector<FrameSource>> sources =
+        pagesOf(members, inputs, command.positional().front());
     const QString remedy = Message::tr("write the bundle elsewhere");
     if (!output.isEmpty())
         inputs.refuseOver(output, remedy);
