@@ -1,7 +1,7 @@
 // Speed of making a whole route: one batch process against one dotsign
 // text process per destination, the limit of only writing each row's two
 // files, and the previews.
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/LayoutFiles.h"
 #include "cli/SheetFiles.h"
 #include "fileio/SafeFile.h"

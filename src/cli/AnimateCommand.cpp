@@ -1,9 +1,9 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
-#include "cli/PlayedPages.h"
 #include "cli/Paths.h"
+#include "cli/PlayedPages.h"
 #include "cli/RunLimits.h"
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"
@@ -134,52 +134,35 @@ void writeFramesAndGif(const QString& folder, const std::vector<Frame>& frames,
         writeOutput(output, gif, options);
 }
 
-} // namespace
+constexpr Option Options[] = {
+    {"o", "output",
+     QT_TRANSLATE_NOOP("Message", "Write the GIF to OUT (- for standard output). Required."),
+     "OUT.gif"},
+    DotDataDuration,
+    {"scale", nullptr, QT_TRANSLATE_NOOP("Message", "Pixels per dot, 1 to 16 (default 4)."), "N",
+     "4"},
+    {"frames", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Also write every frame to DIR as frame-0001.dat, ... "
+                                  "with the manifest frames.pages."),
+     "DIR"},
+    {"scroll", nullptr, QT_TRANSLATE_NOOP("Message", "Scroll TEXT across the sign."), "TEXT"},
+    {"speed", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Scrolling speed in dots per second (default 32)."), "N", "32"},
+    {"font", nullptr,
+     QT_TRANSLATE_NOOP("Message", "The scrolling text's font, a name from 'dotsign fonts' "
+                                  "or a font file; more than once to fall back (default "
+                                  "shinonome-16)."),
+     "NAME"},
+    {"colour", "color",
+     QT_TRANSLATE_NOOP("Message", "The scrolling text's colour (default orange)."),
+     "green|red|orange", "orange"},
+    {"band", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Where the text scrolls: the upper or lower band, or "
+                                  "centred on the whole sign (default)."),
+     "upper|lower|whole", "whole"},
+};
 
-int runAnimate(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("animate"), QStringLiteral("[FILE.dat | NAME.pages]..."),
-        Message::tr(
-            "Makes an animated GIF that plays pictures as the sign shows them, looping: the "
-            "pages of a manifest that compose or batch wrote, each for its duration, or dot "
-            "data files for --duration each. With --scroll, a text entering at the right edge "
-            "and moving left at --speed dots per second until it has left the sign; with "
-            "--frames its frames are also written as dot data files."));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("Write the GIF to OUT (- for standard output). Required."),
-                       QStringLiteral("OUT.gif")});
-    command.addOption({DurationOption,
-                       Message::tr("How long each dot data file shows, in ms (default 2000)."),
-                       QStringLiteral("MS"), QStringLiteral("2000")});
-    command.addOption({ScaleOption, Message::tr("Pixels per dot, 1 to 16 (default 4)."),
-                       QStringLiteral("N"), QStringLiteral("4")});
-    command.addOption({FramesOption,
-                       Message::tr("Also write every frame to DIR as frame-0001.dat, ... "
-                                   "with the manifest frames.pages."),
-                       QStringLiteral("DIR")});
-    command.addOption(
-        {ScrollOption, Message::tr("Scroll TEXT across the sign."), QStringLiteral("TEXT")});
-    command.addOption({SpeedOption, Message::tr("Scrolling speed in dots per second (default 32)."),
-                       QStringLiteral("N"), QStringLiteral("32")});
-    command.addOption({FontOption,
-                       Message::tr("The scrolling text's font, a name from 'dotsign fonts' "
-                                   "or a font file; more than once to fall back (default "
-                                   "shinonome-16)."),
-                       QStringLiteral("NAME")});
-    command.addOption({{ColourOption, QStringLiteral("color")},
-                       Message::tr("The scrolling text's colour (default orange)."),
-                       QStringLiteral("green|red|orange"),
-                       QStringLiteral("orange")});
-    command.addOption({BandOption,
-                       Message::tr("Where the text scrolls: the upper or lower band, or "
-                                   "centred on the whole sign (default)."),
-                       QStringLiteral("upper|lower|whole"), QStringLiteral("whole")});
-    command.addForceOption();
-    command.addFontCacheOption();
-    if (!command.parse(args, 0, 1 << 20))
-        return 0;
-    if (!command.isSet(OutputOption))
-        throw UsageError(Message::tr("give the GIF's name with -o OUT.gif"));
+int runAnimate(const CommandLine& command) {
     const bool scrolling = command.isSet(ScrollOption);
     if (!scrolling && command.positional().isEmpty())
         throw UsageError(Message::tr("give the pictures to play, or --scroll TEXT"));
@@ -226,5 +209,26 @@ int runAnimate(const QStringList& args) {
         writeOutput(command.value(OutputOption), gifBytes, command.writeOptions());
     return 0;
 }
+
+} // namespace
+
+const Command animateCommand{
+    .name = "animate",
+    .synopsis = "FILE.dat|NAME.pages... | --scroll TEXT -o OUT.gif",
+    .summary = QT_TRANSLATE_NOOP("Message", "an animated GIF of pages, or of a scrolling text"),
+    .arguments = "[FILE.dat | NAME.pages]...",
+    .description = QT_TRANSLATE_NOOP(
+        "Message",
+        "Makes an animated GIF that plays pictures as the sign shows them, looping: the "
+        "pages of a manifest that compose or batch wrote, each for its duration, or dot "
+        "data files for --duration each. With --scroll, a text entering at the right edge "
+        "and moving left at --speed dots per second until it has left the sign; with "
+        "--frames its frames are also written as dot data files."),
+    .options = Options,
+    .needs = Needs::Force | Needs::FontCache,
+    .maxArguments = ManyArguments,
+    .required = {"o", QT_TRANSLATE_NOOP("Message", "give the GIF's name with -o OUT.gif")},
+    .run = runAnimate,
+};
 
 } // namespace cli

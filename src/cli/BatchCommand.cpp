@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
@@ -265,6 +265,70 @@ QStringList surplusOfRow(const QString& folder, const QString& name,
                         anyPageFileName(names), PageTables::Yes, files, inputs);
 }
 
+// The first pass: every row laid out and checked and nothing written, with
+// a Failure that tells every failing row when any fails; else the number
+// of files the rows write, scrolling pages' frames counted. Keeps no more
+// than the report's faults and the drawings `drawings` has room for.
+std::int64_t checkRows(List& list, std::size_t rowCount, const Layout& layout, std::size_t nameAt,
+                       LayoutResources& resources, ValuePaths valuePaths, ScrollOutput output,
+                       PlannedDrawings& drawings) {
+    const std::vector<std::string>& columns = list.columns();
+    FaultReport faults;
+    std::size_t failingRows = 0;
+    // Whether every fault is a text too large for its box, as the header
+    // then says; a name or a missing picture is no fault of fit.
+    bool onlyFit = true;
+    // The files of every row, scrolling pages' frames counted.
+    std::int64_t files = 0;
+    RowNames names;
+    {
+        Progress progress(QStringLiteral("batch"), rowCount);
+        const QString checked = Message::tr("checked %1 of %2 rows");
+        CsvReader rows = list.rows();
+        CsvRow row;
+        for (std::size_t r = 0; list.next(rows, row); ++r) {
+            const QString name = rowName(row.fields[nameAt]);
+            // A row without a name is told by its number and line alone.
+            const QString which = name.isEmpty()
+                                      ? Message::tr("row %1 (line %2)").arg(r + 1).arg(row.line)
+                                      : Message::tr("row %1 (line %2, %3)")
+                                            .arg(r + 1)
+                                            .arg(row.line)
+                                            .arg(quotedValue(name));
+            const std::int64_t before = faults.count();
+            if (const QString fault = rowNameFault(name, r + 1, names); !fault.isEmpty()) {
+                faults.add(placed(which, fault));
+                onlyFit = false;
+            }
+            const auto planned = planLayout(layout, rowValues(columns, row.fields), resources,
+                                            valuePaths, nullptr, &drawings);
+            if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&planned))
+                for (const LayoutFault& fault : *rowFaults) {
+                    faults.add(placed(which, describeFault(fault)));
+                    onlyFit = onlyFit && fault.needed > 0;
+                }
+            if (const auto* plans = std::get_if<std::vector<PagePlan>>(&planned)) {
+                if (const QString fault = limits::manifestFault(manifestLines(*plans));
+                    !fault.isEmpty()) {
+                    faults.add(placed(which, fault));
+                    onlyFit = false;
+                }
+                files += filesOfPlans(*plans, output);
+            }
+            failingRows += faults.count() > before ? 1 : 0;
+            progress.show(checked, r + 1);
+        }
+        list.refuseChanged();
+    }
+    if (!faults.isEmpty())
+        throw Failure((onlyFit ? Message::tr("nothing written; %1 of %2 rows do not fit:\n  %3")
+                               : Message::tr("nothing written; %1 of %2 rows failed:\n  %3"))
+                          .arg(failingRows)
+                          .arg(rowCount)
+                          .arg(faults.text(QStringLiteral("\n  "))));
+    return files;
+}
+
 // Each row's files go into temporaries at once; all of them replace their
 // targets together at the end, or none does, and the earlier pages and
 // frames no row has any more go in the same step.
@@ -319,44 +383,25 @@ void writeRows(List& list, std::size_t rowCount, const Layout& layout, const QSt
     commitAll(batch);
 }
 
-} // namespace
+constexpr Option Options[] = {
+    RequiredFolder,
+    {"name", nullptr,
+     QT_TRANSLATE_NOOP("Message", "The column that names each row's files (default: the "
+                                  "column 'name', else the first)."),
+     "COLUMN"},
+    {"allow-outside", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Let the list's values name pictures outside the layout's "
+                                  "folder: an absolute path, or one that climbs out with "
+                                  "'..'.")},
+    {"encoding", nullptr,
+     QT_TRANSLATE_NOOP("Message",
+                       "How the list's text is encoded: utf-8, or cp932 for Shift_JIS as Japanese "
+                       "office programs save it. Without it, a list that is not UTF-8 but is CP932 "
+                       "is read as CP932, and dotsign says so."),
+     "ENCODING"},
+};
 
-int runBatch(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("batch"), QStringLiteral("LAYOUT.toml LIST.csv"),
-        Message::tr(
-            "Draws the layout once for every row of a comma-separated list whose first line "
-            "names the columns: each {column} in the layout's texts and file names is that "
-            "row's value ({{ and }} are braces). Each row's files are named from its name "
-            "column, as compose names them from OUT: NAME.dat and NAME.txt, or for several "
-            "pages NAME-1.dat, ...; and NAME.pages. Every row is laid out and checked before "
-            "anything is written: when any does not fit, every failing row is reported and "
-            "nothing is written."));
-    command.addOption({FolderOption,
-                       Message::tr("The folder to write into; made when "
-                                   "missing. Required."),
-                       QStringLiteral("OUTDIR")});
-    command.addOption({NameOption,
-                       Message::tr("The column that names each row's files (default: the "
-                                   "column 'name', else the first)."),
-                       QStringLiteral("COLUMN")});
-    command.addOption(
-        {AllowOutsideOption, Message::tr("Let the list's values name pictures outside the layout's "
-                                         "folder: an absolute path, or one that climbs out with "
-                                         "'..'.")});
-    command.addOption(
-        {EncodingOption,
-         Message::tr("How the list's text is encoded: utf-8, or cp932 for Shift_JIS as Japanese "
-                     "office programs save it. Without it, a list that is not UTF-8 but is CP932 "
-                     "is read as CP932, and dotsign says so."),
-         QStringLiteral("ENCODING")});
-    command.addForceOption();
-    command.addFontCacheOption();
-    command.addScrollFramesOption();
-    if (!command.parse(args, 2, 2))
-        return 0;
-    if (!command.isSet(FolderOption))
-        throw UsageError(Message::tr("give the folder to write into with -d OUTDIR"));
+int runBatch(const CommandLine& command) {
     const QString layoutPath = command.positional().at(0);
     const QString listPath = command.positional().at(1);
     const QString folder = command.value(FolderOption);
@@ -394,65 +439,12 @@ int runBatch(const QStringList& args) {
                                                        layout.pages.size())));
     const auto rowCount = static_cast<std::size_t>(list.rowCount());
 
-    // The first pass keeps no more than a report's faults and the drawings
-    // that fit the budget of `drawings`, which the second pass takes
-    // instead of drawing those rows again; memory does not grow with the
-    // list.
+    // The first pass keeps no more than the drawings that fit the budget
+    // of `drawings`, which the second pass takes instead of drawing those
+    // rows again; memory does not grow with the list.
     PlannedDrawings drawings;
-    FaultReport faults;
-    std::size_t failingRows = 0;
-    // Whether every fault is a text too large for its box, as the header
-    // then says; a name or a missing picture is no fault of fit.
-    bool onlyFit = true;
-    // The files of every row, scrolling pages' frames counted.
-    std::int64_t files = 0;
-    RowNames names;
-    {
-        Progress progress(QStringLiteral("batch"), rowCount);
-        const QString checked = Message::tr("checked %1 of %2 rows");
-        CsvReader rows = list.rows();
-        CsvRow row;
-        for (std::size_t r = 0; list.next(rows, row); ++r) {
-            const QString name = rowName(row.fields[nameAt]);
-            // A row without a name is told by its number and line alone.
-            const QString which = name.isEmpty()
-                                      ? Message::tr("row %1 (line %2)").arg(r + 1).arg(row.line)
-                                      : Message::tr("row %1 (line %2, %3)")
-                                            .arg(r + 1)
-                                            .arg(row.line)
-                                            .arg(quotedValue(name));
-            const std::int64_t before = faults.count();
-            if (const QString fault = rowNameFault(name, r + 1, names); !fault.isEmpty()) {
-                faults.add(placed(which, fault));
-                onlyFit = false;
-            }
-            const auto planned = planLayout(layout, rowValues(columns, row.fields), resources,
-                                            valuePaths, nullptr, &drawings);
-            if (const auto* rowFaults = std::get_if<std::vector<LayoutFault>>(&planned))
-                for (const LayoutFault& fault : *rowFaults) {
-                    faults.add(placed(which, describeFault(fault)));
-                    onlyFit = onlyFit && fault.needed > 0;
-                }
-            if (const auto* plans = std::get_if<std::vector<PagePlan>>(&planned)) {
-                if (const QString fault = limits::manifestFault(manifestLines(*plans));
-                    !fault.isEmpty()) {
-                    faults.add(placed(which, fault));
-                    onlyFit = false;
-                }
-                files += filesOfPlans(*plans, command.scrollOutput());
-            }
-            failingRows += faults.count() > before ? 1 : 0;
-            progress.show(checked, r + 1);
-        }
-        list.refuseChanged();
-    }
-    if (!faults.isEmpty())
-        throw Failure((onlyFit ? Message::tr("nothing written; %1 of %2 rows do not fit:\n  %3")
-                               : Message::tr("nothing written; %1 of %2 rows failed:\n  %3"))
-                          .arg(failingRows)
-                          .arg(rowCount)
-                          .arg(faults.text(QStringLiteral("\n  "))));
-    limits::checkFiles(listPath, files);
+    limits::checkFiles(listPath, checkRows(list, rowCount, layout, nameAt, resources, valuePaths,
+                                           command.scrollOutput(), drawings));
 
     MadeFolders made;
     made.make(folder);
@@ -466,5 +458,29 @@ int runBatch(const QStringList& args) {
     }
     return 0;
 }
+
+} // namespace
+
+const Command batchCommand{
+    .name = "batch",
+    .synopsis = "LAYOUT.toml LIST.csv -d OUTDIR",
+    .summary = QT_TRANSLATE_NOOP("Message", "a layout for every row of a list, all or none"),
+    .arguments = "LAYOUT.toml LIST.csv",
+    .description = QT_TRANSLATE_NOOP(
+        "Message",
+        "Draws the layout once for every row of a comma-separated list whose first line "
+        "names the columns: each {column} in the layout's texts and file names is that "
+        "row's value ({{ and }} are braces). Each row's files are named from its name "
+        "column, as compose names them from OUT: NAME.dat and NAME.txt, or for several "
+        "pages NAME-1.dat, ...; and NAME.pages. Every row is laid out and checked before "
+        "anything is written: when any does not fit, every failing row is reported and "
+        "nothing is written."),
+    .options = Options,
+    .needs = Needs::Force | Needs::FontCache | Needs::ScrollFrames,
+    .minArguments = 2,
+    .maxArguments = 2,
+    .required = FolderRequired,
+    .run = runBatch,
+};
 
 } // namespace cli

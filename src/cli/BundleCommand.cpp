@@ -1,6 +1,6 @@
 #include "bundle/BundleWriter.h"
 #include "cli/BundleFrames.h"
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/ListRows.h"
 #include "cli/Paths.h"
@@ -329,35 +329,59 @@ int checkBundle(const QString& path) {
     return 0;
 }
 
-} // namespace
+// Each destination's pages as its manifest lists them, every file they
+// name added to `inputs`; refused, in the name of the argument `set`, when
+// they are more files than one run reads.
+std::vector<std::vector<FrameSource>> pagesOf(const std::vector<Member>& members, Inputs& inputs,
+                                              const QString& set) {
+    std::vector<std::vector<FrameSource>> sources;
+    std::int64_t files = 0;
+    for (const Member& member : members) {
+        if (const QString list = QDir(QFileInfo(member.manifest).path()).filePath(ListName);
+            isRegularFile(list))
+            inputs.add(list);
+        inputs.add(member.manifest);
+        std::vector<FrameSource> pages = manifestSources(member.manifest, QString());
+        limits::checkManifest(member.manifest, framesOf(pages));
+        if (pages.size() > 0xFFFF)
+            throw Failure(Message::tr("%1 lists %2 pages: a destination of a bundle has at "
+                                      "most %3")
+                              .arg(shownPath(member.manifest))
+                              .arg(pages.size())
+                              .arg(0xFFFF));
+        for (const FrameSource& page : pages) {
+            inputs.add(page.path);
+            ++files;
+            for (const ManifestPage::Box& box : page.boxes)
+                for (const QString& file : box.files) {
+                    inputs.add(file);
+                    ++files;
+                }
+        }
+        sources.push_back(std::move(pages));
+    }
+    limits::checkFiles(set, files);
+    return sources;
+}
 
-int runBundle(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("bundle"), QStringLiteral("OUTDIR | NAME.pages..."),
-        Message::tr("Puts every destination of a set in one file for a sign's firmware: the "
-                    "folder that feed or batch wrote (its destinations.csv gives each "
-                    "destination's name, code and texts) or manifests (.pages). The bundle "
-                    "holds each destination's pages with their durations, its still pictures "
-                    "and scrolls, every distinct picture once and compressed, and an index by "
-                    "destination code; docs/bundle.md describes it. With --header, the same "
-                    "bytes as a C array for firmware that compiles its data in."));
-    command.addUsage(QStringLiteral("--check BUNDLE"));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("Write the bundle to OUT (- for standard output)."),
-                       QStringLiteral("OUT.bundle")});
-    command.addOption(
-        {HeaderOption,
-         Message::tr("Write the bundle as a C header to OUT.h (- for standard output)."),
-         QStringLiteral("OUT.h")});
-    command.addOption({SymbolOption,
-                       Message::tr("The name of the header's array (default: from the "
-                                   "header's file name)."),
-                       QStringLiteral("NAME")});
-    command.addOption({CheckOption, Message::tr("Read a bundle through, every frame of every "
-                                                "destination, and list its destinations.")});
-    command.addForceOption();
-    if (!command.parse(args, 0, 1 << 20))
-        return 0;
+constexpr Option Options[] = {
+    {"o", "output",
+     QT_TRANSLATE_NOOP("Message", "Write the bundle to OUT (- for standard output)."),
+     "OUT.bundle"},
+    {"header", nullptr,
+     QT_TRANSLATE_NOOP("Message",
+                       "Write the bundle as a C header to OUT.h (- for standard output)."),
+     "OUT.h"},
+    {"symbol", nullptr,
+     QT_TRANSLATE_NOOP("Message", "The name of the header's array (default: from the "
+                                  "header's file name)."),
+     "NAME"},
+    {"check", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Read a bundle through, every frame of every "
+                                  "destination, and list its destinations.")},
+};
+
+int runBundle(const CommandLine& command) {
     if (command.isSet(CheckOption)) {
         if (command.positional().size() != 1 || command.isSet(OutputOption) ||
             command.isSet(HeaderOption))
@@ -398,33 +422,8 @@ int runBundle(const QStringList& args) {
     for (const QString& input : command.positional())
         if (!isFolder(input))
             inputs.add(input);
-    std::vector<std::vector<FrameSource>> sources;
-    std::int64_t files = 0;
-    for (const Member& member : members) {
-        if (const QString list = QDir(QFileInfo(member.manifest).path()).filePath(ListName);
-            isRegularFile(list))
-            inputs.add(list);
-        inputs.add(member.manifest);
-        std::vector<FrameSource> pages = manifestSources(member.manifest, QString());
-        limits::checkManifest(member.manifest, framesOf(pages));
-        if (pages.size() > 0xFFFF)
-            throw Failure(Message::tr("%1 lists %2 pages: a destination of a bundle has at "
-                                      "most %3")
-                              .arg(shownPath(member.manifest))
-                              .arg(pages.size())
-                              .arg(0xFFFF));
-        for (const FrameSource& page : pages) {
-            inputs.add(page.path);
-            ++files;
-            for (const ManifestPage::Box& box : page.boxes)
-                for (const QString& file : box.files) {
-                    inputs.add(file);
-                    ++files;
-                }
-        }
-        sources.push_back(std::move(pages));
-    }
-    limits::checkFiles(command.positional().front(), files);
+    const std::vector<std::vector<FrameSource>> sources =
+        pagesOf(members, inputs, command.positional().front());
     const QString remedy = Message::tr("write the bundle elsewhere");
     if (!output.isEmpty())
         inputs.refuseOver(output, remedy);
@@ -474,5 +473,28 @@ int runBundle(const QStringList& args) {
                stderr);
     return 0;
 }
+
+} // namespace
+
+const Command bundleCommand{
+    .name = "bundle",
+    .synopsis = "OUTDIR|NAME.pages... -o OUT.bundle",
+    .summary = QT_TRANSLATE_NOOP("Message",
+                                 "every destination of a set in one file for a sign's firmware"),
+    .arguments = "OUTDIR | NAME.pages...",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Puts every destination of a set in one file for a sign's firmware: the "
+                   "folder that feed or batch wrote (its destinations.csv gives each "
+                   "destination's name, code and texts) or manifests (.pages). The bundle "
+                   "holds each destination's pages with their durations, its still pictures "
+                   "and scrolls, every distinct picture once and compressed, and an index by "
+                   "destination code; docs/bundle.md describes it. With --header, the same "
+                   "bytes as a C array for firmware that compiles its data in."),
+    .options = Options,
+    .needs = Needs::Force,
+    .maxArguments = ManyArguments,
+    .run = runBundle,
+    .otherUsage = "--check BUNDLE",
+};
 
 } // namespace cli

@@ -1,6 +1,6 @@
 #include "cli/BundleFrames.h"
 
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Paths.h"
 #include "cli/PlayedPages.h"
 #include "cli/RunLimits.h"

@@ -1,153 +1,20 @@
 #include "cli/CommandLine.h"
 
+#include "cli/CommandFiles.h"
+#include "cli/HelpText.h"
 #include "cli/Paths.h"
-#include "fileio/SafeFile.h"
-#include "fileio/SystemReason.h"
-#include "i18n/Translations.h"
-#include "signfile/DotFile.h"
 #include "signlayout/FontCache.h"
-#include "text/JapaneseLines.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace cli {
 
 namespace {
 
 const QString HelpOption = QStringLiteral("help");
-
-QString displayName(const QString& path) {
-    return isStandardStream(path) ? Message::tr("standard input") : shownPath(path);
-}
-
-// Reads until `limit` bytes or the end; a pipe may hand over less per read.
-QByteArray readUpTo(QFile& file, qint64 limit) {
-    QByteArray bytes;
-    // Growing by copies would need twice the memory of what has been read;
-    // the pages reserved and never filled cost nothing.
-    bytes.reserve(limit);
-    while (bytes.size() < limit) {
-        const QByteArray chunk = file.read(std::min<qint64>(limit - bytes.size(), 1 << 16));
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    return bytes;
-}
-
-// Opens `path` (or standard input) for reading; Failure when it cannot.
-void openForReading(QFile& file, const QString& path) {
-    if (isStandardStream(path)) {
-        if (!file.open(stdin, QIODevice::ReadOnly))
-            throw Failure(Message::tr("cannot read standard input: %1").arg(file.errorString()));
-        return;
-    }
-    const std::string bytes = pathBytes(path);
-    struct stat st {};
-    if (::stat(bytes.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw Failure(Message::tr("cannot read %1: it is a folder").arg(shownPath(path)));
-    // A FIFO or a device given as input is refused, never opened in a way
-    // that could wait for a writer.
-    const fileio::Reading reading = fileio::openForReading(bytes);
-    if (reading.fd < 0)
-        throw Failure(
-            Message::tr("cannot read %1: %2")
-                .arg(shownPath(path), i18n::Translated(fileio::reasonMessage(reading.fault))));
-    // Opened by its descriptor: the QFile never uses the name.
-    if (!file.open(reading.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(reading.fd);
-        throw Failure(Message::tr("cannot read %1: %2").arg(shownPath(path), file.errorString()));
-    }
-}
-
-void failOnReadError(const QFile& file, const QString& path) {
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(Message::tr("cannot read %1: %2").arg(displayName(path), file.errorString()));
-}
-
-// Terminal columns of a character: two for the wide characters of
-// Japanese (kana, kanji, full-width forms; a surrogate pair counts as one
-// such), one for the rest.
-int columns(QChar c) {
-    const char16_t u = c.unicode();
-    if (c.isLowSurrogate())
-        return 0;
-    const bool wide = c.isHighSurrogate() || (u >= 0x1100 && u <= 0x115F) ||
-                      (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) ||
-                      (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
-                      (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6);
-    return wide ? 2 : 1;
-}
-
-// Japanese text may break between any two wide characters that the line
-// rules allow; a number or a Latin word stays with the characters around it.
-bool mayBreakBetween(QChar before, QChar after) {
-    return columns(before) == 2 && columns(after) == 2 &&
-           text::breakAllowed(before.unicode(), after.unicode());
-}
-
-bool breaksBetweenPhrases(QChar twoBefore, QChar before, QChar after) {
-    return text::betweenPhrases(twoBefore.unicode(), before.unicode(), after.unicode());
-}
-
-// Where to break `line` so that its first part fits `width` columns: at
-// a space, which goes, or before a wide character, which starts the next
-// part. Between phrases where that keeps the line at least half full,
-// else between any two characters that allow it. None when the line fits
-// or has no place to break after `indent`.
-struct LineBreak {
-    qsizetype at;
-    bool atSpace;
-};
-std::optional<LineBreak> lineBreak(const QString& line, qsizetype indent, int width) {
-    std::optional<LineBreak> lastPhrase;
-    std::optional<LineBreak> lastAny;
-    int phraseColumns = 0;
-    int used = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        // A number stays with the counter after it ("1 回", "16 ドット").
-        const bool numberAndCounter =
-            i > 0 && line[i - 1].isDigit() && i + 1 < line.size() && columns(line[i + 1]) == 2;
-        if (i > indent && line[i] == QLatin1Char(' ') && !numberAndCounter) {
-            lastPhrase = lastAny = LineBreak{i, true};
-            phraseColumns = used;
-        } else if (i > indent && mayBreakBetween(line[i - 1], line[i])) {
-            lastAny = LineBreak{i, false};
-            if (breaksBetweenPhrases(i > 1 ? line[i - 2] : QChar(), line[i - 1], line[i])) {
-                lastPhrase = lastAny;
-                phraseColumns = used;
-            }
-        }
-        used += columns(line[i]);
-        if (used > width)
-            return lastPhrase && phraseColumns >= width / 2 ? lastPhrase : lastAny;
-    }
-    return std::nullopt;
-}
-
-// `line` broken into lines of at most `width` columns; each part after
-// the first starts with `indent` spaces, and no break falls within the
-// first `indent` characters.
-QStringList brokenLine(QString line, qsizetype indent, int width) {
-    QStringList out;
-    const QString prefix(indent, QLatin1Char(' '));
-    while (const std::optional<LineBreak> cut = lineBreak(line, indent, width)) {
-        out << line.left(cut->at);
-        line = prefix + line.mid(cut->at + (cut->atSpace ? 1 : 0));
-    }
-    out << line;
-    return out;
-}
 
 } // namespace
 
@@ -162,33 +29,6 @@ QString placed(const QString& place, const QString& fault) {
     return Message::tr("%1: %2").arg(place, fault);
 }
 
-int terminalColumns(const QString& text) {
-    int used = 0;
-    for (QChar c : text)
-        used += columns(c);
-    return used;
-}
-
-namespace {
-
-// One column less than the terminal's 80, so that a line as wide as the
-// limit does not make the terminal wrap it onto a line of its own.
-constexpr int HelpWidth = 79;
-
-} // namespace
-
-// Qt prints a description as it is given.
-QString wrapped(const QString& text) {
-    QStringList out;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        qsizetype indent = 0;
-        while (indent < line.size() && line[indent] == QLatin1Char(' '))
-            ++indent;
-        out << brokenLine(line, indent, HelpWidth);
-    }
-    return out.join(QLatin1Char('\n'));
-}
-
 namespace {
 
 // "-1", "-0x1f": no option is named by a digit, so these are numbers.
@@ -198,10 +38,35 @@ bool looksLikeNumber(const QString& arg) {
 
 } // namespace
 
-CommandLine::CommandLine(QString name, QString arguments, QString description)
-    : name_(std::move(name)), arguments_(std::move(arguments)) {
+CommandLine::CommandLine(const Command& command)
+    : command_(command), name_(QLatin1String(command.name)),
+      arguments_(QLatin1String(command.arguments)) {
+    QString description = Message::tr(command.description);
+    if (command.moreDescription)
+        description += command.moreDescription();
     parser_.setApplicationDescription(wrapped(description));
     addOption({{QStringLiteral("h"), HelpOption}, Message::tr("Show this help.")});
+    if (has(command.needs, Needs::DotDataBesideInput))
+        addOption({{OutputOption, QStringLiteral("output")},
+                   Message::tr("Write the dot data to OUT (- for standard output). Without it, "
+                               "%1's name with .dat in place of its extension, which replaces an "
+                               "existing file only with --force.")
+                       .arg(arguments_),
+                   QStringLiteral("OUT.dat")});
+    for (const Option& row : command.options)
+        addOption(row);
+    addSharedOptions();
+}
+
+void CommandLine::addOption(const Option& row) {
+    QStringList names{QLatin1String(row.name)};
+    if (row.alias)
+        names << QLatin1String(row.alias);
+    QString help = Message::tr(row.help);
+    if (row.helpArgument)
+        help = help.arg(*row.helpArgument);
+    addOption({names, help, row.valueName ? QLatin1String(row.valueName) : QString(),
+               row.defaultValue ? QLatin1String(row.defaultValue) : QString()});
 }
 
 void CommandLine::addOption(const QCommandLineOption& option) {
@@ -285,7 +150,14 @@ QString CommandLine::typedUnknownOption(const QStringList& args) const {
     return {};
 }
 
-bool CommandLine::parse(const QStringList& args, int minPositional, int maxPositional) {
+int runCommand(const Command& command, const QStringList& args) {
+    CommandLine line(command);
+    if (!line.parse(args))
+        return 0;
+    return command.run(line);
+}
+
+bool CommandLine::parse(const QStringList& args) {
     // The parser takes the first element as the program's name.
     if (!parser_.parse(QStringList{QStringLiteral("dotsign")} + withNumbersAsArguments(args))) {
         // The parser names an unknown option without the dashes it was
@@ -299,14 +171,17 @@ bool CommandLine::parse(const QStringList& args, int minPositional, int maxPosit
         return false;
     }
     refuseFolderAsOutput();
-    if (fontCacheOption_ && parser_.isSet(NoFontCacheOption))
+    if (has(command_.needs, Needs::FontCache) && parser_.isSet(NoFontCacheOption))
         signlayout::fontcache::setEnabled(false);
     const auto count = parser_.positionalArguments().size();
-    if (count < minPositional)
+    if (count < command_.minArguments)
         throw UsageError(Message::tr("missing %1").arg(arguments_));
-    if (count > maxPositional)
+    if (count > command_.maxArguments)
         throw UsageError(Message::tr("too many arguments: %1 takes %2")
                              .arg(name_, arguments_.isEmpty() ? Message::tr("none") : arguments_));
+    if (const RequiredOption& required = command_.required;
+        required.name && !parser_.isSet(QLatin1String(required.name)))
+        throw UsageError(Message::tr(required.missing));
     return true;
 }
 
@@ -330,12 +205,11 @@ QString CommandLine::helpText() const {
     QString usage = Message::tr("Usage: dotsign %1 [options] %2").arg(name_, arguments_).trimmed();
     // The other usages line up under the first one's "dotsign", however
     // wide "Usage:" is in the user's language.
-    int indent = 0;
-    for (QChar c : QStringView(usage).left(usage.indexOf(QLatin1String("dotsign"))))
-        indent += columns(c);
-    for (const QString& other : otherUsages_)
-        usage += QStringLiteral("\n%1dotsign %2 %3")
-                     .arg(QString(indent, QLatin1Char(' ')), name_, other);
+    const int indent = terminalColumns(usage.left(usage.indexOf(QLatin1String("dotsign"))));
+    if (command_.otherUsage)
+        usage +=
+            QStringLiteral("\n%1dotsign %2 %3")
+                .arg(QString(indent, QLatin1Char(' ')), name_, QLatin1String(command_.otherUsage));
     text = lineEnd < 0 ? usage + QLatin1Char('\n') : usage + QLatin1Char('\n') + text.mid(lineEnd);
     // Qt's own option list counts a Japanese character as one column and
     // so runs half as wide again as the terminal: the list under Qt's
@@ -381,7 +255,7 @@ QString CommandLine::optionsHelp() const {
         }
         first = first.leftJustified(indent, QLatin1Char(' '));
         for (const QString& paragraph : option.description().split(QLatin1Char('\n'))) {
-            lines << brokenLine(first + paragraph, indent, HelpWidth);
+            lines << wrappedLine(first + paragraph, indent);
             first = QString(indent, QLatin1Char(' '));
         }
     }
@@ -419,231 +293,6 @@ int parseNumber(const QString& text, int min, int max, const QString& what) {
     return static_cast<int>(value);
 }
 
-bool isStandardStream(const QString& path) {
-    return path == QLatin1String("-");
-}
-
-namespace {
-
-Failure tooLarge(const QString& path, qint64 limit) {
-    return Failure(
-        Message::tr("%1 is too large: more than %2 bytes").arg(displayName(path)).arg(limit));
-}
-
-} // namespace
-
-QByteArray readInput(const QString& path, qint64 limit) {
-    QFile file;
-    openForReading(file, path);
-    const auto tooLarge = [&] { return cli::tooLarge(path, limit); };
-    // A file says its size, so an oversized one is refused unread; a pipe
-    // is read up to one byte past the limit.
-    if (!file.isSequential() && file.size() > limit)
-        throw tooLarge();
-    const QByteArray bytes = readUpTo(file, limit + 1);
-    failOnReadError(file, path);
-    if (bytes.size() > limit)
-        throw tooLarge();
-    return bytes;
-}
-
-std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit) {
-    auto file = std::make_unique<QFile>();
-    openForReading(*file, path);
-    if (!file->isSequential()) {
-        if (file->size() > limit)
-            throw tooLarge(path, limit);
-        return file;
-    }
-    // The copy has no name, so nothing is left behind whatever ends the run.
-    std::FILE* copy = std::tmpfile();
-    if (!copy)
-        throw Failure(
-            Message::tr("cannot keep %1: %2")
-                .arg(displayName(path), i18n::Translated(fileio::systemReasonMessage(errno))));
-    auto spool = std::make_unique<QFile>();
-    if (!spool->open(copy, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-        std::fclose(copy);
-        throw Failure(
-            Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
-    }
-    qint64 copied = 0;
-    for (QByteArray chunk; !(chunk = file->read(1 << 16)).isEmpty();) {
-        copied += chunk.size();
-        if (copied > limit)
-            throw tooLarge(path, limit);
-        // A full disk under the temporary folder is the likely fault here:
-        // its errno, fresh from the write, says so in our words.
-        errno = 0;
-        if (spool->write(chunk) != chunk.size()) {
-            const int error = errno;
-            throw Failure(Message::tr("cannot keep %1: %2")
-                              .arg(displayName(path),
-                                   error != 0 ? i18n::Translated(fileio::systemReasonMessage(error))
-                                              : spool->errorString()));
-        }
-    }
-    failOnReadError(*file, path);
-    if (!spool->seek(0))
-        throw Failure(
-            Message::tr("cannot keep %1: %2").arg(displayName(path), spool->errorString()));
-    return spool;
-}
-
-signfile::Picture readDotFile(const QString& path, DotFileLength length) {
-    constexpr auto size = static_cast<qint64>(signfile::DotFileSize);
-    QFile file;
-    openForReading(file, path);
-    // One byte more tells a longer file from a whole one.
-    const QByteArray bytes = readUpTo(file, length == DotFileLength::Exact ? size + 1 : size);
-    failOnReadError(file, path);
-    if (bytes.size() < size)
-        throw Failure(
-            Message::tr("%1 is not a dot data file: it holds %2 bytes, and a dot data file "
-                        "holds %3")
-                .arg(displayName(path))
-                .arg(bytes.size())
-                .arg(size));
-    if (bytes.size() > size) {
-        // A pipe's length is known only by reading it all, which a file of
-        // any size must not make us do.
-        if (file.isSequential())
-            throw Failure(Message::tr("%1 is not a dot data file: it holds more than %2 bytes, "
-                                      "and a dot data file holds exactly %2")
-                              .arg(displayName(path), QString::number(size)));
-        throw Failure(
-            Message::tr("%1 is not a dot data file: it holds %2 bytes, and a dot data "
-                        "file holds exactly %3")
-                .arg(displayName(path), QString::number(file.size()), QString::number(size)));
-    }
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    return signfile::decodeDotFile(
-        std::span<const std::uint8_t, signfile::DotFileSize>(data, signfile::DotFileSize));
-}
-
-void writeOutput(const QString& path, const QByteArray& bytes,
-                 const fileio::WriteOptions& options) {
-    if (isStandardStream(path)) {
-        const auto size = static_cast<std::size_t>(bytes.size());
-        errno = 0;
-        if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
-            throw Failure(errno == 0
-                              ? Message::tr("cannot write standard output")
-                              : Message::tr("cannot write standard output: %1")
-                                    .arg(i18n::Translated(fileio::systemReasonMessage(errno))));
-        return;
-    }
-    const fileio::Outcome written = fileio::writeFile(
-        pathBytes(path),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options);
-    if (!written.ok())
-        failWrite(path, written.fault);
-}
-
-void failWrite(const QString& name, const fileio::Fault& fault) {
-    switch (fault.kind) {
-    case fileio::FaultKind::Interrupted:
-        throw Interrupted();
-    case fileio::FaultKind::Busy:
-        throw Failure(
-            Message::tr("another dotsign is writing into %1").arg(shownPath(pathText(fault.path))));
-    default:
-        throw Failure(Message::tr("cannot write %1: %2")
-                          .arg(shownPath(name), i18n::Translated(fileio::reasonMessage(fault))));
-    }
-}
-
-QByteArray dotFileBytes(const signfile::Picture& picture) {
-    const auto bytes = signfile::encodeDotFile(picture);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
-}
-
-void writeDotFile(const QString& path, const signfile::Picture& picture,
-                  const fileio::WriteOptions& options) {
-    writeOutput(path, dotFileBytes(picture), options);
-}
-
-void printText(const QString& text) {
-    writeOutput(QStringLiteral("-"), text.toUtf8(), {});
-}
-
-QString defaultBinaryOutput(const QString& input, const QString& extension) {
-    if (isStandardStream(input)) {
-        if (isatty(STDOUT_FILENO))
-            throw UsageError(Message::tr("dot data is binary: give -o OUT.dat, or send "
-                                         "standard output to a file or a pipe"));
-        return input;
-    }
-    const qsizetype nameStart = input.lastIndexOf(QLatin1Char('/')) + 1;
-    const qsizetype dot = input.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > nameStart ? input.left(dot) : input;
-    const QString output = stem + extensionLike(extension, input.mid(stem.size()));
-    // IN.DAT and IN.dat are two files here, but one name to the reader.
-    if (output.compare(input, Qt::CaseInsensitive) == 0)
-        throw UsageError(Message::tr("the output would replace the input %1: give -o OUT.dat")
-                             .arg(shownPath(input)));
-    refuseOutputOverInput(output, input);
-    return output;
-}
-
-void refuseOutputOverInput(const QString& output, const QString& input) {
-    refuseOutputOverInput(output, input, Message::tr("give another -o"));
-}
-
-void refuseOutputOverInput(const QString& output, const QString& input, const QString& remedy) {
-    if (isStandardStream(output) || isStandardStream(input))
-        return;
-    if (QFileInfo(output).absoluteFilePath() == QFileInfo(input).absoluteFilePath() ||
-        fileio::sameFile(pathBytes(output), pathBytes(input)))
-        throw UsageError(Message::tr("the output %1 would replace the input %2: %3")
-                             .arg(shownPath(output), shownPath(input), remedy));
-}
-
-bool hasExtension(const QString& path, const QString& extension) {
-    return path.endsWith(extension, Qt::CaseInsensitive);
-}
-
-QString extensionLike(const QString& extension, const QString& like) {
-    const bool upper = like.size() > 1 && like == like.toUpper() && like != like.toLower();
-    return upper ? extension.toUpper() : extension;
-}
-
-void printError(const QString& text) {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        line = shownPath(line);
-    std::fputs(lines.join(QLatin1Char('\n')).toUtf8().constData(), stderr);
-    std::fflush(stderr);
-}
-
-void CommandLine::addDotDataOutputBesideInput(const QString& inputName) {
-    addOption({{OutputOption, QStringLiteral("output")},
-               Message::tr("Write the dot data to OUT (- for standard output). Without it, "
-                           "%1's name with .dat in place of its extension, which replaces an "
-                           "existing file only with --force.")
-                   .arg(inputName),
-               QStringLiteral("OUT.dat")});
-}
-
-void CommandLine::addForceOption() {
-    addOption({ForceOption, Message::tr("Replace read-only files too.")});
-}
-
-void CommandLine::addFontCacheOption() {
-    addOption({NoFontCacheOption,
-               Message::tr("Unpack the fonts for this run only, without reading or writing the "
-                           "font cache.")});
-    fontCacheOption_ = true;
-}
-
-void CommandLine::addScrollFramesOption() {
-    addOption({ScrollFramesOption,
-               Message::tr("Write a scrolling page as one dot data file a frame, NAME-P-1.dat, "
-                           "NAME-P-2.dat, ..., for a sign that plays only frames, instead of "
-                           "its still picture and its strips.")});
-}
-
 signlayout::ScrollOutput CommandLine::scrollOutput() const {
     return isSet(ScrollFramesOption) ? signlayout::ScrollOutput::Frames
                                      : signlayout::ScrollOutput::Strips;
@@ -657,23 +306,37 @@ const QString OrangeRgbOption = QStringLiteral("orange-rgb");
 
 } // namespace
 
-void CommandLine::addLedColourOptions() {
-    const signfile::LedColours defaults;
-    const auto hex = [](std::uint32_t rgb) {
-        return QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
-    };
-    addOption({GreenRgbOption,
-               Message::tr("The colour a green dot lights, RRGGBB in hex (default %1).")
-                   .arg(hex(defaults.green)),
-               QStringLiteral("RRGGBB"), hex(defaults.green)});
-    addOption({RedRgbOption,
-               Message::tr("The colour a red dot lights, RRGGBB in hex (default %1).")
-                   .arg(hex(defaults.red)),
-               QStringLiteral("RRGGBB"), hex(defaults.red)});
-    addOption({OrangeRgbOption,
-               Message::tr("The colour an orange dot lights, RRGGBB in hex (default %1).")
-                   .arg(hex(defaults.orange)),
-               QStringLiteral("RRGGBB"), hex(defaults.orange)});
+void CommandLine::addSharedOptions() {
+    const Needs needs = command_.needs;
+    if (has(needs, Needs::LedColours)) {
+        const signfile::LedColours defaults;
+        const auto hex = [](std::uint32_t rgb) {
+            return QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
+        };
+        addOption({GreenRgbOption,
+                   Message::tr("The colour a green dot lights, RRGGBB in hex (default %1).")
+                       .arg(hex(defaults.green)),
+                   QStringLiteral("RRGGBB"), hex(defaults.green)});
+        addOption({RedRgbOption,
+                   Message::tr("The colour a red dot lights, RRGGBB in hex (default %1).")
+                       .arg(hex(defaults.red)),
+                   QStringLiteral("RRGGBB"), hex(defaults.red)});
+        addOption({OrangeRgbOption,
+                   Message::tr("The colour an orange dot lights, RRGGBB in hex (default %1).")
+                       .arg(hex(defaults.orange)),
+                   QStringLiteral("RRGGBB"), hex(defaults.orange)});
+    }
+    if (has(needs, Needs::Force))
+        addOption({ForceOption, Message::tr("Replace read-only files too.")});
+    if (has(needs, Needs::FontCache))
+        addOption({NoFontCacheOption,
+                   Message::tr("Unpack the fonts for this run only, without reading or writing "
+                               "the font cache.")});
+    if (has(needs, Needs::ScrollFrames))
+        addOption({ScrollFramesOption,
+                   Message::tr("Write a scrolling page as one dot data file a frame, "
+                               "NAME-P-1.dat, NAME-P-2.dat, ..., for a sign that plays only "
+                               "frames, instead of its still picture and its strips.")});
 }
 
 signfile::LedColours CommandLine::ledColours() const {

@@ -10,14 +10,13 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
-class QFile;
-
-// What every subcommand shares: its parser and help, its errors, and
-// reading and writing files the way the editor does.
+// What every subcommand shares: its table of options, its parser and
+// help, and its errors.
 namespace cli {
 
 // dotsign's messages and help in the user's language: Message::tr("...")
@@ -56,54 +55,144 @@ public:
     Interrupted() : std::runtime_error("interrupted") {}
 };
 
-// One subcommand's options on top of QCommandLineParser, which parses but
-// never prints or exits by itself here.
 // -o, --output: where a command writes.
 inline const QString OutputOption = QStringLiteral("o");
 // -d: the folder a command writes into.
 inline const QString FolderOption = QStringLiteral("d");
-// --force: replace read-only files too; every command that writes files
-// takes it.
+// --force: replace read-only files too.
 inline const QString ForceOption = QStringLiteral("force");
 // --no-font-cache: unpack the fonts in memory for this run, reading and
-// writing nothing in the font cache; every command that draws text takes it.
+// writing nothing in the font cache.
 inline const QString NoFontCacheOption = QStringLiteral("no-font-cache");
 // --scroll-frames: a scrolling page as frames, for firmware that plays
 // nothing else, instead of its still picture and strips.
 inline const QString ScrollFramesOption = QStringLiteral("scroll-frames");
 
-class CommandLine {
-public:
-    // `arguments` names the positional arguments for the usage line
-    // ("IN.dat"); `description` follows the usage line in the help.
-    CommandLine(QString name, QString arguments, QString description);
+// One row of a command's table of options. The help is English, marked
+// with QT_TRANSLATE_NOOP("Message", ...) and translated when it is shown.
+struct Option {
+    const char* name;                   // "scale"; one letter for a short option ("o")
+    const char* alias;                  // a second name ("output", "color"), or none
+    const char* help;                   // what the help says of it
+    const char* valueName = nullptr;    // "N" when it takes a value
+    const char* defaultValue = nullptr; // its value when it is not given
+    std::optional<int> helpArgument{};  // fills the help's %1
+};
 
-    QCommandLineParser& parser() { return parser_; }
-    void addOption(const QCommandLineOption& option);
+// The same option in several commands' tables.
+inline constexpr Option RequiredDotDataOutput{
+    "o", "output",
+    QT_TRANSLATE_NOOP("Message", "Write the dot data to OUT (- for standard output). Required."),
+    "OUT.dat"};
+inline constexpr Option RequiredPngOutput{
+    "o", "output",
+    QT_TRANSLATE_NOOP("Message", "Write the PNG to OUT (- for standard output). Required."),
+    "OUT.png"};
+inline constexpr Option RequiredFolder{
+    "d", nullptr,
+    QT_TRANSLATE_NOOP("Message", "The folder to write into; made when missing. Required."),
+    "OUTDIR"};
+inline constexpr Option DotDataDuration{
+    "duration", nullptr,
+    QT_TRANSLATE_NOOP("Message", "How long each dot data file shows, in ms (default 2000)."), "MS",
+    "2000"};
+
+// What several commands share, each a flag of the command's row that the
+// command line acts on once. Its options follow the command's own in the
+// help, in the order of the flags here.
+enum class Needs : unsigned {
+    None = 0,
+    // -o names the dot data written from the input, beside the input when
+    // it is not given: dotDataOutput().
+    DotDataBesideInput = 1u << 0,
+    // --green-rgb, --red-rgb and --orange-rgb: ledColours().
+    LedColours = 1u << 1,
+    // --force: writeOptions().
+    Force = 1u << 2,
+    // --no-font-cache, applied to the whole run once the line is parsed.
+    FontCache = 1u << 3,
+    // --scroll-frames: scrollOutput().
+    ScrollFrames = 1u << 4,
+};
+
+constexpr Needs operator|(Needs a, Needs b) {
+    return static_cast<Needs>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+constexpr bool has(Needs needs, Needs one) {
+    return (static_cast<unsigned>(needs) & static_cast<unsigned>(one)) != 0;
+}
+
+// An option without which the command has nothing to do, and the
+// UsageError that says so.
+struct RequiredOption {
+    const char* name = nullptr; // none: every option may be left out
+    const char* missing = nullptr;
+};
+
+inline constexpr RequiredOption DotDataOutputRequired{
+    "o", QT_TRANSLATE_NOOP("Message", "give the dot data file's name with -o OUT.dat")};
+inline constexpr RequiredOption PngOutputRequired{
+    "o", QT_TRANSLATE_NOOP("Message", "give the PNG's name with -o OUT.png")};
+inline constexpr RequiredOption FolderRequired{
+    "d", QT_TRANSLATE_NOOP("Message", "give the folder to write into with -d OUTDIR")};
+
+// No command takes more arguments than this.
+inline constexpr int ManyArguments = 1 << 20;
+
+class CommandLine;
+
+// A subcommand as the dispatcher runs it: its row of the overview, its
+// help, its options and needs, and its work.
+struct Command {
+    const char* name;
+    const char* synopsis;    // the overview's line ("IN.dat [-o OUT.txt]")
+    const char* summary;     // the overview's words on it, translated when shown
+    const char* arguments;   // the usage line's ("IN.dat")
+    const char* description; // the help's words on it, translated when shown
+    std::span<const Option> options{};
+    Needs needs = Needs::None;
+    int minArguments = 0;
+    int maxArguments = 0;
+    RequiredOption required{};
+    // Answers the exit status of success (0), and throws UsageError or
+    // Failure otherwise.
+    int (*run)(const CommandLine&) = nullptr;
     // Another way to call the command, shown as a usage line of its own
     // below the first ("--offset N --bit B").
-    void addUsage(const QString& arguments) { otherUsages_ << arguments; }
+    const char* otherUsage = nullptr;
+    // What the help says after the description, made when it is shown.
+    QString (*moreDescription)() = nullptr;
+};
+
+// Parses `args` (what follows the subcommand's name) for `command` and
+// runs it. Answers 0 without running it when --help was given: the help
+// has then been printed.
+int runCommand(const Command& command, const QStringList& args);
+
+// One subcommand's options on top of QCommandLineParser, which parses but
+// never prints or exits by itself here.
+class CommandLine {
+public:
+    explicit CommandLine(const Command& command);
 
     // Parses `args` (what follows the subcommand's name). Answers false when
     // --help was given: the help has then been printed and the command has
     // nothing more to do. Throws UsageError for unknown options, missing
-    // values, a count of positional arguments outside min..max, an empty
-    // value of -o or -d and an -o that names a folder ("", ".", "/", a
-    // name ending in "/"). A negative number ("-1") is a positional
-    // argument, not an option.
-    bool parse(const QStringList& args, int minPositional, int maxPositional);
+    // values, a count of positional arguments outside the command's range,
+    // an empty value of -o or -d, an -o that names a folder ("", ".", "/",
+    // a name ending in "/") and a required option left out. A negative
+    // number ("-1") is a positional argument, not an option.
+    bool parse(const QStringList& args);
 
     QStringList positional() const { return parser_.positionalArguments(); }
     QString value(const QString& option) const { return parser_.value(option); }
     QStringList values(const QString& option) const { return parser_.values(option); }
     bool isSet(const QString& option) const { return parser_.isSet(option); }
 
-    // For commands that turn a file into dot data: -o names the output, and
-    // without it the dot data goes beside the input, named like it with .dat
-    // in place of its extension, refused (Failure) when that name exists and
-    // --force is not given. `inputName` is the input as the help calls it
-    // ("IN.txt").
-    void addDotDataOutputBesideInput(const QString& inputName);
+    // For Needs::DotDataBesideInput: -o, and without it the dot data beside
+    // the input, named like it with .dat in place of its extension, refused
+    // (Failure) when that name exists and --force is not given.
     QString dotDataOutput(const QString& input) const;
     // The -o value of a command that reads `input`, refused when it names
     // that same file.
@@ -116,29 +205,22 @@ public:
     // otherwise.
     int number(const QString& option, int min, int max) const;
 
-    // For commands that write files: --force, and how the files are
-    // written with or without it.
-    void addForceOption();
+    // For Needs::Force: how the files are written with or without --force.
     fileio::WriteOptions writeOptions() const;
 
-    // For commands that draw text: --no-font-cache, which parse() then
-    // applies to the whole run.
-    void addFontCacheOption();
-
-    // For commands that write a layout's pages: --scroll-frames, and what
-    // a scrolling page becomes with or without it.
-    void addScrollFramesOption();
+    // For Needs::ScrollFrames: what a scrolling page becomes.
     signlayout::ScrollOutput scrollOutput() const;
 
-    // For commands that light a panel: --green-rgb, --red-rgb and
-    // --orange-rgb, each RRGGBB in hex, and the colours they give
-    // (UsageError for a value that is not six hex digits).
-    void addLedColourOptions();
+    // For Needs::LedColours: the colours the three options give (UsageError
+    // for a value that is not six hex digits).
     signfile::LedColours ledColours() const;
 
     QString helpText() const;
 
 private:
+    void addOption(const QCommandLineOption& option);
+    void addOption(const Option& row);
+    void addSharedOptions();
     // `args` with every option before a "--" and every positional argument,
     // negative numbers included, after it, in their order.
     QStringList withNumbersAsArguments(const QStringList& args) const;
@@ -151,13 +233,12 @@ private:
     // The options with their descriptions, as the help lists them.
     QString optionsHelp() const;
 
+    const Command& command_;
     QString name_;
     QString arguments_;
-    QStringList otherUsages_;
     QStringList valueOptions_; // the names of the options that take a value
     QCommandLineParser parser_;
     std::vector<QCommandLineOption> options_; // in the order the help lists them
-    bool fontCacheOption_ = false;
 };
 
 // `items` as a list in a message, joined as the user's language joins
@@ -168,87 +249,8 @@ QString listed(const QStringList& items);
 // ("row 3 (line 4): ..."; "3 番目の行（4 行目）：...").
 QString placed(const QString& place, const QString& fault);
 
-// How many columns of a terminal `text` takes: two for each wide
-// character of Japanese, one for the rest.
-int terminalColumns(const QString& text);
-
-// `text` with each line broken at spaces, and between Japanese characters,
-// to fit a terminal of 80 columns; a broken line goes on at its own
-// indentation.
-QString wrapped(const QString& text);
-
 // A whole number within min..max in decimal or 0x hexadecimal, `what`
 // naming it for the UsageError otherwise.
 int parseNumber(const QString& text, int min, int max, const QString& what);
-
-// "-" is standard input or standard output.
-bool isStandardStream(const QString& path);
-
-// The whole of a file or of standard input, refused (Failure) when it holds
-// more than `limit` bytes.
-QByteArray readInput(const QString& path, qint64 limit);
-
-// `path` (or standard input) open for reading, to be read from its start as
-// often as the caller needs (seek to 0): standard input is first copied into
-// an unnamed temporary file. Refused (Failure) when it holds more than
-// `limit` bytes.
-std::unique_ptr<QFile> openRereadable(const QString& path, qint64 limit);
-
-// How much a dot data file may hold.
-enum class DotFileLength {
-    AtLeast, // the first 1024 bytes of a longer file, as the editor reads it
-    Exact,   // 1024 bytes and no more: for the commands that judge a file
-};
-
-// A dot data file (or standard input), refused (Failure) when it holds
-// fewer bytes than a picture or, for DotFileLength::Exact, more.
-signfile::Picture readDotFile(const QString& path, DotFileLength length = DotFileLength::AtLeast);
-
-// Writes `bytes` to standard output, or to `path` the editor's safe way:
-// into a temporary file beside it that replaces `path` only once it is
-// complete on disk, so a failure (Failure, with the reason) leaves any
-// earlier file as it was. A `path` that exists and is no regular file, or a
-// link to one, is refused, and so is a read-only file unless `options` say
-// to replace it.
-void writeOutput(const QString& path, const QByteArray& bytes, const fileio::WriteOptions& options);
-// Ends a command whose write of `name` failed with `fault`: Interrupted
-// when a signal stopped it, else a Failure saying why.
-[[noreturn]] void failWrite(const QString& name, const fileio::Fault& fault);
-void writeDotFile(const QString& path, const signfile::Picture& picture,
-                  const fileio::WriteOptions& options);
-// The 1024 bytes of the dot data file of `picture`.
-QByteArray dotFileBytes(const signfile::Picture& picture);
-
-// An image of the sign at the largest scale is 8192 x 2048 pixels; drawn
-// in the sign's few colours its PNG is a small part of this. The whole file
-// is held while it is decoded, so refusing a larger one through a pipe costs
-// this much memory. Every command that reads an image takes at most this.
-inline constexpr qint64 MaxImageBytes = 8 << 20;
-
-// Text on standard output, UTF-8.
-void printText(const QString& text);
-
-// The output a converter writes when no -o is given: beside its input,
-// with the input's extension replaced by `extension`, or standard output
-// for standard input. Dot data is binary, so a terminal on standard output
-// is refused.
-QString defaultBinaryOutput(const QString& input, const QString& extension);
-
-// UsageError when `output` would replace `input`: the same name, or another
-// name (a link, a hard link, another spelling of the path) for the same file.
-// `remedy` ends the message: what the user can change.
-void refuseOutputOverInput(const QString& output, const QString& input);
-void refuseOutputOverInput(const QString& output, const QString& input, const QString& remedy);
-
-// Whether `path` ends in `extension` (".dat"), in any case.
-bool hasExtension(const QString& path, const QString& extension);
-
-// `extension` (".txt") spelt as the extension of `like` is: upper case
-// when that is all upper case (ROUTE.DAT), lower case otherwise.
-QString extensionLike(const QString& extension, const QString& like);
-
-// A message on standard error, every control character in it but the line
-// breaks escaped.
-void printError(const QString& text);
 
 } // namespace cli

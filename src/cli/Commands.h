@@ -1,30 +1,30 @@
 #pragma once
 
-#include <QStringList>
+#include "cli/CommandLine.h"
 
-// The subcommands. Each takes the arguments after its name, answers the
-// exit status of success (0), and throws UsageError or Failure otherwise.
+// The subcommands, each defined in the file named after it; the overview
+// lists them in main.cpp's order.
 namespace cli {
 
-int runTxt(const QStringList& args);
-int runImport(const QStringList& args);
-int runRender(const QStringList& args);
-int runPng(const QStringList& args);
-int runText(const QStringList& args);
-int runWhere(const QStringList& args);
-int runStats(const QStringList& args);
-int runPattern(const QStringList& args);
-int runShow(const QStringList& args);
-int runDiff(const QStringList& args);
-int runFonts(const QStringList& args);
-int runCompose(const QStringList& args);
-int runBatch(const QStringList& args);
-int runFeed(const QStringList& args);
-int runSheet(const QStringList& args);
-int runAnimate(const QStringList& args);
-int runPlay(const QStringList& args);
-int runExport(const QStringList& args);
-int runBundle(const QStringList& args);
-int runRecover(const QStringList& args);
+extern const Command txtCommand;
+extern const Command importCommand;
+extern const Command renderCommand;
+extern const Command pngCommand;
+extern const Command textCommand;
+extern const Command whereCommand;
+extern const Command statsCommand;
+extern const Command patternCommand;
+extern const Command showCommand;
+extern const Command diffCommand;
+extern const Command fontsCommand;
+extern const Command composeCommand;
+extern const Command batchCommand;
+extern const Command feedCommand;
+extern const Command sheetCommand;
+extern const Command animateCommand;
+extern const Command playCommand;
+extern const Command exportCommand;
+extern const Command bundleCommand;
+extern const Command recoverCommand;
 
 } // namespace cli

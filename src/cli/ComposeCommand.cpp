@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/DrawnText.h"
 #include "cli/LayoutFiles.h"
@@ -13,31 +13,16 @@ namespace cli {
 
 using namespace signlayout;
 
-int runCompose(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("compose"), QStringLiteral("LAYOUT.toml"),
-        Message::tr(
-            "Draws a layout file: text boxes, lines, rectangles and pictures placed in dot "
-            "coordinates, later elements over earlier ones. Text that does not fit its box is "
-            "refused with the element, its width and the room it has, unless its fit rules let "
-            "it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages "
-            "as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line "
-            "\"NAME.dat DURATION_MS\" per page. A page whose text scrolls is written as its "
-            "still picture OUT-P.dat and the strips of its moving text, OUT-P-strip-1.dat, ..., "
-            "with the scroll on the lines under the page's in the manifest; with "
-            "--scroll-frames, as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the "
-            "manifest. Pictures named in the layout are found beside it."));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("The dot data file to write (its name without .dat names "
-                                   "the pages). Required."),
-                       QStringLiteral("OUT.dat")});
-    command.addForceOption();
-    command.addFontCacheOption();
-    command.addScrollFramesOption();
-    if (!command.parse(args, 1, 1))
-        return 0;
-    if (!command.isSet(OutputOption))
-        throw UsageError(Message::tr("give the dot data file's name with -o OUT.dat"));
+namespace {
+
+constexpr Option Options[] = {
+    {"o", "output",
+     QT_TRANSLATE_NOOP("Message", "The dot data file to write (its name without .dat names "
+                                  "the pages). Required."),
+     "OUT.dat"},
+};
+
+int runCompose(const CommandLine& command) {
     const QString output = command.value(OutputOption);
     if (isStandardStream(output))
         throw UsageError(Message::tr("compose writes files: give -o OUT.dat"));
@@ -91,5 +76,32 @@ int runCompose(const QStringList& args) {
                           pageFileName(names), PageTables::Yes, files, inputs));
     return 0;
 }
+
+} // namespace
+
+const Command composeCommand{
+    .name = "compose",
+    .synopsis = "LAYOUT.toml -o OUT.dat",
+    .summary = QT_TRANSLATE_NOOP("Message", "a layout of text, shapes and pictures, in pages"),
+    .arguments = "LAYOUT.toml",
+    .description = QT_TRANSLATE_NOOP(
+        "Message",
+        "Draws a layout file: text boxes, lines, rectangles and pictures placed in dot "
+        "coordinates, later elements over earlier ones. Text that does not fit its box is "
+        "refused with the element, its width and the room it has, unless its fit rules let "
+        "it scroll. One page is written as OUT.dat and its hex table OUT.txt, several pages "
+        "as OUT-1.dat, OUT-1.txt, OUT-2.dat, ...; and the manifest OUT.pages, one line "
+        "\"NAME.dat DURATION_MS\" per page. A page whose text scrolls is written as its "
+        "still picture OUT-P.dat and the strips of its moving text, OUT-P-strip-1.dat, ..., "
+        "with the scroll on the lines under the page's in the manifest; with "
+        "--scroll-frames, as its frames OUT-P-1.dat, OUT-P-2.dat, ..., each a line of the "
+        "manifest. Pictures named in the layout are found beside it."),
+    .options = Options,
+    .needs = Needs::Force | Needs::FontCache | Needs::ScrollFrames,
+    .minArguments = 1,
+    .maxArguments = 1,
+    .required = DotDataOutputRequired,
+    .run = runCompose,
+};
 
 } // namespace cli

@@ -1,6 +1,6 @@
 #include "cli/DestinationCodes.h"
 
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/ListRows.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"

@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
 #include "i18n/Translations.h"
@@ -10,19 +10,9 @@ namespace cli {
 
 using namespace signlayout;
 
-int runDiff(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("diff"), QStringLiteral("A.dat B.dat"),
-        Message::tr(
-            "Compares two dot data files dot by dot. When they differ it shows B's picture "
-            "with the differing dots marked: where the two agree, the dot in lower case "
-            "('.' off, 'g', 'r', 'o'); where they differ, B's dot in upper case ('G', 'R', "
-            "'O', or 'X' for a dot that B has off); then the number of dots of each change of "
-            "colour, such as \"green -> off: 3\".\n"
-            "Exits with 0 when the pictures are equal, 1 when they differ and 2 when a file "
-            "cannot be compared, as diff does."));
-    if (!command.parse(args, 2, 2))
-        return 0;
+namespace {
+
+int runDiff(const CommandLine& command) {
     const QString pathA = command.positional().at(0);
     const QString pathB = command.positional().at(1);
     signfile::Picture a;
@@ -56,5 +46,26 @@ int runDiff(const QStringList& args) {
     }
     return 1;
 }
+
+} // namespace
+
+const Command diffCommand{
+    .name = "diff",
+    .synopsis = "A.dat B.dat",
+    .summary = QT_TRANSLATE_NOOP("Message", "the dots that differ between two pictures"),
+    .arguments = "A.dat B.dat",
+    .description = QT_TRANSLATE_NOOP(
+        "Message",
+        "Compares two dot data files dot by dot. When they differ it shows B's picture "
+        "with the differing dots marked: where the two agree, the dot in lower case "
+        "('.' off, 'g', 'r', 'o'); where they differ, B's dot in upper case ('G', 'R', "
+        "'O', or 'X' for a dot that B has off); then the number of dots of each change of "
+        "colour, such as \"green -> off: 3\".\n"
+        "Exits with 0 when the pictures are equal, 1 when they differ and 2 when a file "
+        "cannot be compared, as diff does."),
+    .minArguments = 2,
+    .maxArguments = 2,
+    .run = runDiff,
+};
 
 } // namespace cli

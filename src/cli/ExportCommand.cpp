@@ -1,5 +1,5 @@
 #include "cli/BundleFrames.h"
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
 #include "cli/PlayedPages.h"
@@ -224,68 +224,49 @@ std::string exportedFile(const std::vector<signlayout::Frame>& frames,
     return std::string(raw.begin(), raw.end());
 }
 
-} // namespace
+constexpr Option Options[] = {
+    {"o", "output", QT_TRANSLATE_NOOP("Message", "Write to OUT (- for standard output). Required."),
+     "OUT"},
+    {"layout", nullptr, QT_TRANSLATE_NOOP("Message", "The layout of the dots (default bitmap)."),
+     "bitmap|xbm|rgb565|rgb888", "bitmap"},
+    {"format", nullptr,
+     QT_TRANSLATE_NOOP("Message", "A C header with an array for each frame and colour, a "
+                                  "table of the frames and their durations; raw bytes, frame "
+                                  "after frame (RGB565 low byte first); or an XBM image of one "
+                                  "frame and colour (default c)."),
+     "c|raw|xbm", "c"},
+    {"colours", "colors",
+     QT_TRANSLATE_NOOP("Message", "The colours whose arrays the bitmap and xbm layouts write, "
+                                  "in this order (default green,red,orange)."),
+     "LIST", "green,red,orange"},
+    {"name", nullptr,
+     QT_TRANSLATE_NOOP("Message", "The C name the arrays start with (default OUT's file name "
+                                  "without its extension)."),
+     "NAME"},
+    DotDataDuration,
+    {"panels", nullptr,
+     QT_TRANSLATE_NOOP("Message", "The second panel to the right of the first (a 128 x 32 "
+                                  "image) or below it (64 x 64) (default chain)."),
+     "chain|stack", "chain"},
+    {"first-panel", nullptr,
+     QT_TRANSLATE_NOOP("Message", "The half of the picture the first panel shows (default "
+                                  "left)."),
+     "left|right", "left"},
+    {"panel-rotate", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Turn each panel's half clockwise by 0, 90, 180 or 270 "
+                                  "degrees: one value for both panels, or two (default 0)."),
+     "R[,R]", "0"},
+    {"panel-mirror", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Mirror each panel's half, before it is turned: none, x "
+                                  "(left to right) or y (top to bottom) (default none)."),
+     "M[,M]", "none"},
+    {"destination", nullptr,
+     QT_TRANSLATE_NOOP("Message", "From a bundle, only the destination of this code or name "
+                                  "(default every destination, in the order of their codes)."),
+     "CODE|NAME"},
+};
 
-int runExport(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("export"), QStringLiteral("FILE.dat|NAME.pages...|NAME.bundle -o OUT"),
-        Message::tr("Writes pictures in the layout an LED-panel graphics library draws from, for "
-                    "firmware: dot data files, or every frame a manifest or a bundle plays with "
-                    "its duration, scrolls included. The sign is two 64 x 32 panels, chained or "
-                    "stacked, each of them turned or mirrored as it is built. Layouts: bitmap, "
-                    "one bit a dot, the most significant bit first, each row a whole number of "
-                    "bytes, an array for each colour (as the usual drawBitmap call takes it); "
-                    "xbm, the same with the least significant bit first; rgb565, 16 bits a dot "
-                    "(drawRGBBitmap); rgb888, three bytes a dot."));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("Write to OUT (- for standard output). Required."),
-                       QStringLiteral("OUT")});
-    command.addOption({LayoutOption, Message::tr("The layout of the dots (default bitmap)."),
-                       QStringLiteral("bitmap|xbm|rgb565|rgb888"), QStringLiteral("bitmap")});
-    command.addOption({FormatOption,
-                       Message::tr("A C header with an array for each frame and colour, a "
-                                   "table of the frames and their durations; raw bytes, frame "
-                                   "after frame (RGB565 low byte first); or an XBM image of one "
-                                   "frame and colour (default c)."),
-                       QStringLiteral("c|raw|xbm"), QStringLiteral("c")});
-    command.addOption({{ColoursOption, QStringLiteral("colors")},
-                       Message::tr("The colours whose arrays the bitmap and xbm layouts write, "
-                                   "in this order (default green,red,orange)."),
-                       QStringLiteral("LIST"),
-                       QStringLiteral("green,red,orange")});
-    command.addOption({NameOption,
-                       Message::tr("The C name the arrays start with (default OUT's file name "
-                                   "without its extension)."),
-                       QStringLiteral("NAME")});
-    command.addOption({DurationOption,
-                       Message::tr("How long each dot data file shows, in ms (default 2000)."),
-                       QStringLiteral("MS"), QStringLiteral("2000")});
-    command.addOption({PanelsOption,
-                       Message::tr("The second panel to the right of the first (a 128 x 32 "
-                                   "image) or below it (64 x 64) (default chain)."),
-                       QStringLiteral("chain|stack"), QStringLiteral("chain")});
-    command.addOption({FirstPanelOption,
-                       Message::tr("The half of the picture the first panel shows (default "
-                                   "left)."),
-                       QStringLiteral("left|right"), QStringLiteral("left")});
-    command.addOption({RotateOption,
-                       Message::tr("Turn each panel's half clockwise by 0, 90, 180 or 270 "
-                                   "degrees: one value for both panels, or two (default 0)."),
-                       QStringLiteral("R[,R]"), QStringLiteral("0")});
-    command.addOption({MirrorOption,
-                       Message::tr("Mirror each panel's half, before it is turned: none, x "
-                                   "(left to right) or y (top to bottom) (default none)."),
-                       QStringLiteral("M[,M]"), QStringLiteral("none")});
-    command.addOption({DestinationOption,
-                       Message::tr("From a bundle, only the destination of this code or name "
-                                   "(default every destination, in the order of their codes)."),
-                       QStringLiteral("CODE|NAME")});
-    command.addLedColourOptions();
-    command.addForceOption();
-    if (!command.parse(args, 0, 1 << 20))
-        return 0;
-    if (!command.isSet(OutputOption))
-        throw UsageError(Message::tr("give the output with -o OUT (- for standard output)"));
+int runExport(const CommandLine& command) {
     if (command.positional().isEmpty())
         throw UsageError(Message::tr("give the dot data files or manifests to export"));
     const QString format = command.choice(
@@ -312,8 +293,8 @@ int runExport(const QStringList& args) {
         refuseOutputOverInput(output, inputs.front());
         frames = bundleFrames(command, inputs.front(), settings);
     } else {
-        const std::vector<FrameSource> sources = playedSources(
-            inputs, command.number(DurationOption, 1, MaxDurationMs), output);
+        const std::vector<FrameSource> sources =
+            playedSources(inputs, command.number(DurationOption, 1, MaxDurationMs), output);
         const std::int64_t count = framesOf(sources);
         if (chosen == Format::Xbm && count != 1)
             throw UsageError(Message::tr("an XBM image holds one picture, and these play %1 "
@@ -332,5 +313,30 @@ int runExport(const QStringList& args) {
                 command.writeOptions());
     return 0;
 }
+
+} // namespace
+
+const Command exportCommand{
+    .name = "export",
+    .synopsis = "FILE.dat|NAME.pages...|NAME.bundle -o OUT",
+    .summary =
+        QT_TRANSLATE_NOOP("Message", "pictures in the layouts of LED-panel graphics libraries"),
+    .arguments = "FILE.dat|NAME.pages...|NAME.bundle -o OUT",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Writes pictures in the layout an LED-panel graphics library draws from, for "
+                   "firmware: dot data files, or every frame a manifest or a bundle plays with "
+                   "its duration, scrolls included. The sign is two 64 x 32 panels, chained or "
+                   "stacked, each of them turned or mirrored as it is built. Layouts: bitmap, "
+                   "one bit a dot, the most significant bit first, each row a whole number of "
+                   "bytes, an array for each colour (as the usual drawBitmap call takes it); "
+                   "xbm, the same with the least significant bit first; rgb565, 16 bits a dot "
+                   "(drawRGBBitmap); rgb888, three bytes a dot."),
+    .options = Options,
+    .needs = Needs::LedColours | Needs::Force,
+    .maxArguments = ManyArguments,
+    .required = {"o", QT_TRANSLATE_NOOP("Message",
+                                        "give the output with -o OUT (- for standard output)")},
+    .run = runExport,
+};
 
 } // namespace cli

@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/DestinationCodes.h"
 #include "cli/DrawnText.h"
@@ -382,52 +382,31 @@ bool isLanguageTag(const QString& tag) {
     return true;
 }
 
-} // namespace
+constexpr Option Options[] = {
+    RequiredFolder,
+    {"layout", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Draw through this layout instead of the built-in one."),
+     "LAYOUT.toml"},
+    {"sheet", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Write a contact sheet of every page as well, a "
+                                  "page whose text scrolls with a blue border; as "
+                                  "SHEET-1.png, SHEET-2.png, ... when it is more "
+                                  "than 16000 pixels high."),
+     "SHEET.png"},
+    {"lang", nullptr,
+     QT_TRANSLATE_NOOP("Message", "The language of the second page (default en; en takes "
+                                  "en-US too)."),
+     "LANG", "en"},
+    {"codes", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Keep the destinations' codes in CODES.csv: a destination "
+                                  "listed there keeps its code, a new one gets the next code "
+                                  "never given; made when missing."),
+     "CODES.csv"},
+    {"print-layout", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Print the built-in layout, to start one of your own.")},
+};
 
-int runFeed(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("feed"), QStringLiteral("FEED.zip|FOLDER"),
-        Message::tr(
-            "Draws every destination of a GTFS or GTFS-JP feed: each distinct trip headsign, "
-            "each distinct stop headsign, and for a trip with neither its last stop. Each "
-            "headsign is split into its route number, note, destination, suffix, via stops "
-            "and platform note, with English from the feed's translations. Writes "
-            "destinations.csv, one row a destination, and each destination's pages as batch "
-            "draws that list: all or nothing. Correct a row by hand and run batch on the list "
-            "with the same layout to draw it again.\n"
-            "The fit column says what each page needed to fit, in words that stay the same in "
-            "every language so that scripts can read them: fits, abbreviated, shortened, "
-            "smaller font, two lines, condensed 0.80 (the narrowest share), scrolls 6.2 s (one "
-            "pass), left out; '; ' between the pages of a row."));
-    command.addOption({FolderOption,
-                       Message::tr("The folder to write into; made when "
-                                   "missing. Required."),
-                       QStringLiteral("OUTDIR")});
-    command.addOption({LayoutOption,
-                       Message::tr("Draw through this layout instead of the built-in one."),
-                       QStringLiteral("LAYOUT.toml")});
-    command.addOption({SheetOption,
-                       Message::tr("Write a contact sheet of every page as well, a "
-                                   "page whose text scrolls with a blue border; as "
-                                   "SHEET-1.png, SHEET-2.png, ... when it is more "
-                                   "than 16000 pixels high."),
-                       QStringLiteral("SHEET.png")});
-    command.addOption({LanguageOption,
-                       Message::tr("The language of the second page (default en; en takes "
-                                   "en-US too)."),
-                       QStringLiteral("LANG"), QStringLiteral("en")});
-    command.addOption({CodesOption,
-                       Message::tr("Keep the destinations' codes in CODES.csv: a destination "
-                                   "listed there keeps its code, a new one gets the next code "
-                                   "never given; made when missing."),
-                       QStringLiteral("CODES.csv")});
-    command.addOption(
-        {PrintLayoutOption, Message::tr("Print the built-in layout, to start one of your own.")});
-    command.addForceOption();
-    command.addFontCacheOption();
-    command.addScrollFramesOption();
-    if (!command.parse(args, 0, 1))
-        return 0;
+int runFeed(const CommandLine& command) {
     if (command.isSet(PrintLayoutOption)) {
         printText(printedDefaultLayout());
         return 0;
@@ -435,7 +414,7 @@ int runFeed(const QStringList& args) {
     if (command.positional().isEmpty())
         throw UsageError(Message::tr("give the feed to read: a .zip or a folder"));
     if (!command.isSet(FolderOption))
-        throw UsageError(Message::tr("give the folder to write into with -d OUTDIR"));
+        throw UsageError(Message::tr(FolderRequired.missing));
     const QString language = command.value(LanguageOption);
     if (!isLanguageTag(language))
         throw UsageError(Message::tr("--lang takes a language tag such as en or zh-Hans, not "
@@ -720,5 +699,32 @@ int runFeed(const QStringList& args) {
                stderr);
     return 0;
 }
+
+} // namespace
+
+const Command feedCommand{
+    .name = "feed",
+    .synopsis = "FEED.zip|FOLDER -d OUTDIR",
+    .summary =
+        QT_TRANSLATE_NOOP("Message", "every destination of a GTFS bus feed, drawn as batch draws"),
+    .arguments = "FEED.zip|FOLDER",
+    .description = QT_TRANSLATE_NOOP(
+        "Message",
+        "Draws every destination of a GTFS or GTFS-JP feed: each distinct trip headsign, "
+        "each distinct stop headsign, and for a trip with neither its last stop. Each "
+        "headsign is split into its route number, note, destination, suffix, via stops "
+        "and platform note, with English from the feed's translations. Writes "
+        "destinations.csv, one row a destination, and each destination's pages as batch "
+        "draws that list: all or nothing. Correct a row by hand and run batch on the list "
+        "with the same layout to draw it again.\n"
+        "The fit column says what each page needed to fit, in words that stay the same in "
+        "every language so that scripts can read them: fits, abbreviated, shortened, "
+        "smaller font, two lines, condensed 0.80 (the narrowest share), scrolls 6.2 s (one "
+        "pass), left out; '; ' between the pages of a row."),
+    .options = Options,
+    .needs = Needs::Force | Needs::FontCache | Needs::ScrollFrames,
+    .maxArguments = 1,
+    .run = runFeed,
+};
 
 } // namespace cli

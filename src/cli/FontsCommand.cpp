@@ -1,5 +1,6 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
+#include "cli/HelpText.h"
 #include "i18n/Translations.h"
 #include "signlayout/FontCatalogue.h"
 
@@ -69,21 +70,7 @@ struct Columns {
     int coverageIndent() const { return nameWidth + 1 + dotsWidth + 1; }
 };
 
-} // namespace
-
-int runFonts(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("fonts"), QString(),
-        Message::tr(
-            "Lists the bitmap fonts of the catalogue: the name a layout uses, the height in "
-            "dots of its line, and how much of kana, JIS level 1 and level 2 kanji and printable "
-            "ASCII "
-            "each covers. A font that is not installed names the Debian package that brings "
-            "it. A layout may name several fonts: each character then comes from the first "
-            "that has it."));
-    command.addFontCacheOption();
-    if (!command.parse(args, 0, 0))
-        return 0;
+int runFonts(const CommandLine&) {
     const Columns columns;
     QString text = columns.heading();
     for (const CatalogueFont& font : fontCatalogue()) {
@@ -125,5 +112,25 @@ int runFonts(const QStringList& args) {
     printText(text);
     return 0;
 }
+
+} // namespace
+
+const Command fontsCommand{
+    .name = "fonts",
+    .synopsis = "",
+    .summary =
+        QT_TRANSLATE_NOOP("Message", "the bitmap fonts for layouts, their sizes and coverage"),
+    .arguments = "",
+    .description = QT_TRANSLATE_NOOP(
+        "Message",
+        "Lists the bitmap fonts of the catalogue: the name a layout uses, the height in "
+        "dots of its line, and how much of kana, JIS level 1 and level 2 kanji and printable "
+        "ASCII "
+        "each covers. A font that is not installed names the Debian package that brings "
+        "it. A layout may name several fonts: each character then comes from the first "
+        "that has it."),
+    .needs = Needs::FontCache,
+    .run = runFonts,
+};
 
 } // namespace cli

@@ -1,6 +1,6 @@
 #include "cli/LayoutFiles.h"
 
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
 #include "cli/PngChunks.h"

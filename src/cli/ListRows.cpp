@@ -1,6 +1,6 @@
 #include "cli/ListRows.h"
 
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Paths.h"
 #include "text/Csv.h"
 

@@ -1,6 +1,6 @@
 #include "cli/Paths.h"
 
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "fileio/SafeFile.h"
 #include "fileio/SystemReason.h"
 #include "i18n/Translations.h"

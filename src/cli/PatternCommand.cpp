@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
 #include "signlayout/Patterns.h"
@@ -22,24 +22,13 @@ QStringList patternList(bool withPurpose) {
     return items;
 }
 
-} // namespace
+constexpr Option Options[] = {RequiredDotDataOutput};
 
-int runPattern(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("pattern"), QStringLiteral("NAME"),
-        Message::tr("Writes a test picture for wiring a sign. What the sign shows tells "
-                    "whether the controller sends the green and red planes, the bits of each "
-                    "byte and the two bands in the order the sign reads them.\n\n") +
-            patternList(true).join(QLatin1Char('\n')));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("Write the dot data to OUT (- for standard output). "
-                                   "Required."),
-                       QStringLiteral("OUT.dat")});
-    command.addForceOption();
-    if (!command.parse(args, 1, 1))
-        return 0;
-    if (!command.isSet(OutputOption))
-        throw UsageError(Message::tr("give the dot data file's name with -o OUT.dat"));
+QString patternsHelp() {
+    return patternList(true).join(QLatin1Char('\n'));
+}
+
+int runPattern(const CommandLine& command) {
     const QString name = command.positional().at(0);
     const TestPattern* pattern = findTestPattern(pathBytes(name));
     if (!pattern)
@@ -48,5 +37,25 @@ int runPattern(const QStringList& args) {
     writeDotFile(command.value(OutputOption), pattern->make(), command.writeOptions());
     return 0;
 }
+
+} // namespace
+
+const Command patternCommand{
+    .name = "pattern",
+    .synopsis = "NAME -o OUT.dat",
+    .summary = QT_TRANSLATE_NOOP("Message", "a test picture for wiring a sign"),
+    .arguments = "NAME",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Writes a test picture for wiring a sign. What the sign shows tells "
+                   "whether the controller sends the green and red planes, the bits of each "
+                   "byte and the two bands in the order the sign reads them.\n\n"),
+    .options = Options,
+    .needs = Needs::Force,
+    .minArguments = 1,
+    .maxArguments = 1,
+    .required = DotDataOutputRequired,
+    .run = runPattern,
+    .moreDescription = patternsHelp,
+};
 
 } // namespace cli

@@ -1,5 +1,5 @@
 #include "cli/BundleFrames.h"
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/ListRows.h"
 #include "cli/Paths.h"
@@ -420,49 +420,33 @@ int playAll(const CommandLine& command, const std::vector<player::Destination>& 
     return player::play(programme, sinks, stop, source);
 }
 
-} // namespace
+constexpr Option Options[] = {
+    {"to", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Where the frames go: terminal (the default), - for raw RGB "
+                                  "on standard output (128 x 32 x 3 bytes a frame), or "
+                                  "HOST[:PORT] for a panel on the network (UDP, port 1337 "
+                                  "unless given). More than once for several."),
+     "OUT"},
+    {"offset", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Where a network panel shows the picture: its column, row "
+                                  "and layer (default 0)."),
+     "X,Y[,Z]"},
+    {"destination", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Play only this destination: its code from destinations.csv, "
+                                  "or its name."),
+     "CODE|NAME"},
+    {"loop", nullptr, QT_TRANSLATE_NOOP("Message", "Play over and over until stopped.")},
+    {"listen", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Read the destination and line telegrams of the vehicle's "
+                                  "bus from this serial device (1200 baud, 7 data bits, even "
+                                  "parity, 2 stop bits) and play the destination they name, "
+                                  "over and over; the sign is dark until the first unless "
+                                  "--destination gives one."),
+     "DEVICE"},
+    DotDataDuration,
+};
 
-int runPlay(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("play"), QStringLiteral("FOLDER|NAME.pages|NAME.bundle|FILE.dat..."),
-        Message::tr(
-            "Plays destinations in real time, each page for its duration and each step of a "
-            "scroll for its own: on the terminal, as raw RGB frames on standard output, or as "
-            "PPM images over UDP to a panel on the network. A folder that feed or batch wrote "
-            "holds a destination for each row of its destinations.csv (or each manifest), and "
-            "so does a bundle; a manifest is one destination, and so is a dot data file, shown "
-            "for --duration. "
-            "Plays every destination once in turn, or with --destination one of them. With "
-            "--listen, answers the destination telegrams of the vehicle's serial bus. "
-            "SIGINT or SIGTERM stops it between two frames."));
-    command.addOption({ToOption,
-                       Message::tr("Where the frames go: terminal (the default), - for raw RGB "
-                                   "on standard output (128 x 32 x 3 bytes a frame), or "
-                                   "HOST[:PORT] for a panel on the network (UDP, port 1337 "
-                                   "unless given). More than once for several."),
-                       QStringLiteral("OUT")});
-    command.addOption({OffsetOption,
-                       Message::tr("Where a network panel shows the picture: its column, row "
-                                   "and layer (default 0)."),
-                       QStringLiteral("X,Y[,Z]")});
-    command.addOption({DestinationOption,
-                       Message::tr("Play only this destination: its code from destinations.csv, "
-                                   "or its name."),
-                       QStringLiteral("CODE|NAME")});
-    command.addOption({LoopOption, Message::tr("Play over and over until stopped.")});
-    command.addOption({ListenOption,
-                       Message::tr("Read the destination and line telegrams of the vehicle's "
-                                   "bus from this serial device (1200 baud, 7 data bits, even "
-                                   "parity, 2 stop bits) and play the destination they name, "
-                                   "over and over; the sign is dark until the first unless "
-                                   "--destination gives one."),
-                       QStringLiteral("DEVICE")});
-    command.addOption({DurationOption,
-                       Message::tr("How long each dot data file shows, in ms (default 2000)."),
-                       QStringLiteral("MS"), QStringLiteral("2000")});
-    command.addLedColourOptions();
-    if (!command.parse(args, 1, 1 << 20))
-        return 0;
+int runPlay(const CommandLine& command) {
     if (command.isSet(ListenOption) && command.value(ListenOption).isEmpty())
         throw UsageError(Message::tr("--listen is empty: give the serial device"));
     const int durationMs = command.number(DurationOption, 1, MaxDurationMs);
@@ -487,5 +471,31 @@ int runPlay(const QStringList& args) {
         player::endBySignal(signal);
     return 0;
 }
+
+} // namespace
+
+const Command playCommand{
+    .name = "play",
+    .synopsis = "FOLDER|NAME.pages|NAME.bundle... [--to OUT] [--listen DEVICE]",
+    .summary = QT_TRANSLATE_NOOP("Message", "plays destinations in real time to a panel, a pipe "
+                                            "or the terminal, as the vehicle's bus asks"),
+    .arguments = "FOLDER|NAME.pages|NAME.bundle|FILE.dat...",
+    .description = QT_TRANSLATE_NOOP(
+        "Message",
+        "Plays destinations in real time, each page for its duration and each step of a "
+        "scroll for its own: on the terminal, as raw RGB frames on standard output, or as "
+        "PPM images over UDP to a panel on the network. A folder that feed or batch wrote "
+        "holds a destination for each row of its destinations.csv (or each manifest), and "
+        "so does a bundle; a manifest is one destination, and so is a dot data file, shown "
+        "for --duration. "
+        "Plays every destination once in turn, or with --destination one of them. With "
+        "--listen, answers the destination telegrams of the vehicle's serial bus. "
+        "SIGINT or SIGTERM stops it between two frames."),
+    .options = Options,
+    .needs = Needs::LedColours,
+    .minArguments = 1,
+    .maxArguments = ManyArguments,
+    .run = runPlay,
+};
 
 } // namespace cli

@@ -1,6 +1,6 @@
 #include "cli/PlayedPages.h"
 
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Paths.h"
 #include "i18n/Translations.h"
 #include "signfile/DotFile.h"

@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
 #include "fileio/Journal.h"
@@ -10,24 +10,15 @@ namespace {
 
 const QString UndoOption = QStringLiteral("undo");
 
-} // namespace
-
 // Every write recovers its folders by itself; this is for a folder whose
 // journal is damaged, which no write acts on, and for putting an
 // interrupted set's earlier files back by choice.
-int runRecover(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("recover"), QStringLiteral("FOLDER"),
-        Message::tr("Finishes a write into FOLDER that was interrupted (the program killed, the "
-                    "power lost), as the next write into the folder would, or with --undo puts "
-                    "the earlier files back. Where the write's journal (.dotsign-journal) is "
-                    "damaged, its own leftover files are used: their names say which file each "
-                    "one belongs to. Only your own files are touched; what cannot be told "
-                    "apart is left as it is."));
-    command.addOption(
-        {{UndoOption}, Message::tr("Put the earlier files back instead of finishing the write.")});
-    if (!command.parse(args, 1, 1))
-        return 0;
+constexpr Option Options[] = {
+    {"undo", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Put the earlier files back instead of finishing the write.")},
+};
+
+int runRecover(const CommandLine& command) {
     const QString folder = command.positional().at(0);
     const auto asked =
         command.isSet(UndoOption) ? fileio::journal::Asked::Undo : fileio::journal::Asked::Finish;
@@ -45,5 +36,26 @@ int runRecover(const QStringList& args) {
             Message::tr("dotsign recover: nothing to recover in %1\n").arg(shownPath(folder)));
     return 0;
 }
+
+} // namespace
+
+const Command recoverCommand{
+    .name = "recover",
+    .synopsis = "FOLDER [--undo]",
+    .summary =
+        QT_TRANSLATE_NOOP("Message", "an interrupted write into a folder, finished or undone"),
+    .arguments = "FOLDER",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Finishes a write into FOLDER that was interrupted (the program killed, the "
+                   "power lost), as the next write into the folder would, or with --undo puts "
+                   "the earlier files back. Where the write's journal (.dotsign-journal) is "
+                   "damaged, its own leftover files are used: their names say which file each "
+                   "one belongs to. Only your own files are touched; what cannot be told "
+                   "apart is left as it is."),
+    .options = Options,
+    .minArguments = 1,
+    .maxArguments = 1,
+    .run = runRecover,
+};
 
 } // namespace cli

@@ -1,6 +1,6 @@
 #include "cli/RunLimits.h"
 
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 
 namespace cli::limits {
 

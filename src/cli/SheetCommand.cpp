@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
@@ -101,33 +101,15 @@ private:
     std::map<QString, Names> listed_;
 };
 
-} // namespace
+constexpr Option Options[] = {
+    RequiredPngOutput,
+    {"columns", nullptr, QT_TRANSLATE_NOOP("Message", "Pictures per row, 1 to 64 (default 4)."),
+     "N", "4"},
+    {"scale", nullptr, QT_TRANSLATE_NOOP("Message", "Pixels per dot, 1 to 16 (default 3)."), "N",
+     "3"},
+};
 
-int runSheet(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("sheet"), QStringLiteral("FILE.dat..."),
-        Message::tr(
-            "Draws a contact sheet: every dot data file rendered as the lit sign, "
-            "its file name under it, in a grid from left to right and top to "
-            "bottom. The review picture of a whole route. A frame of a scrolling page "
-            "(a file that the manifest beside it lists as one) has a blue border "
-            "and a note saying that it scrolls. A sheet more than 16000 pixels high is written as "
-            "OUT-1.png, OUT-2.png, ..., each of whole rows of pictures; the files of "
-            "an earlier sheet of the name that the new one does not write again "
-            "are removed."));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("Write the PNG to OUT (- for standard output). Required."),
-                       QStringLiteral("OUT.png")});
-    command.addOption({ColumnsOption, Message::tr("Pictures per row, 1 to 64 (default 4)."),
-                       QStringLiteral("N"), QStringLiteral("4")});
-    command.addOption({ScaleOption, Message::tr("Pixels per dot, 1 to 16 (default 3)."),
-                       QStringLiteral("N"), QStringLiteral("3")});
-    command.addForceOption();
-    command.addFontCacheOption();
-    if (!command.parse(args, 1, 1 << 20))
-        return 0;
-    if (!command.isSet(OutputOption))
-        throw UsageError(Message::tr("give the PNG's name with -o OUT.png"));
+int runSheet(const CommandLine& command) {
     SheetOptions options = translatedSheetOptions();
     options.columns = command.number(ColumnsOption, 1, 64);
     options.render.scale = command.number(ScaleOption, 1, 16);
@@ -185,5 +167,30 @@ int runSheet(const QStringList& args) {
     commitAll(batch);
     return 0;
 }
+
+} // namespace
+
+const Command sheetCommand{
+    .name = "sheet",
+    .synopsis = "FILE.dat... -o OUT.png",
+    .summary = QT_TRANSLATE_NOOP("Message", "a contact sheet of many pictures"),
+    .arguments = "FILE.dat...",
+    .description = QT_TRANSLATE_NOOP(
+        "Message",
+        "Draws a contact sheet: every dot data file rendered as the lit sign, "
+        "its file name under it, in a grid from left to right and top to "
+        "bottom. The review picture of a whole route. A frame of a scrolling page "
+        "(a file that the manifest beside it lists as one) has a blue border "
+        "and a note saying that it scrolls. A sheet more than 16000 pixels high is written as "
+        "OUT-1.png, OUT-2.png, ..., each of whole rows of pictures; the files of "
+        "an earlier sheet of the name that the new one does not write again "
+        "are removed."),
+    .options = Options,
+    .needs = Needs::Force | Needs::FontCache,
+    .minArguments = 1,
+    .maxArguments = ManyArguments,
+    .required = PngOutputRequired,
+    .run = runSheet,
+};
 
 } // namespace cli

@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/Paths.h"
 #include "i18n/Translations.h"
@@ -112,47 +112,30 @@ QString describe(const LineFault& fault, qsizetype line, Band band) {
         .arg(tooWide.dots);
 }
 
-} // namespace
+constexpr Option Options[] = {
+    RequiredDotDataOutput,
+    {"band", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Where one line goes: the upper band (the default), the "
+                                  "lower band, or both at double size."),
+     "upper|lower|both", "upper"},
+    {"font", nullptr,
+     QT_TRANSLATE_NOOP("Message", "A font by the name 'dotsign fonts' lists, or a font "
+                                  "file for FreeType (PCF, BDF, also gzipped). Give "
+                                  "it more than once to fall back from one font to the next "
+                                  "per character. The default is the Shinonome Gothic 16-dot "
+                                  "half-width, katakana and kanji faces."),
+     "NAME|PATH"},
+    {"align", nullptr,
+     QT_TRANSLATE_NOOP("Message", "Place each line at the left, centre (the default) or "
+                                  "right of the sign."),
+     "left|centre|right", "centre"},
+    {"colour", "color",
+     QT_TRANSLATE_NOOP("Message", "The colour of the lines (default orange); give it once "
+                                  "per line for a colour each."),
+     "green|red|orange"},
+};
 
-int runText(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("text"), QStringLiteral("TEXT [TEXT2]"),
-        Message::tr(
-            "Lays out one or two lines of text (UTF-8, Japanese included) in a 16-dot bitmap "
-            "font. One line goes into the upper or lower band, or fills both bands at double "
-            "size; two lines take the upper and the lower band. A line wider than the sign's "
-            "128 dots is refused with its width, and a character the font lacks is named.\n"
-            "Put -- before a TEXT that begins with '-'."));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("Write the dot data to OUT (- for standard output). "
-                                   "Required."),
-                       QStringLiteral("OUT.dat")});
-    command.addOption({BandOption,
-                       Message::tr("Where one line goes: the upper band (the default), the "
-                                   "lower band, or both at double size."),
-                       QStringLiteral("upper|lower|both"), QStringLiteral("upper")});
-    command.addOption({FontOption,
-                       Message::tr("A font by the name 'dotsign fonts' lists, or a font "
-                                   "file for FreeType (PCF, BDF, also gzipped). Give "
-                                   "it more than once to fall back from one font to the next "
-                                   "per character. The default is the Shinonome Gothic 16-dot "
-                                   "half-width, katakana and kanji faces."),
-                       QStringLiteral("NAME|PATH")});
-    command.addOption({AlignOption,
-                       Message::tr("Place each line at the left, centre (the default) or "
-                                   "right of the sign."),
-                       QStringLiteral("left|centre|right"), QStringLiteral("centre")});
-    command.addOption({{ColourOption, QStringLiteral("color")},
-                       Message::tr("The colour of the lines (default orange); give it once "
-                                   "per line for a colour each."),
-                       QStringLiteral("green|red|orange")});
-    command.addForceOption();
-    command.addFontCacheOption();
-    if (!command.parse(args, 1, 2))
-        return 0;
-    if (!command.isSet(OutputOption))
-        throw UsageError(Message::tr("give the dot data file's name with -o OUT.dat"));
-
+int runText(const CommandLine& command) {
     const QStringList lines = command.positional();
     // A byte that is not UTF-8 is no character a font could draw.
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -194,5 +177,27 @@ int runText(const QStringList& args) {
     writeDotFile(command.value(OutputOption), picture, command.writeOptions());
     return 0;
 }
+
+} // namespace
+
+const Command textCommand{
+    .name = "text",
+    .synopsis = "TEXT [TEXT2] -o OUT.dat",
+    .summary = QT_TRANSLATE_NOOP("Message", "one or two lines of text in a 16-dot font"),
+    .arguments = "TEXT [TEXT2]",
+    .description = QT_TRANSLATE_NOOP(
+        "Message",
+        "Lays out one or two lines of text (UTF-8, Japanese included) in a 16-dot bitmap "
+        "font. One line goes into the upper or lower band, or fills both bands at double "
+        "size; two lines take the upper and the lower band. A line wider than the sign's "
+        "128 dots is refused with its width, and a character the font lacks is named.\n"
+        "Put -- before a TEXT that begins with '-'."),
+    .options = Options,
+    .needs = Needs::Force | Needs::FontCache,
+    .minArguments = 1,
+    .maxArguments = 2,
+    .required = DotDataOutputRequired,
+    .run = runText,
+};
 
 } // namespace cli

@@ -1,5 +1,7 @@
+#include "cli/CommandFiles.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/HelpText.h"
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
 #include "fileio/Interruption.h"
@@ -19,66 +21,16 @@ namespace {
 
 using cli::Message;
 
-struct Subcommand {
-    const char* name;
-    const char* synopsis;
-    const char* summary;
-    int (*run)(const QStringList&);
-};
+using cli::Command;
 
-// An array of unstated length, so adding a command is one line.
-constexpr Subcommand Subcommands[] = {
-    {"txt", "IN.dat [-o OUT.txt]",
-     QT_TRANSLATE_NOOP("Message", "the hex table of a dot data file, as the editor saves it"),
-     cli::runTxt},
-    {"import", "IN.txt [-o OUT.dat]",
-     QT_TRANSLATE_NOOP("Message", "a hex table back to a dot data file"), cli::runImport},
-    {"render", "IN.dat -o OUT.png",
-     QT_TRANSLATE_NOOP("Message", "a PNG that looks like the lit sign"), cli::runRender},
-    {"png", "IN.png [-o OUT.dat]",
-     QT_TRANSLATE_NOOP("Message", "an image of the sign to a dot data file"), cli::runPng},
-    {"text", "TEXT [TEXT2] -o OUT.dat",
-     QT_TRANSLATE_NOOP("Message", "one or two lines of text in a 16-dot font"), cli::runText},
-    {"where", "COLUMN ROW | --offset N --bit B",
-     QT_TRANSLATE_NOOP("Message", "a dot's place in the two files"), cli::runWhere},
-    {"stats", "IN.dat",
-     QT_TRANSLATE_NOOP("Message", "the percentages of the editor's DotCheck fields"),
-     cli::runStats},
-    {"pattern", "NAME -o OUT.dat", QT_TRANSLATE_NOOP("Message", "a test picture for wiring a sign"),
-     cli::runPattern},
-    {"show", "IN.dat [--ascii]", QT_TRANSLATE_NOOP("Message", "the picture in a terminal"),
-     cli::runShow},
-    {"diff", "A.dat B.dat",
-     QT_TRANSLATE_NOOP("Message", "the dots that differ between two pictures"), cli::runDiff},
-    {"fonts", "",
-     QT_TRANSLATE_NOOP("Message", "the bitmap fonts for layouts, their sizes and coverage"),
-     cli::runFonts},
-    {"compose", "LAYOUT.toml -o OUT.dat",
-     QT_TRANSLATE_NOOP("Message", "a layout of text, shapes and pictures, in pages"),
-     cli::runCompose},
-    {"batch", "LAYOUT.toml LIST.csv -d OUTDIR",
-     QT_TRANSLATE_NOOP("Message", "a layout for every row of a list, all or none"), cli::runBatch},
-    {"feed", "FEED.zip|FOLDER -d OUTDIR",
-     QT_TRANSLATE_NOOP("Message", "every destination of a GTFS bus feed, drawn as batch draws"),
-     cli::runFeed},
-    {"sheet", "FILE.dat... -o OUT.png",
-     QT_TRANSLATE_NOOP("Message", "a contact sheet of many pictures"), cli::runSheet},
-    {"animate", "FILE.dat|NAME.pages... | --scroll TEXT -o OUT.gif",
-     QT_TRANSLATE_NOOP("Message", "an animated GIF of pages, or of a scrolling text"),
-     cli::runAnimate},
-    {"play", "FOLDER|NAME.pages|NAME.bundle... [--to OUT] [--listen DEVICE]",
-     QT_TRANSLATE_NOOP("Message", "plays destinations in real time to a panel, a pipe or the "
-                                  "terminal, as the vehicle's bus asks"),
-     cli::runPlay},
-    {"export", "FILE.dat|NAME.pages...|NAME.bundle -o OUT",
-     QT_TRANSLATE_NOOP("Message", "pictures in the layouts of LED-panel graphics libraries"),
-     cli::runExport},
-    {"bundle", "OUTDIR|NAME.pages... -o OUT.bundle",
-     QT_TRANSLATE_NOOP("Message", "every destination of a set in one file for a sign's firmware"),
-     cli::runBundle},
-    {"recover", "FOLDER [--undo]",
-     QT_TRANSLATE_NOOP("Message", "an interrupted write into a folder, finished or undone"),
-     cli::runRecover},
+// The overview lists the commands in this order; adding a command is one
+// line here and its file.
+constexpr const Command* Subcommands[] = {
+    &cli::txtCommand,   &cli::importCommand, &cli::renderCommand, &cli::pngCommand,
+    &cli::textCommand,  &cli::whereCommand,  &cli::statsCommand,  &cli::patternCommand,
+    &cli::showCommand,  &cli::diffCommand,   &cli::fontsCommand,  &cli::composeCommand,
+    &cli::batchCommand, &cli::feedCommand,   &cli::sheetCommand,  &cli::animateCommand,
+    &cli::playCommand,  &cli::exportCommand, &cli::bundleCommand, &cli::recoverCommand,
 };
 
 QString overview() {
@@ -86,13 +38,13 @@ QString overview() {
         Message::tr("Usage: dotsign COMMAND [options] [arguments]\n\n"
                     "The command-line companion of the dotsign editor, for the dot pictures of a\n"
                     "128 x 32 two-colour LED destination sign.\n\nCommands:\n");
-    for (const Subcommand& command : Subcommands) {
+    for (const Command* command : Subcommands) {
         // A command without arguments would end its line in the padding.
         const QString usage = QStringLiteral("%1 %2")
-                                  .arg(QLatin1String(command.name), -7)
-                                  .arg(QLatin1String(command.synopsis));
+                                  .arg(QLatin1String(command->name), -7)
+                                  .arg(QLatin1String(command->synopsis));
         text +=
-            QStringLiteral("  %1\n      %2\n").arg(usage.trimmed(), Message::tr(command.summary));
+            QStringLiteral("  %1\n      %2\n").arg(usage.trimmed(), Message::tr(command->summary));
     }
     text += Message::tr("\nRun 'dotsign COMMAND --help' for a command's options. Every file "
                         "is written whole to a temporary file first and then put in place.\n");
@@ -182,19 +134,19 @@ int interrupted(const QString& prefix, const QString& left) {
     return 128 + signal;
 }
 
-const Subcommand* find(const QString& name) {
-    for (const Subcommand& command : Subcommands)
-        if (name == QLatin1String(command.name))
-            return &command;
+const Command* find(const QString& name) {
+    for (const Command* command : Subcommands)
+        if (name == QLatin1String(command->name))
+            return command;
     return nullptr;
 }
 
-int run(const Subcommand& command, const QStringList& args) {
+int run(const Command& command, const QStringList& args) {
     const QString prefix = QStringLiteral("dotsign %1: ").arg(QLatin1String(command.name));
     // Nothing may leave a command as an exception: every fault ends in a
     // message and an exit status.
     try {
-        const int status = command.run(args);
+        const int status = cli::runCommand(command, args);
         if (fileio::interruption() != 0)
             return interrupted(prefix, Message::tr("the new files were already in place"));
         return status;
@@ -246,7 +198,7 @@ int main(int argc, char** argv) {
     if (first == QLatin1String("--help") || first == QLatin1String("-h") ||
         first == QLatin1String("help")) {
         if (!args.isEmpty()) {
-            if (const Subcommand* command = find(args.first()))
+            if (const Command* command = find(args.first()))
                 return run(*command, {QStringLiteral("--help")});
             printError(Message::tr("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
                            .arg(cli::quotedValue(args.first())));
@@ -256,7 +208,7 @@ int main(int argc, char** argv) {
     }
     if (first == QLatin1String("--version"))
         return printOnStandardOutput(QStringLiteral("dotsign %1\n").arg(DOTSIGN_VERSION));
-    const Subcommand* command = find(first);
+    const Command* command = find(first);
     if (!command) {
         printError(Message::tr("dotsign: there is no command '%1'\nTry 'dotsign --help'.\n")
                        .arg(cli::quotedValue(first)));

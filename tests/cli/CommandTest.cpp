@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,37 @@ const ErrorCase errorCases[] = {
      {"pattern", "corners"},
      2,
      "give the dot data file's name with -o OUT.dat"},
+    // The option a command cannot do without, each refused with what to
+    // give; the arguments are counted first.
+    {"ComposeWithoutOutput",
+     {"compose", "a.toml"},
+     2,
+     "give the dot data file's name with -o OUT.dat"},
+    {"SheetWithoutOutput", {"sheet", "a.dat"}, 2, "give the PNG's name with -o OUT.png"},
+    {"AnimateWithoutOutput", {"animate", "a.dat"}, 2, "give the GIF's name with -o OUT.gif"},
+    {"BatchWithoutFolder",
+     {"batch", "a.toml", "b.csv"},
+     2,
+     "give the folder to write into with -d OUTDIR"},
+    {"FeedWithoutFolder", {"feed", "feed.zip"}, 2, "give the folder to write into with -d OUTDIR"},
+    {"RenderWithNeitherInputNorOutput", {"render"}, 2, "dotsign render: missing IN.dat"},
+    // A shared option belongs to the commands that need it only.
+    {"ForceOfACommandThatWritesNothing",
+     {"stats", "a.dat", "--force"},
+     2,
+     "unknown option '--force'"},
+    {"FontCacheOfACommandThatDrawsNoText",
+     {"render", "a.dat", "-o", "a.png", "--no-font-cache"},
+     2,
+     "unknown option '--no-font-cache'"},
+    {"ScrollFramesOfACommandThatWritesNoPages",
+     {"text", "-o", "a.dat", "a", "--scroll-frames"},
+     2,
+     "unknown option '--scroll-frames'"},
+    {"LedColourOfACommandThatLightsNoPanel",
+     {"render", "a.dat", "-o", "a.png", "--green-rgb", "00FF00"},
+     2,
+     "unknown option '--green-rgb'"},
     {"ComposeOutputWithALineBreak",
      {"compose", "a.toml", "-o", "a\nb.dat"},
      2,
@@ -252,6 +284,50 @@ TEST_P(Help, GoesToStandardOutputWithStatus0) {
 INSTANTIATE_TEST_SUITE_P(Cli, Help,
                          ::testing::Values("txt", "import", "render", "png", "text", "where",
                                            "stats", "pattern"));
+
+// The options of what several commands share stand after each command's
+// own, in one order, and only in the help of the commands that take them.
+struct SharedOptionsCase {
+    const char* command;
+    std::vector<std::string> shared;
+};
+
+const SharedOptionsCase sharedOptionsCases[] = {
+    {"txt", {"--force"}},
+    {"png", {"--force"}},
+    {"stats", {}},
+    {"fonts", {"--no-font-cache"}},
+    {"sheet", {"--force", "--no-font-cache"}},
+    {"compose", {"--force", "--no-font-cache", "--scroll-frames"}},
+    {"play", {"--green-rgb", "--red-rgb", "--orange-rgb"}},
+    {"export", {"--green-rgb", "--red-rgb", "--orange-rgb", "--force"}},
+};
+
+class SharedOptions : public Command, public ::testing::WithParamInterface<SharedOptionsCase> {};
+
+TEST_P(SharedOptions, FollowTheCommandsOwnInTheHelp) {
+    const Outcome run = succeed({GetParam().command, "--help"});
+    // Each option's line starts with its names: "  -o, --output <OUT>".
+    static const QRegularExpression optionLine(QStringLiteral("^  (?:-\\w, )?(--[a-z-]+)"),
+                                               QRegularExpression::MultilineOption);
+    std::vector<std::string> options;
+    for (const auto& match : optionLine.globalMatch(QString::fromUtf8(run.out)))
+        options.push_back(match.captured(1).toStdString());
+    const std::vector<std::string>& shared = GetParam().shared;
+    ASSERT_GE(options.size(), shared.size() + 1) << run.outText();
+    EXPECT_EQ(options.front(), "--help");
+    EXPECT_EQ(std::vector<std::string>(options.end() - static_cast<std::ptrdiff_t>(shared.size()),
+                                       options.end()),
+              shared)
+        << run.outText();
+    for (const char* option : {"--force", "--no-font-cache", "--scroll-frames", "--green-rgb"})
+        EXPECT_EQ(std::count(options.begin(), options.end(), option),
+                  std::count(shared.begin(), shared.end(), option))
+            << option;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, SharedOptions, ::testing::ValuesIn(sharedOptionsCases),
+                         [](const auto& info) { return std::string(info.param.command); });
 
 TEST_F(Command, OverviewListsEveryCommand) {
     const Outcome run = succeed({"--help"});

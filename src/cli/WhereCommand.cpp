@@ -1,15 +1,13 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
 #include "signfile/HexTablePlace.h"
-#include "signfile/Percent.h"
 
 namespace cli {
 
 namespace {
 
-using signfile::Dot;
 using signfile::Plane;
 
 const QString OffsetOption = QStringLiteral("offset");
@@ -59,28 +57,17 @@ QString dotPlaces(int column, int row) {
     return text;
 }
 
-} // namespace
+constexpr Option Options[] = {
+    {"offset", nullptr,
+     QT_TRANSLATE_NOOP("Message", "A byte of the dot data file, 0 to 1023 (or 0x0 to 0x3ff)."),
+     "N"},
+    {"bit", nullptr,
+     QT_TRANSLATE_NOOP("Message",
+                       "A bit of that byte, 0 (the least significant, 0x01) to 7 (0x80)."),
+     "B"},
+};
 
-int runWhere(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("where"), QStringLiteral("COLUMN ROW"),
-        Message::tr("Shows where dot (COLUMN, ROW) stands in the two files: the offsets of "
-                    "its green and red bytes and its bit in the dot data file, and its line, "
-                    "column entry, values and bit in the hex table. Columns run 0 to 127 "
-                    "from the left, rows 0 to 31 from the top.\n"
-                    "With --offset and --bit instead, shows which LED that bit of the dot "
-                    "data file lights."));
-    command.addOption({OffsetOption,
-                       Message::tr("A byte of the dot data file, 0 to 1023 (or 0x0 to "
-                                   "0x3ff)."),
-                       QStringLiteral("N")});
-    command.addUsage(QStringLiteral("--offset N --bit B"));
-    command.addOption({BitOption,
-                       Message::tr("A bit of that byte, 0 (the least significant, 0x01) to 7 "
-                                   "(0x80)."),
-                       QStringLiteral("B")});
-    if (!command.parse(args, 0, 2))
-        return 0;
+int runWhere(const CommandLine& command) {
     const QStringList positional = command.positional();
     if (command.isSet(OffsetOption) || command.isSet(BitOption)) {
         if (!command.isSet(OffsetOption) || !command.isSet(BitOption))
@@ -108,42 +95,24 @@ int runWhere(const QStringList& args) {
     return 0;
 }
 
-int runStats(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("stats"), QStringLiteral("IN.dat"),
-        Message::tr("Shows how much of the sign a dot data file lights, in percent of its "
-                    "4096 dots, with the texts of the editor's DotCheck fields: per LED "
-                    "colour (an orange dot lights a green and a red LED, so the total reaches "
-                    "200) with the position of the editor's bar, and per visible colour.\n"
-                    "IN.dat may be - for standard input."));
-    if (!command.parse(args, 1, 1))
-        return 0;
-    const signfile::Picture picture = readDotFile(command.positional().at(0));
-    int greenLeds = 0, redLeds = 0, green = 0, red = 0, orange = 0;
-    for (Dot dot : picture.dots) {
-        greenLeds += signfile::greenLit(dot);
-        redLeds += signfile::redLit(dot);
-        green += dot == Dot::Green;
-        red += dot == Dot::Red;
-        orange += dot == Dot::Orange;
-    }
-    auto percent = [](int count) { return QString::fromStdString(signfile::percentText(count)); };
-    // One message for the whole table, so that a translation lines up
-    // its own labels.
-    printText(Message::tr("LEDs lit (physical colour), percent of 4096 dots:\n"
-                          "  green   %1\n"
-                          "  red     %2\n"
-                          "  orange  0\n"
-                          "  total   %3\n"
-                          "  bar     %4\n"
-                          "dots (visual colour), percent of 4096 dots:\n"
-                          "  green   %5\n"
-                          "  red     %6\n"
-                          "  orange  %7\n")
-                  .arg(percent(greenLeds), percent(redLeds), percent(greenLeds + redLeds))
-                  .arg(signfile::percentBarPosition(greenLeds + redLeds))
-                  .arg(percent(green), percent(red), percent(orange)));
-    return 0;
-}
+} // namespace
+
+const Command whereCommand{
+    .name = "where",
+    .synopsis = "COLUMN ROW | --offset N --bit B",
+    .summary = QT_TRANSLATE_NOOP("Message", "a dot's place in the two files"),
+    .arguments = "COLUMN ROW",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Shows where dot (COLUMN, ROW) stands in the two files: the offsets of "
+                   "its green and red bytes and its bit in the dot data file, and its line, "
+                   "column entry, values and bit in the hex table. Columns run 0 to 127 "
+                   "from the left, rows 0 to 31 from the top.\n"
+                   "With --offset and --bit instead, shows which LED that bit of the dot "
+                   "data file lights."),
+    .options = Options,
+    .maxArguments = 2,
+    .run = runWhere,
+    .otherUsage = "--offset N --bit B",
+};
 
 } // namespace cli

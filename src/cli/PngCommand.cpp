@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/LayoutFiles.h"
 #include "cli/LibraryMessages.h"
@@ -17,10 +17,6 @@ namespace cli {
 using namespace signlayout;
 
 namespace {
-
-const QString ScaleOption = QStringLiteral("scale");
-const QString ShapeOption = QStringLiteral("shape");
-const QString OffOption = QStringLiteral("off-colour");
 
 QString sizeText(QSize size) {
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
@@ -97,64 +93,7 @@ signfile::Picture pictureFromOtherImage(const QString& name, QByteArray& bytes) 
     });
 }
 
-} // namespace
-
-int runRender(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("render"), QStringLiteral("IN.dat"),
-        Message::tr("Draws a dot data file as a PNG that looks like the lit sign: the dots in "
-                    "the editor's green, red and orange on black, unlit dots dim.\n"
-                    "IN.dat may be - for standard input."));
-    command.addOption({{OutputOption, QStringLiteral("output")},
-                       Message::tr("Write the PNG to OUT (- for standard output). Required."),
-                       QStringLiteral("OUT.png")});
-    command.addOption({ScaleOption,
-                       Message::tr("Pixels per dot, 1 to %1 (default 8).").arg(MaxScale),
-                       QStringLiteral("N"), QStringLiteral("8")});
-    command.addOption({ShapeOption,
-                       Message::tr("Dots as squares or circles (default circle); below "
-                                   "scale 4 every dot fills its square."),
-                       QStringLiteral("square|circle"), QStringLiteral("circle")});
-    command.addOption({{OffOption, QStringLiteral("off-color")},
-                       Message::tr("Unlit dots dim grey or black (default dim)."),
-                       QStringLiteral("dim|black"),
-                       QStringLiteral("dim")});
-    command.addForceOption();
-    if (!command.parse(args, 1, 1))
-        return 0;
-    if (!command.isSet(OutputOption))
-        throw UsageError(Message::tr("give the PNG's name with -o OUT.png"));
-    RenderOptions options;
-    options.scale = command.number(ScaleOption, 1, MaxScale);
-    options.shape =
-        command.choice(ShapeOption, {QStringLiteral("square"), QStringLiteral("circle")}) ==
-                QLatin1String("square")
-            ? DotShape::Square
-            : DotShape::Circle;
-    options.off = command.choice(OffOption, {QStringLiteral("dim"), QStringLiteral("black")}) ==
-                          QLatin1String("black")
-                      ? OffDots::Black
-                      : OffDots::Dim;
-    const QString output = command.outputBeside(command.positional().at(0));
-    const signfile::Picture picture = readDotFile(command.positional().at(0));
-    writeOutput(output, encodePng(renderPicture(picture, options)), command.writeOptions());
-    return 0;
-}
-
-int runPng(const QStringList& args) {
-    CommandLine command(
-        QStringLiteral("png"), QStringLiteral("IN.png"),
-        Message::tr("Reads a picture of the sign from an image of 128 x 32 pixels, or of an "
-                    "exact multiple of that size up to 8192 x 2048 such as the output of "
-                    "render, read at the "
-                    "centre of each dot's square. Each dot becomes the nearest of off, green, "
-                    "red and orange; transparent pixels count as black.\n"
-                    "IN.png may be - for standard input; any image format Qt reads will do, "
-                    "in a file of at most 8 MiB."));
-    command.addDotDataOutputBesideInput(QStringLiteral("IN.png"));
-    command.addForceOption();
-    if (!command.parse(args, 1, 1))
-        return 0;
+int runPng(const CommandLine& command) {
     const QString input = command.positional().at(0);
     const QString output = command.dotDataOutput(input);
     const QString name = isStandardStream(input) ? Message::tr("standard input") : shownPath(input);
@@ -169,5 +108,26 @@ int runPng(const QStringList& args) {
                  command.writeOptions());
     return 0;
 }
+
+} // namespace
+
+const Command pngCommand{
+    .name = "png",
+    .synopsis = "IN.png [-o OUT.dat]",
+    .summary = QT_TRANSLATE_NOOP("Message", "an image of the sign to a dot data file"),
+    .arguments = "IN.png",
+    .description = QT_TRANSLATE_NOOP(
+        "Message", "Reads a picture of the sign from an image of 128 x 32 pixels, or of an "
+                   "exact multiple of that size up to 8192 x 2048 such as the output of "
+                   "render, read at the "
+                   "centre of each dot's square. Each dot becomes the nearest of off, green, "
+                   "red and orange; transparent pixels count as black.\n"
+                   "IN.png may be - for standard input; any image format Qt reads will do, "
+                   "in a file of at most 8 MiB."),
+    .needs = Needs::DotDataBesideInput | Needs::Force,
+    .minArguments = 1,
+    .maxArguments = 1,
+    .run = runPng,
+};
 
 } // namespace cli
