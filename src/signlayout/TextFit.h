@@ -4,9 +4,12 @@
 #include "signlayout/Layout.h"
 #include "signlayout/MeasuredText.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
