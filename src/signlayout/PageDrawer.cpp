@@ -185,6 +185,9 @@ void PageDrawer::drawShape(Picture& picture, const TextElement& given) {
     refuse(element, *text, line, lineHeight, *names, *rules);
 }
 
+// The fault of a text that neither fits its box nor is fitted by its
+// rules: its width against the box's, or its height where that is what
+// kept it out.
 void PageDrawer::refuse(const TextElement& element, const std::string& text,
                         const MeasuredText& line, int lineHeight,
                         const std::vector<std::string>& names, const std::vector<FitRule>& rules) {
