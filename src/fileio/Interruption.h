@@ -56,13 +56,6 @@ private:
     sigset_t saved_;
 };
 
-// Where a test may have a signal raised (DOTSIGN_FAULT_SIGNAL=INT:add:5,
-// TERM:commit, HUP:rename:2; the count is 1 when left out): before the
-// nth file of a write is added, at the start of the nth commit, after the
-// nth rename of a commit.
-enum class Point { Add, Commit, Rename };
-void faultPoint(Point point);
-
 } // namespace interruptions
 
 } // namespace fileio
