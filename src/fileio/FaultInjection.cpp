@@ -61,10 +61,7 @@ SignalSeam readSignalSeam() {
     const auto second = value.find(':', first + 1);
     const std::string point = value.substr(first + 1, second - first - 1);
     seam.countdown = second == std::string::npos ? 1 : std::atoi(value.c_str() + second + 1);
-    seam.signal = name == "INT"    ? SIGINT
-                  : name == "TERM" ? SIGTERM
-                  : name == "HUP"  ? SIGHUP
-                                   : 0;
+    seam.signal = name == "INT" ? SIGINT : name == "TERM" ? SIGTERM : name == "HUP" ? SIGHUP : 0;
     if (point == "add")
         seam.point = SignalPoint::Add;
     else if (point == "commit")
