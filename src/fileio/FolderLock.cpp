@@ -141,8 +141,9 @@ Outcome lockOne(const std::string& name, FolderLocks::Wait wait, Held& held) {
     const int at = ::open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (at < 0)
         return failure(name, systemReason(errno));
-    const auto deadline = std::chrono::steady_clock::now() +
-                          (wait == FolderLocks::Wait::No ? std::chrono::milliseconds(0) : lockWait());
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        (wait == FolderLocks::Wait::No ? std::chrono::milliseconds(0) : lockWait());
     auto pause = std::chrono::milliseconds(2);
     const std::string own = ownLockName();
     const char* lockName = LockName;
