@@ -3,8 +3,8 @@
 #include "cli/LayoutFiles.h"
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
-#include "cli/PngCentres.h"
-#include "cli/PngChunks.h"
+#include "image/PngCentres.h"
+#include "image/PngChunks.h"
 #include "i18n/Translations.h"
 #include "signlayout/DotImage.h"
 
@@ -45,11 +45,11 @@ signfile::Picture pictureFromPng(const QString& name, std::span<const std::uint8
         return Failure(Message::tr("cannot read %1 as an image: %2")
                            .arg(name, QString::fromStdString(reason)));
     };
-    if (const std::optional<i18n::Text> fault = pngChunkFault(data))
+    if (const std::optional<i18n::Text> fault = image::pngChunkFault(data))
         throw Failure(
             Message::tr("cannot read %1 as an image: %2").arg(name, i18n::Translated(*fault)));
-    const PngCentres png = readPngCentres(data, MaxScale);
-    if (png.outcome == PngCentres::Outcome::Failed)
+    const image::PngCentres png = image::readPngCentres(data, MaxScale);
+    if (png.outcome == image::PngCentres::Outcome::Failed)
         throw refusal(png.error);
     const int scale = checkedScale(name, QSize(png.width, png.height));
     return pictureFromImage(scale, [&](int x, int y) {
@@ -164,7 +164,7 @@ int runPng(const QStringList& args) {
         reinterpret_cast<const std::uint8_t*>(bytes.constData()),
         static_cast<std::size_t>(bytes.size()));
     writeDotFile(output,
-                 hasPngSignature(data) ? pictureFromPng(name, data)
+                 image::hasPngSignature(data) ? pictureFromPng(name, data)
                                        : pictureFromOtherImage(name, bytes),
                  command.writeOptions());
     return 0;
