@@ -3,9 +3,9 @@
 #include "cli/LayoutFiles.h"
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
+#include "i18n/Translations.h"
 #include "image/PngCentres.h"
 #include "image/PngChunks.h"
-#include "i18n/Translations.h"
 #include "signlayout/DotImage.h"
 
 #include <QBuffer>
@@ -165,7 +165,7 @@ int runPng(const QStringList& args) {
         static_cast<std::size_t>(bytes.size()));
     writeDotFile(output,
                  image::hasPngSignature(data) ? pictureFromPng(name, data)
-                                       : pictureFromOtherImage(name, bytes),
+                                              : pictureFromOtherImage(name, bytes),
                  command.writeOptions());
     return 0;
 }

@@ -3,9 +3,9 @@
 #include "cli/CommandLine.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
+#include "fileio/SafeFile.h"
 #include "image/PngChunks.h"
 #include "image/PngWriter.h"
-#include "fileio/SafeFile.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -131,7 +131,8 @@ std::string encodeRows(const std::vector<SheetPicture>& pictures, const SheetOpt
                        const std::vector<std::pair<std::string, std::string>>& mark) {
     try {
         image::PngRowWriter png(static_cast<int>(grid.width()),
-                         static_cast<int>(grid.bandTop(endRow) - grid.bandTop(firstRow)), mark);
+                                static_cast<int>(grid.bandTop(endRow) - grid.bandTop(firstRow)),
+                                mark);
         for (std::int64_t row = firstRow; row < endRow; ++row)
             png.addRows(sheetBand(pictures, options, labels, row, row + 1).pixels);
         return png.finish();
