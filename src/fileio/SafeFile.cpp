@@ -940,17 +940,6 @@ Outcome BatchWrite::refusal() const {
     return failure({}, TRANSLATABLE("fileio", "the files of this batch are already in place"));
 }
 
-i18n::Text reasonMessage(const Fault& fault) {
-    i18n::Text message("fileio", fault.reason.c_str());
-    for (const i18n::Text& argument : fault.arguments)
-        message.arg(argument);
-    return message;
-}
-
-std::string reasonText(const Fault& fault) {
-    return reasonMessage(fault).english();
-}
-
 Outcome writeFile(const std::string& path, std::string_view bytes, const WriteOptions& options) {
     const Content content{path, bytes};
     return writeFiles(std::span(&content, 1), options);
