@@ -1,7 +1,7 @@
 #include "fileio/Journal.h"
 
 #include "fileio/FolderLock.h"
-#include "fileio/SafeFile.h"
+#include "fileio/PlantedLinks.h"
 #include "fileio/Strays.h"
 #include "fileio/SystemReason.h"
 #include "fileio/WriteSteps.h"

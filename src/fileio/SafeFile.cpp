@@ -5,6 +5,7 @@
 #include "fileio/Interruption.h"
 #include "fileio/Journal.h"
 #include "fileio/Metadata.h"
+#include "fileio/PlantedLinks.h"
 #include "fileio/Strays.h"
 #include "fileio/SystemReason.h"
 #include "fileio/WriteSteps.h"
@@ -167,111 +168,17 @@ Fault refused(std::string reason, FaultKind kind = FaultKind::Other,
     return {{}, std::move(reason), kind, std::move(arguments)};
 }
 
-// The kernel follows a link in a folder that everyone may write and only
-// owners may delete from (sticky, as /tmp) only when the link belongs to
-// the folder's owner or to whoever follows it, where fs.protected_symlinks
-// is on. We apply that rule ourselves: otherwise another user can plant a
-// link there that makes us replace any file we may write, or write into
-// any folder we may write. The rule holds for every folder of a path too.
-bool followable(uid_t linkOwner, const struct stat& folder) {
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return !shared || linkOwner == folder.st_uid || linkOwner == ::geteuid();
-}
-
 // The same rule for the last part of a path.
 std::string plantedLinkRefusal(const struct stat& link, const struct stat* folder) {
     if (!folder)
         return reasonOf(errno);
-    if (!followable(link.st_uid, *folder))
+    if (!detail::followable(link.st_uid, *folder))
         return TRANSLATABLE("fileio",
                             "it is someone else's symbolic link in a shared sticky folder");
     return {};
 }
 
-// A walk through the folders of a path as the kernel makes it, one part at
-// a time, following each link as it comes.
-class FolderWalk {
-public:
-    enum class Step { On, Ended, Refused };
-
-    // Walks `path` from the folder `from` (an O_PATH descriptor, which the
-    // walk takes over); `shown` names the part refused.
-    Step walk(int& from, std::string_view path, bool outermost) {
-        while (!path.empty()) {
-            const std::size_t slash = path.find('/');
-            const std::string part(path.substr(0, slash));
-            path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
-            if (outermost)
-                shown_ += (shown_.empty() || shown_ == "/" ? "" : "/") + part;
-            if (part.empty() || part == ".")
-                continue;
-            struct stat st {};
-            if (::fstatat(from, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                return Step::Ended;
-            if (S_ISLNK(st.st_mode)) {
-                struct stat folder {};
-                if (::fstat(from, &folder) != 0)
-                    return Step::Ended;
-                if (!followable(st.st_uid, folder))
-                    return Step::Refused;
-                char target[PATH_MAX];
-                const ssize_t length = ::readlinkat(from, part.c_str(), target, sizeof target);
-                // The kernel gives up after 40 links; so does the walk, and
-                // the write then meets the kernel's own error.
-                if (length <= 0 || ++links_ > 40)
-                    return Step::Ended;
-                const std::string_view to(target, static_cast<std::size_t>(length));
-                int next = to.starts_with('/')
-                               ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                               : ::openat(from, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-                if (next < 0)
-                    return Step::Ended;
-                const Step step = walk(next, to, false);
-                ::close(from);
-                from = next;
-                if (step != Step::On)
-                    return step;
-                continue;
-            }
-            if (!S_ISDIR(st.st_mode))
-                return Step::Ended;
-            const int next =
-                ::openat(from, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (next < 0)
-                return Step::Ended;
-            ::close(from);
-            from = next;
-        }
-        return Step::On;
-    }
-
-    const std::string& shown() const { return shown_; }
-    void startAtRoot() { shown_ = "/"; }
-
-private:
-    std::string shown_;
-    int links_ = 0;
-};
-
 } // namespace
-
-Outcome checkFolders(const std::string& folder) {
-    FolderWalk walk;
-    if (folder.starts_with('/'))
-        walk.startAtRoot();
-    int from = ::open(folder.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (from < 0)
-        return {};
-    const FolderWalk::Step step = walk.walk(from, folder, true);
-    ::close(from);
-    if (step != FolderWalk::Step::Refused)
-        return {};
-    return {{folder,
-             TRANSLATABLE("fileio", "%1 on the way is someone else's symbolic link in a "
-                                    "shared sticky folder"),
-             FaultKind::Other,
-             {walk.shown()}}};
-}
 
 // The folders one write puts files into, each walked and looked up once
 // however many of its files go there: a set of tens of thousands of files

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/Outcome.h"
+#include "fileio/PlantedLinks.h"
 
 #include <deque>
 #include <map>
@@ -121,15 +122,6 @@ struct Reading {
     Fault fault;
 };
 Reading openForReading(const std::string& path);
-
-// Refuses a folder on the way to `folder`, or `folder` itself, that is a
-// symbolic link in a shared sticky folder (such as /tmp) owned by neither
-// that folder's owner nor us: someone else may have planted it there to
-// send our files into a folder of theirs choosing. The rule is the
-// kernel's fs.protected_symlinks, applied whether or not it is on. Every
-// write checks the folders of its targets; a program that makes folders
-// checks them before each mkdir.
-Outcome checkFolders(const std::string& folder);
 
 // True when `a` and `b` both exist and are one file (the same device and
 // inode), whatever names, links or hard links lead to it.
