@@ -1,6 +1,7 @@
 #include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/DrawnText.h"
+#include "cli/InputFiles.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
 #include "cli/RunLimits.h"
@@ -36,11 +37,12 @@ int runCompose(const CommandLine& command) {
 
     const QString layoutPath = command.positional().at(0);
     // Every file read, so that no page file replaces one of them.
-    QStringList inputs{layoutPath};
+    Inputs inputs;
+    inputs.add(layoutPath);
     const QString folder = QFileInfo(layoutPath).path();
     const LayoutResources::PictureReader readPicture = pictureReader(folder);
     LayoutResources resources([&](const std::string& file) {
-        inputs << QDir::cleanPath(QDir(folder).filePath(QString::fromStdString(file)));
+        inputs.add(QDir::cleanPath(QDir(folder).filePath(QString::fromStdString(file))));
         return readPicture(file);
     });
     drawComposed(resources);
@@ -67,13 +69,12 @@ int runCompose(const CommandLine& command) {
         refuseLayoutFaults(layoutPath, *faults);
     const std::vector<OutputFile> files = pageFiles(names, std::get<std::vector<DrawnPage>>(drawn));
     for (const OutputFile& file : files)
-        for (const QString& input : inputs)
-            refuseOutputOverInput(file.path, input);
+        inputs.refuseOver(file.path, Message::tr("give another -o"));
     // Fewer pages or frames than last time: the earlier ones beyond the new
     // last one go in the same step, so no stale page is left to be shown.
     writeAll(files, command.writeOptions(),
              surplusPages(names.stem + extensionLike(QStringLiteral(".pages"), names.datExtension),
-                          pageFileName(names), PageTables::Yes, files, inputs));
+                          pageFileName(names), PageTables::Yes, files, inputs.paths()));
     return 0;
 }
 

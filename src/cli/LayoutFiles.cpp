@@ -3,10 +3,10 @@
 #include "cli/CommandFiles.h"
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
-#include "cli/PngChunks.h"
 #include "cli/RunLimits.h"
 #include "fileio/SafeFile.h"
 #include "i18n/Translations.h"
+#include "image/PngChunks.h"
 #include "signfile/DotFile.h"
 #include "signfile/HexTable.h"
 #include "signlayout/LayoutFile.h"
@@ -52,8 +52,8 @@ DotGrid gridOfImage(const QString& path) {
     const std::span<const std::uint8_t> data(
         reinterpret_cast<const std::uint8_t*>(bytes.constData()),
         static_cast<std::size_t>(bytes.size()));
-    if (hasPngSignature(data))
-        if (const std::optional<i18n::Text> fault = pngChunkFault(data))
+    if (image::hasPngSignature(data))
+        if (const std::optional<i18n::Text> fault = image::pngChunkFault(data))
             throw Failure(Message::tr("cannot read %1 as an image: %2")
                               .arg(shownPath(path), i18n::Translated(*fault)));
     QImageReader reader(&buffer);

@@ -3,9 +3,9 @@
 #include "cli/LayoutFiles.h"
 #include "cli/LibraryMessages.h"
 #include "cli/Paths.h"
-#include "cli/PngCentres.h"
-#include "cli/PngChunks.h"
 #include "i18n/Translations.h"
+#include "image/PngCentres.h"
+#include "image/PngChunks.h"
 #include "signlayout/DotImage.h"
 
 #include <QBuffer>
@@ -41,11 +41,11 @@ signfile::Picture pictureFromPng(const QString& name, std::span<const std::uint8
         return Failure(Message::tr("cannot read %1 as an image: %2")
                            .arg(name, QString::fromStdString(reason)));
     };
-    if (const std::optional<i18n::Text> fault = pngChunkFault(data))
+    if (const std::optional<i18n::Text> fault = image::pngChunkFault(data))
         throw Failure(
             Message::tr("cannot read %1 as an image: %2").arg(name, i18n::Translated(*fault)));
-    const PngCentres png = readPngCentres(data, MaxScale);
-    if (png.outcome == PngCentres::Outcome::Failed)
+    const image::PngCentres png = image::readPngCentres(data, MaxScale);
+    if (png.outcome == image::PngCentres::Outcome::Failed)
         throw refusal(png.error);
     const int scale = checkedScale(name, QSize(png.width, png.height));
     return pictureFromImage(scale, [&](int x, int y) {
@@ -103,8 +103,8 @@ int runPng(const CommandLine& command) {
         reinterpret_cast<const std::uint8_t*>(bytes.constData()),
         static_cast<std::size_t>(bytes.size()));
     writeDotFile(output,
-                 hasPngSignature(data) ? pictureFromPng(name, data)
-                                       : pictureFromOtherImage(name, bytes),
+                 image::hasPngSignature(data) ? pictureFromPng(name, data)
+                                              : pictureFromOtherImage(name, bytes),
                  command.writeOptions());
     return 0;
 }

@@ -3,9 +3,9 @@
 #include "cli/CommandFiles.h"
 #include "cli/LayoutFiles.h"
 #include "cli/Paths.h"
-#include "cli/PngChunks.h"
-#include "cli/PngWriter.h"
 #include "fileio/SafeFile.h"
+#include "image/PngChunks.h"
+#include "image/PngWriter.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -82,9 +82,9 @@ bool isSheetFile(const QString& path, std::optional<std::int64_t> number) {
     }
     ::close(reading.fd);
     const std::span<const std::uint8_t> bytes(head.data(), size);
-    if (pngHeadText(bytes, SoftwareKey) != SoftwareText)
+    if (image::pngHeadText(bytes, SoftwareKey) != SoftwareText)
         return false;
-    const std::optional<std::string> title = pngHeadText(bytes, TitleKey);
+    const std::optional<std::string> title = image::pngHeadText(bytes, TitleKey);
     if (!title)
         return false;
     if (!number)
@@ -130,8 +130,9 @@ std::string encodeRows(const std::vector<SheetPicture>& pictures, const SheetOpt
                        std::int64_t endRow,
                        const std::vector<std::pair<std::string, std::string>>& mark) {
     try {
-        PngRowWriter png(static_cast<int>(grid.width()),
-                         static_cast<int>(grid.bandTop(endRow) - grid.bandTop(firstRow)), mark);
+        image::PngRowWriter png(static_cast<int>(grid.width()),
+                                static_cast<int>(grid.bandTop(endRow) - grid.bandTop(firstRow)),
+                                mark);
         for (std::int64_t row = firstRow; row < endRow; ++row)
             png.addRows(sheetBand(pictures, options, labels, row, row + 1).pixels);
         return png.finish();

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
-// A seam for tests: faults that a real file system gives only by bad luck.
+// A seam for tests: faults that a real file system gives only by bad luck,
+// and points where a whole process is killed or signalled. Everything a
+// test may set, by a call or in the environment, is kept and read here.
 namespace fileio::faults {
 
 // Makes the `nth` rename of a finished temporary over its target from now on
@@ -23,5 +25,31 @@ void refuseLinks(bool refuse);
 // How long a writer waits for another one's folder lock; 0 restores the
 // usual wait.
 void lockWait(std::chrono::milliseconds wait);
+
+// For the writers of this library: where each of the faults above strikes.
+
+// The error the rename now starting is to fail with, or 0; counts it.
+int injectedCommitFault();
+// The error the sync now starting is to fail with, or 0; counts it.
+int injectedSyncFault();
+bool linksRefused();
+// The wait lockWait() set, or 0 for the usual one.
+std::chrono::milliseconds givenLockWait();
+
+// For whole processes, which no in-process hook reaches:
+// DOTSIGN_FAULT_KILL=POINT or POINT:N makes the process send itself SIGKILL
+// the Nth time (1 unless given) it passes POINT. The points are "add" (a
+// batch's file, before its temporary is written), "commit" (the
+// temporaries are on disk, nothing renamed, no journal yet), "journal" (the
+// journal is in place), "rename" (before a file of a set goes into place)
+// and "renamed" (every file is in place, the journal not yet removed).
+void killPoint(const char* point);
+
+// Where DOTSIGN_FAULT_SIGNAL (INT:add:5, TERM:commit, HUP:rename:2; the
+// count is 1 when left out) has the process raise a signal against its own
+// write: before the nth file of a write is added, at the start of the nth
+// commit, after the nth rename of a commit.
+enum class SignalPoint { Add, Commit, Rename };
+void signalPoint(SignalPoint point);
 
 } // namespace fileio::faults

@@ -24,7 +24,11 @@ namespace {
 // last milliseconds (a set of 20,000 files about a second), even with
 // several of them queued; short enough that a hung one is reported soon.
 constexpr std::chrono::milliseconds UsualWait{10000};
-std::chrono::milliseconds lockWait = UsualWait;
+
+std::chrono::milliseconds lockWait() {
+    const std::chrono::milliseconds given = faults::givenLockWait();
+    return given.count() > 0 ? given : UsualWait;
+}
 
 Outcome failure(const std::string& path, std::string reason, FaultKind kind = FaultKind::Other) {
     return {{path, std::move(reason), kind}};
@@ -137,8 +141,9 @@ Outcome lockOne(const std::string& name, FolderLocks::Wait wait, Held& held) {
     const int at = ::open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (at < 0)
         return failure(name, systemReason(errno));
-    const auto deadline = std::chrono::steady_clock::now() +
-                          (wait == FolderLocks::Wait::No ? std::chrono::milliseconds(0) : lockWait);
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        (wait == FolderLocks::Wait::No ? std::chrono::milliseconds(0) : lockWait());
     auto pause = std::chrono::milliseconds(2);
     const std::string own = ownLockName();
     const char* lockName = LockName;
@@ -248,13 +253,5 @@ Outcome FolderLocks::lock(const std::vector<std::string>& names, Wait wait) {
     }
     return {};
 }
-
-namespace faults {
-
-void lockWait(std::chrono::milliseconds wait) {
-    fileio::lockWait = wait.count() > 0 ? wait : UsualWait;
-}
-
-} // namespace faults
 
 } // namespace fileio

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileio/SafeFile.h"
+#include "fileio/Outcome.h"
 
 #include <string>
 #include <vector>

@@ -45,42 +45,6 @@ sigset_t caughtSet() {
     return set;
 }
 
-// The test seam, read once: which signal to raise, where, and at the how
-// many-th passing of that point.
-struct InjectedSignal {
-    int signal = 0;
-    interruptions::Point point = interruptions::Point::Add;
-    int countdown = 0;
-};
-
-InjectedSignal readInjectedSignal() {
-    InjectedSignal injected;
-    const char* text = std::getenv("DOTSIGN_FAULT_SIGNAL");
-    if (!text)
-        return injected;
-    const std::string value = text;
-    const auto first = value.find(':');
-    if (first == std::string::npos)
-        return injected;
-    const std::string name = value.substr(0, first);
-    const auto second = value.find(':', first + 1);
-    const std::string point = value.substr(first + 1, second - first - 1);
-    injected.countdown = second == std::string::npos ? 1 : std::atoi(value.c_str() + second + 1);
-    injected.signal = name == "INT"    ? SIGINT
-                      : name == "TERM" ? SIGTERM
-                      : name == "HUP"  ? SIGHUP
-                                       : 0;
-    if (point == "add")
-        injected.point = interruptions::Point::Add;
-    else if (point == "commit")
-        injected.point = interruptions::Point::Commit;
-    else if (point == "rename")
-        injected.point = interruptions::Point::Rename;
-    else
-        injected.signal = 0;
-    return injected;
-}
-
 } // namespace
 
 void catchInterruptions() {
@@ -141,14 +105,6 @@ SignalsHeld::SignalsHeld() {
 
 SignalsHeld::~SignalsHeld() {
     ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-}
-
-void faultPoint(Point point) {
-    static InjectedSignal injected = readInjectedSignal();
-    if (injected.signal == 0 || injected.point != point || injected.countdown <= 0)
-        return;
-    if (--injected.countdown == 0)
-        ::raise(injected.signal);
 }
 
 } // namespace interruptions

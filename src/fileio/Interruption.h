@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileio/SafeFile.h"
+#include "fileio/Outcome.h"
 
 #include <csignal>
 #include <string>
@@ -55,13 +55,6 @@ public:
 private:
     sigset_t saved_;
 };
-
-// Where a test may have a signal raised (DOTSIGN_FAULT_SIGNAL=INT:add:5,
-// TERM:commit, HUP:rename:2; the count is 1 when left out): before the
-// nth file of a write is added, at the start of the nth commit, after the
-// nth rename of a commit.
-enum class Point { Add, Commit, Rename };
-void faultPoint(Point point);
 
 } // namespace interruptions
 

@@ -1,8 +1,10 @@
 #include "fileio/Journal.h"
 
 #include "fileio/FolderLock.h"
+#include "fileio/PlantedLinks.h"
 #include "fileio/Strays.h"
 #include "fileio/SystemReason.h"
+#include "fileio/WriteSteps.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
@@ -788,7 +790,7 @@ Outcome Journal::write(std::size_t count, const EntryAt& entryAt) {
         if (fd >= 0) {
             JournalText text(fd);
             render(text, writer, identity, count, entryAt, entryFolders);
-            error = detail::finish(fd, {}, text.finish());
+            error = detail::finish(fd, text.finish());
         }
         // Under the lock and after recovery, a journal in the way is
         // another user's (or of another folder): ours takes the other name.
@@ -824,28 +826,6 @@ void Journal::remove() {
     }
     paths_.clear();
     detail::syncFolders(folders);
-}
-
-void killPoint(const char* point) {
-    struct Seam {
-        std::string point;
-        int nth = 1;
-        int passed = 0;
-    };
-    static Seam seam = [] {
-        Seam s;
-        const char* value = std::getenv("DOTSIGN_FAULT_KILL");
-        if (!value)
-            return s;
-        const std::string text = value;
-        const auto colon = text.find(':');
-        s.point = text.substr(0, colon);
-        if (colon != std::string::npos)
-            s.nth = std::atoi(text.c_str() + colon + 1);
-        return s;
-    }();
-    if (!seam.point.empty() && seam.point == point && ++seam.passed == seam.nth)
-        ::raise(SIGKILL);
 }
 
 } // namespace fileio::journal

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileio/SafeFile.h"
+#include "fileio/Outcome.h"
 
 #include <functional>
 #include <string>
@@ -128,51 +128,4 @@ private:
     std::vector<std::string> paths_;
 };
 
-// A test seam for whole processes, which no in-process hook reaches:
-// DOTSIGN_FAULT_KILL=POINT or POINT:N makes the process send itself SIGKILL
-// the Nth time (1 unless given) it passes POINT. The points are "add" (a
-// batch's file, before its temporary is written), "commit" (the
-// temporaries are on disk, nothing renamed, no journal yet), "journal" (the
-// journal is in place), "rename" (before a file of a set goes into place)
-// and "renamed" (every file is in place, the journal not yet removed).
-void killPoint(const char* point);
-
 } // namespace fileio::journal
-
-namespace fileio::detail {
-
-// A new name beside `target` for a temporary or backup (`kind` ".tmp" or
-// ".bak"): ".dotsign-PID-RANDOM-NAME.tmp". The writer's process id serves
-// messages and `dotsign recover`, which groups strays by writer; whether
-// the writer still runs is told by the folder's locks, never by the id.
-std::string besideName(const std::string& target, const char* kind);
-
-// The process id in one of our temporaries' or backups' names, or 0 when
-// `name` (without a folder) is not one.
-pid_t writerOf(const std::string& name);
-
-// The target's name inside such a name (cut at TargetNameLimit bytes).
-std::string targetOf(const std::string& name);
-inline constexpr std::size_t TargetNameLimit = 200;
-
-// Whether `name` is a plain name of a file in a folder: not empty, no
-// '/', not "." or "..".
-bool isPlainName(std::string_view name);
-
-// Creates a new file under a besideName(), with O_EXCL; -1 and errno.
-int createBeside(const std::string& target, const char* kind, mode_t mode, std::string& name);
-
-// Writes all of `bytes` to `fd`; 0 or the errno.
-int writeAll(int fd, std::string_view bytes);
-
-// Writes all of `bytes` to `fd`, syncs and closes it; 0 or the errno of
-// the first step that failed, `earlier` (an errno of writing before) first.
-int finish(int fd, std::string_view bytes, int earlier = 0);
-
-std::string folderOf(const std::string& path);
-std::string nameOf(const std::string& path);
-
-// Syncs each of `folders`, so the renames and links in it are on disk.
-void syncFolders(const std::vector<std::string>& folders);
-
-} // namespace fileio::detail

@@ -5,8 +5,10 @@
 #include "fileio/Interruption.h"
 #include "fileio/Journal.h"
 #include "fileio/Metadata.h"
+#include "fileio/PlantedLinks.h"
 #include "fileio/Strays.h"
 #include "fileio/SystemReason.h"
+#include "fileio/WriteSteps.h"
 #include "i18n/Translatable.h"
 
 #include <algorithm>
@@ -32,13 +34,16 @@
 
 namespace fileio {
 
-namespace {
+using detail::besideName;
+using detail::createBeside;
+using detail::finish;
+using detail::folderOf;
+using detail::nameOf;
+using detail::Sync;
+using detail::synced;
+using detail::writeAll;
 
-int commitsUntilFault = 0;
-int injectedError = 0;
-int syncsUntilFault = 0;
-int injectedSyncError = 0;
-bool linksRefused = false;
+namespace {
 
 std::string reasonOf(int error) {
     return systemReason(error, Use::Write);
@@ -71,154 +76,6 @@ std::string refusalOf(mode_t mode) {
 }
 
 } // namespace
-
-namespace detail {
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-namespace {
-
-constexpr std::string_view OurPrefix = ".dotsign-";
-constexpr std::size_t RandomLength = 8;
-
-} // namespace
-
-// The target's name is cut short enough that the whole stays within the
-// 255 bytes a file name may have.
-std::string besideName(const std::string& target, const char* kind) {
-    thread_local std::mt19937 engine{std::random_device{}()};
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string random(RandomLength, 'x');
-    for (char& c : random)
-        c = Letters[engine() % (sizeof Letters - 1)];
-    const std::string folder = folderOf(target);
-    return (folder == "/" ? folder : folder + "/") + std::string(OurPrefix) +
-           std::to_string(::getpid()) + "-" + random + "-" +
-           nameOf(target).substr(0, TargetNameLimit) + kind;
-}
-
-std::string targetOf(const std::string& name) {
-    if (writerOf(name) == 0)
-        return {};
-    const std::size_t start = name.find('-', name.find('-', OurPrefix.size()) + 1) + 1;
-    return name.substr(start, name.size() - start - 4);
-}
-
-bool isPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-pid_t writerOf(const std::string& name) {
-    if (!name.starts_with(OurPrefix) || !(name.ends_with(".tmp") || name.ends_with(".bak")))
-        return 0;
-    std::size_t at = OurPrefix.size();
-    pid_t pid = 0;
-    for (; at < name.size() && name[at] >= '0' && name[at] <= '9'; ++at) {
-        if (pid > 99999999)
-            return 0;
-        pid = pid * 10 + (name[at] - '0');
-    }
-    if (pid == 0 || at == OurPrefix.size() || at >= name.size() || name[at] != '-')
-        return 0;
-    const std::size_t random = at + 1;
-    if (name.size() < random + RandomLength + 1 || name[random + RandomLength] != '-')
-        return 0;
-    for (std::size_t i = random; i < random + RandomLength; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
-            return 0;
-    return pid;
-}
-
-// Creates a new file beside `target` with O_EXCL, so no file of anyone else
-// is ever opened; its name goes into `name`. -1 and errno on failure.
-int createBeside(const std::string& target, const char* kind, mode_t mode, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = besideName(target, kind);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-} // namespace detail
-
-namespace {
-
-using detail::besideName;
-using detail::createBeside;
-using detail::folderOf;
-using detail::nameOf;
-
-// 0, or the errno of the write that failed. write() may take less than it
-// was given; a file-size limit or a full disk shows in the next call.
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-// Whether a file is synced as soon as it is written, or later with the
-// rest of its file system in one go.
-enum class Sync { Now, Later };
-
-// 0, or the errno of the fsync or syncfs that gave `result`. A disk that
-// cannot write back shows only here, after every write has succeeded.
-int synced(int result) {
-    if (syncsUntilFault > 0 && --syncsUntilFault == 0)
-        return injectedSyncError;
-    return result == 0 ? 0 : errno;
-}
-
-// Syncs and closes `fd` after its write came to `error`; 0 or the errno
-// of the first step that failed. The descriptor is closed either way.
-int finish(int fd, int error, Sync sync = Sync::Now) {
-    if (error == 0 && sync == Sync::Now)
-        error = synced(::fsync(fd));
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
-}
-
-} // namespace
-
-int detail::writeAll(int fd, std::string_view bytes) {
-    return fileio::writeAll(fd, bytes);
-}
-
-int detail::finish(int fd, std::string_view bytes, int earlier) {
-    return fileio::finish(fd, earlier != 0 ? earlier : writeAll(fd, bytes), Sync::Now);
-}
-
-void detail::syncFolders(const std::vector<std::string>& folders) {
-    for (const std::string& folder : folders) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            (void)::fsync(fd);
-            ::close(fd);
-        }
-    }
-}
 
 namespace {
 
@@ -311,111 +168,17 @@ Fault refused(std::string reason, FaultKind kind = FaultKind::Other,
     return {{}, std::move(reason), kind, std::move(arguments)};
 }
 
-// The kernel follows a link in a folder that everyone may write and only
-// owners may delete from (sticky, as /tmp) only when the link belongs to
-// the folder's owner or to whoever follows it, where fs.protected_symlinks
-// is on. We apply that rule ourselves: otherwise another user can plant a
-// link there that makes us replace any file we may write, or write into
-// any folder we may write. The rule holds for every folder of a path too.
-bool followable(uid_t linkOwner, const struct stat& folder) {
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return !shared || linkOwner == folder.st_uid || linkOwner == ::geteuid();
-}
-
 // The same rule for the last part of a path.
 std::string plantedLinkRefusal(const struct stat& link, const struct stat* folder) {
     if (!folder)
         return reasonOf(errno);
-    if (!followable(link.st_uid, *folder))
+    if (!detail::followable(link.st_uid, *folder))
         return TRANSLATABLE("fileio",
                             "it is someone else's symbolic link in a shared sticky folder");
     return {};
 }
 
-// A walk through the folders of a path as the kernel makes it, one part at
-// a time, following each link as it comes.
-class FolderWalk {
-public:
-    enum class Step { On, Ended, Refused };
-
-    // Walks `path` from the folder `from` (an O_PATH descriptor, which the
-    // walk takes over); `shown` names the part refused.
-    Step walk(int& from, std::string_view path, bool outermost) {
-        while (!path.empty()) {
-            const std::size_t slash = path.find('/');
-            const std::string part(path.substr(0, slash));
-            path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
-            if (outermost)
-                shown_ += (shown_.empty() || shown_ == "/" ? "" : "/") + part;
-            if (part.empty() || part == ".")
-                continue;
-            struct stat st {};
-            if (::fstatat(from, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                return Step::Ended;
-            if (S_ISLNK(st.st_mode)) {
-                struct stat folder {};
-                if (::fstat(from, &folder) != 0)
-                    return Step::Ended;
-                if (!followable(st.st_uid, folder))
-                    return Step::Refused;
-                char target[PATH_MAX];
-                const ssize_t length = ::readlinkat(from, part.c_str(), target, sizeof target);
-                // The kernel gives up after 40 links; so does the walk, and
-                // the write then meets the kernel's own error.
-                if (length <= 0 || ++links_ > 40)
-                    return Step::Ended;
-                const std::string_view to(target, static_cast<std::size_t>(length));
-                int next = to.starts_with('/')
-                               ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                               : ::openat(from, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-                if (next < 0)
-                    return Step::Ended;
-                const Step step = walk(next, to, false);
-                ::close(from);
-                from = next;
-                if (step != Step::On)
-                    return step;
-                continue;
-            }
-            if (!S_ISDIR(st.st_mode))
-                return Step::Ended;
-            const int next =
-                ::openat(from, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (next < 0)
-                return Step::Ended;
-            ::close(from);
-            from = next;
-        }
-        return Step::On;
-    }
-
-    const std::string& shown() const { return shown_; }
-    void startAtRoot() { shown_ = "/"; }
-
-private:
-    std::string shown_;
-    int links_ = 0;
-};
-
 } // namespace
-
-Outcome checkFolders(const std::string& folder) {
-    FolderWalk walk;
-    if (folder.starts_with('/'))
-        walk.startAtRoot();
-    int from = ::open(folder.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (from < 0)
-        return {};
-    const FolderWalk::Step step = walk.walk(from, folder, true);
-    ::close(from);
-    if (step != FolderWalk::Step::Refused)
-        return {};
-    return {{folder,
-             TRANSLATABLE("fileio", "%1 on the way is someone else's symbolic link in a "
-                                    "shared sticky folder"),
-             FaultKind::Other,
-             {walk.shown()}}};
-}
 
 // The folders one write puts files into, each walked and looked up once
 // however many of its files go there: a set of tens of thousands of files
@@ -605,7 +368,7 @@ int copyToBackup(Replacement& r) {
 Fault keepBackup(Replacement& r) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         r.backup = besideName(r.target, ".bak");
-        if (linksRefused)
+        if (faults::linksRefused())
             break;
         if (::link(r.target.c_str(), r.backup.c_str()) == 0) {
             struct stat kept {};
@@ -627,9 +390,9 @@ Fault keepBackup(Replacement& r) {
 }
 
 int commit(const Replacement& r) {
-    journal::killPoint("rename");
-    if (commitsUntilFault > 0 && --commitsUntilFault == 0)
-        return injectedError;
+    faults::killPoint("rename");
+    if (const int injected = faults::injectedCommitFault(); injected != 0)
+        return injected;
     if (r.change == Change::Remove)
         return ::unlink(r.target.c_str()) == 0 ? 0 : errno;
     return ::rename(r.temporary.c_str(), r.target.c_str()) == 0 ? 0 : errno;
@@ -756,7 +519,7 @@ bool holdsAlready(Replacement& r, std::string_view bytes) {
         same = content && *content == bytes;
     }
     ::close(fd);
-    if (!same || linksRefused)
+    if (!same || faults::linksRefused())
         return false;
     for (int attempt = 0; attempt < 100 && r.temporary.empty(); ++attempt) {
         std::string name = besideName(r.target, ".tmp");
@@ -809,7 +572,7 @@ Unchanged unchangedAtCommit(const Replacement& r) {
 // one file is journaled, so a later run finishes it if this one is killed.
 Outcome commitAll(Pending& pending) {
     const auto cleanUp = [&] { fileio::cleanUp(pending); };
-    interruptions::faultPoint(interruptions::Point::Commit);
+    faults::signalPoint(faults::SignalPoint::Commit);
     const std::vector<std::string> folders = foldersOf(pending);
     FolderLocks locks;
     if (Outcome locked = locks.lock(folders); !locked.ok())
@@ -835,7 +598,7 @@ Outcome commitAll(Pending& pending) {
             r.unchanged = false;
     }
     std::erase_if(pending, [](const Replacement& r) { return r.unchanged; });
-    journal::killPoint("commit");
+    faults::killPoint("commit");
     // The last file needs no backup: if it cannot go into place, it is
     // still the earlier one.
     for (std::size_t i = 0; i + 1 < pending.size(); ++i)
@@ -857,7 +620,7 @@ Outcome commitAll(Pending& pending) {
         syncFolders(pending);
         if (Outcome written = journal.write(pending.size(), entriesOf(pending)); !written.ok())
             return cleanUp(), written;
-        journal::killPoint("journal");
+        faults::killPoint("journal");
     }
 
     for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -891,9 +654,9 @@ Outcome commitAll(Pending& pending) {
             return cleanUp(), failure(r.path, std::move(why));
         }
         r.temporary.clear();
-        interruptions::faultPoint(interruptions::Point::Rename);
+        faults::signalPoint(faults::SignalPoint::Rename);
     }
-    journal::killPoint("renamed");
+    faults::killPoint("renamed");
     journal.remove();
     removeBackups(pending);
     syncFolders(pending);
@@ -912,7 +675,7 @@ struct WriteUnderWay {
 // Whether a signal noted so far stops a write here: the test seam's
 // signal comes first.
 bool stopsHere() {
-    interruptions::faultPoint(interruptions::Point::Add);
+    faults::signalPoint(faults::SignalPoint::Add);
     return interruption() != 0;
 }
 
@@ -1005,7 +768,7 @@ BatchWrite::~BatchWrite() {
 Outcome BatchWrite::add(const Content& file) {
     if (!outcome_.ok() || committed_)
         return refusal();
-    journal::killPoint("add");
+    faults::killPoint("add");
     if (stopsHere()) {
         outcome_ = interruptions::stopped(file.path);
         cleanUp(*pending_);
@@ -1084,17 +847,6 @@ Outcome BatchWrite::refusal() const {
     return failure({}, TRANSLATABLE("fileio", "the files of this batch are already in place"));
 }
 
-i18n::Text reasonMessage(const Fault& fault) {
-    i18n::Text message("fileio", fault.reason.c_str());
-    for (const i18n::Text& argument : fault.arguments)
-        message.arg(argument);
-    return message;
-}
-
-std::string reasonText(const Fault& fault) {
-    return reasonMessage(fault).english();
-}
-
 Outcome writeFile(const std::string& path, std::string_view bytes, const WriteOptions& options) {
     const Content content{path, bytes};
     return writeFiles(std::span(&content, 1), options);
@@ -1133,23 +885,5 @@ bool sameFile(const std::string& a, const std::string& b) {
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
-
-namespace faults {
-
-void failCommit(int nth, int error) {
-    commitsUntilFault = nth;
-    injectedError = error;
-}
-
-void failSync(int nth, int error) {
-    syncsUntilFault = nth;
-    injectedSyncError = error;
-}
-
-void refuseLinks(bool refuse) {
-    linksRefused = refuse;
-}
-
-} // namespace faults
 
 } // namespace fileio

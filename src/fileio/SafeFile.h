@@ -1,6 +1,7 @@
 #pragma once
 
-#include "i18n/Translatable.h"
+#include "fileio/Outcome.h"
+#include "fileio/PlantedLinks.h"
 
 #include <deque>
 #include <map>
@@ -20,36 +21,6 @@
 // anything is opened. Paths are in the file system's own encoding.
 namespace fileio {
 
-// What kind of fault a caller may answer differently from the rest: a
-// read-only target it may ask about and then replace, another writer
-// holding the folder, or a signal that stopped the write.
-enum class FaultKind { Other, ReadOnly, Busy, Interrupted };
-
-// Why an operation failed: the file, named as the caller named it, and the
-// reason in words ("the disk is full"). A reason of fileio's own is a fixed
-// text, so that it can be translated whole; where it holds %1, %2, ... they
-// stand for `arguments` in their order: values (file names in the file
-// system's encoding, numbers) or reasons of their own (the system's reason
-// why an earlier file could not be put back).
-struct Fault {
-    std::string path;
-    std::string reason;
-    FaultKind kind = FaultKind::Other;
-    std::vector<i18n::Text> arguments{};
-};
-
-// The reason as a message of fileio's with its arguments apart, for a
-// program to show in the user's language (i18n::Translated).
-i18n::Text reasonMessage(const Fault& fault);
-// The reason with its arguments in place, in English.
-std::string reasonText(const Fault& fault);
-
-// What writing or opening came to: no fault, or one.
-struct Outcome {
-    bool ok() const { return fault.reason.empty(); }
-    Fault fault;
-};
-
 // Whether a target that its mode keeps from being written (0444) may be
 // replaced all the same, as `rm -f` or an editor's "write anyway" does.
 // Refused, it is a fault of kind ReadOnly before anything is written. Root
@@ -61,11 +32,6 @@ enum class ReadOnlyTargets { Refuse, Replace };
 struct WriteOptions {
     ReadOnlyTargets readOnly = ReadOnlyTargets::Refuse;
 };
-
-// Whether a file of a set is written, or removed with the set: a file the
-// set replaces and no longer has (a page fewer than before). A removal is
-// kept under a backup name until the set is in place, as a replaced file is.
-enum class Change { Write, Remove };
 
 // One file to write: its name and all of its content; or one to remove.
 struct Content {
@@ -156,15 +122,6 @@ struct Reading {
     Fault fault;
 };
 Reading openForReading(const std::string& path);
-
-// Refuses a folder on the way to `folder`, or `folder` itself, that is a
-// symbolic link in a shared sticky folder (such as /tmp) owned by neither
-// that folder's owner nor us: someone else may have planted it there to
-// send our files into a folder of theirs choosing. The rule is the
-// kernel's fs.protected_symlinks, applied whether or not it is on. Every
-// write checks the folders of its targets; a program that makes folders
-// checks them before each mkdir.
-Outcome checkFolders(const std::string& folder);
 
 // True when `a` and `b` both exist and are one file (the same device and
 // inode), whatever names, links or hard links lead to it.

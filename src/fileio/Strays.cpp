@@ -2,6 +2,7 @@
 
 #include "fileio/FolderLock.h"
 #include "fileio/Journal.h"
+#include "fileio/WriteSteps.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -21,10 +21,10 @@ using signfile::Dot;
 constexpr qsizetype MaxTableBytes = 1 << 20;
 constexpr qsizetype MaxImageBytes = 8 << 20;
 
-using clitest::pngChunk;
-using clitest::PngSignature;
-using clitest::rgbHeaderChunk;
-using clitest::rgbPng;
+using pngtest::pngChunk;
+using pngtest::PngSignature;
+using pngtest::rgbHeaderChunk;
+using pngtest::rgbPng;
 
 // A header that declares a size, over a few bytes of data: only a decoder
 // that believes the header would allocate the image.

@@ -111,7 +111,7 @@ QByteArray interlacedPng(const QImage& image) {
             }
         }
     }
-    return clitest::rgbPng(static_cast<quint32>(image.width()),
+    return pngtest::rgbPng(static_cast<quint32>(image.width()),
                            static_cast<quint32>(image.height()), rows, true);
 }
 

@@ -846,7 +846,7 @@ QByteArray redRows() {
 // Whole chunks with good checksums around image data that libpng refuses
 // while decoding, where it prints to the stderr file itself.
 QByteArray pngWithData(const QByteArray& stream) {
-    using namespace clitest;
+    using namespace pngtest;
     return PngSignature + rgbHeaderChunk(4, 2) + pngChunk("IDAT", stream) + pngChunk("IEND", {});
 }
 
@@ -915,7 +915,7 @@ INSTANTIATE_TEST_SUITE_P(RouteCommand, DamagedPictures, ::testing::ValuesIn(dama
 
 TEST_F(RouteCommand, WarningsAboutAGoodPictureStayQuiet) {
     // A text chunk with a wrong checksum: the decoder skips it and warns.
-    using namespace clitest;
+    using namespace pngtest;
     QByteArray text = pngChunk("tEXt", QByteArray("Comment\0a sign", 14));
     text[text.size() - 1] = static_cast<char>(text[text.size() - 1] ^ 1);
     clitest::writeFile(path("warned.png"), PngSignature + rgbHeaderChunk(4, 2) + text +

@@ -157,10 +157,10 @@ QByteArray largeGreyPng() {
     constexpr quint32 Width = 8191;
     constexpr quint32 Height = 2048;
     const QByteArray rows = repeated('\0' + QByteArray(Width, '\0'), Height);
-    return clitest::PngSignature +
-           clitest::pngChunk("IHDR", clitest::bigEndian(Width) + clitest::bigEndian(Height) +
+    return pngtest::PngSignature +
+           pngtest::pngChunk("IHDR", pngtest::bigEndian(Width) + pngtest::bigEndian(Height) +
                                          QByteArray("\x08\x00\x00\x00\x00", 5)) +
-           clitest::pngChunk("IDAT", qCompress(rows, 9).mid(4)) + clitest::pngChunk("IEND", {});
+           pngtest::pngChunk("IDAT", qCompress(rows, 9).mid(4)) + pngtest::pngChunk("IEND", {});
 }
 
 // The address sanitizer reserves far more address space than any of these

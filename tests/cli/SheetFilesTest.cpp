@@ -1,8 +1,6 @@
 #include "CliSupport.h"
-#include "PngBytes.h"
 #include "SheetAsBefore.h"
-#include "cli/PngChunks.h"
-#include "cli/PngWriter.h"
+#include "image/PngChunks.h"
 #include "signlayout/FontCatalogue.h"
 
 #include <QDir>
@@ -15,63 +13,9 @@ namespace {
 
 using clitest::dotsign;
 
-std::span<const std::uint8_t> bytesOf(const std::string& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
 std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
             static_cast<std::size_t>(bytes.size())};
-}
-
-TEST(PngRowWriter, RowsGivenInPiecesMakeTheImage) {
-    const std::vector<signlayout::Rgb> pixels = {0x000000, 0xFF0000, 0x00EE00, 0x0000FF,
-                                                 0xFF9900, 0x3C3C3C, 0xE6E6E6, 0x010203,
-                                                 0xFFFFFF, 0x123456, 0x654321, 0x38B6FF};
-    cli::PngRowWriter png(3, 4, {{"Title", "four rows"}});
-    png.addRows(std::span(pixels).first(3));
-    png.addRows(std::span(pixels).subspan(3));
-    const std::string bytes = png.finish();
-    QImage image;
-    ASSERT_TRUE(image.loadFromData(QByteArray::fromStdString(bytes)));
-    ASSERT_EQ(image.width(), 3);
-    ASSERT_EQ(image.height(), 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(image.pixel(x, y) & 0xFFFFFFu, pixels[static_cast<std::size_t>(y) * 3 + x])
-                << x << "," << y;
-    EXPECT_EQ(cli::pngHeadText(bytesOf(bytes), "Title"), "four rows");
-    EXPECT_EQ(cli::pngHeadText(bytesOf(bytes), "Software"), std::nullopt);
-    EXPECT_EQ(cli::pngChunkFault(bytesOf(bytes)), std::nullopt);
-}
-
-TEST(PngRowWriter, RowsBeyondOrShortOfTheHeightAreRefused) {
-    const std::vector<signlayout::Rgb> row(5, 0x3C3C3C);
-    {
-        cli::PngRowWriter png(5, 2);
-        png.addRows(row);
-        png.addRows(row);
-        EXPECT_THROW(png.addRows(row), std::runtime_error);
-    }
-    cli::PngRowWriter png(5, 2);
-    png.addRows(row);
-    EXPECT_THROW(png.finish(), std::runtime_error);
-}
-
-// The text is read only from ahead of the image data, and only from a
-// chunk whose checksum holds.
-TEST(PngHeadText, OnlyAnIntactChunkAheadOfTheImage) {
-    using namespace clitest;
-    const QByteArray text = pngChunk("tEXt", QByteArray("Title\0mine", 10));
-    QByteArray damaged = text;
-    damaged[damaged.size() - 1] = static_cast<char>(damaged.back() ^ 1);
-    const QByteArray data = pngChunk("IDAT", qCompress(QByteArray(4, '\0')).mid(4));
-    const QByteArray head = PngSignature + rgbHeaderChunk(1, 1);
-    EXPECT_EQ(cli::pngHeadText(bytesOf(head + text + data), "Title"), "mine");
-    EXPECT_EQ(cli::pngHeadText(bytesOf(head + data + text), "Title"), std::nullopt);
-    EXPECT_EQ(cli::pngHeadText(bytesOf(head + damaged + data), "Title"), std::nullopt);
-    EXPECT_EQ(cli::pngHeadText(bytesOf(head + text + data), "Titl"), std::nullopt);
-    EXPECT_EQ(cli::pngHeadText(bytesOf(QByteArray("not a png at all")), "Title"), std::nullopt);
 }
 
 // At scale 1 in one column a picture's cell is 32 + 16 + 8 = 56 pixels
@@ -146,7 +90,7 @@ TEST_P(SheetSplits, AtTheHeightViewersOpen) {
     for (qsizetype f = 0; f < c.files.size(); ++f) {
         SCOPED_TRACE(c.files[f].toStdString());
         const QByteArray bytes = clitest::readFile(path(c.files[f]));
-        EXPECT_EQ(cli::pngChunkFault(bytesOf(bytes)), std::nullopt);
+        EXPECT_EQ(image::pngChunkFault(bytesOf(bytes)), std::nullopt);
         QImage image;
         ASSERT_TRUE(image.loadFromData(bytes));
         EXPECT_LE(image.height(), 16000);

@@ -469,6 +469,26 @@ const SelfOverwrite selfOverwrites[] = {
      },
      {"compose", "layout.txt", "-o", "layout.dat"},
      "layout.txt"},
+    {"ComposeIntoThePicturesFolderThroughALink",
+     [](const QString& folder) {
+         clitest::writeFile(folder + "/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"in.dat\"\nat = [0, 0]\n");
+         ASSERT_EQ(::symlink(".", QFile::encodeName(folder + "/alias").constData()), 0);
+     },
+     {"compose", "in.toml", "-o", "alias/in.dat"},
+     "in.dat"},
+    {"ComposeOntoAHardLinkOfAPictureInAnotherFolder",
+     [](const QString& folder) {
+         ASSERT_TRUE(QDir(folder).mkdir("pictures"));
+         ASSERT_TRUE(QFile::copy(folder + "/in.dat", folder + "/pictures/in.dat"));
+         clitest::writeFile(folder + "/pictures/in.toml",
+                            "[[element]]\ntype = \"picture\"\nfile = \"in.dat\"\nat = [0, 0]\n");
+         ASSERT_EQ(::link(QFile::encodeName(folder + "/pictures/in.dat").constData(),
+                          QFile::encodeName(folder + "/hard.dat").constData()),
+                   0);
+     },
+     {"compose", "pictures/in.toml", "-o", "hard.dat"},
+     "pictures/in.dat"},
     {"BatchOntoAPictureItPlaces",
      [](const QString& folder) {
          clitest::writeFile(folder + "/in.toml",

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signlayout/DotImage.h"
+#include "image/Rgb.h"
 
 #include <memory>
 #include <span>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace cli {
+namespace image {
 
 // An 8-bit RGB PNG file made a few rows at a time: each row is compressed
 // as it comes, so only the compressed bytes are kept, never the image.
@@ -28,7 +28,7 @@ public:
     PngRowWriter& operator=(const PngRowWriter&) = delete;
 
     // The image's next rows: whole rows of `width` pixels, 0xRRGGBB each.
-    void addRows(std::span<const signlayout::Rgb> pixels);
+    void addRows(std::span<const Rgb> pixels);
     // The whole file, once every row of the header's height is added.
     std::string finish();
 
@@ -38,4 +38,4 @@ private:
     std::unique_ptr<Encoder> encoder_;
 };
 
-} // namespace cli
+} // namespace image

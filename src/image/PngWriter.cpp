@@ -1,9 +1,9 @@
-#include "cli/PngWriter.h"
+#include "image/PngWriter.h"
 
 #include <csetjmp>
 #include <png.h>
 
-namespace cli {
+namespace image {
 
 // What the libpng callbacks reach through their pointer. libpng reports an
 // error by a long jump, past any C++ frame: everything that must survive
@@ -102,14 +102,14 @@ PngRowWriter::PngRowWriter(int width, int height,
 
 PngRowWriter::~PngRowWriter() = default;
 
-void PngRowWriter::addRows(std::span<const signlayout::Rgb> pixels) {
+void PngRowWriter::addRows(std::span<const Rgb> pixels) {
     Encoder& e = *encoder_;
     const auto width = static_cast<std::size_t>(e.width);
     for (std::size_t at = 0; at + width <= pixels.size(); at += width) {
         if (e.rowsWritten == e.height)
             throw std::runtime_error("more rows than the image has");
         for (std::size_t x = 0; x < width; ++x) {
-            const signlayout::Rgb pixel = pixels[at + x];
+            const Rgb pixel = pixels[at + x];
             e.row[3 * x] = static_cast<png_byte>(pixel >> 16);
             e.row[3 * x + 1] = static_cast<png_byte>(pixel >> 8);
             e.row[3 * x + 2] = static_cast<png_byte>(pixel);
@@ -129,4 +129,4 @@ std::string PngRowWriter::finish() {
     return std::move(e.bytes);
 }
 
-} // namespace cli
+} // namespace image

@@ -4,7 +4,7 @@
 
 // PNG files put together byte by byte, for the images that no encoder
 // writes: damaged ones, huge headers, interlaced.
-namespace clitest {
+namespace pngtest {
 
 // CRC-32 as PNG computes it, bit by bit.
 inline quint32 pngCrc(const QByteArray& bytes) {
@@ -48,4 +48,4 @@ inline QByteArray rgbPng(quint32 width, quint32 height, const QByteArray& rows,
            pngChunk("IDAT", qCompress(rows).mid(4)) + pngChunk("IEND", {});
 }
 
-} // namespace clitest
+} // namespace pngtest

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "signlayout/DotImage.h"
+#include "image/Rgb.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace image {
 
 // A PNG image of the sign read the way png reads any image, at the centre
 // pixel of each dot's cell, but straight from the file row by row: only the
@@ -22,7 +22,7 @@ struct PngCentres {
     int scale = 0;
     // Read: the colour at each cell's centre as it shows over black, 128 per
     // row of dots, row by row.
-    std::vector<signlayout::Rgb> colours;
+    std::vector<Rgb> colours;
     // Failed: why, in the PNG library's words.
     std::string error;
 };
@@ -32,4 +32,4 @@ struct PngCentres {
 // decoded at all.
 PngCentres readPngCentres(std::span<const std::uint8_t> bytes, int maxScale);
 
-} // namespace cli
+} // namespace image

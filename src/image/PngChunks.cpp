@@ -1,10 +1,10 @@
-#include "cli/PngChunks.h"
+#include "image/PngChunks.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-namespace cli {
+namespace image {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::optional<std::string> pngHeadText(std::span<const std::uint8_t> bytes,
     return {};
 }
 
-} // namespace cli
+} // namespace image

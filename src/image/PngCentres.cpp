@@ -1,12 +1,13 @@
-#include "cli/PngCentres.h"
+#include "image/PngCentres.h"
+
+#include "signfile/Picture.h"
+#include "signlayout/DotImage.h"
 
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
 
-namespace cli {
-
-using namespace signlayout;
+namespace image {
 
 namespace {
 
@@ -66,7 +67,7 @@ bool decode(png_structp png, png_infop info, Decoder& decoder) {
     PngCentres& result = decoder.result;
     result.width = static_cast<int>(png_get_image_width(png, info));
     result.height = static_cast<int>(png_get_image_height(png, info));
-    const std::optional<int> scale = imageScale(result.width, result.height);
+    const std::optional<int> scale = signlayout::imageScale(result.width, result.height);
     if (!scale || *scale > decoder.maxScale) {
         result.outcome = PngCentres::Outcome::NotASignSize;
         result.error.clear();
@@ -130,4 +131,4 @@ PngCentres readPngCentres(std::span<const std::uint8_t> bytes, int maxScale) {
     return std::move(decoder.result);
 }
 
-} // namespace cli
+} // namespace image

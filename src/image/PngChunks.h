@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace image {
 
 // Whether the chunks of a PNG file are whole, checked before anything is
 // decoded: a decoder allocates the whole image from the header and only then
@@ -30,4 +30,4 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes);
 std::optional<std::string> pngHeadText(std::span<const std::uint8_t> bytes,
                                        std::string_view keyword);
 
-} // namespace cli
+} // namespace image
