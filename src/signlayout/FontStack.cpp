@@ -1,6 +1,7 @@
 #include "signlayout/FontStack.h"
 
 #include "signlayout/FontCache.h"
+#include "signlayout/FontHeader.h"
 
 #include "fileio/SafeFile.h"
 #include "fileio/SystemReason.h"
@@ -24,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -183,6 +185,12 @@ struct FontStack::Face {
     // The font file, unpacked, for as long as FreeType reads from it;
     // shared by every face of the file.
     std::shared_ptr<const fontcache::FontBytes> bytes;
+    // A face whose line and character set its file's header gave is
+    // opened when a glyph is first asked of it, from `path` at the size for
+    // `linePixels`.
+    bool deferred = false;
+    std::string path;
+    int linePixels = 0;
 
     ~Face() {
         if (face)
@@ -397,10 +405,11 @@ bool isJis(const std::string& charset) {
 // line in the folder's fonts.dir does: the M+ half-width katakana files say
 // ISO 8859-1 in their fields, and JIS X 0201 in their names, which is what
 // their codes are.
-std::string fontCharset(FT_Face face, const std::string& path, const std::string& fields) {
+std::string fontCharset(const std::string& fontName, const std::string& path,
+                        const std::string& fields) {
     if (isJis(fields))
         return fields;
-    if (const std::string named = nameCharset(fontNameProperty(face)); isJis(named))
+    if (const std::string named = nameCharset(fontName); isJis(named))
         return named;
     const std::filesystem::path file(path);
     const std::map<std::string, std::string>& listed =
@@ -416,7 +425,8 @@ Charset chooseCharset(FT_Face face, const std::string& path) {
     const char* registry = nullptr;
     const bool bdf = FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry && encoding;
     const std::string charset =
-        fontCharset(face, path, bdf ? upper(registry) + "-" + upper(encoding) : std::string());
+        fontCharset(fontNameProperty(face), path,
+                    bdf ? upper(registry) + "-" + upper(encoding) : std::string());
     // FreeType gives these bitmap fonts their one character map, indexed by
     // the font's own codes, without naming an encoding.
     if (isJis(charset)) {
@@ -488,6 +498,62 @@ LineRows lineRows(FT_Face face, int size) {
     return rows;
 }
 
+// A face's line and character set as its file's header gives them, when
+// they are exactly what opening the whole file would give: a PCF font at
+// a size that fits `linePixels`, whose declared line is no taller than its
+// size (a taller one is cut to the rows its glyphs ink, which only the
+// glyphs tell), in a character set that FreeType reaches from Unicode or
+// that is one of the JIS sets. Anything else is opened whole at once, so
+// that what is wrong with it is said before anything is drawn.
+struct HeaderFace {
+    LineRows rows;
+    Charset charset = Charset::Unicode;
+};
+
+// Each file's header, read once; fonts are read ahead on several threads.
+std::optional<FontHeader> sharedFontHeader(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::optional<FontHeader>> headers;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const auto found = headers.find(path); found != headers.end())
+            return found->second;
+    }
+    std::optional<FontHeader> header = readFontHeader(path);
+    const std::lock_guard<std::mutex> lock(mutex);
+    return headers.emplace(path, std::move(header)).first->second;
+}
+
+std::optional<HeaderFace> headerFace(const std::string& path, int linePixels) {
+    const std::optional<FontHeader> header = sharedFontHeader(path);
+    if (!header || header->pixelSize <= 0)
+        return std::nullopt;
+    const int line = header->ascent + header->descent;
+    const int nominal = std::min(line, header->pixelSize);
+    if (nominal > linePixels || line > nominal)
+        return std::nullopt;
+    const std::string fields = header->registry.empty() || header->encoding.empty()
+                                   ? std::string()
+                                   : upper(header->registry) + "-" + upper(header->encoding);
+    const std::string charset = fontCharset(header->fontName, path, fields);
+    HeaderFace face{{header->ascent, header->descent}, Charset::Unicode};
+    if (charset.starts_with("JISX0208"))
+        face.charset = Charset::JisX0208;
+    else if (charset.starts_with("JISX0212"))
+        face.charset = Charset::JisX0212;
+    else if (charset.starts_with("JISX0201"))
+        face.charset = Charset::JisX0201;
+    else if (charset != "ISO10646-1" && charset != "ISO8859-1")
+        return std::nullopt;
+    return face;
+}
+
+// Whether a stack at any size would open `path` when a glyph is first
+// asked of it, and not before.
+bool deferrable(const std::string& path) {
+    return headerFace(path, std::numeric_limits<int>::max()).has_value();
+}
+
 // The file as readFontFile gives it, read once while any stack holds it:
 // a layout opens a stack for every font list it names (and for each tail
 // of a list that fit rules try), and each would otherwise keep its own
@@ -532,7 +598,12 @@ readAhead(const std::vector<std::string>& paths) {
     std::vector<std::future<std::shared_ptr<const fontcache::FontBytes>>> reading;
     for (const std::string& path : unread) {
         try {
-            reading.push_back(std::async(std::launch::async, readFontFile, path));
+            reading.push_back(std::async(
+                std::launch::async,
+                [](const std::string& file) -> std::shared_ptr<const fontcache::FontBytes> {
+                    return deferrable(file) ? nullptr : readFontFile(file);
+                },
+                path));
         } catch (const std::system_error&) {
             // No thread to be had: the rest are read in their turn.
             break;
@@ -566,6 +637,35 @@ std::shared_ptr<FontStack::Library> sharedLibrary() {
 
 } // namespace
 
+namespace {
+
+// The face of `path` that FreeType opens from the whole file, at the size
+// for `linePixels` and in its character set. Throws FontError.
+int openWhole(FontStack::Face& face, const std::string& path, int linePixels) {
+    face.bytes = sharedFontFile(path);
+    FT_Error error = 0;
+    if (face.bytes) {
+        error = FT_New_Memory_Face(face.library->freetype, face.bytes->data(),
+                                   static_cast<FT_Long>(face.bytes->size()), 0, &face.face);
+    } else {
+        error = FT_New_Face(face.library->freetype, path.c_str(), 0, &face.face);
+    }
+    if (error != 0) {
+        face.face = nullptr;
+        std::error_code ignored;
+        if (!std::filesystem::exists(path, ignored))
+            throw FontError(I18N_TEXT("signlayout", "%1: no such file").arg(escapedText(path)));
+        throw FontError(I18N_TEXT("signlayout", "%1: FreeType cannot read it as a font (error %2)")
+                            .arg(escapedText(path))
+                            .arg(error));
+    }
+    const int size = chooseSize(face.face, path, linePixels);
+    face.charset = chooseCharset(face.face, path);
+    return size;
+}
+
+} // namespace
+
 // A face of `path` at its size for `linePixels`, shared while any stack
 // holds it: a layout opens a stack for every font list it names and for
 // each tail of a list that fit rules try, most of them of the same files at
@@ -581,33 +681,28 @@ std::shared_ptr<FontStack::Face> FontStack::openFace(const std::string& path, in
             return face;
     auto face = std::make_shared<Face>();
     face->library = sharedLibrary();
-    face->bytes = sharedFontFile(path);
-    FT_Error error = 0;
-    if (face->bytes) {
-        error = FT_New_Memory_Face(face->library->freetype, face->bytes->data(),
-                                   static_cast<FT_Long>(face->bytes->size()), 0, &face->face);
+    face->path = path;
+    int size = 0;
+    if (const std::optional<HeaderFace> known = headerFace(path, linePixels)) {
+        // A PCF font has one size, which FreeType selects as the first.
+        face->deferred = true;
+        face->linePixels = linePixels;
+        face->charset = known->charset;
+        face->ascent = known->rows.ascent;
+        face->descent = known->rows.descent;
     } else {
-        error = FT_New_Face(face->library->freetype, path.c_str(), 0, &face->face);
+        size = openWhole(*face, path, linePixels);
     }
-    if (error != 0) {
-        face->face = nullptr;
-        std::error_code ignored;
-        if (!std::filesystem::exists(path, ignored))
-            throw FontError(I18N_TEXT("signlayout", "%1: no such file").arg(escapedText(path)));
-        throw FontError(I18N_TEXT("signlayout", "%1: FreeType cannot read it as a font (error %2)")
-                            .arg(escapedText(path))
-                            .arg(error));
-    }
-    const int size = chooseSize(face->face, path, linePixels);
-    face->charset = chooseCharset(face->face, path);
     if (const auto found = bySize.find({path, size}); found != bySize.end())
         if (auto same = found->second.lock()) {
             byBand[{path, linePixels}] = same;
             return same;
         }
-    const LineRows rows = lineRows(face->face, size);
-    face->ascent = rows.ascent;
-    face->descent = rows.descent;
+    if (!face->deferred) {
+        const LineRows rows = lineRows(face->face, size);
+        face->ascent = rows.ascent;
+        face->descent = rows.descent;
+    }
     byBand[{path, linePixels}] = face;
     bySize[{path, size}] = face;
     return face;
@@ -628,7 +723,18 @@ FontStack::FontStack(const std::vector<std::string>& paths, int linePixels) {
 
 FontStack::~FontStack() = default;
 
-FT_UInt FontStack::glyphIndex(const Face& face, char32_t c) {
+void FontStack::open(Face& face) {
+    if (!face.deferred)
+        return;
+    // The header was checked when the stack was made; a file that changed
+    // or is damaged past its header since is refused here, as it would
+    // have been then.
+    openWhole(face, face.path, face.linePixels);
+    face.deferred = false;
+}
+
+FT_UInt FontStack::glyphIndex(Face& face, char32_t c) {
+    open(face);
     std::optional<unsigned> code;
     switch (face.charset) {
     case Charset::Unicode:
