@@ -363,6 +363,10 @@ constexpr std::size_t MaxFontsDirBytes = std::size_t{4} << 20;
 // file's first line counts the fonts; each other line is a file name and
 // the X font name of the font in it. A folder without one has none.
 const std::map<std::string, std::string>& fontsDirNames(const std::string& folder) {
+    // Fonts' headers are read on several threads at once. A folder's names
+    // are never changed once read, and a map keeps its entries in place.
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
     static std::map<std::string, std::map<std::string, std::string>> folders;
     if (const auto found = folders.find(folder); found != folders.end())
         return found->second;
