@@ -134,16 +134,18 @@ TEST(FontHeader, AHeaderCutShortOrDamagedGivesNothing) {
 }
 
 // A cache folder of its own while it lives, emptied of what earlier tests
-// left to be written.
+// left to be written, and copies of font files under paths no earlier test
+// opened, so that nothing this process holds already stands in for them.
 class OwnCache {
 public:
     OwnCache() {
         signlayout::fontcache::writeKept();
         folder_ = fs::temp_directory_path() / ("signlayout-lazy-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
+        fs::create_directories(folder_ / "fonts");
         const char* before = std::getenv("XDG_CACHE_HOME");
         before_ = before ? before : "";
-        setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+        setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
     }
     ~OwnCache() {
         if (before_.empty())
@@ -153,20 +155,23 @@ public:
         fs::remove_all(folder_);
     }
 
-    // The font files the cache holds an entry of, once the run's are
-    // written.
-    std::vector<std::string> entries() const {
-        signlayout::fontcache::writeKept();
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(folder_ / "dotsign" / "fonts", ignored))
-            names.push_back(entry.path().filename().string());
-        return names;
+    // The installed font file `name`, copied to a path of this test's own.
+    std::string copy(const std::string& name, const std::string& as) const {
+        const fs::path path = folder_ / "fonts" / as;
+        fs::copy_file(fontDirectory() + "/" + name, path);
+        return path.string();
     }
+
+    // Whether the cache holds an entry of a font file called `file`, once
+    // the run's entries are written.
     bool holds(const std::string& file) const {
-        const std::vector<std::string> names = entries();
-        return std::any_of(names.begin(), names.end(),
-                           [&file](const std::string& name) { return name.starts_with(file); });
+        signlayout::fontcache::writeKept();
+        std::error_code ignored;
+        for (const auto& entry :
+             fs::directory_iterator(folder_ / "cache" / "dotsign" / "fonts", ignored))
+            if (entry.path().filename().string().starts_with(file + "-"))
+                return true;
+        return false;
     }
 
 private:
@@ -176,20 +181,27 @@ private:
 
 TEST(LazyFonts, AFallbackNeverAskedForAGlyphIsNeverUnpacked) {
     const OwnCache cache;
-    const auto fonts = openFonts({"shinonome-16", "unifont-16"});
+    const std::string latin = cache.copy("shnm8x16a.pcf.gz", "latin.pcf.gz");
+    const std::string kanji = cache.copy("shnmk16.pcf.gz", "kanji.pcf.gz");
+    const std::string fallback = cache.copy("unifont.pcf.gz", "fallback.pcf.gz");
+    const auto fonts = openFonts({latin, kanji, fallback});
     EXPECT_EQ(fonts->height(), 16);
     ASSERT_TRUE(fonts->glyph(U'A'));
-    EXPECT_TRUE(cache.holds("shnm8x16a.pcf.gz-"));
+    EXPECT_TRUE(cache.holds("latin.pcf.gz"));
     // Neither the kanji face nor the fallback had to answer.
-    EXPECT_FALSE(cache.holds("shnmk16.pcf.gz-"));
-    EXPECT_FALSE(cache.holds("unifont.pcf.gz-"));
+    EXPECT_FALSE(cache.holds("kanji.pcf.gz"));
+    EXPECT_FALSE(cache.holds("fallback.pcf.gz"));
 }
 
-// Hangul is in unifont alone: the fallback is opened for it, and draws it
-// as it draws it alone.
+// Hangul and the snowman are in unifont alone: the fallback is opened for
+// them, and draws them as it draws them alone; a kanji still comes from
+// the kanji face before it.
 TEST(LazyFonts, AGlyphOnlyTheFallbackHasIsDrawnAsItDrawsItAlone) {
     const OwnCache cache;
-    const auto fonts = openFonts({"shinonome-16", "unifont-16"});
+    const std::string latin = cache.copy("shnm8x16a.pcf.gz", "latin.pcf.gz");
+    const std::string kanji = cache.copy("shnmk16.pcf.gz", "kanji.pcf.gz");
+    const std::string fallback = cache.copy("unifont.pcf.gz", "fallback.pcf.gz");
+    const auto fonts = openFonts({latin, kanji, fallback});
     const auto alone = openFonts({"unifont-16"});
     for (const char32_t c : {U'한', U'☃', U'東'}) {
         const std::optional<signlayout::Glyph> glyph = fonts->glyph(c);
@@ -202,7 +214,8 @@ TEST(LazyFonts, AGlyphOnlyTheFallbackHasIsDrawnAsItDrawsItAlone) {
         EXPECT_EQ(glyph->top, expected->top);
         EXPECT_EQ(glyph->left, expected->left);
     }
-    EXPECT_TRUE(cache.holds("unifont.pcf.gz-"));
+    EXPECT_TRUE(cache.holds("fallback.pcf.gz"));
+    EXPECT_TRUE(cache.holds("kanji.pcf.gz"));
 }
 
 // A file whose header reads but whose glyphs are gone is refused when a
