@@ -30,9 +30,13 @@ private:
 // so a half-width font can stand before a kanji font. Bitmap fonts in the
 // JIS X 0208, JIS X 0212 and JIS X 0201 character sets are reached from
 // Unicode by the system's character set converter.
+// A PCF font whose header tells its line is unpacked and opened only when a
+// glyph is first asked of it: a fallback such as unifont, or the kanji face
+// of an English page, costs a run nothing until it draws.
 class FontStack : public GlyphSource {
 public:
     // Throws FontError naming the first file that cannot be used and why.
+    // glyph() and has() throw it too, for a font damaged past its header.
     explicit FontStack(const std::vector<std::string>& paths, int linePixels = 16);
     ~FontStack() override;
     FontStack(const FontStack&) = delete;
@@ -50,7 +54,9 @@ public:
 
 private:
     static std::shared_ptr<Face> openFace(const std::string& path, int linePixels);
-    unsigned glyphIndex(const Face& face, char32_t c);
+    // Opens a face whose file only its header was read of. Throws FontError.
+    static void open(Face& face);
+    static unsigned glyphIndex(Face& face, char32_t c);
     std::optional<Glyph> loadGlyph(char32_t c);
     std::vector<std::shared_ptr<Face>> faces_;
     int ascent_ = 0;
