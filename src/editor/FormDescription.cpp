@@ -8,9 +8,9 @@
 
 namespace {
 
-using Field = std::variant<TImage* TForm1::*, TPaintBox* TForm1::*, TLabel* TForm1::*,
-                           TEdit* TForm1::*, TRadioGroup* TForm1::*, TSpeedButton* TForm1::*,
-                           TProgressBar* TForm1::*>;
+using Field =
+    std::variant<TImage * TForm1::*, TPaintBox * TForm1::*, TLabel * TForm1::*, TEdit * TForm1::*,
+                 TRadioGroup * TForm1::*, TSpeedButton * TForm1::*, TProgressBar * TForm1::*>;
 using Handler = void (TForm1::*)(TObject*);
 
 inline constexpr int NoTab = -1;
@@ -177,7 +177,7 @@ void TForm1::loadFormDescription() {
         const QString name = QString::fromLatin1(row.name);
         const QString caption = QString::fromUtf8(row.caption);
         TMenuItem* item = row.topLevel ? MainMenu1->AddMenu(name, caption)
-                                        : MainMenu1->AddItem(current, name, caption);
+                                       : MainMenu1->AddItem(current, name, caption);
         if (row.topLevel)
             current = item;
         if (row.checked)

@@ -59,7 +59,9 @@ constexpr TPoint SamplePoint(int column, int row) {
 
 // A mouse coordinate to a dot column or row: truncates toward zero and does
 // not clamp, so -7..7 give 0, -8 gives -1 and 1024 gives 128.
-constexpr int PixelToDot(int pixel) { return pixel / CellSize; }
+constexpr int PixelToDot(int pixel) {
+    return pixel / CellSize;
+}
 
 inline TColor ReadDot(const TCanvas& canvas, int column, int row) {
     const TPoint p = SamplePoint(column, row);

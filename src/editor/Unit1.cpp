@@ -140,7 +140,9 @@ void TForm1::Timer1Timer(TObject*) {
 
 // ---- Drawing helpers -----------------------------------------------------
 
-void TForm1::DrawDot() { raster::DrawDot(raster(), CellRect, DotType); }
+void TForm1::DrawDot() {
+    raster::DrawDot(raster(), CellRect, DotType);
+}
 
 // One cell, as painting and the markers draw it: the canvas is looked up
 // once, not once for each of the brush, the pen and the dot.
@@ -270,8 +272,8 @@ Region TForm1::readRegion() const {
 void TForm1::sampleRegion(const Region& region) {
     region.ForEachCell([&](int column, int row, int i, int j) {
         SampleColor = static_cast<std::int32_t>(raster::ReadDot(raster(), column, row));
-        SampleColor2 = static_cast<std::int32_t>(raster::ReadDot(
-            raster(), column + region.columnOffset, row + region.rowOffset));
+        SampleColor2 = static_cast<std::int32_t>(
+            raster::ReadDot(raster(), column + region.columnOffset, row + region.rowOffset));
         Snapshot[i][j] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor));
         DestSnapshot[i][j] = static_cast<std::int8_t>(raster::ColorToIndex(SampleColor2));
     });

@@ -97,13 +97,17 @@ bool mayHaveDisplay(int argc, char** argv) {
 // display (its documented ones, with their values), so that a command line
 // is judged alike with a display and without.
 QStringList withoutQtOptions(const QStringList& args) {
-    static const QStringList withValue = {
-        QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
-        QStringLiteral("-plugin"),             QStringLiteral("-qwindowgeometry"),
-        QStringLiteral("-qwindowicon"),        QStringLiteral("-qwindowtitle"),
-        QStringLiteral("-session"),            QStringLiteral("-display"),
-        QStringLiteral("-geometry"),           QStringLiteral("-style"),
-        QStringLiteral("-stylesheet")};
+    static const QStringList withValue = {QStringLiteral("-platformpluginpath"),
+                                          QStringLiteral("-platformtheme"),
+                                          QStringLiteral("-plugin"),
+                                          QStringLiteral("-qwindowgeometry"),
+                                          QStringLiteral("-qwindowicon"),
+                                          QStringLiteral("-qwindowtitle"),
+                                          QStringLiteral("-session"),
+                                          QStringLiteral("-display"),
+                                          QStringLiteral("-geometry"),
+                                          QStringLiteral("-style"),
+                                          QStringLiteral("-stylesheet")};
     static const QStringList flags = {QStringLiteral("-reverse"), QStringLiteral("-widgetcount")};
     QStringList left;
     for (qsizetype i = 0; i < args.size(); ++i) {

@@ -25,7 +25,9 @@ bool insideEllipse(long long x, long long y, long long cx4, long long cy4, long 
 // store behind the read.
 using Quad = std::uint32_t __attribute__((vector_size(16)));
 
-[[gnu::always_inline]] inline Quad quadOf(std::uint32_t c) { return Quad{c, c, c, c}; }
+[[gnu::always_inline]] inline Quad quadOf(std::uint32_t c) {
+    return Quad{c, c, c, c};
+}
 
 [[gnu::always_inline]] inline void storeQuad(std::uint32_t* p, Quad q) {
     std::memcpy(p, &q, sizeof q);
@@ -79,7 +81,9 @@ void fillClippedRun(std::uint32_t* row, int width, long long x, int n, std::uint
 
 } // namespace
 
-void TCanvas::FillRect(const TRect& r) { fillClipped(r, ColorToRGB(Brush.Color)); }
+void TCanvas::FillRect(const TRect& r) {
+    fillClipped(r, ColorToRGB(Brush.Color));
+}
 
 const TCanvas::EllipseMask& TCanvas::findOrAddMask(int width, int height, int penWidth) {
     for (EllipseMask& m : masks_)
@@ -191,7 +195,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         std::uint32_t* row = bitmap_.Row(y);
         if (brush == pen) {
             const auto [first, last] = m.runs[static_cast<std::size_t>(y - top)];
-            const int from = std::max(clip.Left, left + first), to = std::min(clip.Right, left + last);
+            const int from = std::max(clip.Left, left + first),
+                      to = std::min(clip.Right, left + last);
             fillRun(row + from, to - from, brush);
             touched = touched.United({from, y, to, y + 1});
             continue;

@@ -19,11 +19,19 @@ inline constexpr TColor clInvalid = 0xFFFFFFFF;
 constexpr TColor RGB(unsigned r, unsigned g, unsigned b) {
     return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
 }
-constexpr unsigned GetRValue(TColor c) { return c & 0xFFu; }
-constexpr unsigned GetGValue(TColor c) { return (c >> 8) & 0xFFu; }
-constexpr unsigned GetBValue(TColor c) { return (c >> 16) & 0xFFu; }
+constexpr unsigned GetRValue(TColor c) {
+    return c & 0xFFu;
+}
+constexpr unsigned GetGValue(TColor c) {
+    return (c >> 8) & 0xFFu;
+}
+constexpr unsigned GetBValue(TColor c) {
+    return (c >> 16) & 0xFFu;
+}
 
-constexpr bool isSystemColor(TColor c) { return (c >> 24) == 0xFF; }
+constexpr bool isSystemColor(TColor c) {
+    return (c >> 24) == 0xFF;
+}
 
 // The RGB value a colour stands for when a pen or brush is made from it.
 // Window-system colours get fixed values, so a picture never depends on the
@@ -34,7 +42,7 @@ constexpr TColor ColorToRGB(TColor c) {
     if (!isSystemColor(c))
         return c & 0x00FFFFFFu;
     switch (c & 0xFFu) {
-    case 4: // menu background
+    case 4:  // menu background
     case 15: // button face
         return RGB(240, 240, 240);
     case 8: // window text

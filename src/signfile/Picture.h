@@ -13,8 +13,12 @@ inline constexpr int DotCount = Columns * Rows;
 // orange dot is Green | Red.
 enum class Dot : std::uint8_t { Off = 0, Green = 1, Red = 2, Orange = 3 };
 
-constexpr bool greenLit(Dot d) { return (static_cast<unsigned>(d) & 1u) != 0; }
-constexpr bool redLit(Dot d) { return (static_cast<unsigned>(d) & 2u) != 0; }
+constexpr bool greenLit(Dot d) {
+    return (static_cast<unsigned>(d) & 1u) != 0;
+}
+constexpr bool redLit(Dot d) {
+    return (static_cast<unsigned>(d) & 2u) != 0;
+}
 constexpr Dot dotFromLeds(bool green, bool red) {
     return static_cast<Dot>((green ? 1u : 0u) | (red ? 2u : 0u));
 }

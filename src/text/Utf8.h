@@ -113,7 +113,7 @@ private:
     ByteOrderMarks marks_;
     TextPosition position_;
     std::optional<Utf8Fault> fault_;
-    DecodeFault lead_; // where the character being read begins
+    DecodeFault lead_;       // where the character being read begins
     unsigned char last_ = 0; // the byte read last
     std::int64_t offset_ = 0;
     char32_t point_ = 0;    // the code point so far

@@ -61,7 +61,9 @@ private:
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : app_(argc, argv) { Application = this; }
+TApplication::TApplication(int& argc, char** argv) : app_(argc, argv) {
+    Application = this;
+}
 
 TApplication::~TApplication() {
     forms_.clear();
@@ -128,8 +130,8 @@ void ShowErrorBox(const QString& message) {
         errorReporter()(message);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    KeepWordsWhole(message), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), KeepWordsWhole(message),
+                    QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
 }

@@ -87,14 +87,18 @@ void TRadioGroup::SetItems(const QStringList& items) {
     }
 }
 
-int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
+int TRadioGroup::ItemIndex() const {
+    return group_->checkedId();
+}
 
 void TRadioGroup::SetItemIndex(int index) {
     if (QAbstractButton* b = group_->button(index))
         b->setChecked(true);
 }
 
-int TRadioGroup::ItemCount() const { return static_cast<int>(group_->buttons().size()); }
+int TRadioGroup::ItemCount() const {
+    return static_cast<int>(group_->buttons().size());
+}
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -114,8 +118,7 @@ void TSpeedButton::SetGlyph(const TBitmap& glyph, int images, TColor transparent
             for (int x = 0; x < w; ++x) {
                 const TColor c = glyph.Row(y)[i * w + x];
                 img.setPixel(x, y,
-                             c == key ? 0u
-                                      : qRgba(GetRValue(c), GetGValue(c), GetBValue(c), 255));
+                             c == key ? 0u : qRgba(GetRValue(c), GetGValue(c), GetBValue(c), 255));
             }
         icon.addPixmap(QPixmap::fromImage(img), i == 0 ? QIcon::Normal : QIcon::Disabled);
     }

@@ -1,9 +1,9 @@
 #include "toolkit/Dialogs.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QAbstractFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListView>
@@ -52,8 +52,8 @@ void fitTypeColumn(QFileDialog& dialog) {
     if (!list || !dialog.iconProvider())
         return;
     const QString folder = dialog.iconProvider()->type(QFileInfo(QDir::tempPath()));
-    const int wanted = list->fontMetrics().horizontalAdvance(folder) +
-                       4 * list->fontMetrics().averageCharWidth();
+    const int wanted =
+        list->fontMetrics().horizontalAdvance(folder) + 4 * list->fontMetrics().averageCharWidth();
     const int column = 2;
     if (list->header()->sectionSize(column) < wanted)
         list->header()->resizeSection(column, wanted);
@@ -61,8 +61,7 @@ void fitTypeColumn(QFileDialog& dialog) {
 
 } // namespace
 
-TFileDialog::TFileDialog(QWidget* owner, bool save)
-    : QObject(owner), owner_(owner), save_(save) {}
+TFileDialog::TFileDialog(QWidget* owner, bool save) : QObject(owner), owner_(owner), save_(save) {}
 
 bool TFileDialog::Execute() {
     QFileDialog dialog(owner_);

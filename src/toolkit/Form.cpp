@@ -25,7 +25,8 @@ private:
     TForm* form_;
 };
 
-TForm::TForm(TApplication* owner) : QMainWindow(nullptr), owner_(owner), client_(new AnchoredArea(this)) {
+TForm::TForm(TApplication* owner)
+    : QMainWindow(nullptr), owner_(owner), client_(new AnchoredArea(this)) {
     client_->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client_);
     menu_ = new TMainMenu(this, menuBar());

@@ -71,7 +71,8 @@ void TBitmapView::queueFlush() {
     // One repaint request per handler: the queued call runs once the
     // handler has returned to the event loop.
     flushQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void TBitmapView::flush() {
@@ -108,7 +109,9 @@ void TBitmapView::paintEvent(QPaintEvent* event) {
         painter.drawImage(r.topLeft(), exposed.convertToFormat(QImage::Format_RGB32));
 }
 
-TImage::TImage(QWidget* parent) : TBitmapView(parent, clWhite) { setMouseTracking(true); }
+TImage::TImage(QWidget* parent) : TBitmapView(parent, clWhite) {
+    setMouseTracking(true);
+}
 
 void TImage::mousePressEvent(QMouseEvent* event) {
     if (const auto button = buttonOf(event->button()))

@@ -15,9 +15,13 @@ TMenuItem::TMenuItem(QObject* parent, QAction* action, QMenu* submenu)
         });
 }
 
-QString TMenuItem::Caption() const { return action_->isSeparator() ? QStringLiteral("-") : action_->text(); }
+QString TMenuItem::Caption() const {
+    return action_->isSeparator() ? QStringLiteral("-") : action_->text();
+}
 
-bool TMenuItem::IsSeparator() const { return action_->isSeparator(); }
+bool TMenuItem::IsSeparator() const {
+    return action_->isSeparator();
+}
 
 void TMenuItem::SetChecked(bool checked) {
     checked_ = checked;

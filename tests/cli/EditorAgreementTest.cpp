@@ -1,9 +1,9 @@
 #include "CliSupport.h"
 #include "WaitFor.h"
 
-#include "signlayout/DotImage.h"
 #include "editor/Raster.h"
 #include "editor/Unit1.h"
+#include "signlayout/DotImage.h"
 
 #include <QAbstractButton>
 #include <QApplication>

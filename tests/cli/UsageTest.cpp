@@ -10,8 +10,8 @@ namespace {
 using clitest::dotsign;
 using clitest::Outcome;
 
-const QStringList Commands = {"txt",   "import",  "render", "png",     "text",  "where",
-                              "stats", "pattern", "show",   "diff",    "fonts", "compose",
+const QStringList Commands = {"txt",   "import",  "render", "png",     "text",   "where",
+                              "stats", "pattern", "show",   "diff",    "fonts",  "compose",
                               "batch", "feed",    "sheet",  "animate", "export", "play"};
 
 // Runs dotsign with its standard output on /dev/full, where every write

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/Raster.h"
-#include "editor/Unit1.h"
 #include "Printers.h"
 #include "WaitFor.h"
+#include "editor/Raster.h"
+#include "editor/Unit1.h"
 #include "signfile/DotFile.h"
 #include "toolkit/LineBreaks.h"
 
@@ -38,8 +38,12 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 inline void PrintTo(const QRect& r, std::ostream* os) {
     *os << r.width() << " x " << r.height() << " at (" << r.x() << ", " << r.y() << ")";
 }
-inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << " x " << s.height(); }
-inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+inline void PrintTo(const QSize& s, std::ostream* os) {
+    *os << s.width() << " x " << s.height();
+}
+inline void PrintTo(const QPoint& p, std::ostream* os) {
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
 
 namespace testing_support {
 
@@ -150,7 +154,9 @@ protected:
         release(x, y, b);
     }
     // Clicks the centre of dot (c, r).
-    void clickDot(int c, int r, Qt::MouseButton b = Qt::LeftButton) { click(8 * c + 4, 8 * r + 4, b); }
+    void clickDot(int c, int r, Qt::MouseButton b = Qt::LeftButton) {
+        click(8 * c + 4, 8 * r + 4, b);
+    }
 
     void choose(TMenuItem* item) { item->Action()->trigger(); }
 

@@ -289,12 +289,9 @@ TEST_P(EraseEllipseTest, LeavesNoSpeckOfTheCellsCircle) {
 }
 
 const EraseCase EraseCases[] = {
-    {"Width1DotWidth1Erase", 9, 4, 1, 1},
-    {"Width1DotWidth2Erase", 9, 4, 1, 2},
-    {"Width2DotWidth2Erase", 9, 4, 2, 2},
-    {"LastDotWidth1", 127, 31, 1, 1},
-    {"LastDotWidth2", 127, 31, 2, 2},
-    {"FirstDotWidth1DotWidth2Erase", 0, 0, 1, 2},
+    {"Width1DotWidth1Erase", 9, 4, 1, 1}, {"Width1DotWidth2Erase", 9, 4, 1, 2},
+    {"Width2DotWidth2Erase", 9, 4, 2, 2}, {"LastDotWidth1", 127, 31, 1, 1},
+    {"LastDotWidth2", 127, 31, 2, 2},     {"FirstDotWidth1DotWidth2Erase", 0, 0, 1, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EraseEllipseTest, testing::ValuesIn(EraseCases),
