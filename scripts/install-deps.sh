@@ -18,6 +18,7 @@ packages=(
   libpng-dev
   librsvg2-bin dpkg-dev desktop-file-utils appstream groff-base x11-utils
   debhelper lintian file man-db
+  clang-format
 )
 
 missing=()
