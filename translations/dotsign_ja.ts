@@ -1244,7 +1244,7 @@ diff と同じく、画像が同じなら 0、違えば 1、ファイルを比�
         <translation>行先番号か名前が「%1」の行先はありません</translation>
     </message>
     <message>
-        <source>plays destinations in real time to a panel, a pipe or the terminal, as the vehicle&apos;s bus asks</source>
+        <source>destinations played in real time to a panel, a pipe or the terminal, as the vehicle&apos;s bus asks</source>
         <translation>行先をパネル、パイプ、端末に実時間で表示し、車両のバスからの指定に応えます</translation>
     </message>
     <message>

@@ -477,7 +477,7 @@ int runPlay(const CommandLine& command) {
 const Command playCommand{
     .name = "play",
     .synopsis = "FOLDER|NAME.pages|NAME.bundle... [--to OUT] [--listen DEVICE]",
-    .summary = QT_TRANSLATE_NOOP("Message", "plays destinations in real time to a panel, a pipe "
+    .summary = QT_TRANSLATE_NOOP("Message", "destinations played in real time to a panel, a pipe "
                                             "or the terminal, as the vehicle's bus asks"),
     .arguments = "FOLDER|NAME.pages|NAME.bundle|FILE.dat...",
     .description = QT_TRANSLATE_NOOP(
