@@ -151,6 +151,10 @@ TEST(BatchList, FromStandardInput) {
               (QStringList{"a.dat", "a.pages", "a.txt", "b.dat", "b.pages", "b.txt"}));
 }
 
+// The address sanitizer reserves far more address space than any of these
+// bounds, so under it the bounded runs are left out.
+#ifndef __SANITIZE_ADDRESS__
+
 // A grey PNG of 8191 x 2048 pixels, no multiple of the sign, so each pixel is
 // a dot: 16 MB of dots from a 16 KB file.
 QByteArray largeGreyPng() {
@@ -162,10 +166,6 @@ QByteArray largeGreyPng() {
                                          QByteArray("\x08\x00\x00\x00\x00", 5)) +
            pngtest::pngChunk("IDAT", qCompress(rows, 9).mid(4)) + pngtest::pngChunk("IEND", {});
 }
-
-// The address sanitizer reserves far more address space than any of these
-// bounds, so under it the bounded runs are left out.
-#ifndef __SANITIZE_ADDRESS__
 
 std::function<void()> addressSpace(rlim_t bytes) {
     return [bytes] {
