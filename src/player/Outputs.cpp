@@ -1,5 +1,6 @@
 #include "player/Outputs.h"
 
+#include "panel/PanelLayout.h"
 #include "player/PlayError.h"
 #include "signlayout/TerminalView.h"
 
@@ -54,7 +55,7 @@ void writeWhole(int fd, const std::string& bytes, const i18n::Text& what, int st
 }
 
 void RgbStream::show(const signlayout::Frame& frame, Clock::time_point) {
-    const std::vector<std::uint8_t> pixels = rgb888(frame.picture, colours_);
+    const std::vector<std::uint8_t> pixels = panel::rgb888(frame.picture, colours_);
     writeWhole(fd_, std::string(pixels.begin(), pixels.end()),
                I18N_TEXT("player", "standard output"), stopFd_);
 }

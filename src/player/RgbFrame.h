@@ -13,11 +13,9 @@ namespace player {
 
 inline constexpr std::size_t RgbFrameBytes = std::size_t{signfile::DotCount} * 3;
 
-// Three bytes a dot, red, green, blue, in the colours `colours` light; rows
-// from the top, each from the left; no header. What the panel streaming
-// tools read frame after frame from a pipe.
-std::vector<std::uint8_t> rgb888(const signfile::Picture& picture,
-                                 const signfile::LedColours& colours);
+// A raw frame is panel::rgb888 of the picture: three bytes a dot, red,
+// green, blue, rows from the top, each from the left; no header. What the
+// panel streaming tools read frame after frame from a pipe.
 
 // Where a network panel places an image: columns from its left, rows from
 // its top, and the layer (0 the background).

@@ -1,4 +1,5 @@
 #include "player/RgbFrame.h"
+#include "panel/PanelLayout.h"
 #include "player/Outputs.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ signfile::Picture corners() {
 const signfile::LedColours panelColours{0x10FF20, 0xFF0102, 0xFFA000};
 
 TEST(Rgb888, RowsFromTheTopEachFromTheLeftRedGreenBlue) {
-    const auto bytes = player::rgb888(corners(), panelColours);
+    const auto bytes = panel::rgb888(corners(), panelColours);
     ASSERT_EQ(bytes.size(), 12288u);
     EXPECT_EQ(pixelAt(bytes, 0, 0, 0), 0x10FF20u);
     EXPECT_EQ(bytes[0], 0x10);
