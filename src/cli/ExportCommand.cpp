@@ -176,8 +176,18 @@ std::vector<signlayout::Frame> readFrames(const std::vector<FrameSource>& source
 // The frames of a bundle's destination named by --destination, or of
 // every destination in the order of their codes; counted before any
 // picture is decoded.
+// What an export of `count` frames must keep to, checked before any
+// picture is read or decoded: an XBM image holds one, and the run limits.
+void checkFrames(Format format, std::int64_t count, const panel::ExportSettings& settings) {
+    if (format == Format::Xbm && count != 1)
+        throw UsageError(Message::tr("an XBM image holds one picture, and these play %1 "
+                                     "frames: give one dot data file, or --format c or raw")
+                             .arg(count));
+    limits::checkExport(count, count * panel::frameBytes(settings));
+}
+
 std::vector<signlayout::Frame> bundleFrames(const CommandLine& command, const QString& path,
-                                            const panel::ExportSettings& settings) {
+                                            Format format, const panel::ExportSettings& settings) {
     const BundleFile bundle(path);
     std::vector<std::size_t> chosen;
     if (command.isSet(DestinationOption)) {
@@ -193,7 +203,7 @@ std::vector<signlayout::Frame> bundleFrames(const CommandLine& command, const QS
     std::int64_t count = 0;
     for (std::size_t index : chosen)
         count += bundle.destinations()[index].frames;
-    limits::checkExport(count, count * panel::frameBytes(settings));
+    checkFrames(format, count, settings);
     std::vector<signlayout::Frame> frames;
     for (std::size_t index : chosen) {
         std::vector<signlayout::Frame> played = bundle.frames(index);
@@ -291,22 +301,13 @@ int runExport(const CommandLine& command) {
     std::vector<signlayout::Frame> frames;
     if (fromBundle) {
         refuseOutputOverInput(output, inputs.front());
-        frames = bundleFrames(command, inputs.front(), settings);
+        frames = bundleFrames(command, inputs.front(), chosen, settings);
     } else {
         const std::vector<FrameSource> sources =
             playedSources(inputs, command.number(DurationOption, 1, MaxDurationMs), output);
-        const std::int64_t count = framesOf(sources);
-        if (chosen == Format::Xbm && count != 1)
-            throw UsageError(Message::tr("an XBM image holds one picture, and these play %1 "
-                                         "frames: give one dot data file, or --format c or raw")
-                                 .arg(count));
-        limits::checkExport(count, count * panel::frameBytes(settings));
+        checkFrames(chosen, framesOf(sources), settings);
         frames = readFrames(sources);
     }
-    if (chosen == Format::Xbm && frames.size() != 1)
-        throw UsageError(Message::tr("an XBM image holds one picture, and these play %1 "
-                                     "frames: give one dot data file, or --format c or raw")
-                             .arg(frames.size()));
     const std::string file = exportedFile(frames, settings, chosen, name);
     // The file's bytes, not a copy of them: a header can be hundreds of MB.
     writeOutput(output, QByteArray::fromRawData(file.data(), static_cast<qsizetype>(file.size())),

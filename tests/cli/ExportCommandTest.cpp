@@ -140,6 +140,15 @@ TEST_F(Export, ABundlesDestinationGivesWhatItsManifestGives) {
     const Outcome notABundle = run({"export", "a.pages", "--destination", "1", "-o", "x.h"});
     EXPECT_EQ(notABundle.exitCode, 2);
     EXPECT_FALSE(QFileInfo::exists(path("x.h")));
+    // Destination 2 plays seven frames, which one XBM image cannot hold:
+    // refused before any picture of the bundle is decoded.
+    const Outcome xbm = run({"export", "set.bundle", "--destination", "2", "--format", "xbm",
+                             "--colours", "red", "-o", "x.xbm"});
+    EXPECT_EQ(xbm.exitCode, 2);
+    EXPECT_NE(xbm.errText().find("an XBM image holds one picture, and these play 7 frames"),
+              std::string::npos)
+        << xbm.errText();
+    EXPECT_FALSE(QFileInfo::exists(path("x.xbm")));
 }
 
 // Qt's own XBM reader takes the file, and its set pixels are the dots of
