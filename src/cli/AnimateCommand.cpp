@@ -183,12 +183,7 @@ int runAnimate(const CommandLine& command) {
         checkGif(static_cast<std::size_t>(count));
         if (command.isSet(FramesOption))
             limits::checkFiles(command.value(FramesOption), count + 2);
-        frames.reserve(static_cast<std::size_t>(count));
-        for (const FrameSource& source : sources) {
-            std::vector<Frame> played = sourceFrames(source);
-            frames.insert(frames.end(), std::make_move_iterator(played.begin()),
-                          std::make_move_iterator(played.end()));
-        }
+        frames = playedFrames(sources);
     }
     if (command.isSet(FramesOption))
         limits::checkFiles(command.value(FramesOption),

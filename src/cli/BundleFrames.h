@@ -44,7 +44,7 @@ public:
     // The destination's texts (headsign, en, ...) as key and value.
     std::vector<std::pair<QString, QString>> texts(std::size_t index) const;
     // Every frame destination `index` plays, in order, with its duration:
-    // the frames sourceFrames gives for the manifest it was made from.
+    // the frames playedFrames gives for the manifest it was made from.
     // Failure when a picture of it is damaged.
     std::vector<signlayout::Frame> frames(std::size_t index) const;
 

@@ -155,27 +155,6 @@ std::string arrayName(const CommandLine& command) {
     return panel::isIdentifier(name) ? name : "sign_" + name;
 }
 
-// The frames the sources play; a dot data file must hold exactly one
-// picture, as a file meant for a panel is no place to drop a longer one's
-// rest without a word.
-std::vector<signlayout::Frame> readFrames(const std::vector<FrameSource>& sources) {
-    std::vector<signlayout::Frame> frames;
-    frames.reserve(static_cast<std::size_t>(framesOf(sources)));
-    for (const FrameSource& source : sources) {
-        if (!source.scroll) {
-            frames.push_back({readDotFile(source.path, DotFileLength::Exact), source.durationMs});
-            continue;
-        }
-        std::vector<signlayout::Frame> played = stripFrames(source);
-        frames.insert(frames.end(), std::make_move_iterator(played.begin()),
-                      std::make_move_iterator(played.end()));
-    }
-    return frames;
-}
-
-// The frames of a bundle's destination named by --destination, or of
-// every destination in the order of their codes; counted before any
-// picture is decoded.
 // What an export of `count` frames must keep to, checked before any
 // picture is read or decoded: an XBM image holds one, and the run limits.
 void checkFrames(Format format, std::int64_t count, const panel::ExportSettings& settings) {
@@ -186,6 +165,9 @@ void checkFrames(Format format, std::int64_t count, const panel::ExportSettings&
     limits::checkExport(count, count * panel::frameBytes(settings));
 }
 
+// The frames of a bundle's destination named by --destination, or of
+// every destination in the order of their codes; counted before any
+// picture is decoded.
 std::vector<signlayout::Frame> bundleFrames(const CommandLine& command, const QString& path,
                                             Format format, const panel::ExportSettings& settings) {
     const BundleFile bundle(path);
@@ -306,7 +288,9 @@ int runExport(const CommandLine& command) {
         const std::vector<FrameSource> sources =
             playedSources(inputs, command.number(DurationOption, 1, MaxDurationMs), output);
         checkFrames(chosen, framesOf(sources), settings);
-        frames = readFrames(sources);
+        // A dot data file must hold exactly one picture: a file meant for a
+        // panel is no place to drop a longer one's rest without a word.
+        frames = playedFrames(sources, DotFileLength::Exact);
     }
     const std::string file = exportedFile(frames, settings, chosen, name);
     // The file's bytes, not a copy of them: a header can be hundreds of MB.

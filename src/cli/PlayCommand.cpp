@@ -35,16 +35,6 @@ constexpr qint64 MaxListBytes = 64 << 20;
 // The codes of destinations.csv; the bus's telegrams reach 0 to 999.
 constexpr int MaxCode = 999'999'999;
 
-std::vector<signlayout::Frame> framesOfSources(const std::vector<FrameSource>& sources) {
-    std::vector<signlayout::Frame> frames;
-    for (const FrameSource& source : sources) {
-        std::vector<signlayout::Frame> played = sourceFrames(source);
-        frames.insert(frames.end(), std::make_move_iterator(played.begin()),
-                      std::make_move_iterator(played.end()));
-    }
-    return frames;
-}
-
 // A manifest's pages as a destination, read now so that a fault in any
 // manifest is told before playing starts; its pictures are read when it
 // comes to play.
@@ -52,7 +42,7 @@ player::Destination manifestDestination(const QString& manifest, const QString& 
     std::vector<FrameSource> sources = manifestSources(manifest, {});
     player::Destination destination;
     destination.name = pathBytes(name);
-    destination.frames = [sources = std::move(sources)] { return framesOfSources(sources); };
+    destination.frames = [sources = std::move(sources)] { return playedFrames(sources); };
     return destination;
 }
 

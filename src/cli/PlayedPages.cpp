@@ -87,10 +87,19 @@ std::vector<Frame> stripFrames(const FrameSource& source) {
     return cutScrollFrames(still, strips, *source.scroll);
 }
 
-std::vector<Frame> sourceFrames(const FrameSource& source) {
-    if (!source.scroll)
-        return {{readDotFile(source.path), source.durationMs}};
-    return stripFrames(source);
+std::vector<Frame> playedFrames(const std::vector<FrameSource>& sources, DotFileLength length) {
+    std::vector<Frame> frames;
+    frames.reserve(static_cast<std::size_t>(framesOf(sources)));
+    for (const FrameSource& source : sources) {
+        if (!source.scroll) {
+            frames.push_back({readDotFile(source.path, length), source.durationMs});
+            continue;
+        }
+        std::vector<Frame> scroll = stripFrames(source);
+        frames.insert(frames.end(), std::make_move_iterator(scroll.begin()),
+                      std::make_move_iterator(scroll.end()));
+    }
+    return frames;
 }
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CommandFiles.h"
 #include "cli/LayoutFiles.h"
 #include "signlayout/Layout.h"
 
@@ -43,7 +44,9 @@ std::int64_t framesOf(const std::vector<FrameSource>& sources);
 // into its tape, and the tape cut over the still picture.
 std::vector<signlayout::Frame> stripFrames(const FrameSource& source);
 
-// The frames one page plays: its picture, or its scroll's every frame.
-std::vector<signlayout::Frame> sourceFrames(const FrameSource& source);
+// Every frame `sources` play, in order: a still page's picture, a
+// scroll's every frame. Each still picture is read as `length` says.
+std::vector<signlayout::Frame> playedFrames(const std::vector<FrameSource>& sources,
+                                            DotFileLength length = DotFileLength::AtLeast);
 
 } // namespace cli
