@@ -380,7 +380,7 @@ TEST_F(AnotherUser, InADropFolderEveryUserCanWrite) {
     killed.setProcessEnvironment(environment);
     killed.setWorkingDirectory(dir.path());
     killed.setChildProcessModifier([] { becomeUser(Mallory); });
-    killed.start(QStringLiteral(DOTSIGN_CLI_PATH), {"compose", "row.toml", "-o", "drop/p.dat"});
+    killed.start(clitest::dotsignProgram(), {"compose", "row.toml", "-o", "drop/p.dat"});
     ASSERT_TRUE(killed.waitForFinished(60000));
     ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
     const struct stat lock = statOf(path("drop/.dotsign-lock"));

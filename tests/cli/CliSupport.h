@@ -5,16 +5,21 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <span>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Lets test failures print a QString as text.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -32,6 +37,37 @@ struct Outcome {
     std::string errText() const { return err.toStdString(); }
     std::string outText() const { return out.toStdString(); }
 };
+
+// The program as a test that drops to another user can still run it: the
+// build's own where every folder above it lets others through, else a hard
+// link to it (a copy across file systems) in a folder of its own under the
+// temporary folder, made once per test program and removed at its end. A
+// checkout in a private folder (a mktemp -d clone) then runs those tests too.
+inline QString dotsignProgram() {
+    static const QString program = [] {
+        const QString built = QStringLiteral(DOTSIGN_CLI_PATH);
+        bool othersReach = true;
+        for (QString dir = QFileInfo(built).absolutePath();; dir = QFileInfo(dir).path()) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(dir).constData(), &st) != 0 || !(st.st_mode & S_IXOTH)) {
+                othersReach = false;
+                break;
+            }
+            if (dir == QLatin1String("/"))
+                break;
+        }
+        if (othersReach)
+            return built;
+        static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/dotsign-cli-XXXXXX"));
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        const QString reachable = folder.filePath(QStringLiteral("dotsign"));
+        if (::link(QFile::encodeName(built).constData(),
+                   QFile::encodeName(reachable).constData()) != 0)
+            QFile::copy(built, reachable);
+        return reachable;
+    }();
+    return program;
+}
 
 // Runs dotsign with `args`, feeding `input` to its standard input;
 // `inChild` runs in the new process before the program starts (limits,
@@ -51,7 +87,7 @@ inline Outcome dotsign(const QStringList& args, const QByteArray& input = {},
         process.setWorkingDirectory(workingDirectory);
     if (inChild)
         process.setChildProcessModifier(inChild);
-    process.start(QStringLiteral(DOTSIGN_CLI_PATH), args);
+    process.start(dotsignProgram(), args);
     Outcome run;
     if (!process.waitForStarted(30000)) {
         ADD_FAILURE() << "dotsign did not start: " << process.errorString().toStdString();

@@ -188,10 +188,10 @@ TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
         // Root writes into any folder: run as nobody, who may still read
         // the inputs.
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-        prepare = [] {
+        prepare = [program = QFile::encodeName(clitest::dotsignProgram())] {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
                 ::_exit(CannotDropRoot);
-            if (::access(DOTSIGN_CLI_PATH, X_OK) != 0)
+            if (::access(program.constData(), X_OK) != 0)
                 ::_exit(ProgramOutOfReach);
         };
         break;
@@ -209,7 +209,8 @@ TEST_P(FailedWrite, KeepsTheOldFileAndSaysWhy) {
     if (outcome.exitCode == CannotDropRoot && outcome.err.isEmpty())
         GTEST_SKIP() << "root here cannot become nobody, and root writes into any folder";
     if (outcome.exitCode == ProgramOutOfReach && outcome.err.isEmpty())
-        GTEST_SKIP() << "nobody cannot reach " DOTSIGN_CLI_PATH ": a folder on its way is private";
+        GTEST_SKIP() << "nobody cannot reach " << clitest::dotsignProgram().toStdString()
+                     << ": a folder on its way is private";
     EXPECT_EQ(outcome.exitCode, 1) << outcome.errText();
     EXPECT_EQ(outcome.errText(), std::string("dotsign ") + writer.name + ": cannot write " +
                                      out.toStdString() + ": " + reasonOf(fault) + "\n");
